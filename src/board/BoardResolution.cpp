@@ -259,14 +259,20 @@ void Board::takeZSnapshot(int face)
 
 namespace {
 
+// The side, in working cells, of the blocks of the floor minima and of the
+// snapshot kept as the map is written.
 constexpr int SnapshotBlock = 32;
+
+int blocksAcross(int cells)
+{
+    return (cells + SnapshotBlock - 1) / SnapshotBlock;
+}
 
 // The 32 x 32-cell minima of a z map.
 void buildFloorBlocks(const float* z, int w, int h, std::vector<float>* blocks)
 {
-    const int bw = (w + SnapshotBlock - 1) / SnapshotBlock;
-    const int bh = (h + SnapshotBlock - 1) / SnapshotBlock;
-    blocks->assign(static_cast<size_t>(bw) * bh, std::numeric_limits<float>::max());
+    const int bw = blocksAcross(w);
+    blocks->assign(static_cast<size_t>(bw) * blocksAcross(h), std::numeric_limits<float>::max());
     for (int i = 0; i < h; ++i) {
         const float* row = z + static_cast<size_t>(i) * w;
         float* out = blocks->data() + static_cast<size_t>(i / SnapshotBlock) * bw;
@@ -287,8 +293,8 @@ void Board::takeZSnapshotOnWrite(int face)
     const int w = g.columns(), h = g.rows();
     // The minima are those of the map as it is now, as a copy of it would give.
     buildFloorBlocks(g.z.get(), w, h, &floorBlocks);
-    floorBlockColumns = (w + SnapshotBlock - 1) / SnapshotBlock;
-    floorBlockRows = (h + SnapshotBlock - 1) / SnapshotBlock;
+    floorBlockColumns = blocksAcross(w);
+    floorBlockRows = blocksAcross(h);
     snapshotBlockAt.assign(static_cast<size_t>(floorBlockColumns) * floorBlockRows, -1);
     zSnapshotOnWrite = true;
 }
@@ -396,8 +402,8 @@ float Board::zDepthCacheFloor(int x, int y, int radius, Face face)
     const int h = g.rows();
     if (w <= 0 || h <= 0)
         return 0;
-    const int bw = (w + 31) / 32;
-    const int bh = (h + 31) / 32;
+    const int bw = blocksAcross(w);
+    const int bh = blocksAcross(h);
     if (floorBlocks.empty() || floorBlockColumns != bw || floorBlockRows != bh) {
         // Built from a copy of the map: a snapshot kept as the map is written
         // built its blocks when it was taken.
@@ -412,10 +418,10 @@ float Board::zDepthCacheFloor(int x, int y, int radius, Face face)
     if (c0 > c1 || r0 > r1)
         return largest;
     const int s = resolutionShift;
-    const int bc0 = std::min(c0 >> s, w - 1) / 32;
-    const int bc1 = std::min(c1 >> s, w - 1) / 32;
-    const int br0 = std::min(r0 >> s, h - 1) / 32;
-    const int br1 = std::min(r1 >> s, h - 1) / 32;
+    const int bc0 = std::min(c0 >> s, w - 1) / SnapshotBlock;
+    const int bc1 = std::min(c1 >> s, w - 1) / SnapshotBlock;
+    const int br0 = std::min(r0 >> s, h - 1) / SnapshotBlock;
+    const int br1 = std::min(r1 >> s, h - 1) / SnapshotBlock;
     float lowest = largest;
     for (int bi = br0; bi <= br1; ++bi)
         for (int bj = bc0; bj <= bc1; ++bj)
