@@ -231,6 +231,11 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
     scan(3, nullptr);
     phase("PHASE compileMulti board scan: %lld ms", timer);
 
+    // The walk is over: the builder holds what it took of the maps, so the
+    // grids go back to the preview's before the programs are written.
+    if (switched)
+        setResolutionSubsampleFactor(previous, false);
+
     timer.restart();
     const QList<QByteArray> programs = builder->multiData();
     phase("PHASE compileMulti multiData(): %lld ms", timer);
@@ -241,8 +246,6 @@ QList<QByteArray> Board::compileMulti(QString& error, int version)
     qDebug("after board face scan min = %d, max = %d, maxZ = %d", xMin, xMax, zMax);
     _script = nullptr;
     builder.reset();
-    if (switched)
-        setResolutionSubsampleFactor(previous, false);
 
     timer.restart();
     renderAfterCompile();
@@ -284,12 +287,14 @@ QByteArray Board::compile(unsigned version, const QString& name, QualityEnum qua
     timer.start();
     render(false, true);
     phase("PHASE save compile render(false): %lld ms", timer);
+    // The walk is over: the builder holds what it took of the maps, so the
+    // grids of the compile resolution go before the program is written.
+    if (switched)
+        setResolutionSubsampleFactor(previous, false);
     timer.restart();
     const QByteArray bytes = builder->data();
     phase("PHASE save compile _script->data(): %lld ms", timer);
     takeError(*builder, error);
-    if (switched)
-        setResolutionSubsampleFactor(previous, false);
     compiledXMin = builder->xMin();
     compiledXMax = builder->xMax();
     _script = nullptr;

@@ -66,7 +66,10 @@ void VectorElement::addPoints(const double* xs, const double* ys, int n, double 
     const TykMath::Point3d last = first ? TykMath::Point3d() : points.last();
     const qsizetype at = points.size();
     points.resize(at + n);
-    depthOffsets.resize(depthOffsets.size() + n, offset);
+    if (offset != 0 || !depthOffsets.isEmpty()) {
+        depthOffsets.resize(at, 0.0);
+        depthOffsets.resize(at + n, offset);
+    }
     TykMath::Point3d* const to = points.data() + at;
     inBestEncoding([&]() HB_IN_CLONE {
         TykMath::Point3d q = last;

@@ -120,6 +120,9 @@ public:
     void addPoints(const double* xs, const double* ys, int n, double shiftY, double z, double offset);
     // The first and last point, truncated; nothing when there are none.
     void setEnds();
+    double depthOffset(qsizetype i) const { return i < depthOffsets.size() ? depthOffsets[i] : 0.0; }
+    // One depth offset for each point, so that they may be written.
+    void holdDepthOffsets() { depthOffsets.resize(points.size(), 0.0); }
 
     uint16_t flags = 0;
     CutPoint start;
@@ -134,6 +137,8 @@ public:
     // A copy of the tab anchors given while the element was current.
     QList<TykMath::Point2d> tabs;
     QList<TykMath::Point3d> points;
+    // The depth offset of each point, or none at all while every offset is
+    // 0 (most cuts): read them with depthOffset.
     QList<double> depthOffsets;
     QList<int> flushes;
     double length = 0;

@@ -187,7 +187,7 @@ void Piece::_useEarlierPockets(const QList<CutElement*>& ordered)
         };
 
         const double cutBefore = e->maxCut;
-        const qsizetype n = std::min(e->points.size(), e->depthOffsets.size());
+        const qsizetype n = e->points.size();
         e->maxCut = 0;
         e->maxZ = 0;
         int lifted = 0;
@@ -198,13 +198,14 @@ void Piece::_useEarlierPockets(const QList<CutElement*>& ordered)
                 if (d - a > p.z)
                     p.z = d - a;
                 const double f = std::min(d, p.z);
-                if (f > e->depthOffsets[i]) {
+                if (f > e->depthOffset(i)) {
+                    e->holdDepthOffsets();
                     e->depthOffsets[i] = f;
                     ++lifted;
                 }
             }
             e->maxZ = std::max(e->maxZ, p.z);
-            e->maxCut = std::max(e->maxCut, p.z - e->depthOffsets[i]);
+            e->maxCut = std::max(e->maxCut, p.z - e->depthOffset(i));
         }
         e->skipDepths = QList<float>(e->points.size(), 0.0f);
         int low = 0;

@@ -254,8 +254,7 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
                 for (qsizetype i = from; i < to; ++i) {
                     const TykMath::Point3d& pt = points[i];
                     sources[size_t(i)] = {
-                        toInches(pt.x), toInches(pt.y),
-                        toInches(i < e->depthOffsets.size() ? e->depthOffsets[i] : 0.0), toInches(pt.z),
+                        toInches(pt.x), toInches(pt.y), toInches(e->depthOffset(i)), toInches(pt.z),
                         !laser && i < e->skipDepths.size() ? toInches(e->skipDepths[i]) : 0.0};
                 }
             });
@@ -495,6 +494,9 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         if (!(laser && !formatV2))
             plan.depthLine = _depthLine(bit, plan.deepest);
         plan.packedLine = _packedLine("vector", plan.merged, plan.slowed);
+        // Held until the turn: the room taken for every point of every pass
+        // goes, most of it thinned away.
+        list.squeeze();
     }
 }
 

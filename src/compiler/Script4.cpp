@@ -310,7 +310,8 @@ void makeRoom(VectorElement& e, qsizetype points)
             list.reserve(std::max(need, 2 * list.capacity()));
     };
     grow(e.points);
-    grow(e.depthOffsets);
+    if (!e.depthOffsets.isEmpty())
+        grow(e.depthOffsets);
 }
 
 VectorElement* currentVector(Piece& p)

@@ -184,7 +184,7 @@ void Script4::_clipToRange(VectorElement* element, int axis, bool supportLo, boo
         QList<double> offs;
         offs.reserve(run.size());
         for (qsizetype i = s; i < e; ++i)
-            offs.append(i < element->depthOffsets.size() ? element->depthOffsets[i] : 0.0);
+            offs.append(element->depthOffset(i));
 
         bool onlyIntoSupport = false;
         if (supportLo || supportHi) {

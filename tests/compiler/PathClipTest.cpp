@@ -33,7 +33,7 @@ std::vector<Pt> ptsOf(const VectorElement& e)
 {
     std::vector<Pt> out;
     for (qsizetype i = 0; i < e.points.size(); ++i)
-        out.push_back({e.points[i].x, e.points[i].y, e.points[i].z, e.depthOffsets[i]});
+        out.push_back({e.points[i].x, e.points[i].y, e.points[i].z, e.depthOffset(i)});
     return out;
 }
 

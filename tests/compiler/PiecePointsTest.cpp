@@ -365,7 +365,7 @@ TEST_F(EarlierPockets, ALaterCutStartsAtThePocketFloor)
     EXPECT_NEAR(v->depthOffsets[1], 0.3 * 32, 1e-6);
     // Outside the pocket nothing changes.
     EXPECT_NEAR(v->points[4].z, 0.1 * 32, 1e-9);
-    EXPECT_EQ(v->depthOffsets[4], 0);
+    EXPECT_EQ(v->depthOffset(4), 0);
     // The move inside the pocket stays 0.25 in deep.
     ASSERT_EQ(v->skipDepths.size(), 5);
     EXPECT_NEAR(v->skipDepths[2], 0.25 * 32, 1e-5);
@@ -397,14 +397,14 @@ TEST_F(EarlierPockets, OnlyMarkedMillingPocketsLift)
         VectorElement* v = cut(c.laserCut ? laser.get() : small.get());
         piece._useEarlierPockets({p, v});
         EXPECT_NEAR(v->points[0].z, 0.1 * 32, 1e-9) << c.what;
-        EXPECT_EQ(v->depthOffsets[0], 0) << c.what;
+        EXPECT_EQ(v->depthOffset(0), 0) << c.what;
         EXPECT_TRUE(v->skipDepths.isEmpty()) << c.what;
     }
     // A pocket after the cut in the order does not lift it either.
     VectorElement* v = cut(small.get());
     VectorElement* p = pocket(flat.get());
     piece._useEarlierPockets({v, p});
-    EXPECT_EQ(v->depthOffsets[0], 0);
+    EXPECT_EQ(v->depthOffset(0), 0);
 }
 
 TEST_F(EarlierPockets, AVBitPocketClearsLessAwayFromItsPath)

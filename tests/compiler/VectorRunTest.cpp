@@ -67,4 +67,26 @@ TEST(VectorRun, ARunKeepsWhatPointByPointKeeps)
     }
 }
 
+TEST(VectorRun, DepthOffsetsAreHeldOnlyOnceOneIsNotZero)
+{
+    const double xs[] = {0, 1, 2, 3}, ys[] = {0, 0, 1, 1};
+    VectorElement e(CutElement::Vector, nullptr, nullptr);
+    e.addPoints(xs, ys, 2, 0, 4, 0);
+    // Every offset so far is 0: none is stored, each reads 0.
+    EXPECT_TRUE(e.depthOffsets.isEmpty());
+    EXPECT_EQ(e.depthOffset(1), 0);
+    e.addPoints(xs + 2, ys + 2, 1, 0, 4, 1.5);
+    // The first that is not: one for each point, the earlier ones 0.
+    EXPECT_EQ(e.depthOffsets, (QList<double>{0, 0, 1.5}));
+    e.addPoint(xs[3], ys[3], 4, 0);
+    EXPECT_EQ(e.depthOffsets, (QList<double>{0, 0, 1.5, 0}));
+    EXPECT_EQ(e.maxCut, 4);
+    // Written in place: each point gets its own.
+    VectorElement f(CutElement::Vector, nullptr, nullptr);
+    f.addPoints(xs, ys, 3, 0, 2, 0);
+    f.holdDepthOffsets();
+    f.depthOffsets[1] = 0.5;
+    EXPECT_EQ(f.depthOffsets, (QList<double>{0, 0.5, 0}));
+}
+
 } // namespace

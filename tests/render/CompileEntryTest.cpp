@@ -73,6 +73,7 @@ protected:
             s->destroyed = &destroyed;
             s->keepCalls = &calls;
             s->error = builderError;
+            s->onWrite = onWrite;
             return s;
         });
     }
@@ -92,6 +93,7 @@ protected:
     QStringList calls;
     int destroyed = 0;
     QString builderError;
+    std::function<void()> onWrite;
 };
 
 TEST_F(Compile, OneDraftPassFedByTheRenderThenAPreviewRender)
@@ -212,6 +214,31 @@ TEST_F(Compile, NoSwitchWhenTheCompileFactorIsThePreviewFactor)
     EXPECT_EQ(factors, QList<int>({1, 2}));
     EXPECT_EQ(b->subsampleFactor, 2);
     b->setView(nullptr);
+}
+
+// The builder has taken what it needs of the maps by the walk's end: the
+// grids of the compile resolution are gone before the program is written.
+TEST_F(Compile, TheProgramIsWrittenWithThePreviewGridsBack)
+{
+    auto b = board();
+    ASSERT_TRUE(b->setResolutionSubsampleFactor(2, false));
+    const int previewColumns = b->grids[0].columns();
+    QList<int> walked, written;
+    renderer.onRender = [&](Board& bd, bool) {
+        if (bd.boardScript())
+            walked << bd.subsampleFactor << bd.grids[0].columns();
+    };
+    onWrite = [&] { written << b->subsampleFactor << b->grids[0].columns(); };
+    QString error;
+    EXPECT_EQ(b->compile(4, QStringLiteral("P"), QUALITY_GOOD, {}, error), QByteArrayLiteral("program"));
+    EXPECT_EQ(walked, QList<int>({1, 64}));
+    EXPECT_EQ(written, QList<int>({2, previewColumns}));
+    walked.clear();
+    written.clear();
+    EXPECT_EQ(b->compileMulti(error, 4).size(), 2);
+    EXPECT_EQ(walked, QList<int>({1, 64}));
+    EXPECT_EQ(written, QList<int>({2, previewColumns}));
+    EXPECT_TRUE(error.isEmpty());
 }
 
 TEST_F(Compile, WithoutTheMemoryForTheCompileResolutionNothingIsCompiled)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class RecordingScript : public BoardScript {
@@ -65,11 +66,15 @@ public:
     QByteArray data() override
     {
         calls << QStringLiteral("data");
+        if (onWrite)
+            onWrite();
         return program;
     }
     QList<QByteArray> multiData() override
     {
         calls << QStringLiteral("multiData");
+        if (onWrite)
+            onWrite();
         return {program, program};
     }
     QString errorText() const override { return error; }
@@ -83,4 +88,6 @@ public:
     // Counted up and filled when the builder is deleted.
     int* destroyed = nullptr;
     QStringList* keepCalls = nullptr;
+    // Called as the program is written.
+    std::function<void()> onWrite;
 };
