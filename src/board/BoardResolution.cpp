@@ -213,10 +213,28 @@ bool Board::setResolutionSubsampleFactor(int factor, bool renderAfter)
         if (mainThread)
             cancelTasks();
         std::array<FaceGrid, FaceCount> fresh;
+        // Coarser grids are a fraction of the ones they replace: those go
+        // first, so that the two are never held at once (a compile leaves its
+        // full-resolution grids this way). Finer ones are had before the old
+        // go, so that a failure keeps every map.
+        const bool coarser = s > resolutionShift;
+        if (coarser) {
+            freeActiveBand();
+            for (FaceGrid& g : grids)
+                g.clear();
+            clearZSnapshot();
+        }
         if (_faceWidth[0] != 0 && !allocateGridsAt(s, fresh)) {
             subsampleFactor = oldFactor;
             qDebug("setResolutionSubsampleFactor: out of memory at factor %d -- staying at %d", factor, oldFactor);
             logMemory("heightmap alloc failed");
+            if (coarser) {
+                // The maps given up for them come back blank, for a render to fill.
+                if (!allocateGridsAt(resolutionShift, grids))
+                    qDebug("setResolutionSubsampleFactor: no memory for the maps at factor %d either",
+                           oldFactor);
+                setDirty();
+            }
             return false;
         }
         resolutionShift = s;

@@ -18,3 +18,8 @@ void logMemory(const char* label);
 // mapped and unmapped on their own as before. Set once per process; later
 // calls do nothing.
 void keepFreedMemoryForReuse();
+
+// Gives the pages of the allocator's free blocks back to the system, in every
+// heap (glibc's malloc_trim): for the end of a step that freed much that the
+// steps after it, on other threads, cannot use.
+void returnFreedMemory();

@@ -10,11 +10,12 @@
 #include "bits/Bit.h"
 #include "board/BoardScript.h"
 #include "carving/Carving.h"
-#include "carving/CarvingPatternData.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingPatternData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "core/MemoryStatus.h"
 #include "geometry/Rounding.h"
 #include "patterns/Surface.h"
 
@@ -455,6 +456,11 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
                 cancelled ? RasterTiming() : rasterGroups(board, face, analysis, chain, lists);
             if (board.sled && face == Board::Face0)
                 carveOnScan(board, face);
+            // The reliefs' shaping freed much on the render's helpers that
+            // the outlines' walk, on threads of its own, cannot take again:
+            // a compile gives it back before the walk builds its points.
+            if (script)
+                returnFreedMemory();
             board.takeZSnapshotOnWrite(face);
             board.pocketFloorFace = face;
             board.buildPocketFloors();

@@ -207,6 +207,34 @@ TEST(Resolution, FailedAllocationKeepsEveryOldMap)
     EXPECT_EQ(board->grids[0].z[5], 42);
 }
 
+// Coarser grids are had once the old ones have gone: a switch that could not
+// hold both succeeds.
+TEST(Resolution, ACoarserSwitchGivesUpTheOldMapsFirst)
+{
+    if (!MemoryLimit::usable())
+        HB_ABSENT("no address-space cap under a sanitizer");
+    // Large blocks as their own mappings, given back as they are freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    auto board = inchBoard(128, 2048, 2048);
+    ASSERT_TRUE(board->setResolutionSubsampleFactor(1, false));
+    ASSERT_EQ(board->grids[0].columns(), 2048);
+    bool switched = false;
+    {
+        // The grids at factor 2 are a quarter of these, over 12 MiB.
+        MemoryLimit limit(4ll << 20);
+        if (!limit.active() || !MemoryLimit::refuses(16u << 20))
+            HB_ABSENT("the cap does not hold here (" << limit.active() << ")");
+        switched = board->setResolutionSubsampleFactor(2, false);
+    }
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(board->subsampleFactor, 2);
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        EXPECT_FALSE(board->grids[f].isEmpty()) << f;
+        EXPECT_EQ(board->grids[f].columns(), board->gridColumns(f)) << f;
+    }
+    EXPECT_EQ(board->grids[0].columns(), 1024);
+}
+
 // The six grids are allocated before the old ones go: when the last of them
 // cannot be had, the five already made are given back and every old map
 // stays.
