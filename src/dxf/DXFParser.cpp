@@ -83,10 +83,17 @@ bool DXFParser::_read(const QString& fileName)
         qWarning("DXF: %s is larger than 128 MiB", qPrintable(fileName));
         return false;
     }
-    const QByteArray text = file.readAll();
+    QByteArray text = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         qWarning("DXF: cannot read %s: %s", qPrintable(fileName), qPrintable(file.errorString()));
         return false;
+    }
+    // A file cut short: its last entity, read in part, is left out, and the rest is read as
+    // if the file ended there.
+    const qsizetype cut = DxfPreScan::incompleteCut(text);
+    if (cut >= 0) {
+        text.truncate(cut);
+        text.append("  0\nEOF\n");
     }
     QString reason;
     if (!DxfPreScan::check(text, &reason)) {
@@ -94,6 +101,8 @@ bool DXFParser::_read(const QString& fileName)
         return false;
     }
     _pDxfCreator = std::make_unique<DxfCreator>(_pDxfEntityList, &_dxfUnits);
+    if (cut >= 0)
+        _pDxfCreator->setIncomplete();
     if (!DxfLibReader::read(text, _pDxfCreator.get())) {
         _pDxfEntityList->deleteEntities();
         _pDxfCreator.reset();

@@ -174,7 +174,21 @@ void DXFSpline::_dump(QTextStream* out)
 
 DoubleRect DXFSpline::getBoundingBox()
 {
-    return _controlBox();
+    // The curve's own box: a control polygon can reach far past the curve, and the drawing
+    // is placed by its box.
+    const QList<DXFBezierSpline*> pieces = convertToBeziers();
+    if (pieces.isEmpty())
+        return _controlBox();
+    DoubleRect r = pieces.first()->getBoundingBox();
+    for (DXFBezierSpline* piece : pieces) {
+        const DoubleRect b = piece->getBoundingBox();
+        r.minX = std::min(r.minX, b.minX);
+        r.minY = std::min(r.minY, b.minY);
+        r.maxX = std::max(r.maxX, b.maxX);
+        r.maxY = std::max(r.maxY, b.maxY);
+    }
+    qDeleteAll(pieces);
+    return r;
 }
 
 DoubleRect DXFSpline::_controlBox() const

@@ -8,6 +8,7 @@
 #include "dxf/DXFPolyline.h"
 #include "dxf/DXFPolylineBuilder.h"
 #include "dxf/DXFSpline.h"
+#include "dxf/DxfPlacement.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -26,32 +27,6 @@ bool usable(std::initializer_list<double> values)
     return true;
 }
 
-// An elliptic arc as cubic Bezier pieces of at most a quarter turn of parameter each:
-// E(t) = C + M cos t + V sin t, with the minor axis V a quarter turn from M about the extrusion.
-DXFPolyline* ellipticArc(const DxfEllipseData& d, double start, double span)
-{
-    const double mx = d.mx, my = d.my;
-    const double vx = d.mirrored ? d.ratio * my : -d.ratio * my;
-    const double vy = d.mirrored ? -d.ratio * mx : d.ratio * mx;
-    const auto point = [&](double t) {
-        return DoublePoint(d.cx + mx * std::cos(t) + vx * std::sin(t), d.cy + my * std::cos(t) + vy * std::sin(t));
-    };
-    const auto tangent = [&](double t) {
-        return DoublePoint(-mx * std::sin(t) + vx * std::cos(t), -my * std::sin(t) + vy * std::cos(t));
-    };
-    const int n = std::max(1, int(std::ceil(span / (M_PI / 2.0) - 1e-12)));
-    const double dt = span / n;
-    const double k = 4.0 / 3.0 * std::tan(dt / 4.0);
-    auto* polyline = new DXFPolyline;
-    for (int i = 0; i < n; ++i) {
-        const double t0 = start + i * dt, t1 = t0 + dt;
-        const DoublePoint p0 = point(t0), p3 = point(t1), d0 = tangent(t0), d1 = tangent(t1);
-        polyline->append(new DXFBezierSpline(p0, DoublePoint(p0.x + k * d0.x, p0.y + k * d0.y),
-                                             DoublePoint(p3.x - k * d1.x, p3.y - k * d1.y), p3));
-    }
-    return polyline;
-}
-
 } // namespace
 
 DxfCreator::DxfCreator(DXFEntityList* list, int* units) : _pDxfEntityList(list), _pUnits(units) {}
@@ -66,13 +41,73 @@ void DxfCreator::_addCallback(const QString& name, bool implemented)
 
 void DxfCreator::_append(DXFEntity* e)
 {
+    if (_pCurrentBlock) {
+        Block::Item item;
+        item.entity.reset(e);
+        _pCurrentBlock->items.push_back(std::move(item));
+        return;
+    }
     _pDxfEntityList->append(e);
 }
 
-void DxfCreator::addBlock(const std::string& name)
+bool DxfCreator::isSpaceName(const QString& name)
 {
-    _addCallback(QStringLiteral("addBlock"), false);
-    _blockNames.append(QString::fromStdString(name));
+    if (!name.startsWith(QLatin1Char('*')) && !name.startsWith(QLatin1Char('$')))
+        return false;
+    const QString rest = name.mid(1).toLower();
+    if (rest == QLatin1String("model_space"))
+        return true;
+    if (!rest.startsWith(QLatin1String("paper_space")))
+        return false;
+    for (QChar c : QStringView(rest).mid(11))
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+void DxfCreator::addBlock(const DxfBlockData& data)
+{
+    _addCallback(QStringLiteral("addBlock"), true);
+    const QString name = QString::fromStdString(data.name);
+    _blockNames.append(name);
+    if (_pPolylineBuilder)
+        _finishPolyline(true);
+    _pCurrentSpline = nullptr;
+    if (isSpaceName(name)) {
+        _pCurrentBlock = nullptr;
+        return;
+    }
+    // A name defined twice: the later definition holds.
+    auto block = std::make_unique<Block>();
+    block->bx = data.bx;
+    block->by = data.by;
+    _pCurrentBlock = block.get();
+    _blocks[name.toUpper()] = std::move(block);
+}
+
+void DxfCreator::endBlock()
+{
+    _addCallback(QStringLiteral("endBlock"), true);
+    if (_pPolylineBuilder)
+        _finishPolyline(true);
+    _pCurrentSpline = nullptr;
+    _pCurrentBlock = nullptr;
+}
+
+void DxfCreator::addInsert(const DxfInsertData& data)
+{
+    _addCallback(QStringLiteral("addInsert"), true);
+    if (_pPolylineBuilder)
+        _finishPolyline(true);
+    _pCurrentSpline = nullptr;
+    if (_pCurrentBlock) {
+        Block::Item item;
+        item.insert = data;
+        _pCurrentBlock->items.push_back(std::move(item));
+        return;
+    }
+    // Placed once the file has ended: a block may be defined after the insert that names it.
+    _inserts.push_back(PendingInsert{_pDxfEntityList->count(), data});
 }
 
 void DxfCreator::addLine(const DxfLineData& data)
@@ -122,7 +157,7 @@ void DxfCreator::addEllipse(const DxfEllipseData& data)
     // that it reports them.
     if (span > 0.0 && span < kFullTurn - 1e-9 && data.ratio != 0.0 && (data.mx != 0.0 || data.my != 0.0) &&
         usable({data.cx, data.cy, data.cz, data.mx, data.my, data.mz, data.ratio, data.angle1, data.angle2})) {
-        _append(ellipticArc(data, range.start(), span));
+        _append(DxfPlacement::ellipticArc(data, range.start(), span));
         return;
     }
     DxfEllipseData e = data;
@@ -156,6 +191,13 @@ void DxfCreator::addVertex(const DxfVertexData& data)
 void DxfCreator::addSpline(const DxfSplineData& data)
 {
     _addCallback(QStringLiteral("addSpline"), true);
+    if (data.nControl == 0 && data.nFit > 0) {
+        // A curve through fit points whose control points the file leaves to its reader:
+        // not read, and said so.
+        ++_fitPointSplines;
+        _pCurrentSpline = nullptr;
+        return;
+    }
     _pCurrentSpline = new DXFSpline(data);
     _append(_pCurrentSpline);
 }
@@ -194,6 +236,77 @@ void DxfCreator::endSequence()
 void DxfCreator::endOfFile()
 {
     _pPolylineBuilder.reset();
+    _pCurrentSpline = nullptr;
+    _pCurrentBlock = nullptr;
+    _placeInserts();
+}
+
+void DxfCreator::_placeInserts()
+{
+    if (_inserts.empty())
+        return;
+    QList<DXFEntity*> read;
+    for (DXFEntity* e : *_pDxfEntityList)
+        read.append(e);
+    _pDxfEntityList->clear();
+    qsizetype next = 0;
+    for (const PendingInsert& pending : _inserts) {
+        for (; next < pending.at && next < read.size(); ++next)
+            _pDxfEntityList->append(read.at(next));
+        QList<DXFEntity*> copies;
+        QStringList open;
+        _expand(pending.insert, DxfPlacement(), &open, &copies);
+        for (DXFEntity* e : copies)
+            _pDxfEntityList->append(e);
+    }
+    for (; next < read.size(); ++next)
+        _pDxfEntityList->append(read.at(next));
+    _inserts.clear();
+}
+
+void DxfCreator::_expand(const DxfInsertData& insert, const DxfPlacement& outer, QStringList* open,
+                         QList<DXFEntity*>* out)
+{
+    const QString name = QString::fromStdString(insert.name);
+    const auto found = _blocks.find(name.toUpper());
+    if (found == _blocks.end()) {
+        if (!_missingBlocks.contains(name))
+            _missingBlocks.append(name);
+        return;
+    }
+    if (open->contains(name.toUpper())) {
+        if (!_selfInserting.contains(name))
+            _selfInserting.append(name);
+        return;
+    }
+    const Block& block = *found->second;
+    open->append(name.toUpper());
+    // Counts below 1 make one copy, as in the file's own programs.
+    const int columns = std::max(1, insert.cols), rows = std::max(1, insert.rows);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            // Each copy counts, so that an array of empty blocks ends too.
+            if (_placedCapped || ++_placed > kMaxPlaced) {
+                _placedCapped = true;
+                open->removeLast();
+                return;
+            }
+            const DxfPlacement here = DxfPlacement::insert(insert, block.bx, block.by, column, row).then(outer);
+            for (const Block::Item& item : block.items) {
+                if (!item.entity) {
+                    _expand(item.insert, here, open, out);
+                    continue;
+                }
+                if (_placedCapped || ++_placed > kMaxPlaced) {
+                    _placedCapped = true;
+                    open->removeLast();
+                    return;
+                }
+                if (DXFEntity* copy = here.place(*item.entity))
+                    out->append(copy);
+            }
+        }
+    open->removeLast();
 }
 
 void DxfCreator::_finishPolyline(bool closing)
@@ -210,43 +323,49 @@ void DxfCreator::_finishPolyline(bool closing)
 bool DxfCreator::partialImport(QString* str)
 {
     str->clear();
-    if (_unimplementedCallbacks.isEmpty())
-        return false;
+    const auto tr = [](const char* text) { return QCoreApplication::translate("DxfCreator", text); };
     QString messages;
+    if (_incomplete)
+        messages += tr("The file ends before its end marker: it is incomplete, and only what was read before the "
+                       "cut was imported.\n");
+    for (const QString& name : _missingBlocks)
+        messages += tr("The block \"%1\" is inserted but not defined in the file, and was left out.\n").arg(name);
+    for (const QString& name : _selfInserting)
+        messages += tr("The block \"%1\" inserts itself, and its inner copies were left out.\n").arg(name);
+    if (_placedCapped)
+        messages += tr("The inserted blocks would place more than %L1 entities; the copies past that were left "
+                       "out.\n")
+                        .arg(kMaxPlaced);
+    if (_fitPointSplines > 0)
+        messages += QCoreApplication::translate("DxfCreator",
+                                                "%n spline(s) given by fit points only (no control points) are "
+                                                "not supported, and were not imported.\n",
+                                                nullptr, _fitPointSplines);
     bool hatching = false;
     for (auto it = _unimplementedCallbacks.cbegin(); it != _unimplementedCallbacks.cend(); ++it) {
         const QString& name = it.key();
         if (name.startsWith(QLatin1String("end")) || name.startsWith(QLatin1String("set")))
             continue;
         if (name == QLatin1String("linkImage")) {
-            messages += QCoreApplication::translate("DxfCreator", "Linking images is not supported.\n");
+            messages += tr("Linking images is not supported.\n");
             continue;
         }
         if (!name.startsWith(QLatin1String("add")) || name == QLatin1String("addLayer") ||
-            name == QLatin1String("addInsert") || name == QLatin1String("addComment"))
+            name == QLatin1String("addComment"))
             continue;
-        if (name == QLatin1String("addBlock")) {
-            for (const QString& block : _blockNames)
-                if (block != QLatin1String("*Model_Space") && block != QLatin1String("*Paper_Space") &&
-                    block != QLatin1String("*Paper_Space0")) {
-                    messages += QCoreApplication::translate("DxfCreator", "Blocks are not supported.\n");
-                    break;
-                }
-            continue;
-        }
         if (name.contains(QLatin1String("Hatch"))) {
             if (!hatching)
-                messages += QCoreApplication::translate("DxfCreator", "Hatching is not supported.\n");
+                messages += tr("Hatching (HATCH) is not supported.\n");
             hatching = true;
             continue;
         }
         if (name == QLatin1String("addImage")) {
-            messages += QCoreApplication::translate("DxfCreator", "Adding images is not supported.\n");
+            messages += tr("Adding images is not supported.\n");
             continue;
         }
         if (name.contains(QLatin1String("addDim")) || name.contains(QLatin1String("addLeader")))
             continue;
-        messages += name.mid(3) + QCoreApplication::translate("DxfCreator", " is not supported.\n");
+        messages += name.mid(3) + tr(" is not supported.\n");
     }
     if (messages.isEmpty())
         return false;

@@ -1,6 +1,7 @@
 // Receives a DXF drawing item by item from the tokeniser's adapter: builds the entities into
-// the list, counts every callback by name, keeps the block names and the drawing's unit, and
-// assembles polylines through a builder.
+// the list, counts every callback by name, keeps the block definitions and places a copy of a
+// block's entities for every insert, keeps the drawing's unit, and assembles polylines
+// through a builder.
 #pragma once
 
 #include "dxf/DxfRecords.h"
@@ -9,9 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <vector>
 
+class DXFEntity;
 class DXFEntityList;
+class DxfPlacement;
 class DXFPolylineBuilder;
 class DXFSpline;
 class QTextStream;
@@ -23,7 +28,11 @@ public:
     DxfCreator(const DxfCreator&) = delete;
     DxfCreator& operator=(const DxfCreator&) = delete;
 
-    void addBlock(const std::string& name);
+    // Entities between a block's head and its end belong to the block, not to the drawing;
+    // the model and paper spaces are the drawing's own and are no blocks.
+    void addBlock(const DxfBlockData& data);
+    void endBlock();
+    void addInsert(const DxfInsertData& data);
     void addLine(const DxfLineData& data);
     void addArc(const DxfArcData& data);
     void addCircle(const DxfCircleData& data);
@@ -40,8 +49,17 @@ public:
     void endSequence();
     // Any callback that builds nothing: counted under its own name.
     void unimplemented(const char* name) { _addCallback(QString::fromLatin1(name), false); }
-    // The file has ended: a polyline still being built is discarded.
+    // The file has ended: a polyline still being built is discarded, and every insert of the
+    // drawing is replaced by the copies of its block's entities, in the drawing's order.
     void endOfFile();
+    // The text was cut short: the messages say the drawing is incomplete.
+    void setIncomplete() { _incomplete = true; }
+
+    // Whether a block name names the model space or a paper space ("*Model_Space",
+    // "$MODEL_SPACE", "*Paper_Space0", ...).
+    static bool isSpaceName(const QString& name);
+    // Most entities the inserts of one drawing may place.
+    static constexpr qint64 kMaxPlaced = 2000000;
 
     // True with the messages when the file held content that was not imported.
     bool partialImport(QString* str);
@@ -52,8 +70,25 @@ public:
     const QMap<QString, int>& unimplementedCallbacks() const { return _unimplementedCallbacks; }
 
 private:
+    struct Block {
+        double bx = 0, by = 0;
+        // The definition's entities (owned) and inserts, in the file's order: an item with
+        // no entity is an insert.
+        struct Item {
+            std::unique_ptr<DXFEntity> entity;
+            DxfInsertData insert;
+        };
+        std::vector<Item> items;
+    };
+    struct PendingInsert {
+        qsizetype at; // the list's length when the insert was read
+        DxfInsertData insert;
+    };
+
     void _finishPolyline(bool closing);
-    void _append(class DXFEntity* e);
+    void _append(DXFEntity* e);
+    void _placeInserts();
+    void _expand(const DxfInsertData& insert, const DxfPlacement& outer, QStringList* open, QList<DXFEntity*>* out);
 
     DXFEntityList* _pDxfEntityList;
     int* _pUnits;
@@ -62,4 +97,14 @@ private:
     QStringList _blockNames;
     DXFSpline* _pCurrentSpline = nullptr;
     std::unique_ptr<DXFPolylineBuilder> _pPolylineBuilder;
+    // Blocks by their upper-case name (DXF names ignore case).
+    std::map<QString, std::unique_ptr<Block>> _blocks;
+    Block* _pCurrentBlock = nullptr;
+    std::vector<PendingInsert> _inserts;
+    qint64 _placed = 0;
+    bool _placedCapped = false;
+    QStringList _missingBlocks;
+    QStringList _selfInserting;
+    int _fitPointSplines = 0;
+    bool _incomplete = false;
 };

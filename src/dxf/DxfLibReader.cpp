@@ -50,8 +50,8 @@ public:
     explicit Adapter(DxfCreator* creator) : c(creator) {}
 
     void addLayer(const DL_LayerData&) override { c->unimplemented("addLayer"); }
-    void addBlock(const DL_BlockData& d) override { c->addBlock(d.name); }
-    void endBlock() override { c->unimplemented("endBlock"); }
+    void addBlock(const DL_BlockData& d) override { c->addBlock(DxfBlockData{d.name, d.bpx, d.bpy}); }
+    void endBlock() override { c->endBlock(); }
     void addPoint(const DL_PointData&) override { c->unimplemented("addPoint"); }
     void addLine(const DL_LineData& d) override { c->addLine(DxfLineData{d.x1, d.y1, d.z1, d.x2, d.y2, d.z2}); }
     void addXLine(const DL_XLineData&) override { c->unimplemented("addXLine"); }
@@ -76,14 +76,18 @@ public:
     void addVertex(const DL_VertexData& d) override { c->addVertex(DxfVertexData{d.x, d.y, d.z, d.bulge}); }
     void addSpline(const DL_SplineData& d) override
     {
-        c->addSpline(DxfSplineData{d.degree, d.nKnots, d.nControl, int(d.flags)});
+        c->addSpline(DxfSplineData{d.degree, d.nKnots, d.nControl, int(d.flags), d.nFit});
     }
     void addControlPoint(const DL_ControlPointData& d) override
     {
         c->addControlPoint(DxfControlPointData{d.x, d.y, d.z, d.w});
     }
     void addKnot(const DL_KnotData& d) override { c->addKnot(d.k); }
-    void addInsert(const DL_InsertData&) override { c->unimplemented("addInsert"); }
+    void addInsert(const DL_InsertData& d) override
+    {
+        c->addInsert(DxfInsertData{d.name, d.ipx, d.ipy, d.ipz, d.sx, d.sy, d.sz, d.angle, d.cols, d.rows, d.colSp,
+                                   d.rowSp, mirrored(getExtrusion())});
+    }
     void addTrace(const DL_TraceData&) override { c->unimplemented("addTrace"); }
     void add3dFace(const DL_3dFaceData&) override { c->unimplemented("add3dFace"); }
     void addSolid(const DL_SolidData&) override { c->unimplemented("addSolid"); }

@@ -161,3 +161,31 @@ bool DxfPreScan::check(const QByteArray& text, QString* reason)
     }
     return true;
 }
+
+qsizetype DxfPreScan::incompleteCut(const QByteArray& text)
+{
+    const char* const data = text.constData();
+    const char* const end = data + text.size();
+    qsizetype lastStart = -1;
+    for (const char* p = data; p < end;) {
+        const char* codeEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!codeEnd)
+            break;
+        const char* valueBegin = codeEnd + 1;
+        const char* nl = static_cast<const char*>(std::memchr(valueBegin, '\n', size_t(end - valueBegin)));
+        const char* valueEnd = nl ? nl : end;
+        if (codeEnd - p <= kMaxLineBytes && groupCode(p, codeEnd) == 0) {
+            const char* b = valueBegin;
+            const char* e = valueEnd;
+            while (b < e && isBlank(*b))
+                ++b;
+            while (e > b && isBlank(e[-1]))
+                --e;
+            if (e - b == 3 && strncasecmp(b, "EOF", 3) == 0)
+                return -1;
+            lastStart = p - data;
+        }
+        p = nl ? nl + 1 : end;
+    }
+    return lastStart < 0 ? 0 : lastStart;
+}

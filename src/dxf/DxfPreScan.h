@@ -17,4 +17,8 @@ public:
 
     // True when the text may go to the tokeniser; otherwise false with the reason (for the log).
     static bool check(const QByteArray& text, QString* reason);
+    // Where a text that ends before its end marker (a group 0 "EOF") should be cut so that no
+    // entity is read in part: the start of its last group 0 pair, or of its last line when
+    // it has none. -1 for a text that has its end marker.
+    static qsizetype incompleteCut(const QByteArray& text);
 };

@@ -41,8 +41,26 @@ struct DxfSplineData {
     unsigned int nKnots = 0;
     unsigned int nControl = 0;
     int flags = 0;
+    unsigned int nFit = 0;
 };
 
 struct DxfControlPointData {
     double x = 0, y = 0, z = 0, w = 1;
+};
+
+// A block definition's head: its name and the point of the block that lands on an insert's
+// insertion point.
+struct DxfBlockData {
+    std::string name;
+    double bx = 0, by = 0;
+};
+
+// One INSERT: a copy (or an array of copies) of a block, scaled, then turned by `angle`
+// degrees about the insertion point; the array's steps run along the turned axes.
+struct DxfInsertData {
+    std::string name;
+    double ipx = 0, ipy = 0, ipz = 0, sx = 1, sy = 1, sz = 1, angle = 0;
+    int cols = 1, rows = 1;
+    double colSp = 0, rowSp = 0;
+    bool mirrored = false;
 };

@@ -62,12 +62,14 @@ TEST(DXFHostile, PreScanRefusals)
     struct Case {
         QByteArray bytes;
         const char* label;
+        // A file without its end marker is read up to its last whole entity instead.
+        bool cut = false;
     };
     const auto entity = [&](const QByteArray& body) { return head + body + "0\nENDSEC\n0\nEOF\n"; };
     const Case cases[] = {
         {entity("0\nTEXT\n1\n" + QByteArray(1024, 'x') + "\n"), "a value line of 1,024 bytes"},
         {entity(QByteArray(2000, ' ') + "0\nLINE\n"), "a long code line"},
-        {head + QByteArray(1500, '7'), "a long last line without its pair"},
+        {head + QByteArray(1500, '7'), "a long last line without its pair", true},
         {entity("0\nLWPOLYLINE\n90\n-1\n70\n0\n"), "a negative vertex count"},
         {entity("0\nLWPOLYLINE\n90\n1000000000\n70\n0\n10\n0\n20\n0\n"), "a count above the pairs left"},
         {entity("0\nLWPOLYLINE\n10\n0\n20\n0\n90\n2\n10\n1\n20\n1\n"), "a coordinate before its count"},
@@ -87,6 +89,11 @@ TEST(DXFHostile, PreScanRefusals)
         EXPECT_FALSE(DxfPreScan::check(c.bytes, &reason)) << c.label;
         EXPECT_FALSE(reason.isEmpty()) << c.label;
         const Outcome o = importBytes(c.bytes);
+        if (c.cut) {
+            EXPECT_EQ(o.result, E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_PARTIAL_IMPORT) << c.label;
+            EXPECT_TRUE(o.text.contains(QStringLiteral("incomplete"))) << c.label << qPrintable(o.text);
+            continue;
+        }
         EXPECT_EQ(o.result, E_DXF_IMPORT_ERROR_FAILED) << c.label;
         EXPECT_EQ(o.text, QStringLiteral("The DXF file could not be imported due to an internal error.\n")) << c.label;
     }

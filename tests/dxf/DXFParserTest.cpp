@@ -214,11 +214,14 @@ TEST(DXFParser, BlocksHatchesAndSilentContent)
         w.endSection().eof();
         Import in(w);
         EXPECT_EQ(in.result, E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID);
-        EXPECT_EQ(in.text.count(QStringLiteral("Blocks are not supported.\n")), 1) << qPrintable(in.text);
-        EXPECT_EQ(in.text.count(QStringLiteral("Hatching is not supported.\n")), 1) << qPrintable(in.text);
+        EXPECT_EQ(in.text.count(QStringLiteral("Hatching (HATCH) is not supported.\n")), 1) << qPrintable(in.text);
+        EXPECT_FALSE(in.text.contains(QStringLiteral("lock"))) << qPrintable(in.text);
+        // The model space's line and the drawing's: a block that is never inserted places nothing.
+        EXPECT_EQ(in.list.count(), 2);
     }
     {
-        // Layers, comments, inserts and dimensions beside valid entities: nothing said.
+        // Layers, comments and dimensions beside valid entities: nothing said; an insert of
+        // a block the file does not define is named.
         DxfWriter w;
         w.pair(999, QStringLiteral("made by the tests"));
         w.pair(0, QStringLiteral("SECTION")).pair(2, QStringLiteral("TABLES"));
@@ -229,8 +232,10 @@ TEST(DXFParser, BlocksHatchesAndSilentContent)
         w.pair(0, QStringLiteral("INSERT")).pair(2, QStringLiteral("Bolt")).pair(10, 1.0).pair(20, 1.0);
         w.endSection().eof();
         Import in(w);
-        EXPECT_EQ(in.result, E_DXF_IMPORT_ERROR_NONE) << qPrintable(in.text);
-        EXPECT_EQ(in.text, QString());
+        EXPECT_EQ(in.result, E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID) << qPrintable(in.text);
+        EXPECT_EQ(in.text, QStringLiteral("Some of the entities in this file are unsupported, and were not imported.\n"
+                                          "The block \"Bolt\" is inserted but not defined in the file, and was left "
+                                          "out.\n"));
     }
 }
 
@@ -417,3 +422,61 @@ TEST(DXFParser, DrawingOfEveryKindReadsIntoValidEntities)
 }
 
 } // namespace
+
+namespace {
+
+void blockOf(DxfWriter& w, const QString& name, const std::function<void(DxfWriter&)>& body)
+{
+    w.pair(0, QStringLiteral("BLOCK")).pair(2, name).pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
+    body(w);
+    w.pair(0, QStringLiteral("ENDBLK"));
+}
+
+void insertOf(DxfWriter& w, const QString& name, double x, double y)
+{
+    w.pair(0, QStringLiteral("INSERT")).pair(2, name).pair(10, x).pair(20, y);
+}
+
+} // namespace
+
+TEST(DXFParser, SpaceNamesAreNoBlocks)
+{
+    const struct {
+        const char* name;
+        bool space;
+    } cases[] = {{"*Model_Space", true}, {"$MODEL_SPACE", true}, {"$Paper_Space", true}, {"*Paper_Space0", true},
+                 {"*paper_space12", true}, {"Model_Space", false}, {"*Paper_SpaceX", false}, {"*U1", false},
+                 {"$MODEL", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DxfCreator::isSpaceName(QString::fromLatin1(c.name)), c.space) << c.name;
+}
+
+TEST(DXFParser, InsertsOfBlocksDefinedLaterAndOfThemselves)
+{
+    DxfWriter w;
+    // The drawing's inserts come before the blocks they name.
+    w.entities();
+    insertOf(w, QStringLiteral("late"), 10, 0);
+    w.line(0, 0, 1, 0);
+    insertOf(w, QStringLiteral("Loop"), 0, 10);
+    w.endSection();
+    w.pair(0, QStringLiteral("SECTION")).pair(2, QStringLiteral("BLOCKS"));
+    blockOf(w, QStringLiteral("LATE"), [](DxfWriter& b) { b.line(0, 0, 0, 5); });
+    blockOf(w, QStringLiteral("Loop"), [](DxfWriter& b) {
+        b.line(0, 0, 2, 0);
+        insertOf(b, QStringLiteral("Loop"), 1, 1);
+    });
+    w.endSection().eof();
+    Import in(w);
+    EXPECT_EQ(in.result, E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID);
+    EXPECT_EQ(in.text, QStringLiteral("Some of the entities in this file are unsupported, and were not imported.\n"
+                                      "The block \"Loop\" inserts itself, and its inner copies were left out.\n"));
+    // In the file's order: the late block's line (names ignore case), the drawing's line, the loop's one copy.
+    ASSERT_EQ(in.list.count(), 3);
+    const auto ends = [&](int i) { return static_cast<DXFLine*>(in.list.at(i))->getEndPoints(); };
+    // Mirrored in y and moved to the origin: the drawing spans x 0..10, y 0..10.
+    EXPECT_NEAR(ends(0).first.x, 10, 1e-9);
+    EXPECT_NEAR(std::fabs(ends(0).second.y - ends(0).first.y), 5, 1e-9);
+    EXPECT_NEAR(ends(2).second.x - ends(2).first.x, 2, 1e-9);
+    EXPECT_NEAR(ends(2).first.y, 0, 1e-9);
+}
