@@ -7,8 +7,10 @@
 #include <QXmlStreamReader>
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +27,147 @@ bool canceled(MeshProgress* progress, int value)
         return false;
     progress->setValue(value);
     return progress->wasCanceled();
+}
+
+constexpr quint64 Sentinel32 = 0xffffffffu;
+
+quint64 little(const char* p, int bytes)
+{
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(p[i]);
+    return v;
+}
+
+// Where an entry stands in the archive, as its central directory record says.
+struct EntryPlace {
+    quint64 uncompressed = 0;
+    quint64 compressed = 0;
+    quint64 offset = 0;
+};
+
+// A ZIP64 entry writes 0xffffffff in its central record's size and offset
+// fields and the real values in its ZIP64 extra field (id 1), which holds,
+// in this order, only the fields that were so marked. The library on this
+// system leaves the marked values as they are, so they are taken from the
+// extra field here. False when a marked value is missing from it.
+bool zip64Place(const QByteArray& extra, EntryPlace* place)
+{
+    const char* p = extra.constData();
+    const qsizetype n = extra.size();
+    for (qsizetype at = 0; at + 4 <= n;) {
+        const quint64 id = little(p + at, 2);
+        const qsizetype size = qsizetype(little(p + at + 2, 2));
+        if (at + 4 + size > n)
+            return false;
+        if (id == 1) {
+            const char* field = p + at + 4;
+            qsizetype used = 0;
+            for (quint64* value : {&place->uncompressed, &place->compressed, &place->offset}) {
+                if (*value != Sentinel32)
+                    continue;
+                if (used + 8 > size)
+                    return false;
+                *value = little(field + used, 8);
+                used += 8;
+            }
+            return true;
+        }
+        at += 4 + size;
+    }
+    return false;
+}
+
+// The sizes and local header offset of the entry whose central directory
+// record starts at `at`, ZIP64 values put in.
+bool centralPlace(const QString& path, quint64 at, EntryPlace* place)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(at)))
+        return false;
+    const QByteArray head = file.read(46);
+    if (head.size() != 46 || little(head.constData(), 4) != 0x02014b50u)
+        return false;
+    const char* h = head.constData();
+    place->compressed = little(h + 20, 4);
+    place->uncompressed = little(h + 24, 4);
+    place->offset = little(h + 42, 4);
+    const qint64 nameBytes = qint64(little(h + 28, 2));
+    const qint64 extraBytes = qint64(little(h + 30, 2));
+    if (!file.seek(file.pos() + nameBytes))
+        return false;
+    const QByteArray extra = file.read(extraBytes);
+    if (extra.size() != extraBytes)
+        return false;
+    const bool marked = place->compressed == Sentinel32 || place->uncompressed == Sentinel32 ||
+                        place->offset == Sentinel32;
+    return !marked || zip64Place(extra, place);
+}
+
+// Reads a stored or deflated entry straight from the archive at its local
+// header, checking its size and CRC: the road for entries whose place only
+// their ZIP64 field gives, which the library cannot open.
+bool readPlacedEntry(const QString& path, const EntryPlace& place, int method, quint32 crc, QByteArray* bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(place.offset)))
+        return false;
+    const QByteArray head = file.read(30);
+    if (head.size() != 30 || little(head.constData(), 4) != 0x04034b50u)
+        return false;
+    const qint64 skip = qint64(little(head.constData() + 26, 2) + little(head.constData() + 28, 2));
+    if (place.compressed > quint64(file.size()) || !file.seek(file.pos() + skip))
+        return false;
+    const qint64 expected = qint64(place.uncompressed);
+    quint64 left = place.compressed;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    char in[ChunkBytes];
+    if (method == 0) {
+        if (place.compressed != place.uncompressed)
+            return false;
+        while (left > 0) {
+            const qint64 got = file.read(in, qint64(std::min<quint64>(left, ChunkBytes)));
+            if (got <= 0)
+                return false;
+            bytes->append(in, got);
+            sum = crc32(sum, reinterpret_cast<const Bytef*>(in), uInt(got));
+            left -= quint64(got);
+        }
+        return sum == crc;
+    }
+    if (method != Z_DEFLATED)
+        return false;
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    char out[ChunkBytes];
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        if (z.avail_in == 0) {
+            if (left == 0)
+                break;
+            const qint64 got = file.read(in, qint64(std::min<quint64>(left, ChunkBytes)));
+            if (got <= 0)
+                break;
+            left -= quint64(got);
+            z.next_in = reinterpret_cast<Bytef*>(in);
+            z.avail_in = uInt(got);
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = uInt(ChunkBytes);
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        const qint64 produced = qint64(ChunkBytes) - qint64(z.avail_out);
+        // The real size judges: nothing past what the entry declares is kept.
+        if (bytes->size() + produced > expected)
+            break;
+        bytes->append(out, produced);
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(out), uInt(produced));
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && bytes->size() == expected && sum == crc;
 }
 
 } // namespace
@@ -132,8 +275,25 @@ bool Mesh3mf::readZipEntry(const QString& path, const QString& entry, QByteArray
     }
     *missing = false;
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        info.uncompressed_size > quint64(MaxPartBytes) || unzOpenCurrentFile(zip) != UNZ_OK) {
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        unzClose(zip);
+        return false;
+    }
+    if (info.uncompressed_size == Sentinel32 || info.compressed_size == Sentinel32) {
+        // A ZIP64 entry: its real sizes are in its extra field.
+        unz64_file_pos pos;
+        const bool placed = unzGetFilePos64(zip, &pos) == UNZ_OK;
+        unzClose(zip);
+        EntryPlace place;
+        if (!placed || !centralPlace(path, pos.pos_in_zip_directory, &place) ||
+            place.uncompressed > quint64(MaxPartBytes) ||
+            !readPlacedEntry(path, place, int(info.compression_method), quint32(info.crc), bytes)) {
+            bytes->clear();
+            return false;
+        }
+        return true;
+    }
+    if (info.uncompressed_size > quint64(MaxPartBytes) || unzOpenCurrentFile(zip) != UNZ_OK) {
         unzClose(zip);
         return false;
     }

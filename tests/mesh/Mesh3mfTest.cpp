@@ -6,6 +6,9 @@
 #include "mesh/Mesh3mf.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -391,3 +394,98 @@ TEST(Mesh3mf, DefaultLimitNote)
 }
 
 } // namespace
+
+namespace {
+
+// One line per package of data/zip64-facts.txt (written with the packages by make-zip64.sh):
+// its triangle count and the extent of its vertices, as Python's XML reader measured them.
+struct PackageFacts {
+    int triangles = -1;
+    double min[3] = {0, 0, 0}, max[3] = {0, 0, 0};
+};
+
+PackageFacts packageFacts(const QString& name)
+{
+    PackageFacts f;
+    QFile file(QStringLiteral(HB_MESH_DATA "/zip64-facts.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return f;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> w = line.split(' ');
+        if (w.size() < 10 || QString::fromUtf8(w.at(0)) != name)
+            continue;
+        f.triangles = w.at(2).toInt();
+        for (int i = 0; i < 3; ++i) {
+            f.min[i] = w.at(4 + i).toDouble();
+            f.max[i] = w.at(8 + i).toDouble();
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+// Packages whose entries other programs wrote in ZIP64 form (sizes and offsets only in the
+// ZIP64 field, or after the data in a data descriptor) read like any other, through the
+// reader and through the mesh import's one road.
+TEST(Mesh3mf, Zip64PackagesOfOtherWriters)
+{
+    for (const char* name : {"openscad-block.3mf", "infozip-zip64.3mf", "python-streamed.3mf"}) {
+        SCOPED_TRACE(name);
+        const QString path = QStringLiteral(HB_MESH_DATA "/") + QLatin1String(name);
+        const PackageFacts f = packageFacts(QLatin1String(name));
+        ASSERT_GT(f.triangles, 0);
+        EXPECT_TRUE(Mesh3mf::looksLike3mf(path));
+        const auto r = read3mf(path);
+        ASSERT_TRUE(r->ok) << qPrintable(r->error);
+        ASSERT_EQ(r->reader.triangles.size(), f.triangles);
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        for (const MeshTriangle& t : r->reader.triangles)
+            for (const double* p : {t.a, t.b, t.c})
+                for (int i = 0; i < 3; ++i) {
+                    lo[i] = std::min(lo[i], p[i]);
+                    hi[i] = std::max(hi[i], p[i]);
+                }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(lo[i], f.min[i], 1e-6) << i;
+            EXPECT_NEAR(hi[i], f.max[i], 1e-6) << i;
+        }
+        StlFile file(path, StlFile::Read);
+        ASSERT_TRUE(file.isOpen()) << qPrintable(file.errorText);
+        int facets = 0;
+        StlFile::Facet facet;
+        while (file.readFacet(&facet))
+            ++facets;
+        EXPECT_EQ(facets, f.triangles);
+    }
+}
+
+// A ZIP64 entry whose extra field lacks the values its marks promise, or whose data fails
+// its CRC, is refused with the reader's text, never read as 4 GiB.
+TEST(Mesh3mf, Zip64EntryWithBrokenFieldsIsRefused)
+{
+    QFile source(QStringLiteral(HB_MESH_DATA "/openscad-block.3mf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray good = source.readAll();
+    const qsizetype central = good.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    const qsizetype extra = central + 46 + 16; // the model part's record comes first
+    ASSERT_EQ(good.mid(central + 46, 16), QByteArray("3D/3dmodel.model"));
+    ASSERT_EQ(good.mid(extra, 2), QByteArray("\x01\x00", 2)) << "the ZIP64 field opens the extra field";
+    struct Case {
+        const char* label;
+        std::function<void(QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"no ZIP64 field", [&](QByteArray& b) { b[extra] = '\x09'; }},
+        {"a field too short for its marks", [&](QByteArray& b) { b[extra + 2] = '\x08'; }},
+        {"data that fails its CRC", [&](QByteArray& b) { b[central + 16] = char(b[central + 16] ^ 0x5a); }},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        c.damage(bytes);
+        const auto r = read3mf(writeFile(QStringLiteral("broken-zip64.3mf"), bytes));
+        EXPECT_FALSE(r->ok) << c.label;
+        EXPECT_EQ(r->error, QStringLiteral("The model inside this 3MF could not be read.")) << c.label;
+    }
+}
