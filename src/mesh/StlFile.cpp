@@ -244,15 +244,30 @@ bool StlFile::rewind()
         return false;
     unsigned char header[HeaderBytes];
     unsigned char countBytes[4];
-    if (read(header, HeaderBytes) != HeaderBytes || read(countBytes, 4) != 4)
+    if (read(header, HeaderBytes) != HeaderBytes || read(countBytes, 4) != 4) {
+        setError(QStringLiteral("This file is too short to be an STL model."));
         return false;
+    }
     const qint32 n = qFromLittleEndian<qint32>(countBytes);
-    if (n < 0)
-        return false;
     const qint64 end = HeaderBytes + qint64(BinaryFacetBytes) * n;
     char probe[HeaderBytes];
-    if (!seek(end) || read(probe, HeaderBytes) != 4 || !seek(HeaderBytes + 4))
+    if (n < 0 || !seek(end) || read(probe, HeaderBytes) != 4 || !seek(HeaderBytes + 4)) {
+        const qint64 size = _size();
+        const qint64 needed = end + 4;
+        if (std::memcmp(header, "solid", 5) == 0)
+            setError(QStringLiteral("This STL file could not be read: it begins as a text STL (\"solid\"), but "
+                                    "its first facet does not follow as \"solid NAME\" and \"facet normal\"."));
+        else if (n >= 0 && size >= 0 && size < needed)
+            setError(QStringLiteral("This STL file is cut short: it announces %1 triangles (%2 bytes), but holds "
+                                    "only %3 bytes.")
+                         .arg(n)
+                         .arg(needed)
+                         .arg(size));
+        else
+            setError(QStringLiteral("This is not an STL model: it does not begin as a text STL does, and its size "
+                                    "does not match a binary STL's triangle count."));
         return false;
+    }
     // The 80th byte counts as a terminator.
     int length = 0;
     while (length < HeaderBytes - 1 && header[length] != 0)
@@ -279,6 +294,21 @@ int StlFile::read(void* data, int n)
         return int(std::fread(data, 1, size_t(n), fp));
     if (device)
         return int(device->read(static_cast<char*>(data), n));
+    return -1;
+}
+
+qint64 StlFile::_size()
+{
+    if (fp) {
+        const off_t here = ftello(fp);
+        if (fseeko(fp, 0, SEEK_END) != 0)
+            return -1;
+        const off_t size = ftello(fp);
+        fseeko(fp, here, SEEK_SET);
+        return qint64(size);
+    }
+    if (device)
+        return device->size();
     return -1;
 }
 

@@ -84,6 +84,8 @@ private:
     int read(void* data, int n);
     int readByte();
     bool seek(qint64 offset);
+    // The whole size of the file or buffer read, -1 when it cannot be told.
+    qint64 _size();
     bool readTextFacet(Facet* facet);
 
     FILE* fp = nullptr;

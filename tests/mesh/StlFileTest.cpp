@@ -33,7 +33,13 @@ struct OpenCase {
     bool opens;
     int facets;
     bool ascii;
+    // The start of the error text of a file that does not open.
+    const char* error = "";
 };
+
+const char* const kCutShort = "This STL file is cut short";
+const char* const kNotStl = "This is not an STL model";
+const char* const kTooShort = "This file is too short to be an STL model.";
 
 class StlOpenTable : public ::testing::TestWithParam<OpenCase> {};
 
@@ -44,7 +50,8 @@ TEST_P(StlOpenTable, OpensAndCountsFacets)
     StlFile file(path, StlFile::Read);
     ASSERT_EQ(file.isOpen(), c.opens) << c.label;
     if (!c.opens) {
-        EXPECT_TRUE(file.errorText.isEmpty()) << "neither form of STL records no text";
+        EXPECT_TRUE(file.errorText.startsWith(QLatin1String(c.error))) << qPrintable(file.errorText);
+        EXPECT_FALSE(file.errorText.isEmpty());
         return;
     }
     EXPECT_EQ(file.ascii, c.ascii);
@@ -56,13 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StlOpenTable,
     ::testing::Values(
         OpenCase{"empty_binary", binaryStl("hdr", 0, {}), true, 0, false},
-        OpenCase{"one_byte_more", binaryStl("hdr", 0, {}) + 'x', false, 0, false},
-        OpenCase{"one_facet_short", binaryStl("hdr", 2, {kFacet}), false, 0, false},
+        OpenCase{"one_byte_more", binaryStl("hdr", 0, {}) + 'x', false, 0, false, kNotStl},
+        OpenCase{"one_facet_short", binaryStl("hdr", 2, {kFacet}), false, 0, false, kCutShort},
         OpenCase{"two_facets", binaryStl("hdr", 2, {kFacet, kFacet}), true, 2, false},
-        OpenCase{"negative_count", binaryStl("hdr", -1, {}), false, 0, false},
-        OpenCase{"huge_count_short_file", binaryStl("hdr", 0x7FFFFFFF, {kFacet}), false, 0, false},
+        OpenCase{"negative_count", binaryStl("hdr", -1, {}), false, 0, false, kNotStl},
+        OpenCase{"huge_count_short_file", binaryStl("hdr", 0x7FFFFFFF, {kFacet}), false, 0, false, kCutShort},
         // 50 x 85,899,346 is 2^32 + 4: in 32 bits the size check would expect 88 bytes.
-        OpenCase{"count_wraps_int", binaryStl("hdr", 85899346, {}) + QByteArray(4, '\0'), false, 0, false},
+        OpenCase{"count_wraps_int", binaryStl("hdr", 85899346, {}) + QByteArray(4, '\0'), false, 0, false,
+                 kCutShort},
         OpenCase{"binary_header_solid", binaryStl("solid binary part", 1, {kFacet}), true, 1, false},
         OpenCase{"text", textStl(kTextFacet + kTextFacet), true, 2, true},
         OpenCase{
@@ -70,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
             "solid part\r\n\r\n\tfacet normal 0 0 1\r\n\t\touter loop\r\n\t\t\tvertex 0 0 0\r\n"
             "\t\t\tvertex 1 0 0\r\n\n\n\t\t\tvertex 0 1 0\r\n\t\tendloop \r\n\tendfacet\r\nendsolid part\r\n",
             true, 1, true},
-        OpenCase{"solid_without_name", "solid\n" + kTextFacet + "endsolid\n", false, 0, false},
-        OpenCase{"empty_file", QByteArray(), false, 0, false},
+        OpenCase{"solid_without_name", "solid\n" + kTextFacet + "endsolid\n", false, 0, false,
+                 "This STL file could not be read: it begins as a text STL"},
+        OpenCase{"empty_file", QByteArray(), false, 0, false, kTooShort},
         OpenCase{"two_solids_first_only", textStl(kTextFacet) + textStl(kTextFacet + kTextFacet, "second"),
                  true, 1, true}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
