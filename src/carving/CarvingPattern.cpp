@@ -21,7 +21,7 @@
 #include "geometry/Path.h"
 #include "geometry/Rounding.h"
 #include "paths/SmPath.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <QDebug>
 

@@ -24,8 +24,8 @@
 #include "geometry/Point2d.h"
 #include "geometry/Rounding.h"
 #include "paths/SmPath.h"
-#include "patterns/JobShare.h"
-#include "patterns/RowThreads.h"
+#include "core/JobShare.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>

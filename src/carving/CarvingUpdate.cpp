@@ -16,8 +16,8 @@
 #include "paths/ClipperUtils.h"
 #include "curves/SmCurve.h"
 #include "paths/SmPath.h"
-#include "patterns/JobShare.h"
-#include "patterns/RowThreads.h"
+#include "core/JobShare.h"
+#include "core/RowThreads.h"
 #include "patterns/Surface.h"
 
 #include <QPointF>

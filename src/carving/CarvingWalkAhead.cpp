@@ -7,7 +7,7 @@
 #include "carving/Cut.h"
 
 #include "core/StandingThreads.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>

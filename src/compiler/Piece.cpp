@@ -9,7 +9,7 @@
 #include "board/Board.h"
 #include "geometry/Rounding.h"
 #include "machine/stream/ProjectWriter.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <QDebug>
 #include <QSaveFile>

@@ -10,7 +10,7 @@
 #include "bits/Bit.h"
 #include "board/Board.h"
 #include "machine/stream/ProjectWriter.h"
-#include "patterns/JobShare.h"
+#include "core/JobShare.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

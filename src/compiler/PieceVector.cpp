@@ -11,8 +11,8 @@
 #include "geometry/Path.h"
 #include "machine/stream/OpGCode.h"
 #include "machine/stream/ProjectWriter.h"
-#include "patterns/JobShare.h"
-#include "patterns/RowThreads.h"
+#include "core/JobShare.h"
+#include "core/RowThreads.h"
 
 #include "compiler/Script4.h"
 #include "compiler/SealedVectorPlans.h"

@@ -4,7 +4,7 @@
 #include "curves/SmCurve.h"
 #include "curves/SmMap.h"
 #include "platform/nurbs/CurveQueries.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include <algorithm>

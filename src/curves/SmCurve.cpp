@@ -14,8 +14,8 @@
 #include "platform/nurbs/Tessellation.h"
 
 #include "core/Fio.h"
-#include "patterns/JobShare.h"
-#include "patterns/RowThreads.h"
+#include "core/JobShare.h"
+#include "core/RowThreads.h"
 
 #include <QDebug>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "generators/PictureDecode.h"
 #include "mesh/Mesh3mf.h"
 #include "mesh/MeshTriangle.h"
-#include "patterns/JobShare.h"
+#include "core/JobShare.h"
 #include "patterns/Pattern.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -8,7 +8,7 @@
 #include "curves/SmCurve.h"
 #include "curves/SmMap.h"
 #include "geometry/Path.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <cfloat>

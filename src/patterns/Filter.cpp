@@ -9,7 +9,7 @@
 #include "patterns/PatternAlloc.h"
 #include "patterns/RankHistogram.h"
 #include "patterns/RotateResampler.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "patterns/TileRanks.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "patterns/Pattern.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <QColor>
 

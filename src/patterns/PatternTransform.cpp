@@ -10,7 +10,7 @@
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
 #include "patterns/RotateResampler.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <cmath>
 #include <cstdlib>

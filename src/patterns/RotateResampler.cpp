@@ -1,6 +1,6 @@
 // Rotation of relief grids by bilinear resampling with incremental steps.
 #include "patterns/RotateResampler.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "render/BitApplyDetail.h"
 
 #include "bits/Bit.h"
-#include "patterns/JobShare.h"
+#include "core/JobShare.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>

@@ -2,7 +2,7 @@
 // parabolas along each row (after Felzenszwalb and Huttenlocher).
 #include "shapes/DistanceTransform.h"
 
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <cstddef>

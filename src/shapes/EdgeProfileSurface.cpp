@@ -9,7 +9,7 @@
 #include "generators/PictureCarving.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "shapes/DistanceTransform.h"
 
 #include <QFile>

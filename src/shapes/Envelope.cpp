@@ -25,7 +25,7 @@
 
 #include <QLoggingCategory>
 
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <utility>

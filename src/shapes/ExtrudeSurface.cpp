@@ -12,7 +12,7 @@
 #include "shapes/ProfileWindow.h"
 #include "shapes/ShapeLimits.h"
 #include "shapes/ZeroedGrid.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <QtDebug>
 

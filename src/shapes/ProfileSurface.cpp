@@ -7,7 +7,7 @@
 #include "carving/CarvingRecordScope.h"
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "shapes/ShapeCarvings.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "core/Md5.h"
 #include "core/PerfPrint.h"
 #include "patterns/Pattern.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "shapes/Puffer.h"
 
 #include <QtDebug>

@@ -4,7 +4,7 @@
 
 #include "carving/Carving.h"
 #include "geometry/Fatal.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "shapes/DistanceTransform.h"
 #include "shapes/PufferGenerator.h"
 

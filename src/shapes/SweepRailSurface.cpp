@@ -7,7 +7,7 @@
 #include "core/PerfPrint.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 #include "shapes/ShapeLimits.h"
 #include "shapes/ZeroedGrid.h"
 

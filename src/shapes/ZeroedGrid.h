@@ -5,7 +5,7 @@
 // the address cache.
 #pragma once
 
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Numbered jobs shared between the calling thread and helpers.
-#include "patterns/JobShare.h"
+#include "core/JobShare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Numbered jobs on the calling thread and helper threads.
-#include "patterns/JobShare.h"
+#include "core/JobShare.h"
 
 #include "core/QueuedCall.h"
 

@@ -1,5 +1,5 @@
 // Bands of rows on threads for the relief operations that touch every cell.
-#include "patterns/RowThreads.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 #include <exception>
