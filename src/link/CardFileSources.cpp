@@ -22,10 +22,7 @@ public:
     {
         QByteArray bytes;
         if (FlashUtil::isFlashPath(path)) {
-            FlashUtil flash;
-            // The card writer reads by the name after "HB:/".
-            bytes = flash.read(FlashUtil::getFlashDevice(), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1),
-                               ScanFile::HEADER_SIZE);
+            bytes = readCardFile(path, ScanFile::HEADER_SIZE);
         } else {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
@@ -45,6 +42,16 @@ public:
         return true;
     }
 };
+
+} // namespace
+
+QByteArray ScanReader::readCardFile(const QString& path, int count)
+{
+    FlashUtil flash;
+    return flash.read(FlashUtil::getFlashDevice(), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), count);
+}
+
+namespace {
 
 const char* folderOf(FirmwareStore::Kind kind)
 {

@@ -37,6 +37,11 @@ public:
     virtual ~ScanReader() = default;
     virtual bool readHeader(const QString& path, Header& header) = 0;
 
+    // The first `count` bytes of a file on the card writer's card (all of it for
+    // 0), read by its name after "HB:/" (the card's file system is flat); empty
+    // when the card cannot be read.
+    static QByteArray readCardFile(const QString& path, int count);
+
     // Never null: the default reader when none is installed.
     static ScanReader* instance();
     static void setInstance(ScanReader* reader);

@@ -3,7 +3,6 @@
 #include "mesh/ScanData.h"
 
 #include "link/CardFileSources.h"
-#include "link/FlashUtil.h"
 #include "machine/stream/ScanFile.h"
 
 #include <QFile>
@@ -98,10 +97,7 @@ bool ScanData::read(const QString& path, bool full)
 {
     QByteArray bytes;
     if (path.startsWith(QLatin1String(CardPrefix))) {
-        // The card writer's file system is flat: its files go by their names.
-        FlashUtil flash;
-        bytes = flash.read(FlashUtil::getFlashDevice(), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1),
-                           full ? 0 : ScanFile::HEADER_SIZE);
+        bytes = ScanReader::readCardFile(path, full ? 0 : ScanFile::HEADER_SIZE);
         qDebug("opened scanfile from Hobbelstane Flash Programmer: result = %s",
                bytes.isEmpty() ? "FAIL" : "OK");
     } else {

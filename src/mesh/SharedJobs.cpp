@@ -1,8 +1,8 @@
 // Numbered jobs on the calling thread and a few helper threads.
 #include "mesh/SharedJobs.h"
 
-#include "patterns/JobShare.h"
-#include "patterns/RowThreads.h"
+#include "core/JobShare.h"
+#include "core/RowThreads.h"
 
 #include <algorithm>
 
