@@ -92,6 +92,20 @@ HB_FUZZ_SEEDS(all)
               svgOf("<title>t</title><desc>d</desc><metadata><x/></metadata><defs><g id=\"a\"><circle r=\"5\"/>"
                     "<path d=\"M0 0 L 10 10\"/></g></defs><g id=\"b\"><use href=\"#a\"/><use xlink:href=\"#a\"/></g>"
                     "<switch><foreignObject><p/></foreignObject><rect width=\"9\" height=\"9\"/></switch>"));
+    // Transforms, viewports, symbols and what draws nothing.
+    seeds.add(QStringLiteral("transforms"),
+              svgOf("<g transform=\"translate(10 5) rotate(30 2 2) scale(2,1)\"><rect width=\"9\" height=\"4\" "
+                    "rx=\"1\" transform=\"skewX(20) skewY(-10)\"/><ellipse rx=\"5\" ry=\"2\" "
+                    "transform=\"matrix(1 .5 -.5 1 3 3)\"/></g><circle r=\"3\" transform=\"rotate(\"/>"));
+    seeds.add(QStringLiteral("nested-viewports"),
+              svgOf("<svg x=\"10\" y=\"10\" width=\"50%\" height=\"20\" viewBox=\"0 0 10 10\" "
+                    "preserveAspectRatio=\"xMaxYMin slice\"><circle cx=\"5\" cy=\"5\" r=\"5\"/>"
+                    "<svg viewBox=\"0 0 0 1\"><path d=\"M0 0 H 3\"/></svg></svg>"));
+    seeds.add(QStringLiteral("symbols"),
+              svgOf("<defs><symbol id=\"s\" viewBox=\"0 0 4 4\"><path d=\"M0 0 L4 4 L0 4 z\"/><use href=\"#u\"/>"
+                    "</symbol><linearGradient id=\"g\"/><clipPath id=\"c\"><rect width=\"1e3\" height=\"8e2\"/>"
+                    "</clipPath></defs><use id=\"u\" href=\"#s\" x=\"5\" width=\"40\" height=\"10\" "
+                    "clip-path=\"url(#c)\"/><text>t</text><image/><g style=\"display: none\"><rect width=\"1\"/></g>"));
     // Every path command, absolute and relative, with the number forms.
     seeds.add(QStringLiteral("path-lines"), svgOf("<path d=\"M10-20 L30 0 H 50 V 40 h-5 v-5 l 3 3 Z m 5 5 l1e1,2E+1 .5.5z\"/>"));
     seeds.add(QStringLiteral("path-curves"),

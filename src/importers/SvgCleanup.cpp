@@ -14,6 +14,7 @@
 #include "constraints/Vertex.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -267,6 +268,61 @@ void SvgImporter::removeDuplicates()
             _removeCarving(carvings[i]);
 }
 
+void SvgImporter::removeExactDuplicates()
+{
+    if (!group)
+        return;
+    const QList<Carving*> carvings = carvingChildren(group, nullptr);
+    // A carving's outline as its closed flag and, per outline point, its
+    // form, position and handles on a grid far finer than the repair
+    // tolerance: copies of one element drawn in one place give equal keys,
+    // shapes that only lie near each other do not.
+    const double grid = 1e6;
+    auto key = [grid](const Carving* c) {
+        QByteArray k;
+        auto put = [&](double v) {
+            const qint64 q = qint64(std::llround(v * grid));
+            k.append(reinterpret_cast<const char*>(&q), sizeof q);
+        };
+        k.append(char(c->autoClose));
+        for (const Vertex* v : c->vertices()) {
+            if (v->vertexType != Vertex::OutlinePoint)
+                continue;
+            k.append(char(v->form));
+            put(v->ConsPoint::x);
+            put(v->ConsPoint::y);
+            if (v->form == Vertex::BezierForm || (v->prevLink && v->prevLink->form == Vertex::BezierForm)) {
+                put(v->prevHandle->x);
+                put(v->prevHandle->y);
+                put(v->nextHandle->x);
+                put(v->nextHandle->y);
+            }
+            if (v->form == Vertex::ArcForm) {
+                const D<double> m = v->center();
+                put(m.dx);
+                put(m.dy);
+            }
+        }
+        return k;
+    };
+    QSet<QByteArray> seen;
+    QList<Carving*> drop;
+    for (Carving* c : carvings) {
+        if (outlinePoints(c).empty()) {
+            drop.append(c);
+            continue;
+        }
+        const QByteArray k = key(c);
+        if (seen.contains(k))
+            drop.append(c);
+        else
+            seen.insert(k);
+    }
+    qDebug("SVG removeExactDuplicates: removing %d of %d", int(drop.size()), int(carvings.size()));
+    for (qsizetype i = drop.size() - 1; i >= 0; --i)
+        _removeCarving(drop[i]);
+}
+
 void SvgImporter::removeSubsetPaths()
 {
     if (!group)
@@ -405,7 +461,7 @@ void SvgImporter::removeTinyPaths()
 {
     if (!group)
         return;
-    int removed = 0;
+    int tiny = 0;
     for (int i = int(group->children.size()) - 1; i >= 0; --i) {
         if (i >= group->children.size() || group->children[i]->type != CarvingNode::CarvingNodeType)
             continue;
@@ -432,10 +488,10 @@ void SvgImporter::removeTinyPaths()
         }
         if (remove) {
             _removeCarving(c);
-            ++removed;
+            ++tiny;
         }
     }
-    qDebug("SVG removeTinyPaths: removed %d tiny paths", removed);
+    qDebug("SVG removeTinyPaths: removed %d tiny paths", tiny);
 }
 
 namespace {

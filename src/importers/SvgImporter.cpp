@@ -3,8 +3,10 @@
 // making its carvings in the group "svg_group".
 #include "importers/SvgImporter.h"
 
+#include "importers/SvgGeometryAttributes.h"
 #include "importers/SvgInputGuard.h"
 #include "importers/SvgLog.h"
+#include "importers/SvgTree.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -47,7 +49,26 @@ SvgImporter::SvgImporter(Board* board_, int face_, Undo* undo_)
 
 Point2d SvgImporter::_map(double x, double y) const
 {
-    return Point2d((x - origin.x) * scale + offset.x, (y - origin.y) * scale + offset.y);
+    const QPointF q = _ctm.map(QPointF(x, y));
+    return Point2d((q.x() - origin.x) * scale + offset.x, (q.y() - origin.y) * scale + offset.y);
+}
+
+double SvgImporter::_length(double l) const
+{
+    return l * std::sqrt(std::abs(_ctm.determinant())) * scale;
+}
+
+bool SvgImporter::_similar() const
+{
+    const double a = _ctm.m11(), b = _ctm.m12(), c = _ctm.m21(), d = _ctm.m22();
+    const double tol = 1e-9 * (std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d));
+    return (std::abs(a - d) <= tol && std::abs(b + c) <= tol) || (std::abs(a + d) <= tol && std::abs(b - c) <= tol);
+}
+
+bool SvgImporter::_keepsAxesSquare() const
+{
+    const double a = _ctm.m11(), b = _ctm.m12(), c = _ctm.m21(), d = _ctm.m22();
+    return std::abs(a * c + b * d) <= 1e-9 * (a * a + b * b + c * c + d * d);
 }
 
 void SvgImporter::_grow(const Point2d& p)
@@ -56,14 +77,6 @@ void SvgImporter::_grow(const Point2d& p)
     bounds.y1 = std::min(bounds.y1, p.y);
     bounds.x2 = std::max(bounds.x2, p.x);
     bounds.y2 = std::max(bounds.y2, p.y);
-}
-
-bool SvgImporter::_recordDefinition(const QString& name, const QXmlStreamAttributes& attributes)
-{
-    if (!inDefs || groupId.isEmpty())
-        return false;
-    macros[groupId].append(MacroElement{name, attributes});
-    return true;
 }
 
 Carving* SvgImporter::_newCarving(const QString& name, const char* icon)
@@ -96,6 +109,7 @@ void SvgImporter::_place(Carving* carving, bool selectAndMark)
 
 void SvgImporter::_removeCarving(Carving* carving)
 {
+    ++removed;
     // With a history the removal is recorded: the group's history holds the
     // carving's entry into the group, and undoing the import must find it
     // there to take it out again. Without one nobody else holds the carving,
@@ -147,6 +161,8 @@ bool SvgImporter::import(const QString& path, QString& error)
     _replayed = 0;
     _replayRefused = false;
     _noDrawable = false;
+    removed = 0;
+    notes.clear();
     qDebug("in SVG import: fileName is %s", qPrintable(path));
 
     QByteArray bytes;
@@ -189,45 +205,43 @@ bool SvgImporter::_readAll(const QByteArray& bytes, QString& error)
         return false;
     }
 
-    removeDuplicates();
-    removeSubsetPaths();
-    removeBBoxDuplicates();
-    removeTinyPaths();
+    // Only copies in place go: every other shape the file draws is the
+    // user's, however small or close to another.
+    removeExactDuplicates();
+    if (_textLeftOut)
+        notes.append(QStringLiteral("text is not imported; convert it to paths"));
+    if (!_leftOutCounts.isEmpty()) {
+        QStringList names;
+        for (const auto& [name, count] : std::as_const(_leftOutCounts))
+            names.append(count > 1 ? QStringLiteral("%1 (%2 times)").arg(name).arg(count) : name);
+        notes.append(QStringLiteral("Not imported, as this reader does not draw them: ") +
+                     names.join(QStringLiteral(", ")));
+    }
+    if (_clipNotApplied)
+        notes.append(QStringLiteral("clip paths and masks are not applied; the shapes they cut are imported whole"));
+    if (removed > 0)
+        notes.append(removed == 1
+                         ? QStringLiteral("1 shape that repeated another exactly in the same place was removed")
+                         : QStringLiteral("%1 shapes that repeated others exactly in the same place were removed")
+                               .arg(removed));
+    if (!notes.isEmpty()) {
+        if (!error.isEmpty())
+            error += u'\n';
+        error += notes.join(u'\n');
+    }
     if (group)
         qDebug("SVG import: %d carvings after cleanup", int(group->children.size()));
     return true;
 }
 
-bool SvgImporter::_replay(const QString& reference, bool* unknown, QString* unknownName)
+void SvgImporter::_leftOut(const QString& name)
 {
-    qCDebug(lcSvg, "Using macro %s", qPrintable(reference));
-    // A definition that uses itself would add to the list being replayed.
-    if (inDefs && !groupId.isEmpty() && reference == groupId) {
-        _replayRefused = true;
-        return false;
-    }
-    // A copy: replaying inside another definition appends to `macros`, which
-    // may move the list in memory.
-    const QList<MacroElement> elements = macros[reference];
-    for (const MacroElement& m : elements) {
-        if (++_replayed > MaxReplayedElements) {
-            _replayRefused = true;
-            return false;
+    for (auto& entry : _leftOutCounts)
+        if (entry.first == name) {
+            ++entry.second;
+            return;
         }
-        qCDebug(lcSvg, "adding %s", qPrintable(m.name));
-        QString ignored;
-        bool known = true;
-        const bool ok = _addElement(m.name, m.attributes, ignored, &known);
-        if (!known) {
-            qDebug("unhandled case in macro replay");
-            *unknown = true;
-            *unknownName = m.name;
-            return false;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
+    _leftOutCounts.append({name, 1});
 }
 
 bool SvgImporter::_addElement(const QString& name, const QXmlStreamAttributes& attributes, QString& error,
@@ -252,30 +266,213 @@ bool SvgImporter::_addElement(const QString& name, const QXmlStreamAttributes& a
     return false;
 }
 
+namespace {
+
+// Elements that draw no outline of their own: paint servers, effects,
+// definitions (drawn only through a use), descriptions and scripts.
+bool drawsNothing(QStringView name)
+{
+    static const QStringList names = {
+        QStringLiteral("defs"),           QStringLiteral("symbol"),         QStringLiteral("clipPath"),
+        QStringLiteral("mask"),           QStringLiteral("marker"),         QStringLiteral("pattern"),
+        QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("meshgradient"),
+        QStringLiteral("solidcolor"),     QStringLiteral("hatch"),          QStringLiteral("filter"),
+        QStringLiteral("metadata"),       QStringLiteral("title"),          QStringLiteral("desc"),
+        QStringLiteral("style"),          QStringLiteral("script"),         QStringLiteral("namedview"),
+        QStringLiteral("view"),           QStringLiteral("cursor"),         QStringLiteral("font"),
+        QStringLiteral("font-face"),      QStringLiteral("color-profile"),  QStringLiteral("animate"),
+        QStringLiteral("animateMotion"),  QStringLiteral("animateTransform"), QStringLiteral("animateColor"),
+        QStringLiteral("set"),            QStringLiteral("mpath"),          QStringLiteral("pgf"),
+    };
+    return names.contains(name);
+}
+
+bool isShape(QStringView name)
+{
+    return name == u"circle" || name == u"rect" || name == u"ellipse" || name == u"line" || name == u"polygon" ||
+           name == u"polyline" || name == u"path";
+}
+
+// The viewport an `svg` element sets up: its view box mapped onto its box, or
+// only moved to its corner; `size` becomes the size its children measure
+// percentages against.
+QTransform viewportOf(const QXmlStreamAttributes& a, bool root, QSizeF* size)
+{
+    namespace G = SvgGeometryAttributes;
+    QRectF box;
+    const bool hasBox = G::viewBox(a, &box);
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!root) {
+        G::length(a.value(QLatin1StringView("x")), size->width(), &x);
+        G::length(a.value(QLatin1StringView("y")), size->height(), &y);
+    }
+    const QStringView wt = a.value(QLatin1StringView("width")), ht = a.value(QLatin1StringView("height"));
+    // A missing size is the whole of the parent's viewport (of the view box
+    // for the root, which has no parent to measure against).
+    const double pw = root ? (hasBox ? box.width() : 0) : size->width();
+    const double ph = root ? (hasBox ? box.height() : 0) : size->height();
+    if (wt.isEmpty() || !G::length(wt, pw, &w) || (root && wt.trimmed().endsWith(u'%')))
+        w = pw;
+    if (ht.isEmpty() || !G::length(ht, ph, &h) || (root && ht.trimmed().endsWith(u'%')))
+        h = ph;
+    if (!hasBox) {
+        *size = QSizeF(w, h);
+        return QTransform::fromTranslate(x, y);
+    }
+    *size = box.size();
+    if (!(w > 0) || !(h > 0))
+        return QTransform::fromTranslate(x - box.x(), y - box.y());
+    return G::viewBoxToViewport(box, a.value(QLatin1StringView("preserveAspectRatio")), x, y, w, h);
+}
+
+} // namespace
+
+bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
+                        QString& error)
+{
+    const SvgTree::Node& n = tree.nodes[size_t(node)];
+    if (n.isText() || SvgGeometryAttributes::notDisplayed(n.attributes))
+        return true;
+    // Elements of another program's own vocabulary (an editor's settings,
+    // its metadata) draw nothing.
+    if (!n.prefix.isEmpty() && n.prefix != u"svg")
+        return true;
+    if (uses > 0 && ++_replayed > MaxReplayedElements) {
+        _replayRefused = true;
+        return false;
+    }
+    const QString& name = n.name;
+    qCDebug(lcSvg, "element name: %s", qPrintable(name));
+    for (const char* effect : {"clip-path", "mask"}) {
+        const QStringView v = n.attributes.value(QLatin1StringView(effect)).trimmed();
+        if (!v.isEmpty() && v != u"none")
+            _clipNotApplied = true;
+    }
+    QTransform own;
+    if (!SvgGeometryAttributes::transformList(n.attributes.value(QLatin1StringView("transform")), &own))
+        _leftOut(QStringLiteral("a transform that could not be read (the shape is drawn without it)"));
+    const QTransform here = own * ctm;
+
+    if (isShape(name)) {
+        _ctm = here;
+        bool known = true;
+        // A basic shape fails only when its numbers give no finite position;
+        // that stops the pass like unreadable path data.
+        if (!_addElement(name, n.attributes, error, &known)) {
+            _failedName = name;
+            return false;
+        }
+        return true;
+    }
+    auto children = [&](const QTransform& t, const QSizeF& size) {
+        for (int c : n.children)
+            if (!_walk(tree, c, t, size, uses, error))
+                return false;
+        return true;
+    };
+    if (name == u"svg") {
+        QSizeF size = viewport;
+        QTransform v = viewportOf(n.attributes, node == tree.root, &size);
+        // The fit to the face takes away the root viewport's scale and
+        // position: what stays is the stretch of a view box mapped without
+        // keeping its proportions, so the drawing keeps its own units.
+        if (node == tree.root)
+            v = v.m11() != 0 ? QTransform::fromScale(1, v.m22() / v.m11()) : QTransform();
+        return children(v * here, size);
+    }
+    if (name == u"g" || name == u"a" || name == u"switch")
+        return children(here, viewport);
+    if (name == u"use")
+        return _walkUse(tree, node, ctm, viewport, uses, error);
+    if (drawsNothing(name))
+        return true;
+    if (name == u"text" || name == u"tspan" || name == u"textPath") {
+        _textLeftOut = true;
+        return true;
+    }
+    _leftOut(name);
+    return true;
+}
+
+bool SvgImporter::_walkUse(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
+                           QString& error)
+{
+    namespace G = SvgGeometryAttributes;
+    const QXmlStreamAttributes& a = tree.nodes[size_t(node)].attributes;
+    const QStringView reference = SvgTree::href(a);
+    qCDebug(lcSvg, "Using macro %s", qPrintable(reference.toString()));
+    if (uses >= MaxUseDepth) {
+        _replayRefused = true;
+        return false;
+    }
+    const int target = tree.target(reference);
+    if (target < 0) {
+        _leftOut(QStringLiteral("a use of an element that is not in the file"));
+        return true;
+    }
+    double x = 0, y = 0;
+    G::length(a.value(QLatin1StringView("x")), viewport.width(), &x);
+    G::length(a.value(QLatin1StringView("y")), viewport.height(), &y);
+    QTransform own;
+    if (!G::transformList(a.value(QLatin1StringView("transform")), &own))
+        _leftOut(QStringLiteral("a transform that could not be read (the shape is drawn without it)"));
+    // The use's position comes after its own transform.
+    QTransform placed = QTransform::fromTranslate(x, y) * own * ctm;
+    const SvgTree::Node& t = tree.nodes[size_t(target)];
+    bool ok = true;
+    if (t.name == u"symbol" && t.prefix.isEmpty()) {
+        // A symbol is drawn only through a use, its view box mapped onto the
+        // use's size.
+        if (G::notDisplayed(t.attributes))
+            return true;
+        QRectF box;
+        QSizeF size = viewport;
+        if (G::viewBox(t.attributes, &box)) {
+            double w = 0, h = 0;
+            if (!G::length(a.value(QLatin1StringView("width")), viewport.width(), &w))
+                w = viewport.width();
+            if (!G::length(a.value(QLatin1StringView("height")), viewport.height(), &h))
+                h = viewport.height();
+            if (w > 0 && h > 0)
+                placed = G::viewBoxToViewport(box, t.attributes.value(QLatin1StringView("preserveAspectRatio")), 0, 0,
+                                              w, h) *
+                         placed;
+            size = box.size();
+        }
+        for (int c : t.children)
+            if (!(ok = _walk(tree, c, placed, size, uses + 1, error)))
+                break;
+    } else {
+        ok = _walk(tree, target, placed, viewport, uses + 1, error);
+    }
+    if (!ok && !_replayRefused)
+        _failedName = QStringLiteral("use");
+    return ok;
+}
+
 bool SvgImporter::processFile(QXmlStreamReader& reader, QString& error)
 {
-    bool rootSeen = false;
-    bool notSvg = false;
-    bool unknown = false;
-    bool failed = false;
-    QString lastName;
-
-    if (!reader.readNextStartElement()) {
-        notSvg = true;
-    } else if (reader.name() != u"svg") {
-        rootSeen = true;
-        notSvg = true;
-    } else {
-        rootSeen = true;
+    SvgTree tree;
+    QString xmlError;
+    switch (tree.read(reader, false, &xmlError)) {
+    case SvgTree::NotSvg:
+        // Bytes that hold no start element at all (a picture, a text file)
+        // are not an SVG file either, whatever the XML reader made of them.
+        error = QStringLiteral("Not an SVG file");
+        qDebug("%s", qPrintable(error));
+        return false;
+    case SvgTree::XmlError:
+        error = xmlError;
+        qDebug("Error: %s", qPrintable(error));
+        return false;
+    case SvgTree::Read: break;
     }
 
-    if (!notSvg && !previewPass) {
+    if (!previewPass) {
         const double W = board->faceWidthUnits(face);
         const double H = board->faceHeightUnits(face);
         const double l = bounds.x1, t = bounds.y1, r = bounds.x2, b = bounds.y2;
         if (isEmpty(bounds)) {
-            // Nothing was measured: what replays may still draw keeps its own
-            // size, 5 % in from the face's corner.
             scale = 1.0;
             origin = Point2d();
         } else {
@@ -301,91 +498,20 @@ bool SvgImporter::processFile(QXmlStreamReader& reader, QString& error)
         qDebug("Scale Factor is %f, offset is (%f, %f", scale, offset.x, offset.y);
     }
 
-    while (!notSvg && !reader.atEnd() && !failed && !unknown) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QString name = reader.name().toString();
-            lastName = name;
-            qCDebug(lcSvg, "element name: %s", qPrintable(name));
-            bool known = true;
-            if (name == u"circle" || name == u"rect" || name == u"ellipse" || name == u"line" ||
-                name == u"polygon" || name == u"polyline" || name == u"path") {
-                // A basic shape fails only when its numbers give no finite
-                // position; that stops the pass like unreadable path data.
-                if (!_addElement(name, reader.attributes(), error, &known))
-                    failed = true;
-            } else if (name == u"defs") {
-                inDefs = true;
-                qCDebug(lcSvg, "entering defs");
-            } else if (name == u"title" || name == u"text" || name == u"style" || name == u"desc" ||
-                       name == u"metadata") {
-                reader.skipCurrentElement();
-            } else if (name == u"namedview" && reader.prefix() == u"sodipodi") {
-                reader.skipCurrentElement();
-            } else if (name == u"g") {
-                groupId = reader.attributes().value(QLatin1StringView("id")).toString();
-                qCDebug(lcSvg, "entering group %s", qPrintable(groupId));
-            } else if (name == u"switch") {
-                qCDebug(lcSvg, ":NOTE: processing switch unconditionally");
-            } else if (name == u"foreignObject" || name == u"pgf") {
-                qCDebug(lcSvg, ":NOTE: ignoring %s tag", qPrintable(name));
-                reader.skipCurrentElement();
-            } else if (name == u"use") {
-                const QXmlStreamAttributes attributes = reader.attributes();
-                QString reference = attributes.value(QLatin1StringView("href")).toString();
-                if (reference.isEmpty())
-                    reference = attributes.value(QLatin1StringView("xlink:href")).toString();
-                if (reference.startsWith(u'#'))
-                    reference.remove(0, 1);
-                QString macroName;
-                if (!_replay(reference, &unknown, &macroName)) {
-                    if (unknown)
-                        lastName = macroName;
-                    else
-                        failed = true;
-                }
-            } else {
-                unknown = true;
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            const QStringView name = reader.name();
-            if (name == u"svg")
-                break;
-            if (name == u"defs") {
-                qCDebug(lcSvg, "leaving defs");
-                inDefs = false;
-            } else if (name == u"g") {
-                qCDebug(lcSvg, "leaving group %s", qPrintable(groupId));
-                groupId.clear();
-            }
-        }
-    }
-
-    if (reader.hasError() && rootSeen) {
-        error = reader.errorString();
-        qDebug("Error: %s", qPrintable(error));
-        return false;
-    }
-    if (notSvg) {
-        // Bytes that hold no start element at all (a picture, a text file)
-        // are not an SVG file either, whatever the XML reader made of them.
-        error = QStringLiteral("Not an SVG file");
-        qDebug("%s", qPrintable(error));
-        return false;
-    }
-    if (unknown) {
-        error = QStringLiteral("Unimplemented element: ") + lastName;
-        qDebug("Error: %s", qPrintable(error));
-        return false;
-    }
+    _leftOutCounts.clear();
+    _textLeftOut = false;
+    _clipNotApplied = false;
+    _failedName.clear();
+    const bool ok = _walk(tree, tree.root, QTransform(), QSizeF(), 0, error);
+    _ctm = QTransform();
     if (_replayRefused) {
         error = QStringLiteral("SVG definitions repeat too often.");
         qDebug("Error: %s", qPrintable(error));
         return false;
     }
-    if (failed) {
-        error = QStringLiteral("processing error for element: ") + lastName;
-        if (lastName == u"path")
+    if (!ok) {
+        error = QStringLiteral("processing error for element: ") + _failedName;
+        if (_failedName == u"path")
             error += QStringLiteral(" (subCommand: ") + (pathCommand.isNull() ? QString() : QString(pathCommand)) +
                      u')';
         qDebug("%s", qPrintable(error));

@@ -4,7 +4,6 @@
 // the open board view, optionally set a drop point, call import, read group.
 #pragma once
 
-#include "importers/MacroElement.h"
 #include "importers/ResolvedRun.h"
 
 #include "geometry/Point2d.h"
@@ -14,6 +13,10 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QPair>
+#include <QSizeF>
+#include <QStringList>
+#include <QTransform>
 #include <QXmlStreamAttributes>
 
 #include <optional>
@@ -26,6 +29,7 @@ class QXmlStreamReader;
 class Undo;
 class UndoEvent;
 struct SvgShapeImage;
+class SvgTree;
 
 class SvgImporter {
 public:
@@ -34,24 +38,30 @@ public:
     static constexpr double MIN_VERTEX_DIST = 0.001;
     // The path command letters.
     static const QString _pathCommands;
-    // Replays of recorded definitions (in both passes together) beyond which
-    // a drawing is refused: definitions that use each other can multiply a
-    // few bytes into millions of shapes.
+    // Elements drawn through `use` (in both passes together) beyond which a
+    // drawing is refused: definitions that use each other can multiply a few
+    // bytes into millions of shapes.
     static constexpr qint64 MaxReplayedElements = 1000000;
+    // `use` elements inside one another beyond which a drawing is refused.
+    static constexpr int MaxUseDepth = 64;
 
     SvgImporter(Board* board, int face, Undo* undo);
 
-    // Reads the file through the XML reader and runs the clean-up passes.
-    // True on success, also when the drawing holds no shape; false with a
-    // message in `error`, and then the board and its history are as they were.
+    // Reads the file through the XML reader and removes shapes that repeat
+    // others exactly. True on success, also when the drawing holds no shape,
+    // with what was left out or removed told in `error` (empty when nothing
+    // was); false with a message in `error`, and then the board and its
+    // history are as they were.
     bool import(const QString& path, QString& error);
-    // One pass over the elements of the document.
+    // One pass over the elements of the document, with every transform and
+    // viewport applied.
     bool processFile(QXmlStreamReader& reader, QString& error);
 
-    // The element adders; each records the element instead while a definition
-    // group is read, measures it in the preview pass and makes its carving in
-    // the final pass. False only when the element's numbers do not give finite
-    // board positions (and, for a path, when its data cannot be read).
+    // The element adders, in the coordinates of the element being read (its
+    // transform and its ancestors' applied through `_ctm`); each measures
+    // its shape in the preview pass and makes its carving in the final pass.
+    // False only when the element's numbers do not give finite board
+    // positions (and, for a path, when its data cannot be read).
     bool addCircle(QXmlStreamAttributes attributes, QString& error);
     bool addRect(QXmlStreamAttributes attributes, QString& error);
     bool addEllipse(QXmlStreamAttributes attributes, QString& error);
@@ -70,8 +80,12 @@ public:
                                 double& dtheta);
 
     // Clean-up: coincident neighbouring outline points of one carving, then
-    // the passes over the children of `group`.
+    // the passes over the children of `group`; `removed` counts the carvings
+    // the passes took away in this read.
     void fixDuplicates(Carving* carving);
+    // Carvings that repeat an earlier one exactly (the same points, forms and
+    // handles, to the repair tolerance), and carvings with no point at all.
+    void removeExactDuplicates();
     void removeDuplicates();
     void removeSubsetPaths();
     void removeBBoxDuplicates();
@@ -116,9 +130,9 @@ public:
     bool resolveFills = false;
     bool centreLines = false;
     bool previewPass = true;
-    QMap<QString, QList<MacroElement>> macros;
-    QString groupId;
-    bool inDefs = false;
+    int removed = 0;
+    // What the read left out or changed, in the user's words.
+    QStringList notes;
     TykMath::Point2d currentPoint;
     TykMath::Point2d subpathStart;
     QChar pathCommand;
@@ -136,12 +150,18 @@ private:
     void _rollBack(const Mark& mark) const;
     bool _readAll(const QByteArray& bytes, QString& error);
 
+    // A point of the element being read on the board: its transforms, then
+    // the fit (the identity in the preview pass).
     TykMath::Point2d _map(double x, double y) const;
-    double _length(double l) const { return l * scale; }
+    TykMath::Point2d _map(const TykMath::Point2d& p) const { return _map(p.x, p.y); }
+    // How much the element's transforms and the fit stretch a length: the
+    // factor of a similarity, else the square root of the area factor.
+    double _length(double l) const;
+    // True when the element's transforms keep angles and proportions.
+    bool _similar() const;
+    // True when they keep right angles between the drawing's axes.
+    bool _keepsAxesSquare() const;
     void _grow(const TykMath::Point2d& p);
-    // Records the element under the definition group being read; true when
-    // it did.
-    bool _recordDefinition(const QString& name, const QXmlStreamAttributes& attributes);
     // The carving of an element in the final pass: type 2 on the importer's
     // board and face, named, with the drawing tool's icon.
     Carving* _newCarving(const QString& name, const char* icon);
@@ -149,15 +169,31 @@ private:
     void _place(Carving* carving, bool selectAndMark);
     // Takes a carving of the group off the board (see the clean-up passes).
     void _removeCarving(Carving* carving);
-    bool _replay(const QString& reference, bool* unknown, QString* unknownName);
+    // The element and what it holds, with the parent's transform `ctm` and
+    // viewport size; false stops the pass.
+    bool _walk(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
+               QString& error);
+    bool _walkUse(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
+                  QString& error);
+    void _leftOut(const QString& name);
     bool _addElement(const QString& name, const QXmlStreamAttributes& attributes, QString& error, bool* known);
     bool _addPolyElement(const QXmlStreamAttributes& attributes, QString& error, bool polygon);
     bool _addArcShape(const QXmlStreamAttributes& attributes, bool circle);
+    // A closed outline of cubic segments in the element's coordinates: a
+    // start point, then three points per segment.
+    void _addCubicOutline(const QString& name, const char* icon, const QList<TykMath::Point2d>& points);
 
-    // Set when a replay went past the budget or reached the group it is
-    // being recorded into.
+    // The transform of the element being read (to the root's coordinates).
+    QTransform _ctm;
+    // Set when the uses went past the budget or nest too deeply.
     bool _replayRefused = false;
     qint64 _replayed = 0;
+    // Elements left out of the final pass, by name, in the order first met.
+    QList<QPair<QString, int>> _leftOutCounts;
+    bool _textLeftOut = false;
+    bool _clipNotApplied = false;
+    // The element that stopped the pass, for its message.
+    QString _failedName;
     // Set when the drawing's extent gives no finite scale.
     bool _noDrawable = false;
 };

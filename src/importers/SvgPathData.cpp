@@ -31,7 +31,7 @@ bool tracing()
             qDebug(__VA_ARGS__);                                                                                     \
     } while (0)
 
-bool pathFinite(const Point2d& p)
+bool finitePoint(const Point2d& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -110,24 +110,24 @@ void SvgImporter::calcEllipticArc(double x1, double y1, double x2, double y2, do
 
 bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
 {
-    if (_recordDefinition(QStringLiteral("path"), attributes))
-        return true;
     const QString data = attributes.value(QLatin1StringView("d")).toString();
     SVG_TRACE("path data: %s", qPrintable(data));
 
+    // The reader's points are in the element's own coordinates; each is
+    // mapped (its transforms, then the fit) as it becomes a vertex.
     pathCommand = QChar();
-    currentPoint = _map(0, 0);
+    currentPoint = Point2d(0, 0);
     PathState st;
     if (data.isEmpty())
         return true;
+    // A point is usable when it and its board image are finite.
+    auto pathFinite = [this](const Point2d& p) { return finitePoint(p) && finitePoint(_map(p)); };
 
-    // The board image of a relative point, against the current point at the
-    // start of the command.
-    auto rel = [this](const Point2d& from, double dx, double dy) {
-        return Point2d(from.x + dx * scale, from.y + dy * scale);
-    };
+    // A relative point, against the current point at the start of the command.
+    auto rel = [](const Point2d& from, double dx, double dy) { return Point2d(from.x + dx, from.y + dy); };
     // Starts the carving of a subpath at p (final pass).
-    auto startCarving = [&](const Point2d& p) {
+    auto startCarving = [&](const Point2d& at) {
+        const Point2d p = _map(at);
         st.carving = _newCarving(QStringLiteral("path"), ":/Spline Tool");
         st.carving->addVertex(p.x, p.y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     };
@@ -138,16 +138,18 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
         if (!previewPass && !st.carving)
             startCarving(currentPoint);
     };
-    auto lineTo = [&](const Point2d& e) {
+    auto lineTo = [&](const Point2d& to) {
         ensureCarving();
-        currentPoint = e;
+        currentPoint = to;
+        const Point2d e = _map(to);
         if (previewPass) {
             _grow(e);
         } else {
             st.carving->addVertex(e.x, e.y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
         }
     };
-    auto emitCubic = [&](const Point2d& c1, const Point2d& c2, const Point2d& e) {
+    auto emitCubic = [&](const Point2d& c1Own, const Point2d& c2Own, const Point2d& eOwn) {
+        const Point2d c1 = _map(c1Own), c2 = _map(c2Own), e = _map(eOwn);
         SVG_TRACE("draw cubic bezier: cp1:(%f, %f), cp2:(%f, %f), endpt:(%f, %f)", c1.x, c1.y, c2.x, c2.y, e.x,
                   e.y);
         if (previewPass) {
@@ -236,7 +238,7 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
         const QChar cmd = pathCommand;
         const bool relative = cmd.isLower();
         const Point2d from = currentPoint;
-        auto point = [&](int i) { return relative ? rel(from, args[i], args[i + 1]) : _map(args[i], args[i + 1]); };
+        auto point = [&](int i) { return relative ? rel(from, args[i], args[i + 1]) : Point2d(args[i], args[i + 1]); };
 
         switch (cmd.toUpper().unicode()) {
         case u'M': {
@@ -252,7 +254,7 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
             st.lastCubicControl.reset();
             st.lastQuadControl.reset();
             if (previewPass) {
-                _grow(p);
+                _grow(_map(p));
             } else {
                 if (st.carving) {
                     fixDuplicates(st.carving);
@@ -270,9 +272,9 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
             if (u == u'L') {
                 e = point(0);
             } else if (u == u'H') {
-                e.x = relative ? from.x + args[0] * scale : _map(args[0], 0).x;
+                e.x = relative ? from.x + args[0] : args[0];
             } else {
-                e.y = relative ? from.y + args[0] * scale : _map(0, args[0]).y;
+                e.y = relative ? from.y + args[0] : args[0];
             }
             st.lastCubicControl.reset();
             st.lastQuadControl.reset();
@@ -345,7 +347,7 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
             break;
         }
         case u'A': {
-            const double rx = _length(args[0]), ry = _length(args[1]);
+            const double rx = args[0], ry = args[1];
             const double phi = args[2] * std::numbers::pi / 180;
             const int large = int(args[3]), sweep = int(args[4]);
             const Point2d e = point(5);

@@ -34,10 +34,10 @@ TEST_F(SvgBoard, DropPointCentresTheDrawingAndStaysOnTheFace)
     EXPECT_NEAR(importer->offset.y, 154.4, 1e-9);
 }
 
-TEST_F(SvgBoard, ValuesWithUnitsReadAsZeroAndTransformsAreNotApplied)
+TEST_F(SvgBoard, ValuesWithUnitsReadAsZero)
 {
     // The second rect's width of 10mm reads 0: the drawing ends at its x.
-    ASSERT_TRUE(importText(svg("<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" transform=\"scale(3)\"/>"
+    ASSERT_TRUE(importText(svg("<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>"
                                "<rect x=\"120\" y=\"10\" width=\"10mm\" height=\"30\"/>")));
     EXPECT_DOUBLE_EQ(importer->bounds.x2, 120);
     EXPECT_DOUBLE_EQ(importer->scale, std::min(0.9 * 1536 / 120, 0.9 * 1024 / 50));
@@ -54,23 +54,23 @@ TEST_F(SvgBoard, NotANumberAttributesReadAsZero)
     EXPECT_EQ(carvings().size(), 2);
 }
 
-TEST_F(SvgBoard, DefinitionsUsedTwiceMakeFourCirclesOfWhichOneSurvives)
+TEST_F(SvgBoard, DefinitionsAreDrawnOnlyThroughTheirUsesAndRepeatsInPlaceGo)
 {
-    const QByteArray text = svg("<defs><g id=\"a\"><circle cx=\"10\" cy=\"10\" r=\"5\"/></g></defs>"
-                                "<use href=\"#a\"/><use xlink:href=\"#a\"/>"
-                                "<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\"/>");
-    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    // The definition itself draws nothing; its two uses land in one place,
+    // so one of them goes, and the user is told.
     QString error;
-    const QString path = write(text);
-    // Both passes record the definition, so each replay of the final pass
-    // makes two circles.
-    ASSERT_TRUE(importer->import(path, error)) << qPrintable(error);
-    EXPECT_EQ(importer->macros.value(QStringLiteral("a")).size(), 2);
+    ASSERT_TRUE(importText(svg("<defs><g id=\"a\"><circle cx=\"10\" cy=\"10\" r=\"5\"/></g></defs>"
+                               "<use href=\"#a\"/><use xlink:href=\"#a\"/>"
+                               "<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\"/>"),
+                           &error))
+        << qPrintable(error);
     int circles = 0;
     for (Carving* c : carvings())
         circles += c->name == QStringLiteral("circle");
     EXPECT_EQ(circles, 1);
     EXPECT_EQ(carvings().size(), 2);
+    EXPECT_EQ(importer->removed, 1);
+    EXPECT_EQ(error, QStringLiteral("1 shape that repeated another exactly in the same place was removed"));
 }
 
 TEST_F(SvgBoard, SkipsDescriptiveElementsAndReadsThroughPrologue)
@@ -115,10 +115,6 @@ TEST_P(SvgRefusal, FailsWithItsTextAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Elements, SvgRefusal,
     ::testing::Values(
-        Refusal{"unknownChildOfGroup", svg("<g><circle r=\"3\"/><image/></g>"),
-                QStringLiteral("Unimplemented element: image")},
-        Refusal{"namedviewWithoutSodipodi", svg("<namedview/>"),
-                QStringLiteral("Unimplemented element: namedview")},
         Refusal{"xhtml", "<html><body/></html>", QStringLiteral("Not an SVG file")},
         Refusal{"notXmlAtAll", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), QStringLiteral("Not an SVG file")},
         Refusal{"emptyFile", QByteArray(), QStringLiteral("Not an SVG file")},

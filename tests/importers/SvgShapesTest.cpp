@@ -59,17 +59,19 @@ TEST_F(SvgBoard, CircleIsFourArcsAboutItsCentre)
     EXPECT_TRUE(c->selected);
 }
 
-TEST_F(SvgBoard, EllipseQuartersShareTheCentre)
+TEST_F(SvgBoard, EllipseIsFourBezierQuartersThroughItsEnds)
 {
     ASSERT_TRUE(importText(svg("<ellipse cx=\"50\" cy=\"40\" rx=\"30\" ry=\"10\"/>")));
     Carving* c = named(carvings(), "ellipse");
     ASSERT_NE(c, nullptr);
     const QList<Vertex*> v = outline(c);
-    ASSERT_EQ(v.size(), 5);
+    ASSERT_EQ(v.size(), 4);
     const double s = importer->scale;
     EXPECT_NEAR(v[0]->x() - v[2]->x(), 60 * s, 1e-6);
     EXPECT_NEAR(v[1]->y() - v[3]->y(), 20 * s, 1e-6);
-    EXPECT_NEAR(v[0]->center().dx, v[1]->center().dx, 1e-9);
+    for (Vertex* q : v)
+        EXPECT_EQ(q->form, Vertex::BezierForm);
+    EXPECT_TRUE(c->autoClose);
 }
 
 TEST_F(SvgBoard, SquareCorneredRectHasFourRightAngles)

@@ -1,0 +1,130 @@
+// Both SVG readers on small drawings written for the purpose and on icons of a
+// desktop icon theme, checked against the boxes librsvg and rsvg-convert
+// measured (FACTS.txt): transforms of every kind, definitions that draw
+// nothing, symbols through uses, nested viewports, copies in place.
+#include "SvgFixtureSupport.h"
+
+namespace svgtest {
+
+namespace {
+
+struct FixtureCase {
+    const char* label;
+    const char* file;
+    int carvings;
+    // The words each line of the read's notes must hold, in order; empty
+    // when the read has nothing to tell.
+    QStringList notes;
+    // Elements whose own box a carving must have (moved or scaled only:
+    // librsvg's own boxes are wrong under a rotation or a skew).
+    QList<const char*> ids;
+    // Whether the carvings together must fill the painted box.
+    bool ink = true;
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+// The box of all the carvings of the import, in the drawing's units.
+QRectF drawnTotal(const SvgImporter& importer, const QList<Carving*>& carvings)
+{
+    QRectF all;
+    for (Carving* c : carvings)
+        all = all.isNull() ? drawnBox(c) : all.united(drawnBox(c));
+    return toDrawing(importer, all);
+}
+
+::testing::AssertionResult hasCarvingBox(const SvgImporter& importer, const QList<Carving*>& carvings,
+                                         const QRectF& want)
+{
+    for (Carving* c : carvings)
+        if (sameBox(toDrawing(importer, drawnBox(c)), want, 0.05))
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no carving has the box (" << want.left() << ", " << want.top() << ", "
+                                         << want.width() << " x " << want.height() << ")";
+}
+
+void checkNotes(const QString& error, const QStringList& notes)
+{
+    const QStringList lines = error.isEmpty() ? QStringList() : error.split(u'\n');
+    ASSERT_EQ(lines.size(), notes.size()) << qPrintable(error);
+    for (int i = 0; i < notes.size(); ++i)
+        EXPECT_TRUE(lines[i].contains(notes[i])) << qPrintable(lines[i]) << " lacks " << qPrintable(notes[i]);
+}
+
+} // namespace
+
+class SvgXmlFixture : public SvgBoard, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(SvgXmlFixture, ImportsAsDrawn)
+{
+    const FixtureCase& f = GetParam();
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    QString error;
+    ASSERT_TRUE(importer->import(fixture(f.file), error)) << qPrintable(error);
+    checkNotes(error, f.notes);
+    const QList<Carving*> made = carvings();
+    EXPECT_EQ(made.size(), f.carvings);
+    for (const char* id : f.ids)
+        EXPECT_TRUE(hasCarvingBox(*importer, made, fact(f.file, id))) << id;
+    if (f.ink)
+        EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(f.file, "ink"), 0.1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SvgXmlFixture,
+    ::testing::Values(
+        FixtureCase{"transforms", "transforms.svg", 8, {}, {"plain", "moved", "stretched"}},
+        FixtureCase{"rotate", "rotate.svg", 1, {}, {}},
+        FixtureCase{"matrix", "matrix.svg", 1, {}, {}},
+        FixtureCase{"skew", "skew.svg", 2, {}, {}},
+        FixtureCase{"transformList", "list.svg", 2, {}, {}},
+        // The ellipse's box is its own to a fiftieth of a unit in 100 x 40.
+        FixtureCase{"ellipse", "ellipse.svg", 1, {}, {"oval"}},
+        // The gradients, clip path, mask, marker, filter, pattern and the
+        // unused path in the definitions draw nothing; the text and the
+        // picture are named.
+        FixtureCase{"definitions",
+                    "definitions.svg",
+                    2,
+                    {QStringLiteral("text is not imported; convert it to paths"),
+                     QStringLiteral("Not imported, as this reader does not draw them: image"),
+                     QStringLiteral("clip paths and masks are not applied")},
+                    {"box", "disc"},
+                    false},
+        FixtureCase{"symbols", "symbols.svg", 3, {}, {"big", "small"}},
+        FixtureCase{"nested", "nested.svg", 3, {}, {"ring", "fitted", "squashed"}},
+        // Two copies in place go (a path drawn again, a use of a path where
+        // it stands); translated copies and near neighbours stay.
+        FixtureCase{"copies",
+                    "copies.svg",
+                    5,
+                    {QStringLiteral("2 shapes that repeated others exactly in the same place were removed")},
+                    {"first", "second", "third", "near", "close"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Icons of a desktop theme, drawn by an SVG editor with gradients, filters,
+// its own settings and metadata, and scaled groups: all of it imports, and
+// what is drawn fills the box librsvg measures.
+class SvgIconFixture : public SvgBoard, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SvgIconFixture, ImportsWholeInItsBox)
+{
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    QString error;
+    ASSERT_TRUE(importer->import(fixture(GetParam()), error)) << qPrintable(error);
+    const QList<Carving*> made = carvings();
+    EXPECT_GE(made.size(), 5);
+    EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(GetParam(), "*"), 0.05));
+}
+
+INSTANTIATE_TEST_SUITE_P(Icons, SvgIconFixture, ::testing::Values("tango-face-smile.svg", "tango-dialog-error.svg"),
+                         [](const auto& info) {
+                             std::string s = info.param;
+                             std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum(c); }, '_');
+                             return s;
+                         });
+
+} // namespace svgtest
