@@ -117,6 +117,12 @@ public:
     void noteTool(const Block& block, State& state, int64_t line);
     static bool looksLikeToolComment(const QString& text, int32_t number);
     static double inferDiameter(const QString& text, QString* kind, int32_t* angle);
+    // The part of a comment that describes tool `number`. A comment naming several tools
+    // by their T words gives each the words from its own T word to the next tool's; a
+    // comment line of its own (`ownLine` false) that lists several bits without T words
+    // cannot be split and describes no tool; otherwise the whole text, when it describes
+    // the tool at all. Empty when it does not.
+    static QString toolPart(const QString& text, int32_t number, bool ownLine);
 
     // --- the passes
     // True when the file was read to its end and has feed moves.
@@ -153,6 +159,7 @@ private:
     bool _fill();
     void _parseLine(const char* p, const char* e, Block& block, int64_t line);
     void _count(const GCodeMove& move);
+    void _widenByArc(const GCodeMove& move);
     void _finishScan();
     int _percent() const;
     void _resetScan();

@@ -45,6 +45,37 @@ void GCodeParser::_resetScan()
     m_lastIgnoredG = -1;
 }
 
+void GCodeParser::_widenByArc(const GCodeMove& m)
+{
+    // An arc reaches past its ends wherever it crosses the axes through its centre: those
+    // of the four points that lie on its sweep widen the extent too.
+    const double r = std::hypot(m.startX - m.centerX, m.startY - m.centerY);
+    if (!(r > 0) || !std::isfinite(r))
+        return;
+    const double turn = 2.0 * M_PI;
+    const bool ccw = m.type == GCodeMove::CounterClockwise;
+    const double a0 = std::atan2(m.startY - m.centerY, m.startX - m.centerX);
+    const double a1 = std::atan2(m.endY - m.centerY, m.endX - m.centerX);
+    const auto along = [&](double from, double to) {
+        const double d = std::fmod(ccw ? to - from : from - to, turn);
+        return d < 0 ? d + turn : d;
+    };
+    double sweep = along(a0, a1);
+    if (sweep < 1e-12)
+        sweep = turn; // ends that meet: a whole circle
+    GCodeStats& s = m_stats;
+    for (int k = 0; k < 4; ++k) {
+        const double q = k * M_PI / 2.0;
+        if (along(a0, q) > sweep)
+            continue;
+        const double x = m.centerX + r * std::cos(q), y = m.centerY + r * std::sin(q);
+        s.minX = std::min(s.minX, x);
+        s.maxX = std::max(s.maxX, x);
+        s.minY = std::min(s.minY, y);
+        s.maxY = std::max(s.maxY, y);
+    }
+}
+
 void GCodeParser::_count(const GCodeMove& m)
 {
     GCodeStats& s = m_stats;
@@ -55,6 +86,8 @@ void GCodeParser::_count(const GCodeMove& m)
     s.maxX = std::max(s.maxX, std::max(m.endX, m.startX));
     s.minY = std::min(s.minY, std::min(m.endY, m.startY));
     s.maxY = std::max(s.maxY, std::max(m.endY, m.startY));
+    if (m.type == GCodeMove::Clockwise || m.type == GCodeMove::CounterClockwise)
+        _widenByArc(m);
     s.maxCutZ = std::max(s.maxCutZ, m.endZ);
     s.minCutZ = std::min(s.minCutZ, m.endZ);
     // A key beyond 32 bits is no level any program cuts at: not counted.

@@ -50,12 +50,11 @@ void GCodeParser::noteTool(const Block& block, State& state, int64_t line)
                  0);
         return;
     }
-    QString description = block.comment.trimmed();
+    QString description = toolPart(block.comment.trimmed(), t, true);
     if (description.isEmpty() && (index < 0 || m_toolTried[size_t(index)] != m_pendingGeneration)) {
         if (index >= 0)
             m_toolTried[size_t(index)] = m_pendingGeneration;
-        if (looksLikeToolComment(m_pendingComment, t))
-            description = m_pendingComment;
+        description = toolPart(m_pendingComment, t, false);
     }
     if (index >= 0) {
         GCodeTool& known = m_stats.tools[index];
@@ -73,6 +72,60 @@ void GCodeParser::noteTool(const Block& block, State& state, int64_t line)
     m_toolIndex.insert(t, int(m_stats.tools.size()));
     m_stats.tools.append(tool);
     m_toolTried.push_back(m_pendingGeneration);
+}
+
+QString GCodeParser::toolPart(const QString& text, int32_t number, bool ownLine)
+{
+    if (text.isEmpty())
+        return QString();
+    // A bit is described in a few words; a comment of thousands is read no further.
+    const QString head = text.left(1024);
+    static const QRegularExpression toolWord(QStringLiteral("\\bT0*(\\d+)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    struct Named {
+        qsizetype at;
+        qint64 number;
+    };
+    QList<Named> named;
+    bool several = false;
+    for (auto it = toolWord.globalMatch(head); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qint64 n = m.captured(1).toLongLong();
+        named.append(Named{m.capturedStart(), n});
+        several = several || n != named.first().number;
+    }
+    if (several) {
+        for (qsizetype i = 0; i < named.size(); ++i) {
+            if (named[i].number != number)
+                continue;
+            qsizetype end = head.size();
+            for (qsizetype k = i + 1; k < named.size(); ++k)
+                if (named[k].number != number) {
+                    end = named[k].at;
+                    break;
+                }
+            QString part = head.mid(named[i].at, end - named[i].at).trimmed();
+            while (!part.isEmpty() && QStringLiteral(",;|/-").contains(part.back()))
+                part.chop(1);
+            return part.trimmed();
+        }
+        return QString(); // the comment describes other tools
+    }
+    if (ownLine)
+        return text;
+    if (!looksLikeToolComment(text, number))
+        return QString();
+    if (named.isEmpty()) {
+        // Several bits listed without their numbers: which is which cannot be told.
+        static const QRegularExpression separators(QStringLiteral("[,;|]|\\band\\b"));
+        int described = 0;
+        for (const QString& part : head.split(separators, Qt::SkipEmptyParts))
+            if (inferDiameter(part, nullptr, nullptr) > 0)
+                ++described;
+        if (described >= 2)
+            return QString();
+    }
+    return text;
 }
 
 bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)

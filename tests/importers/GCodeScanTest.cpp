@@ -75,12 +75,37 @@ TEST(GCodeScan, ExtentAndDepthsOfFeedMovesOnly)
     EXPECT_DOUBLE_EQ(s.minX, -5) << "the first feed move starts where the rapid ended";
     EXPECT_DOUBLE_EQ(s.maxX, 3);
     EXPECT_DOUBLE_EQ(s.minY, -5);
-    EXPECT_DOUBLE_EQ(s.maxY, 2);
+    EXPECT_DOUBLE_EQ(s.maxY, 3) << "the clockwise half circle from (1, 2) to (3, 2) rises to its top at y 3";
     EXPECT_DOUBLE_EQ(s.maxCutZ, -0.25);
     EXPECT_DOUBLE_EQ(s.minCutZ, -0.25);
     EXPECT_EQ(s.depthLevels, 1);
     EXPECT_TRUE(s.hasZ);
     EXPECT_EQ(s.lines, 5);
+}
+
+// The extent holds the points where arcs cross the axes through their centres.
+TEST(GCodeScan, ArcsWidenTheExtentByTheirExtremes)
+{
+    const struct {
+        const char* label;
+        QByteArray program;
+        double minX, maxX, minY, maxY;
+    } cases[] = {
+        {"a full circle", "G20\nG1 X1 Y0 Z-0.1\nG2 X1 Y0 I-1 J0\n", -1, 1, -1, 1},
+        {"a quarter between two extremes", "G20\nG1 X1 Y0 Z-0.1\nG3 X0 Y1 I-1 J0\n", 0, 1, 0, 1},
+        {"the long way round", "G20\nG1 X1 Y0 Z-0.1\nG2 X0 Y1 I-1 J0\n", -1, 1, -1, 1},
+        {"millimetres", "G21\nG1 X0 Y0 Z-1\nG3 X50.8 Y0 I25.4 J0\n", 0, 2, -1, 0},
+    };
+    for (const auto& c : cases) {
+        Programs programs;
+        GCodeParser parser;
+        ASSERT_TRUE(parser.scan(programs.write(c.program), nullptr, nullptr)) << c.label;
+        const GCodeStats& s = parser.stats();
+        EXPECT_NEAR(s.minX, c.minX, 1e-9) << c.label;
+        EXPECT_NEAR(s.maxX, c.maxX, 1e-9) << c.label;
+        EXPECT_NEAR(s.minY, c.minY, 1e-9) << c.label;
+        EXPECT_NEAR(s.maxY, c.maxY, 1e-9) << c.label;
+    }
 }
 
 TEST(GCodeScan, ZZeroAtTheStockTop)

@@ -6,6 +6,8 @@ using namespace gcodetest;
 
 namespace {
 
+const QByteArray kThreeTools = "(Tools: T1 6mm V-bit 60deg, T2 3mm flat end mill, T3 1/8in ball nose)\n";
+
 struct ToolCase {
     const char* label;
     QByteArray program; // the tool asked about is the last one named
@@ -63,7 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"single-byte degree sign", "T9 (90\xb0 V)\n", 9, QString::fromUtf16(u"90\u00b0 V"), 0,
                  "vbit", 90},
         ToolCase{"angle out of range", "T9 (5 deg engraver)\n", 9, "5 deg engraver", 0, "vbit", 0},
-        ToolCase{"tool 0", "(T0 probe tool)\nT0\n", 0, "T0 probe tool", 0, "", 0}),
+        ToolCase{"tool 0", "(T0 probe tool)\nT0\n", 0, "T0 probe tool", 0, "", 0},
+        // A header naming several tools gives each the words of its own T word.
+        ToolCase{"first of a three-tool header", kThreeTools + "T1 M6\n", 1, "T1 6mm V-bit 60deg", 6 / 25.4, "vbit",
+                 60},
+        ToolCase{"second of a three-tool header", kThreeTools + "T1 M6\nG1 X1 Z-0.1\nT2 M6\n", 2,
+                 "T2 3mm flat end mill", 3 / 25.4, "flat", 0},
+        ToolCase{"third of a three-tool header", kThreeTools + "T1 M6\nT2 M6\nT3 M6\n", 3, "T3 1/8in ball nose",
+                 0.125, "ball", 0},
+        ToolCase{"a header of other tools", "(T2 3mm flat; T3 1/8 ball)\nT1 M6\n", 1, "", 0, "", 0},
+        ToolCase{"several bits without numbers", "(Tools: 6mm V-bit, 3mm flat end mill, 1/8in ball nose)\nT1 M6\n",
+                 1, "", 0, "", 0},
+        ToolCase{"own line naming two tools", "T2 M6 (T1 6mm V-bit | T2 3mm flat)\n", 2, "T2 3mm flat", 3 / 25.4,
+                 "flat", 0}),
     [](const ::testing::TestParamInfo<ToolCase>& info) {
         std::string name;
         for (const char* p = info.param.label; *p; ++p)
