@@ -17,16 +17,6 @@ namespace {
 // Only the stock base bits are offered to the older machines.
 constexpr qint32 HighestListedId = 24;
 
-QString general(double value, int digits)
-{
-    return QString::number(value, 'g', digits);
-}
-
-double number(const QLineEdit* edit)
-{
-    return edit->text().toDouble();
-}
-
 } // namespace
 
 const QList<int> BitSelectDialog::_groupList[OperationCount] = {
@@ -38,6 +28,7 @@ BitSelectDialog::BitSelectDialog(Board*, int, QWidget* parent, const QString&) :
 {
     BitDialogResources::load();
     setupUi(this);
+    setCutFields(DepthLineEdit, MaxPassLineEdit, InsetLineEdit, CleaningCheckBox, SettingsGroupBox);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     if (parent) {
         QRect frame = geometry();
@@ -242,75 +233,15 @@ int BitSelectDialog::exec()
     return QDialog::exec();
 }
 
-void BitSelectDialog::disableDepth()
-{
-    DepthLineEdit->setEnabled(false);
-    DepthLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
-}
 
-double BitSelectDialog::depth() const
-{
-    return number(DepthLineEdit);
-}
 
-void BitSelectDialog::setDepth(double depth)
-{
-    DepthLineEdit->setEnabled(true);
-    DepthLineEdit->setText(general(depth, 3));
-}
 
-void BitSelectDialog::disableMaxPassDepth()
-{
-    MaxPassLineEdit->setEnabled(false);
-    MaxPassLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
-}
 
-double BitSelectDialog::maxPassDepth() const
-{
-    return number(MaxPassLineEdit);
-}
 
-void BitSelectDialog::setMaxPassDepth(double depth)
-{
-    if (MaxPassLineEdit->isEnabled())
-        MaxPassLineEdit->setText(general(depth, 4));
-}
 
-void BitSelectDialog::disableInset()
-{
-    InsetLineEdit->setEnabled(false);
-    InsetLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
-}
 
-double BitSelectDialog::inset() const
-{
-    return number(InsetLineEdit);
-}
 
-void BitSelectDialog::setInset(double inset)
-{
-    if (InsetLineEdit->isEnabled())
-        InsetLineEdit->setText(general(inset, 3));
-}
 
-void BitSelectDialog::disableCleanPass()
-{
-    CleaningCheckBox->setEnabled(false);
-    CleaningCheckBox->setStyleSheet(QLatin1String(BitDialogResources::DisabledBoxStyle));
-}
 
-bool BitSelectDialog::cleanPass() const
-{
-    return CleaningCheckBox->isChecked();
-}
 
-void BitSelectDialog::setCleanPass(bool on)
-{
-    CleaningCheckBox->setChecked(on);
-}
 
-void BitSelectDialog::disableSettings()
-{
-    SettingsGroupBox->hide();
-    _settingsDisabled = true;
-}

@@ -3,7 +3,7 @@
 // depth below. It shows and returns the numbers it is given, in inches.
 #pragma once
 
-#include "bits/dialogs/BitSelect.h"
+#include "bits/dialogs/BitCutFields.h"
 #include "ui_BitSelectDialog.h"
 #include "widgets/TYKValidatorHelper.h"
 
@@ -15,7 +15,7 @@ class BitManager;
 class QListWidgetItem;
 
 class BitSelectDialog : public QDialog,
-                        public BitSelect,
+                        public BitCutFields,
                         public Ui_BitSelectDialog,
                         private TYKValidatorHelper {
     Q_OBJECT
@@ -24,21 +24,11 @@ public:
     BitSelectDialog(Board* board, int face, QWidget* parent, const QString& title);
     ~BitSelectDialog() override;
 
+    // The cut depth, not the paint device's colour depth.
+    using BitCutFields::depth;
+
     Bit* bit() override { return _bit; }
     void setBit(Bit* bit, BitOperation operation) override;
-    void disableDepth() override;
-    double depth() const override;
-    void setDepth(double depth) override;
-    void disableMaxPassDepth() override;
-    double maxPassDepth() const override;
-    void setMaxPassDepth(double depth) override;
-    void disableInset() override;
-    double inset() const override;
-    void setInset(double inset) override;
-    void disableCleanPass() override;
-    bool cleanPass() const override;
-    void setCleanPass(bool on) override;
-    void disableSettings() override;
     int exec() override;
 
     // The list order: names with a leading fraction (1/16, 1/8 ...) by its
@@ -63,5 +53,4 @@ private:
     QList<Bit*> _bitGroups[GroupCount];
     Bit* _bit = nullptr;
     BitManager* _bitManager = nullptr;
-    bool _settingsDisabled = false;
 };

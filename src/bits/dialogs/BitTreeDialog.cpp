@@ -288,6 +288,7 @@ BitTreeDialog::BitTreeDialog(Board* board, int, QWidget* parent, const QString& 
 {
     BitDialogResources::load();
     setupUi(this);
+    setCutFields(DepthLineEdit, PassDepthLineEdit, InsetLineEdit, CleaningPassCheckBox, SettingsGroupBox);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Select Bit") : title);
 
@@ -682,80 +683,18 @@ int BitTreeDialog::exec()
     return QDialog::exec();
 }
 
-// The cut settings hold what the board shows (centimetres on a metric board);
-// callers always deal in inches.
-void BitTreeDialog::disableDepth()
-{
-    DepthLineEdit->setEnabled(false);
-    DepthLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
-}
 
-double BitTreeDialog::depth() const
-{
-    return _stored(DepthLineEdit->text().toDouble());
-}
 
-void BitTreeDialog::setDepth(double depth)
-{
-    DepthLineEdit->setEnabled(true);
-    DepthLineEdit->setText(QString::number(_shown(depth), 'g', 3));
-}
 
-void BitTreeDialog::disableMaxPassDepth()
-{
-    PassDepthLineEdit->setEnabled(false);
-    PassDepthLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
-}
 
-double BitTreeDialog::maxPassDepth() const
-{
-    return _stored(PassDepthLineEdit->text().toDouble());
-}
 
-void BitTreeDialog::setMaxPassDepth(double depth)
-{
-    if (PassDepthLineEdit->isEnabled())
-        PassDepthLineEdit->setText(QString::number(_shown(depth), 'g', 4));
-}
 
-void BitTreeDialog::disableInset()
-{
-    InsetLineEdit->setEnabled(false);
-    InsetLineEdit->setStyleSheet(QLatin1String(BitDialogResources::DisabledEditStyle));
-}
 
-double BitTreeDialog::inset() const
-{
-    return _stored(InsetLineEdit->text().toDouble());
-}
 
-void BitTreeDialog::setInset(double inset)
-{
-    if (InsetLineEdit->isEnabled())
-        InsetLineEdit->setText(QString::number(_shown(inset), 'g', 3));
-}
 
-void BitTreeDialog::disableCleanPass()
-{
-    CleaningPassCheckBox->setEnabled(false);
-    CleaningPassCheckBox->setStyleSheet(QLatin1String(BitDialogResources::DisabledBoxStyle));
-}
 
-bool BitTreeDialog::cleanPass() const
-{
-    return CleaningPassCheckBox->isChecked();
-}
 
-void BitTreeDialog::setCleanPass(bool on)
-{
-    CleaningPassCheckBox->setChecked(on);
-}
 
-void BitTreeDialog::disableSettings()
-{
-    SettingsGroupBox->hide();
-    _settingsDisabled = true;
-}
 
 // ---- configuration page ----
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "bits/QualityEnum.h"
-#include "bits/dialogs/BitSelect.h"
+#include "bits/dialogs/BitCutFields.h"
 #include "ui_BitTreeDialog.h"
 #include "widgets/TYKValidatorHelper.h"
 
@@ -27,7 +27,7 @@ bool bitNameLess(const Bit* a, const Bit* b);
 // shading fades and near-white becomes clear. Empty when it does not load.
 QPixmap tintPixmap(const QString& picture, const QColor& colour);
 
-class BitTreeDialog : public QDialog, public BitSelect, public Ui_BitTreeDialog, private TYKValidatorHelper {
+class BitTreeDialog : public QDialog, public BitCutFields, public Ui_BitTreeDialog, private TYKValidatorHelper {
     Q_OBJECT
 public:
     enum BitFunction { Carving = 0, Vector = 1 };
@@ -36,21 +36,11 @@ public:
     BitTreeDialog(Board* board, int face, QWidget* parent, const QString& title);
     ~BitTreeDialog() override;
 
+    // The cut depth, not the paint device's colour depth.
+    using BitCutFields::depth;
+
     Bit* bit() override { return _bit; }
     void setBit(Bit* bit, BitOperation operation) override;
-    void disableDepth() override;
-    double depth() const override;
-    void setDepth(double depth) override;
-    void disableMaxPassDepth() override;
-    double maxPassDepth() const override;
-    void setMaxPassDepth(double depth) override;
-    void disableInset() override;
-    double inset() const override;
-    void setInset(double inset) override;
-    void disableCleanPass() override;
-    bool cleanPass() const override;
-    void setCleanPass(bool on) override;
-    void disableSettings() override;
     int exec() override;
 
     // The bit on the configuration page; null while that page is closed.
@@ -135,6 +125,8 @@ private:
     // Lengths and speeds: inches to what the fields show, and back.
     double _shown(double inches) const;
     double _stored(double shown) const;
+    double shownLength(double inches) const override { return _shown(inches); }
+    double storedLength(double shown) const override { return _stored(shown); }
 
     BitManager* _bitManager = nullptr;
     Bit* _bit = nullptr;
@@ -143,7 +135,6 @@ private:
     BitOperation _operation = CarvingBit;
     int _rangeFunction = -1;
     int _rangeQuality = -1;
-    bool _settingsDisabled = false;
     bool _metric = false;
     QList<Bit*> _groups[GroupCount];
 };
