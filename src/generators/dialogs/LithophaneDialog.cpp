@@ -527,22 +527,15 @@ void LithophaneDialog::replacePicture()
 
 void LithophaneDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (PictureSources::offersPicture(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    PictureSources::enterDrag(event);
 }
 
 void LithophaneDialog::dropEvent(QDropEvent* event)
 {
     // Each unreadable file before the one that loads says so on the status line.
-    const auto taken = PictureSources::takePicture(
-        event->mimeData(), [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
+    PictureSources::takeDrop(
+        event, [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
         [this](const QString& path) { return loadImageFile(path); });
-    if (taken == PictureSources::NothingTaken)
-        event->ignore();
-    else
-        event->acceptProposedAction();
 }
 
 void LithophaneDialog::createPressed()

@@ -469,21 +469,14 @@ void PictureCarvingDialog::replacePicture()
 
 void PictureCarvingDialog::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (PictureSources::offersPicture(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    PictureSources::enterDrag(event);
 }
 
 void PictureCarvingDialog::dropEvent(QDropEvent* event)
 {
-    const auto taken = PictureSources::takePicture(
-        event->mimeData(), [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
+    PictureSources::takeDrop(
+        event, [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
         [this](const QString& path) { return loadImageFile(path); });
-    if (taken == PictureSources::NothingTaken)
-        event->ignore();
-    else
-        event->acceptProposedAction();
 }
 
 void PictureCarvingDialog::createPressed()

@@ -2,6 +2,8 @@
 #include "generators/dialogs/PictureSources.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -78,6 +80,23 @@ Taken takePicture(const QMimeData* data, const std::function<void(const QImage&)
         if (url.isLocalFile() && file(url.toLocalFile()))
             return FileTaken;
     return NothingTaken;
+}
+
+void enterDrag(QDragEnterEvent* event)
+{
+    if (offersPicture(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void takeDrop(QDropEvent* event, const std::function<void(const QImage&)>& image,
+              const std::function<bool(const QString& path)>& file)
+{
+    if (takePicture(event->mimeData(), image, file) == NothingTaken)
+        event->ignore();
+    else
+        event->acceptProposedAction();
 }
 
 } // namespace PictureSources

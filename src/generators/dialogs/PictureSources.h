@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QImage;
 class QLabel;
 class QMimeData;
@@ -32,5 +34,11 @@ enum Taken { NothingTaken, ImageTaken, FileTaken };
 // `file` takes one.
 Taken takePicture(const QMimeData* data, const std::function<void(const QImage&)>& image,
                   const std::function<bool(const QString& path)>& file);
+// A drag that offers a picture is accepted, any other ignored.
+void enterDrag(QDragEnterEvent* event);
+// A drop's picture, taken as `takePicture` takes it; the drop is accepted when
+// one was taken, ignored otherwise.
+void takeDrop(QDropEvent* event, const std::function<void(const QImage&)>& image,
+              const std::function<bool(const QString& path)>& file);
 
 } // namespace PictureSources
