@@ -65,10 +65,9 @@ QDoubleSpinBox* spinBox(QWidget* parent, double minimum, double maximum, int dec
 
 } // namespace
 
-LithophaneDialog::LithophaneDialog(QWidget* parent) : QDialog(parent)
+LithophaneDialog::LithophaneDialog(QWidget* parent) : PictureDropDialog(parent)
 {
     setWindowTitle(tr("Make a Lithophane"));
-    setAcceptDrops(true);
     resize(900, 640);
 
     auto* outer = new QVBoxLayout(this);
@@ -523,19 +522,6 @@ void LithophaneDialog::replacePicture()
     PictureSources::chooseFrom(m_replace, {{tr("Image File…"), [this] { pickImageFile(); }},
                                            {tr("Pattern Library…"), [this] { pickLibraryPattern(); }},
                                            {tr("From Clipboard"), [this] { pasteClipboard(); }}});
-}
-
-void LithophaneDialog::dragEnterEvent(QDragEnterEvent* event)
-{
-    PictureSources::enterDrag(event);
-}
-
-void LithophaneDialog::dropEvent(QDropEvent* event)
-{
-    // Each unreadable file before the one that loads says so on the status line.
-    PictureSources::takeDrop(
-        event, [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
-        [this](const QString& path) { return loadImageFile(path); });
 }
 
 void LithophaneDialog::createPressed()

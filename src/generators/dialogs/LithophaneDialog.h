@@ -6,9 +6,9 @@
 // the caller takes it.
 #pragma once
 
+#include "generators/dialogs/PictureDropDialog.h"
 #include "patterns/Pattern.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 
@@ -24,7 +24,7 @@ class QSlider;
 class QToolButton;
 class QWidget;
 
-class LithophaneDialog : public QDialog {
+class LithophaneDialog : public PictureDropDialog {
     Q_OBJECT
 public:
     explicit LithophaneDialog(QWidget* parent = nullptr);
@@ -42,8 +42,8 @@ public:
 
     // A picture becomes the relief to carve; false, with the status line
     // set, when it cannot.
-    bool loadImage(const QImage& image, const QString& name);
-    bool loadImageFile(const QString& path);
+    bool loadImage(const QImage& image, const QString& name) override;
+    bool loadImageFile(const QString& path) override;
     // A library pattern with heights is used as it is.
     void usePattern(const Pattern& pattern, const QString& name);
 
@@ -81,10 +81,6 @@ public slots:
     void contrastChanged(int value);
     void resetContrast();
     void createPressed();
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void updateEnabled();

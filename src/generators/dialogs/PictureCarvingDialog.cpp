@@ -48,10 +48,9 @@ QString PictureCarvingDialog::formatInches(double inches)
     return formatInchesText(inches);
 }
 
-PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : QDialog(parent)
+PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : PictureDropDialog(parent)
 {
     setWindowTitle(tr("Picture Carving"));
-    setAcceptDrops(true);
     resize(900, 640);
 
     auto* outer = new QVBoxLayout(this);
@@ -465,18 +464,6 @@ void PictureCarvingDialog::replacePicture()
 {
     PictureSources::chooseFrom(m_replace, {{tr("Image File…"), [this] { pickImageFile(); }},
                                            {tr("From Clipboard"), [this] { pasteClipboard(); }}});
-}
-
-void PictureCarvingDialog::dragEnterEvent(QDragEnterEvent* event)
-{
-    PictureSources::enterDrag(event);
-}
-
-void PictureCarvingDialog::dropEvent(QDropEvent* event)
-{
-    PictureSources::takeDrop(
-        event, [this](const QImage& image) { loadImage(image, tr("Dropped picture")); },
-        [this](const QString& path) { return loadImageFile(path); });
 }
 
 void PictureCarvingDialog::createPressed()

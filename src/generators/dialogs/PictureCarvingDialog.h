@@ -8,9 +8,9 @@
 #pragma once
 
 #include "generators/PictureCarving.h"
+#include "generators/dialogs/PictureDropDialog.h"
 #include "web/NetworkResponse.h"
 
-#include <QDialog>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -28,7 +28,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-class PictureCarvingDialog : public QDialog, public NetworkResponse {
+class PictureCarvingDialog : public PictureDropDialog, public NetworkResponse {
     Q_OBJECT
 public:
     // How long a balance request may take.
@@ -57,9 +57,9 @@ public:
 
     // Takes the picture (false, with the hint shown and the picture kept,
     // for a null image).
-    bool loadImage(const QImage& image, const QString& name);
+    bool loadImage(const QImage& image, const QString& name) override;
     // A picture file read with its own orientation applied.
-    bool loadImageFile(const QString& path);
+    bool loadImageFile(const QString& path) override;
 
     static QString formatInches(double inches);
 
@@ -104,10 +104,6 @@ public slots:
     void createPressed();
     void getCredits();
     void queryBalance();
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     QDoubleSpinBox* makeInchBox(QWidget* parent, double minimum, double maximum, double value);
