@@ -40,6 +40,27 @@ std::vector<Point2d> outlinePoints(const Carving* c)
     return out;
 }
 
+// The outline points with, after each one that starts a curve, its two
+// control points: a polygon that holds the drawn outline.
+std::vector<Point2d> drawnPoints(const Carving* c)
+{
+    std::vector<const Vertex*> v;
+    for (const Vertex* q : c->vertices())
+        if (q->vertexType == Vertex::OutlinePoint)
+            v.push_back(q);
+    std::vector<Point2d> out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Vertex* a = v[i];
+        out.emplace_back(a->ConsPoint::x, a->ConsPoint::y);
+        if (a->form != Vertex::BezierForm || (i + 1 == v.size() && !c->autoClose))
+            continue;
+        const Vertex* b = v[(i + 1) % v.size()];
+        out.emplace_back(a->ConsPoint::x + a->nextHandle->x, a->ConsPoint::y + a->nextHandle->y);
+        out.emplace_back(b->ConsPoint::x + b->prevHandle->x, b->ConsPoint::y + b->prevHandle->y);
+    }
+    return out;
+}
+
 struct Box {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double area() const { return (x2 - x1) * (y2 - y1); }
@@ -466,7 +487,9 @@ void SvgImporter::removeTinyPaths()
         if (i >= group->children.size() || group->children[i]->type != CarvingNode::CarvingNodeType)
             continue;
         auto* c = static_cast<Carving*>(group->children[i]);
-        const std::vector<Point2d> p = outlinePoints(c);
+        // Curved segments count with their control points: a closed outline
+        // of two curves (a lens, a leaf) is a shape, not a speck.
+        const std::vector<Point2d> p = drawnPoints(c);
         const size_t m = p.size();
         const bool closed = c->autoClose;
         bool remove = false;

@@ -171,6 +171,34 @@ QTransform viewBoxToViewport(const QRectF& box, QStringView preserveAspectRatio,
     return QTransform(sx, 0, 0, sy, tx, ty);
 }
 
+QTransform viewport(const QXmlStreamAttributes& a, bool root, QSizeF* size)
+{
+    QRectF box;
+    const bool hasBox = viewBox(a, &box);
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!root) {
+        length(a.value(QLatin1StringView("x")), size->width(), &x);
+        length(a.value(QLatin1StringView("y")), size->height(), &y);
+    }
+    const QStringView wt = a.value(QLatin1StringView("width")), ht = a.value(QLatin1StringView("height"));
+    // A missing size is the whole of the parent's viewport (of the view box
+    // for the root, which has no parent to measure against).
+    const double pw = root ? (hasBox ? box.width() : 0) : size->width();
+    const double ph = root ? (hasBox ? box.height() : 0) : size->height();
+    if (wt.isEmpty() || !length(wt, pw, &w) || (root && wt.trimmed().endsWith(u'%')))
+        w = pw;
+    if (ht.isEmpty() || !length(ht, ph, &h) || (root && ht.trimmed().endsWith(u'%')))
+        h = ph;
+    if (!hasBox) {
+        *size = QSizeF(w, h);
+        return QTransform::fromTranslate(x, y);
+    }
+    *size = box.size();
+    if (!(w > 0) || !(h > 0))
+        return QTransform::fromTranslate(x - box.x(), y - box.y());
+    return viewBoxToViewport(box, a.value(QLatin1StringView("preserveAspectRatio")), x, y, w, h);
+}
+
 bool notDisplayed(const QXmlStreamAttributes& attributes)
 {
     if (attributes.value(QLatin1StringView("display")).trimmed() == u"none")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSizeF>
 #include <QStringView>
 #include <QTransform>
 #include <QXmlStreamAttributes>
@@ -28,6 +29,12 @@ bool viewBox(const QXmlStreamAttributes& attributes, QRectF* out);
 // (x, y), as `preserveAspectRatio` (its text, "xMidYMid meet" when empty) says.
 QTransform viewBoxToViewport(const QRectF& box, QStringView preserveAspectRatio, double x, double y, double width,
                              double height);
+
+// The mapping an `svg` element sets up for what it holds: its view box onto
+// its box (x, y, width, height; a missing size is the whole of `size`, the
+// parent's viewport, or for the root its own view box), or only a move to its
+// corner. `size` becomes the viewport its children measure against.
+QTransform viewport(const QXmlStreamAttributes& attributes, bool root, QSizeF* size);
 
 // True when the element is not rendered: display="none" as an attribute or in
 // its style.

@@ -5,6 +5,7 @@
 
 #include "importers/SvgGeometryAttributes.h"
 #include "importers/SvgInputGuard.h"
+#include "importers/SvgLeftOut.h"
 #include "importers/SvgLog.h"
 #include "importers/SvgTree.h"
 
@@ -208,40 +209,25 @@ bool SvgImporter::_readAll(const QByteArray& bytes, QString& error)
     // Only copies in place go: every other shape the file draws is the
     // user's, however small or close to another.
     removeExactDuplicates();
-    if (_textLeftOut)
-        notes.append(QStringLiteral("text is not imported; convert it to paths"));
-    if (!_leftOutCounts.isEmpty()) {
-        QStringList names;
-        for (const auto& [name, count] : std::as_const(_leftOutCounts))
-            names.append(count > 1 ? QStringLiteral("%1 (%2 times)").arg(name).arg(count) : name);
-        notes.append(QStringLiteral("Not imported, as this reader does not draw them: ") +
-                     names.join(QStringLiteral(", ")));
-    }
-    if (_clipNotApplied)
-        notes.append(QStringLiteral("clip paths and masks are not applied; the shapes they cut are imported whole"));
+    notes += _leftOut.lines();
     if (removed > 0)
         notes.append(removed == 1
                          ? QStringLiteral("1 shape that repeated another exactly in the same place was removed")
                          : QStringLiteral("%1 shapes that repeated others exactly in the same place were removed")
                                .arg(removed));
-    if (!notes.isEmpty()) {
-        if (!error.isEmpty())
-            error += u'\n';
-        error += notes.join(u'\n');
-    }
+    _appendNotes(error);
     if (group)
         qDebug("SVG import: %d carvings after cleanup", int(group->children.size()));
     return true;
 }
 
-void SvgImporter::_leftOut(const QString& name)
+void SvgImporter::_appendNotes(QString& error) const
 {
-    for (auto& entry : _leftOutCounts)
-        if (entry.first == name) {
-            ++entry.second;
-            return;
-        }
-    _leftOutCounts.append({name, 1});
+    if (notes.isEmpty())
+        return;
+    if (!error.isEmpty())
+        error += u'\n';
+    error += notes.join(u'\n');
 }
 
 bool SvgImporter::_addElement(const QString& name, const QXmlStreamAttributes& attributes, QString& error,
@@ -268,61 +254,10 @@ bool SvgImporter::_addElement(const QString& name, const QXmlStreamAttributes& a
 
 namespace {
 
-// Elements that draw no outline of their own: paint servers, effects,
-// definitions (drawn only through a use), descriptions and scripts.
-bool drawsNothing(QStringView name)
-{
-    static const QStringList names = {
-        QStringLiteral("defs"),           QStringLiteral("symbol"),         QStringLiteral("clipPath"),
-        QStringLiteral("mask"),           QStringLiteral("marker"),         QStringLiteral("pattern"),
-        QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("meshgradient"),
-        QStringLiteral("solidcolor"),     QStringLiteral("hatch"),          QStringLiteral("filter"),
-        QStringLiteral("metadata"),       QStringLiteral("title"),          QStringLiteral("desc"),
-        QStringLiteral("style"),          QStringLiteral("script"),         QStringLiteral("namedview"),
-        QStringLiteral("view"),           QStringLiteral("cursor"),         QStringLiteral("font"),
-        QStringLiteral("font-face"),      QStringLiteral("color-profile"),  QStringLiteral("animate"),
-        QStringLiteral("animateMotion"),  QStringLiteral("animateTransform"), QStringLiteral("animateColor"),
-        QStringLiteral("set"),            QStringLiteral("mpath"),          QStringLiteral("pgf"),
-    };
-    return names.contains(name);
-}
-
 bool isShape(QStringView name)
 {
     return name == u"circle" || name == u"rect" || name == u"ellipse" || name == u"line" || name == u"polygon" ||
            name == u"polyline" || name == u"path";
-}
-
-// The viewport an `svg` element sets up: its view box mapped onto its box, or
-// only moved to its corner; `size` becomes the size its children measure
-// percentages against.
-QTransform viewportOf(const QXmlStreamAttributes& a, bool root, QSizeF* size)
-{
-    namespace G = SvgGeometryAttributes;
-    QRectF box;
-    const bool hasBox = G::viewBox(a, &box);
-    double x = 0, y = 0, w = 0, h = 0;
-    if (!root) {
-        G::length(a.value(QLatin1StringView("x")), size->width(), &x);
-        G::length(a.value(QLatin1StringView("y")), size->height(), &y);
-    }
-    const QStringView wt = a.value(QLatin1StringView("width")), ht = a.value(QLatin1StringView("height"));
-    // A missing size is the whole of the parent's viewport (of the view box
-    // for the root, which has no parent to measure against).
-    const double pw = root ? (hasBox ? box.width() : 0) : size->width();
-    const double ph = root ? (hasBox ? box.height() : 0) : size->height();
-    if (wt.isEmpty() || !G::length(wt, pw, &w) || (root && wt.trimmed().endsWith(u'%')))
-        w = pw;
-    if (ht.isEmpty() || !G::length(ht, ph, &h) || (root && ht.trimmed().endsWith(u'%')))
-        h = ph;
-    if (!hasBox) {
-        *size = QSizeF(w, h);
-        return QTransform::fromTranslate(x, y);
-    }
-    *size = box.size();
-    if (!(w > 0) || !(h > 0))
-        return QTransform::fromTranslate(x - box.x(), y - box.y());
-    return G::viewBoxToViewport(box, a.value(QLatin1StringView("preserveAspectRatio")), x, y, w, h);
 }
 
 } // namespace
@@ -346,11 +281,11 @@ bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, co
     for (const char* effect : {"clip-path", "mask"}) {
         const QStringView v = n.attributes.value(QLatin1StringView(effect)).trimmed();
         if (!v.isEmpty() && v != u"none")
-            _clipNotApplied = true;
+            _leftOut.clipped = true;
     }
     QTransform own;
     if (!SvgGeometryAttributes::transformList(n.attributes.value(QLatin1StringView("transform")), &own))
-        _leftOut(QStringLiteral("a transform that could not be read (the shape is drawn without it)"));
+        _leftOut.element(SvgLeftOut::UnreadTransform);
     const QTransform here = own * ctm;
 
     if (isShape(name)) {
@@ -372,7 +307,7 @@ bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, co
     };
     if (name == u"svg") {
         QSizeF size = viewport;
-        QTransform v = viewportOf(n.attributes, node == tree.root, &size);
+        QTransform v = SvgGeometryAttributes::viewport(n.attributes, node == tree.root, &size);
         // The fit to the face takes away the root viewport's scale and
         // position: what stays is the stretch of a view box mapped without
         // keeping its proportions, so the drawing keeps its own units.
@@ -384,13 +319,12 @@ bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, co
         return children(here, viewport);
     if (name == u"use")
         return _walkUse(tree, node, ctm, viewport, uses, error);
-    if (drawsNothing(name))
+    if (SvgLeftOut::drawsNothing(name))
         return true;
-    if (name == u"text" || name == u"tspan" || name == u"textPath") {
-        _textLeftOut = true;
-        return true;
-    }
-    _leftOut(name);
+    if (SvgLeftOut::isText(name))
+        _leftOut.text = true;
+    else
+        _leftOut.element(name);
     return true;
 }
 
@@ -407,7 +341,7 @@ bool SvgImporter::_walkUse(const SvgTree& tree, int node, const QTransform& ctm,
     }
     const int target = tree.target(reference);
     if (target < 0) {
-        _leftOut(QStringLiteral("a use of an element that is not in the file"));
+        _leftOut.element(SvgLeftOut::MissingUse);
         return true;
     }
     double x = 0, y = 0;
@@ -415,7 +349,7 @@ bool SvgImporter::_walkUse(const SvgTree& tree, int node, const QTransform& ctm,
     G::length(a.value(QLatin1StringView("y")), viewport.height(), &y);
     QTransform own;
     if (!G::transformList(a.value(QLatin1StringView("transform")), &own))
-        _leftOut(QStringLiteral("a transform that could not be read (the shape is drawn without it)"));
+        _leftOut.element(SvgLeftOut::UnreadTransform);
     // The use's position comes after its own transform.
     QTransform placed = QTransform::fromTranslate(x, y) * own * ctm;
     const SvgTree::Node& t = tree.nodes[size_t(target)];
@@ -498,9 +432,7 @@ bool SvgImporter::processFile(QXmlStreamReader& reader, QString& error)
         qDebug("Scale Factor is %f, offset is (%f, %f", scale, offset.x, offset.y);
     }
 
-    _leftOutCounts.clear();
-    _textLeftOut = false;
-    _clipNotApplied = false;
+    _leftOut.clear();
     _failedName.clear();
     const bool ok = _walk(tree, tree.root, QTransform(), QSizeF(), 0, error);
     _ctm = QTransform();

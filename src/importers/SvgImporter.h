@@ -5,6 +5,7 @@
 #pragma once
 
 #include "importers/ResolvedRun.h"
+#include "importers/SvgLeftOut.h"
 
 #include "geometry/Point2d.h"
 #include "geometry/Rect2d.h"
@@ -175,7 +176,8 @@ private:
                QString& error);
     bool _walkUse(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
                   QString& error);
-    void _leftOut(const QString& name);
+    // Appends `notes` to the read's text, one a line.
+    void _appendNotes(QString& error) const;
     bool _addElement(const QString& name, const QXmlStreamAttributes& attributes, QString& error, bool* known);
     bool _addPolyElement(const QXmlStreamAttributes& attributes, QString& error, bool polygon);
     bool _addArcShape(const QXmlStreamAttributes& attributes, bool circle);
@@ -188,10 +190,8 @@ private:
     // Set when the uses went past the budget or nest too deeply.
     bool _replayRefused = false;
     qint64 _replayed = 0;
-    // Elements left out of the final pass, by name, in the order first met.
-    QList<QPair<QString, int>> _leftOutCounts;
-    bool _textLeftOut = false;
-    bool _clipNotApplied = false;
+    // What the final pass left out.
+    SvgLeftOut _leftOut;
     // The element that stopped the pass, for its message.
     QString _failedName;
     // Set when the drawing's extent gives no finite scale.

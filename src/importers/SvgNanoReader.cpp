@@ -6,6 +6,7 @@
 #include "importers/SvgImporter.h"
 
 #include "importers/SvgInputGuard.h"
+#include "importers/SvgNanoFlatten.h"
 #include "importers/SvgNanoCounters.h"
 #include "importers/SvgShapeRecorder.h"
 
@@ -109,12 +110,19 @@ bool SvgImporter::importNano(const QString& path, QString& error)
 
     // Whatever the guard, the clean copy or the renderer refuses is one
     // failure to the user; the reason goes to the debug log.
+    removed = 0;
+    notes.clear();
     QByteArray bytes;
     QString why;
     SvgShapeImage image;
+    // The renderer gets the drawing flattened to what it shows first: it
+    // would map nested viewports wrongly, draw no symbol and paint the
+    // geometry of definitions, clip paths and masks.
     if (SvgInputGuard::read(path, &bytes, &why) != SvgInputGuard::Accepted ||
+        SvgNanoFlatten::flatten(bytes, &bytes, &notes) != SvgNanoFlatten::Flattened ||
         SvgInputGuard::cleanCopy(bytes, true, &bytes, &why) != SvgInputGuard::Accepted ||
         !SvgShapeRecorder::record(bytes, &image) || !image.finite) {
+        notes.clear();
         if (!why.isEmpty())
             qDebug("%s", qPrintable(why));
         error = QString::fromLatin1(ParseFailed);
@@ -155,6 +163,13 @@ bool SvgImporter::importNano(const QString& path, QString& error)
     removeSubsetPaths();
     removeBBoxDuplicates();
     removeTinyPaths();
+    if (removed > 0)
+        notes.append(removed == 1 ? QStringLiteral("The clean-up removed 1 outline that repeated another, lay "
+                                                   "under others or was too small to carve")
+                                  : QStringLiteral("The clean-up removed %1 outlines that repeated others, lay "
+                                                   "under others or were too small to carve")
+                                        .arg(removed));
+    _appendNotes(error);
     qDebug("SVG(nano) import: %d carvings after cleanup", int(group->children.size()));
     return true;
 }

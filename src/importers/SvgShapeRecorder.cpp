@@ -103,6 +103,9 @@ private:
 
     void _record(const QPainterPath& path, bool evenOdd, const QBrush& brush)
     {
+        // Neither filled nor stroked: nothing shows (an icon's frame).
+        if (brush.style() == Qt::NoBrush && state->pen().style() == Qt::NoPen)
+            return;
         const QTransform t = state->transform();
         // The renderer paints an element's fill and then its stroke, the
         // same path twice: one shape, as the element is.

@@ -1,7 +1,8 @@
 // A paint device that Qt's SVG renderer paints into, recording each filled or
 // stroked shape it is handed (path, fill rule, brush, world transform) instead
 // of drawing it. Text and pictures record nothing: only drawn geometry is
-// carved. Hidden elements never reach a paint device, so they record nothing.
+// carved. Hidden elements never reach a paint device, and a shape neither
+// filled nor stroked shows nothing: neither records anything.
 #pragma once
 
 #include "importers/SvgShapeImage.h"

@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         FixtureCase{"symbols", "symbols.svg", 3, {}, {"big", "small"}},
         FixtureCase{"nested", "nested.svg", 3, {}, {"ring", "fitted", "squashed"}},
+        FixtureCase{"invisibleFrame", "frame.svg", 2, {QStringLiteral("clip paths and masks are not applied")},
+                    {"frame", "leaf"}, false},
+        FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false},
         // Two copies in place go (a path drawn again, a use of a path where
         // it stands); translated copies and near neighbours stay.
         FixtureCase{"copies",
@@ -105,26 +108,78 @@ INSTANTIATE_TEST_SUITE_P(
                     {"first", "second", "third", "near", "close"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The fill-resolving reader, whose shapes come from Qt's SVG renderer: the same
+// drawings, and what only it had wrong (nested viewports, symbols, geometry
+// that is never painted counted in the fit, an invisible frame, short
+// subpaths).
+class SvgNanoFixture : public SvgBoard, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(SvgNanoFixture, ImportsAsDrawn)
+{
+    const FixtureCase& f = GetParam();
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    QString error;
+    ASSERT_TRUE(importer->importNano(fixture(f.file), error)) << qPrintable(error);
+    checkNotes(error, f.notes);
+    const QList<Carving*> made = carvings();
+    EXPECT_EQ(made.size(), f.carvings);
+    for (const char* id : f.ids)
+        EXPECT_TRUE(hasCarvingBox(*importer, made, fact(f.file, id))) << id;
+    if (f.ink)
+        EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(f.file, "ink"), 0.1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SvgNanoFixture,
+    ::testing::Values(
+        FixtureCase{"rotate", "rotate.svg", 1, {}, {}},
+        FixtureCase{"skew", "skew.svg", 2, {}, {}},
+        FixtureCase{"ellipse", "ellipse.svg", 1, {}, {"oval"}},
+        FixtureCase{"definitions",
+                    "definitions.svg",
+                    2,
+                    {QStringLiteral("text is not imported; convert it to paths"),
+                     QStringLiteral("Not imported, as this reader does not draw them: image"),
+                     QStringLiteral("clip paths and masks are not applied")},
+                    {"box", "disc"},
+                    false},
+        FixtureCase{"symbols", "symbols.svg", 3, {}, {"big", "small"}},
+        FixtureCase{"nested", "nested.svg", 3, {}, {"ring", "fitted", "squashed"}},
+        // The frame draws nothing, so it neither becomes a carving nor
+        // counts in the fit; the clip path's own square is never drawn.
+        FixtureCase{"invisibleFrame", "frame.svg", 1, {QStringLiteral("clip paths and masks are not applied")},
+                    {"leaf"}, false},
+        // A straight arc (one radius 0) is a subpath of one segment.
+        FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // Icons of a desktop theme, drawn by an SVG editor with gradients, filters,
 // its own settings and metadata, and scaled groups: all of it imports, and
 // what is drawn fills the box librsvg measures.
-class SvgIconFixture : public SvgBoard, public ::testing::WithParamInterface<const char*> {};
+class SvgIconFixture : public SvgBoard, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
 
 TEST_P(SvgIconFixture, ImportsWholeInItsBox)
 {
+    const auto [file, fillResolving] = GetParam();
     importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
     QString error;
-    ASSERT_TRUE(importer->import(fixture(GetParam()), error)) << qPrintable(error);
+    const QString path = fixture(file);
+    ASSERT_TRUE(fillResolving ? importer->importNano(path, error) : importer->import(path, error))
+        << qPrintable(error);
     const QList<Carving*> made = carvings();
-    EXPECT_GE(made.size(), 5);
-    EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(GetParam(), "*"), 0.05));
+    // Each icon paints five elements or more; the fill-resolving clean-up may
+    // take an outline that lies under another.
+    EXPECT_GE(made.size(), 4);
+    EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(file, "*"), 0.05));
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, SvgIconFixture, ::testing::Values("tango-face-smile.svg", "tango-dialog-error.svg"),
+INSTANTIATE_TEST_SUITE_P(Icons, SvgIconFixture,
+                         ::testing::Combine(::testing::Values("tango-face-smile.svg", "tango-dialog-error.svg"),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                             std::string s = info.param;
+                             std::string s = std::get<0>(info.param);
                              std::replace_if(s.begin(), s.end(), [](char c) { return !std::isalnum(c); }, '_');
-                             return s;
+                             return s + (std::get<1>(info.param) ? "_fillResolving" : "_xml");
                          });
 
 } // namespace svgtest

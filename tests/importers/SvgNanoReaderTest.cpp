@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SvgBoard, HiddenShapesNeitherWidenTheFitNorReachTheFallback)
 {
-    ASSERT_TRUE(importNanoText(svgBox(rect(0, 0, 100, 50, "none") + "<g style=\"display:none\">" +
+    ASSERT_TRUE(importNanoText(svgBox(rect(0, 0, 100, 50, "gray") + "<g style=\"display:none\">" +
                                    rect(500, 500, 10, 10, "black") + "</g>")));
     EXPECT_DOUBLE_EQ(importer->bounds.x2, 100);
     EXPECT_DOUBLE_EQ(importer->bounds.y2, 50);

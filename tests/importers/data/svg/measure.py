@@ -3,7 +3,7 @@
 # gir1.2-rsvg-2.0 and python3-gi) and prints the facts the importer tests
 # check, in the root's user units:
 #  - "ink": the box of what rsvg-convert paints, drawn black on white at 20
-#    pixels per unit; a pixel counts when it is darker than half grey, so the
+#    pixels per unit (fewer for a large drawing); a pixel counts when it is darker than half grey, so the
 #    box is the outline's to a twentieth of a unit. Only for fixtures painted
 #    black without strokes.
 #  - for every element with an id, its box without stroke ("logical" box) as
@@ -22,18 +22,21 @@ import gi
 gi.require_version("Rsvg", "2.0")
 from gi.repository import Rsvg  # noqa: E402
 
+# Pixels per unit: 20, or fewer for a large drawing (its long side 4000 pixels).
 ZOOM = 20
 
 
 def ink_box(path, vw, vh, k, x, y):
     with tempfile.TemporaryDirectory() as tmp:
         png = os.path.join(tmp, "ink.png")
-        subprocess.run(["rsvg-convert", "-z", str(ZOOM), "-b", "white", "-o", png, path], check=True)
+        zoom = min(ZOOM, 4000 / max(vw, vh))
+        subprocess.run(["rsvg-convert", "-z", str(zoom), "-b", "white", "-o", png, path], check=True)
         ppm = subprocess.run(["convert", png, "ppm:-"], check=True, capture_output=True).stdout
     # P6 header: magic, width, height, maximum, one white-space byte.
     fields = ppm.split(maxsplit=4)
     width, height = int(fields[1]), int(fields[2])
     pixels = fields[4]
+    zoom = width / vw
     x0, y0, x1, y1 = width, height, -1, -1
     for row in range(height):
         line = pixels[row * width * 3:(row + 1) * width * 3]
@@ -41,7 +44,7 @@ def ink_box(path, vw, vh, k, x, y):
             if line[col * 3] < 128:
                 x0, y0 = min(x0, col), min(y0, row)
                 x1, y1 = max(x1, col), max(y1, row)
-    s = k / ZOOM
+    s = k / zoom
     return (x0 * s + x, y0 * s + y, (x1 + 1 - x0) * s, (y1 + 1 - y0) * s)
 
 

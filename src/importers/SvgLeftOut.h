@@ -1,0 +1,31 @@
+// What a read of an SVG drawing left out, told to the user in one line each:
+// text, the elements no reader draws (by name, with how often), clip paths
+// and masks that were not applied.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class SvgLeftOut {
+public:
+    // An element (or a part of one) that draws something but was not read.
+    void element(const QString& name);
+    void clear() { *this = SvgLeftOut(); }
+    QStringList lines() const;
+
+    bool text = false;
+    bool clipped = false;
+
+    // Elements that draw no outline of their own: paint servers, effects,
+    // definitions (drawn only through a use), descriptions and scripts.
+    static bool drawsNothing(QStringView name);
+    static bool isText(QStringView name) { return name == u"text" || name == u"tspan" || name == u"textPath"; }
+
+    static const QString UnreadTransform;
+    static const QString MissingUse;
+
+private:
+    QList<QPair<QString, int>> _counts;
+};
