@@ -4,6 +4,7 @@
 
 #include "library/dialogs/LibraryHost.h"
 #include "mainwindow/MainForm.h"
+#include "panels/ProjectToolsUI.h"
 #include "web/dialogs/PatternThumbLoader.h"
 #include "web/dialogs/StoreItems.h"
 
@@ -147,9 +148,27 @@ void MallowyardPanel::onPatternActivated(QListWidgetItem* item)
 
 void MallowyardPanel::onProjectActivated(QListWidgetItem* item)
 {
-    LibraryStore* store = LibraryStore::instance();
-    if (!item || !store)
+    if (!item)
         return;
     const int id = item->data(Qt::UserRole).toInt();
-    store->showStoreItem(QString::number(id), new Project, mainForm);
+    // The window shows and deletes itself, and the empty project item with it.
+    auto* window = new PatternQuorrel(QString::number(id), new Project, mainForm);
+    window->setOwnsItem(true);
+    // An installed project joins the project groups, its record made from
+    // the store's.
+    if (ProjectToolsUI* groups = projectGroups())
+        connect(window, &PatternQuorrel::installed, groups, &ProjectToolsUI::showProject);
+}
+
+void MallowyardPanel::setProjectGroups(ProjectToolsUI* groups)
+{
+    m_projectGroups = groups;
+}
+
+ProjectToolsUI* MallowyardPanel::projectGroups() const
+{
+    if (m_projectGroups)
+        return static_cast<ProjectToolsUI*>(m_projectGroups.data());
+    return mainForm ? qobject_cast<ProjectToolsUI*>(mainForm->panel(QLatin1String(MainForm::ProjectToolsKey)))
+                    : nullptr;
 }

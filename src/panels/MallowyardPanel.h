@@ -7,12 +7,14 @@
 #include "web/dialogs/PatternQuorrel.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
+class ProjectToolsUI;
 
 class MallowyardPanel : public QWidget {
     Q_OBJECT
@@ -30,6 +32,10 @@ public:
     QListWidget* patternsList() const { return m_patterns; }
     QListWidget* projectsList() const { return m_projects; }
     bool isBusy() const { return m_busy; }
+    // The project groups panel that an installed store project joins: the
+    // one set here, else the main window's.
+    void setProjectGroups(ProjectToolsUI* groups);
+    ProjectToolsUI* projectGroups() const;
 
 public slots:
     void onSearch();
@@ -48,4 +54,5 @@ private:
     QListWidget* m_projects = nullptr;
     bool m_shown = false;
     bool m_busy = false;
+    QPointer<QObject> m_projectGroups;
 };

@@ -1,15 +1,19 @@
 // The store search panel against the stand-in's store of 60 patterns and 60
 // projects: the first show's newest 40, a text's full answer in the store's
 // order, a Return while waiting, late thumbnails and the store item panel.
+#include "GroupFiles.h"
 #include "PanelWait.h"
 #include "WebServiceProcess.h"
 
 #include "core/TykSettings.h"
 #include "library/dialogs/LibraryHost.h"
 #include "panels/MallowyardPanel.h"
+#include "panels/ProjectTools.h"
+#include "panels/ProjectToolsUI.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/StoreItems.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,6 +174,14 @@ TEST_F(MallowyardPanelTest, NoLateThumbnailReachesANewerList)
     EXPECT_TRUE(list->item(0)->icon().isNull());
 }
 
+PatternQuorrel* storeWindow()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<PatternQuorrel*>(top))
+            return found;
+    return nullptr;
+}
+
 TEST_F(MallowyardPanelTest, DoubleClicksOpenTheStoreItemPanel)
 {
     RecordingStore store;
@@ -177,14 +189,50 @@ TEST_F(MallowyardPanelTest, DoubleClicksOpenTheStoreItemPanel)
     panel.runSearch("Shelf-5");
     ASSERT_TRUE(waitFor([&] { return panel.projectsList()->count() > 0 && !panel.isBusy(); }));
     const int pattern = panel.patternsList()->item(0)->data(Qt::UserRole).toInt();
-    const int project = panel.projectsList()->item(0)->data(Qt::UserRole).toInt();
     panel.onPatternActivated(panel.patternsList()->item(0));
-    panel.onProjectActivated(panel.projectsList()->item(0));
     panel.onPatternActivated(nullptr);
-    EXPECT_EQ(store.shown, QStringList({QString::number(pattern), QString::number(project)}));
-    EXPECT_EQ(store.kinds, QStringList({"Library", "Project"}));
+    panel.onProjectActivated(nullptr);
+    EXPECT_EQ(store.shown, QStringList({QString::number(pattern)}));
+    EXPECT_EQ(store.kinds, QStringList({"Library"}));
     ASSERT_EQ(store.downloads.size(), 1);
     EXPECT_TRUE(store.downloads[0].toString().endsWith("api.php/Patterns/download/id/" + QString::number(pattern)));
+    EXPECT_EQ(storeWindow(), nullptr);
+}
+
+// A project installed from the store item window joins the project groups,
+// its record made from the store's.
+TEST_F(MallowyardPanelTest, AnInstalledProjectJoinsTheProjectGroups)
+{
+    QDir(TykSettings::libraryDir()).removeRecursively();
+    {
+        ProjectToolsUI groups;
+        MallowyardPanel panel;
+        panel.setProjectGroups(&groups);
+        panel.runSearch("Shelf-5");
+        ASSERT_TRUE(waitFor([&] { return panel.projectsList()->count() > 0 && !panel.isBusy(); }));
+        QListWidgetItem* entry = panel.projectsList()->item(0);
+        const QString id = entry->data(Qt::UserRole).toString();
+        const QString title = entry->text();
+        emit panel.projectsList()->itemDoubleClicked(entry);
+        PatternQuorrel* window = storeWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->kind(), PatternQuorrel::Project);
+        ASSERT_NE(window->item(), nullptr);
+        EXPECT_TRUE(window->item()->itemIsA("Project"));
+
+        // What the window's install unpacked, then its signal.
+        touch(root() + "/Unpacked/Unpacked.tvn", "board");
+        EXPECT_EQ(groups.groupItem("Unpacked"), nullptr);
+        emit window->installed("Unpacked.zip", id);
+        EXPECT_NE(groups.groupItem("Unpacked"), nullptr);
+        QString recorded, keywords, description;
+        float price = 0;
+        QByteArray thumb;
+        ProjectTools::info("Unpacked", recorded, price, keywords, description, thumb);
+        EXPECT_EQ(recorded, title);
+        delete window;
+    }
+    QDir(TykSettings::libraryDir()).removeRecursively();
 }
 
 } // namespace
