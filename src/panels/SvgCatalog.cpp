@@ -20,6 +20,8 @@
 #include <QSvgRenderer>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 const QString UserPrefix = QStringLiteral("my:");
 constexpr int CollectionsTimeout = 30;
@@ -337,8 +339,17 @@ QString SvgCatalog::userDir()
 
 QString SvgCatalog::userFilePath(const QString& id)
 {
-    const QString name = userSvgFileName(id);
-    if (name.isEmpty())
+    if (!isUserSvgId(id))
+        return {};
+    // Only the last component of what follows the prefix, whatever system's
+    // separators or drive colon come before it: an id never names a file
+    // outside the folder.
+    QString name = id.mid(UserPrefix.size());
+    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')),
+                                    name.lastIndexOf(QLatin1Char(':'))});
+    name = name.mid(cut + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        userSvgFileName(UserPrefix + name).isEmpty())
         return {};
     return userDir() + QLatin1Char('/') + name;
 }

@@ -275,9 +275,19 @@ TEST(SvgCatalogTemp, NameIsWorkedOutAndNothingPlantedIsFollowed)
 
 TEST_F(SvgCatalogTest, UserIdsNameOnlyPlainNamesInTheFolder)
 {
-    EXPECT_EQ(SvgCatalog::userFilePath("my:Rose.svg"), SvgCatalog::userDir() + "/Rose.svg");
-    for (const char* id : {"my:../x.svg", "Rose", "my:", "my:..", "my:.", "my:a/b.svg", "my:C:x.svg"})
-        EXPECT_TRUE(SvgCatalog::userFilePath(id).isEmpty()) << id;
+    // Only the last path component after the prefix is kept.
+    const struct {
+        const char* id;
+        const char* file; // in the user folder; null: no path
+    } cases[] = {
+        {"my:Rose.svg", "Rose.svg"}, {"my:../x.svg", "x.svg"},   {"my:a/b.svg", "b.svg"},
+        {"my:..\\..\\x.svg", "x.svg"}, {"my:C:x.svg", "x.svg"}, {"my:/etc/passwd", "passwd"},
+        {"Rose", nullptr},           {"My:Rose.svg", nullptr},   {"my:", nullptr},
+        {"my:..", nullptr},          {"my:.", nullptr},          {"my:a/", nullptr},
+        {"my:a/..", nullptr},        {"my:x\nsvg", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SvgCatalog::userFilePath(c.id), c.file ? SvgCatalog::userDir() + "/" + c.file : QString()) << c.id;
 }
 
 TEST_F(SvgCatalogTest, AddFindsCopiesAndPicksFreeNames)
