@@ -92,12 +92,13 @@ std::unique_ptr<ModelImportProvider::Session> ModelImportAdapter::openModelImpor
     return std::make_unique<ModelImportSession>(parent);
 }
 
-bool ModelImportAdapter::readScan(const QString& path, Pattern* out)
+bool ModelImportAdapter::readScan(const QString& path, Pattern* out, bool* incomplete)
 {
     ScanData scan;
     if (!scan.read(path, true) || !scan.pattern.body)
         return false;
     *out = scan.pattern;
+    *incomplete = scan.incomplete;
     return true;
 }
 

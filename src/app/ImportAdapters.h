@@ -33,7 +33,7 @@ public:
     static void install();
 
     std::unique_ptr<Session> openModelImport(QWidget* parent) override;
-    bool readScan(const QString& path, Pattern* out) override;
+    bool readScan(const QString& path, Pattern* out, bool* incomplete) override;
 };
 
 class SlicerImportAdapter : public SlicerImportProvider {

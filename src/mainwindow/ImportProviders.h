@@ -75,8 +75,10 @@ public:
     // The model import dialog, named "Import", over `parent`.
     virtual std::unique_ptr<Session> openModelImport(QWidget* parent) = 0;
     // Reads a probe scan (a path "HB:/..." is on the card writer's card) into
-    // its relief; false when it cannot be read or is no scan.
-    virtual bool readScan(const QString& path, Pattern* out) = 0;
+    // its relief; false when it cannot be read or is no scan. `incomplete`
+    // tells a scan that stopped before its end (its missing samples are
+    // blank in the relief).
+    virtual bool readScan(const QString& path, Pattern* out, bool* incomplete) = 0;
 };
 
 class SlicerImportProvider {

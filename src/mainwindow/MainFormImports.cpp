@@ -219,10 +219,16 @@ void MainForm::scanDownload(const QString& path)
     if (!provider)
         return;
     Pattern scan;
-    if (!provider->readScan(path, &scan) || !scan.body) {
+    bool incomplete = false;
+    if (!provider->readScan(path, &scan, &incomplete) || !scan.body) {
         Prompts::instance().message(Prompts::Kind::Critical, this, ScanReadError, QString(), {tr("OK")});
         return;
     }
+    if (incomplete)
+        Prompts::instance().box(Prompts::Kind::Warning, this, tr("Scan Incomplete"),
+                                tr("The scan stopped before its end. The part it did not reach is flat in the "
+                                   "relief."),
+                                {tr("OK")});
     if (sculptingProgramFound()) {
         launchPatternFennimold(scan);
         return;

@@ -274,7 +274,7 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         ModelImports() { setInstance(this); }
         ~ModelImports() override { setInstance(nullptr); }
         std::unique_ptr<Session> openModelImport(QWidget*) override { return nullptr; }
-        bool readScan(const QString&, Pattern*) override { return false; }
+        bool readScan(const QString&, Pattern*, bool*) override { return false; }
     } modelImports;
     struct SlicerImports : SlicerImportProvider {
         SlicerImports() { setInstance(this); }

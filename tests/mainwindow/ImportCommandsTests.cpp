@@ -159,19 +159,21 @@ public:
         parents << parent;
         return std::make_unique<Dialog>(*this);
     }
-    bool readScan(const QString& path, Pattern* out) override
+    bool readScan(const QString& path, Pattern* out, bool* incomplete) override
     {
         scans << path;
-        if (path != goodScan)
+        if (path != goodScan && path != shortScan)
             return false;
         *out = ramp();
         out->name = QStringLiteral("Scan");
+        *incomplete = path == shortScan;
         return true;
     }
     QList<bool> finishes;
     int runs = 0;
     QList<QWidget*> parents;
     QString goodScan = QStringLiteral("/card/SCANS/bowl.tvs");
+    QString shortScan = QStringLiteral("/card/SCANS/cut.tvs");
     QStringList scans;
 };
 
@@ -494,6 +496,20 @@ TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
     EXPECT_EQ(wizard.opened.size(), 1);
     EXPECT_TRUE(library.names.isEmpty());
     EXPECT_EQ(form.tabWidget()->count(), 0);
+}
+
+TEST_F(ScanImport, AScanCutShortIsToldAndStillImported)
+{
+    MainForm& form = start();
+    form.scanDownload(models.goodScan);
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    form.scanDownload(models.shortScan);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked[0].what, QStringLiteral("box"));
+    EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Scan Incomplete"));
+    EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("stopped before its end"))) << qPrintable(prompts.asked[0].text);
+    // The relief of what was scanned still goes on to the wizard.
+    EXPECT_EQ(wizard.opened.size(), 2);
 }
 
 TEST_F(ImportCommands, TheSlicerStartScreenHandsItsFileToTheWizardOnceClosed)

@@ -290,7 +290,7 @@ TEST_F(SculptTest, AScanGoesToTheSculptingProgramWithoutTheWizard)
         Scans() { setInstance(this); }
         ~Scans() override { setInstance(nullptr); }
         std::unique_ptr<Session> openModelImport(QWidget*) override { return nullptr; }
-        bool readScan(const QString&, Pattern* out) override
+        bool readScan(const QString&, Pattern* out, bool*) override
         {
             *out = ramp(QStringLiteral("Bowl"));
             return true;
