@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 DropImportProvider* g_provider = nullptr;
@@ -23,6 +25,20 @@ void DropImportProvider::setInstance(DropImportProvider* provider)
 DropImportProvider* DropImportProvider::instance()
 {
     return g_provider;
+}
+
+QString droppedPictureName(const QMimeData* data)
+{
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls()) {
+            // A browser's address may end in a query; its path's last part
+            // names the picture.
+            const QString file = url.isLocalFile() ? url.toLocalFile() : url.path();
+            const QString name = QFileInfo(file).completeBaseName().simplified();
+            if (!name.isEmpty())
+                return name;
+        }
+    return QStringLiteral("Picture");
 }
 
 bool isUserSvgId(const QString& id)

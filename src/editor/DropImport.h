@@ -13,6 +13,7 @@ class Board;
 class BoardWin;
 class Pattern;
 class QImage;
+class QMimeData;
 class QWidget;
 
 class DropImportProvider {
@@ -42,6 +43,11 @@ public:
 // outside data: a user id names a file only as a plain name inside the user's
 // SVG folder.
 inline constexpr char svgIdMimeType[] = "application/vnd.tykworks.svgid";
+
+// The name of the relief made from a dropped picture: the complete base name
+// of the first file or address the drag names with it (a file manager's or a
+// browser's drag carries both), else "Picture".
+QString droppedPictureName(const QMimeData* data);
 
 // True when the id names one of the user's own SVGs (it begins with "my:").
 bool isUserSvgId(const QString& id);

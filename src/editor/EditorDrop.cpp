@@ -323,8 +323,10 @@ void BoardEditor::dropEvent(QDropEvent* event)
         const QImage image = qvariant_cast<QImage>(data->imageData());
         DropImportProvider* importer = DropImportProvider::instance();
         Pattern imported{QString()};
-        if (!image.isNull() && importer && importer->importImage(this, QStringLiteral("Import"), image, &imported))
+        if (!image.isNull() && importer && importer->importImage(this, QStringLiteral("Import"), image, &imported)) {
             dropPattern = imported;
+            dropPattern.name = droppedPictureName(data);
+        }
     }
 
     if (patternHasData(dropPattern)) {

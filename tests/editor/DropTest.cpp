@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,8 @@ public:
         titles.append(title);
         if (!accept)
             return false;
-        *out = makePattern(QStringLiteral("Picture"), image.width(), image.height(), 128);
+        // The wizard names a picture it was handed by no file.
+        *out = makePattern(QString(), image.width(), image.height(), 128);
         return true;
     }
     QByteArray downloadSvg(const QString& id) override
@@ -420,6 +422,37 @@ TEST_F(Drops, APictureGoesThroughTheImportWizard)
     EXPECT_EQ(importer.titles, QStringList({QStringLiteral("Import"), QStringLiteral("Import")}));
     EXPECT_EQ(nodes(), before + 1);
     EXPECT_EQ(step(), QStringLiteral("Drop Pattern"));
+}
+
+TEST_F(Drops, ADroppedPicturesReliefIsNamedAfterItsFile)
+{
+    FakeDropImport importer;
+    QImage image(32, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const struct {
+        QList<QUrl> urls;
+        const char* name;
+    } cases[] = {
+        {{}, "Picture"},
+        {{QUrl::fromLocalFile(QStringLiteral("/home/u/Pictures/Ring Picture.png"))}, "Ring Picture"},
+        {{QUrl(QStringLiteral("https://example.com/pics/rose.tar.jpg?size=2"))}, "rose.tar"},
+        {{QUrl(QStringLiteral("https://example.com/")), QUrl::fromLocalFile(QStringLiteral("/tmp/oak.png"))}, "oak"},
+    };
+    double x = 100;
+    for (const auto& c : cases) {
+        // Each on open board: a drop on the last one would replace it.
+        x += 250;
+        QMimeData data;
+        data.setImageData(image);
+        if (!c.urls.isEmpty())
+            data.setUrls(c.urls);
+        const int before = nodes();
+        ASSERT_TRUE(dragAndDrop(&data, x, 600)) << c.name;
+        ASSERT_EQ(nodes(), before + 1) << c.name;
+        auto* made = dynamic_cast<Carving*>(board->rootList(0).first());
+        ASSERT_TRUE(made) << c.name;
+        EXPECT_EQ(made->pattern.name, QString::fromLatin1(c.name));
+    }
 }
 
 TEST_F(Drops, CatalogueSvgsAreImportedLaterThroughAPrivateFile)
