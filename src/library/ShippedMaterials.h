@@ -1,6 +1,8 @@
-// The materials collection the program ships ("data/materials.src"): a few
-// wood surfaces made from material noise recipes. The build writes the file;
-// the library browser copies it into the user's library on first use.
+// The collections of surfaces the program ships: the materials
+// ("data/materials.src"), a few wood surfaces made from material noise
+// recipes, which the library browser copies into the user's library on first
+// use; and the contours and textures ("data/surfaces.mpn") the surface
+// dialog offers. The build writes both files.
 #pragma once
 
 #include <QList>
@@ -35,3 +37,28 @@ inline constexpr const char* categoryName = "Wood";
 bool writeCollection(const QString& path, QString* error = nullptr);
 
 } // namespace ShippedMaterials
+
+namespace ShippedSurfaces {
+
+// One contour or texture of the shipped collection: a closed-form surface of
+// a style, textures repeating every `interval` inches.
+struct Shape {
+    const char* name;
+    const char* desc;
+    int type; // Surface::TypeContour or Surface::TypeTexture
+    int style;
+    float interval;
+};
+
+// The shipped shapes, in the order they are stored.
+const QList<Shape>& shapes();
+
+// The categories that hold the contours and the textures.
+inline constexpr const char* contourCategory = "Surfaces";
+inline constexpr const char* textureCategory = "Textures";
+
+// As ShippedMaterials::writeCollection, with each shape's preview made and
+// kept with it.
+bool writeCollection(const QString& path, QString* error = nullptr);
+
+} // namespace ShippedSurfaces

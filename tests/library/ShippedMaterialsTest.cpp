@@ -5,12 +5,17 @@
 #include "patterns/Surface.h"
 
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,6 +108,65 @@ TEST_F(ShippedMaterialsTest, RewritingReplacesTheFileAndAFailedWriteLeavesNothin
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(missing + ".part"));
+}
+
+TEST_F(ShippedMaterialsTest, TheShippedSurfacesAreContoursAndTexturesWithTheirPreviews)
+{
+    const QString file = path("surfaces.mpn");
+    QString error;
+    ASSERT_TRUE(ShippedSurfaces::writeCollection(file, &error)) << qPrintable(error);
+    EXPECT_FALSE(QFile::exists(file + ".part"));
+
+    LibraryCollection* c = LibraryCollection::open(QUrl::fromLocalFile(file), false);
+    ASSERT_NE(c, nullptr);
+    QHash<QString, int> categories;
+    for (int id : c->categoryList())
+        if (id != 0 && c->catParent(id) == 0)
+            categories.insert(c->catName(id), id);
+    ASSERT_TRUE(categories.contains(ShippedSurfaces::contourCategory));
+    ASSERT_TRUE(categories.contains(ShippedSurfaces::textureCategory));
+
+    const struct {
+        const char* category;
+        const char* kind;
+    } kinds[] = {{ShippedSurfaces::contourCategory, "Contour"}, {ShippedSurfaces::textureCategory, "Texture"}};
+    int all = 0;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const QList<int> ids = c->itemList(categories.value(k.category));
+        EXPECT_GE(ids.size(), 6);
+        all += int(ids.size());
+        QList<int> styles;
+        for (int id : ids) {
+            std::unique_ptr<CollectionItem> item(c->item(id));
+            ASSERT_NE(item, nullptr);
+            SCOPED_TRACE(item->itemName.toStdString());
+            EXPECT_TRUE(item->itemIsA(k.kind));
+            EXPECT_TRUE(item->readOnly);
+            EXPECT_FALSE(item->itemDesc.isEmpty());
+            // The stored preview, as the dialog's list shows it: not flat.
+            const QImage preview = item->itemThumb();
+            ASSERT_FALSE(preview.isNull());
+            QSet<QRgb> shades;
+            for (int y = 0; y < preview.height(); ++y)
+                for (int x = 0; x < preview.width(); ++x)
+                    shades.insert(preview.pixel(x, y));
+            EXPECT_GT(shades.size(), 6);
+            ASSERT_TRUE(item->itemLoadDetail());
+            auto* surface = static_cast<Surface*>(item.get());
+            EXPECT_FALSE(styles.contains(surface->style)) << "each a shape of its own";
+            styles << surface->style;
+            EXPECT_GT(surface->interval, 0);
+            // Its relief over a 2 x 2 inch region rises and falls.
+            std::vector<float> grid(64 * 64);
+            surface->fill(grid.data(), 64, 64, 32, 0, 0, nullptr);
+            const auto [low, high] = std::minmax_element(grid.begin(), grid.end());
+            EXPECT_GT(*high - *low, 1e5f);
+        }
+    }
+    EXPECT_EQ(c->itemList().size(), all) << "nothing outside the two categories";
+    EXPECT_EQ(all, ShippedSurfaces::shapes().size());
+    c->close();
 }
 
 } // namespace

@@ -1,17 +1,15 @@
 // hb-appdata FOLDER: writes the data files the program looks for beside
 // itself: the wood textures of "woods1" ("Pine_Natural.jpg" first, the
 // default), grains drawn here from growth rings bent by smooth noise, and
-// "data/surfaces.mpn", a collection file with its categories and no items yet,
+// "data/surfaces.mpn", the contours and textures the surface dialog offers,
 // and "data/materials.src", the wood materials the library browser copies into
 // the user's library.
-#include "library/LibraryCollectionDB.h"
 #include "library/ShippedMaterials.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -88,19 +86,6 @@ QImage woodGrain(const Wood& wood, int width, int height)
     return image;
 }
 
-bool writeCollection(const QString& path)
-{
-    QFile::remove(path);
-    LibraryCollectionDB db;
-    if (!db.openDB(QUrl::fromLocalFile(path), true))
-        return false;
-    const bool ok = db.insert(QStringLiteral("Category"), {{QStringLiteral("ID"), 1},
-                                                           {QStringLiteral("Parent"), 0},
-                                                           {QStringLiteral("Name"), QStringLiteral("Surfaces")}});
-    db.closeDB();
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,12 +105,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const QString surfaces = out.filePath(QStringLiteral("data/surfaces.mpn"));
-    if (!writeCollection(surfaces)) {
-        std::fprintf(stderr, "hb-appdata: cannot write %s\n", qPrintable(surfaces));
+    QString error;
+    if (!ShippedSurfaces::writeCollection(out.filePath(QStringLiteral("data/surfaces.mpn")), &error)) {
+        std::fprintf(stderr, "hb-appdata: %s\n", qPrintable(error));
         return 1;
     }
-    QString error;
     if (!ShippedMaterials::writeCollection(out.filePath(QStringLiteral("data/materials.src")), &error)) {
         std::fprintf(stderr, "hb-appdata: %s\n", qPrintable(error));
         return 1;
