@@ -27,19 +27,22 @@ BoardCarving::GroupRenderer BoardCarving::groupRenderer;
 
 void Board::renderDecorations(CarvingGroup* group)
 {
-    CarvingShapeOps* ops = CarvingShapeOps::instance();
-    if (!group || !ops)
+    if (!group)
         return;
+    CarvingShapeOps* ops = CarvingShapeOps::instance();
     for (CarvingNode* node : std::as_const(group->children)) {
         if (node->type == CarvingNode::GroupNodeType) {
             renderDecorations(static_cast<CarvingGroup*>(node));
             continue;
         }
         auto* c = static_cast<Carving*>(node);
-        if (c->decorated || !c->trajectory)
-            continue;
         int x = 0, y = 0;
-        c->renderPattern = ops->trajectoryPattern(c->trajectory, &x, &y);
+        if (c->decorated)
+            c->renderPattern = c->transformedPlaced(&x, &y);
+        else if (c->trajectory && ops)
+            c->renderPattern = ops->trajectoryPattern(c->trajectory, &x, &y);
+        else
+            continue;
         c->renderX = x;
         c->renderY = y;
         c->renderWidth = c->renderPattern.body ? c->renderPattern.width() : 0;

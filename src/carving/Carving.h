@@ -664,6 +664,10 @@ public:
     // The relief the face render draws; safe on a render thread: it records
     // nothing and shows nothing there.
     Pattern transformed();
+    // The transformed relief of a decorated carving and its corner on the
+    // face: the box of its spline outline when it has one, else the
+    // carving's own extent.
+    Pattern transformedPlaced(int* x, int* y);
     // ---- Cut offset paths (CarvingCutPath.cpp) ----
     // Appends the bit-centre path of the current cut to the cut-path list
     // (and, while compiling, rebuilds the wide cut path).

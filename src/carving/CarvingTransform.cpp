@@ -40,6 +40,22 @@ using CarvingPatternData::textPatternLike;
 
 } // namespace
 
+Pattern Carving::transformedPlaced(int* x, int* y)
+{
+    Pattern placed = transformed();
+    if (SplineData* data = splineDataOf(placed)) {
+        const TykMath::Rect2d box = data->getBoundingBox();
+        *x = static_cast<int>(box.x1);
+        *y = static_cast<int>(box.y1);
+    } else {
+        double dx = 0, dy = 0, w = 0, h = 0;
+        dimensions(&dx, &dy, &w, &h);
+        *x = static_cast<int>(dx);
+        *y = static_cast<int>(dy);
+    }
+    return placed;
+}
+
 Pattern Carving::transformed()
 {
     Pattern W;

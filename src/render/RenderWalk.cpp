@@ -120,18 +120,8 @@ Lists buildLists(Board& board, Board::Face face)
             // the outline's extent.
             // The relief laid along the outline; it is placed where its
             // outlines lie.
-            c->renderPattern = c->transformed();
             int x = 0, y = 0;
-            if (SplineData* data = CarvingPatternData::splineDataOf(c->renderPattern)) {
-                const TykMath::Rect2d box = data->getBoundingBox();
-                x = static_cast<int>(box.x1);
-                y = static_cast<int>(box.y1);
-            } else {
-                double dx = 0, dy = 0, w = 0, h = 0;
-                c->dimensions(&dx, &dy, &w, &h);
-                x = static_cast<int>(dx);
-                y = static_cast<int>(dy);
-            }
+            c->renderPattern = c->transformedPlaced(&x, &y);
             setRect(c, x, y, c->renderPattern.width(), c->renderPattern.height());
             placed = true;
         } else if (!c->decorated && (rasterPattern(c) || c->region) && body) {

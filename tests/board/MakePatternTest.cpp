@@ -11,6 +11,7 @@
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/CarvingVectorGroupData.h"
+#include "carving/Cut.h"
 #include "core/Undo.h"
 #include "geometry/Path.h"
 #include "geometry/PathList.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -123,6 +125,32 @@ TEST_F(MakePattern, AGroupIsRenderedAloneAndItsHeightsOffered)
     EXPECT_EQ(renderedFace, 0);
     EXPECT_EQ(offered.size(), 1);
     EXPECT_EQ(library.size(), 1u);
+}
+
+// A decorated outline's relief is the carving's transformed pattern, placed
+// where the outline lies, with the depth of its cut.
+TEST_F(MakePattern, ADecoratedOutlineIsRenderedFromItsTransformedRelief)
+{
+    CarvingGroup* group = groupOn(0, 100, 100, 200, 100);
+    auto* outline = static_cast<Carving*>(group->children.first());
+    std::vector<float> heights(64 * 32);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = float(i % 64);
+    outline->pattern = Pattern(QStringLiteral("Ramp"), 64, 32, heights.data(), 63, 0, 0, 64, int(heights.size()));
+    outline->setDecorated(true);
+    Cut* cut = outline->currentCut ? outline->currentCut : outline->defaultCut;
+    ASSERT_NE(cut, nullptr);
+    cut->depth = 24;
+    ASSERT_FALSE(outline->renderPattern.body);
+
+    board->renderDecorations(group);
+    ASSERT_TRUE(outline->renderPattern.body);
+    EXPECT_GT(outline->renderWidth, 0);
+    EXPECT_EQ(outline->renderWidth, outline->renderPattern.width());
+    EXPECT_EQ(outline->renderHeight, outline->renderPattern.height());
+    EXPECT_NEAR(outline->renderX, 100, 1);
+    EXPECT_NEAR(outline->renderY, 100, 1);
+    EXPECT_EQ(outline->renderDepth, 24);
 }
 
 TEST_F(MakePattern, AGroupOnASideFaceUsesThatFace)
