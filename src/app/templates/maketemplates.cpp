@@ -1,6 +1,6 @@
 // hb-templates FOLDER [FONT]: writes the shipped templates into FOLDER (the
 // "templates" folder beside the program's data folder): a few signs made
-// here from lettering reliefs, borders, a relief drawn from a formula and a cut-out,
+// here from lettering, borders, a relief drawn from a formula and a cut-out,
 // each with its manifest and a picture of its rendered face, one of them
 // packed into a template file, and the fence, a design built to order, as a
 // manifest and a picture alone. FONT (a font file) gives the lettering its
@@ -12,7 +12,10 @@
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/MachineTargets.h"
+#include "curves/SplineOutlineProvider.h"
 #include "patterns/Pattern.h"
+#include "patterns/PatternOutline.h"
+#include "patterns/PatternOutlineProvider.h"
 #include "render/BoardRenderer.h"
 #include "templates/TemplateCatalog.h"
 
@@ -22,7 +25,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -75,65 +77,26 @@ Carving* border(Board* board, double inset)
     return c;
 }
 
-// Lettering `height` inches tall, centred at (cx, cy) inches: the text drawn
-// in the shipped font and softened into a rounded relief, a pattern of its
-// own that the user can swap like any other.
+// Lettering `height` inches tall, centred at (cx, cy) inches: a text carving
+// in the shipped font, raised a rounded eighth of an inch, that the user
+// retypes with the text tool.
 Carving* lettering(Board* board, const QString& text, double cx, double cy, double height)
 {
     QFont font(g_family);
-    font.setPixelSize(int(height * Upi));
+    font.setPointSize(96);
     font.setWeight(QFont::Bold);
-    const QFontMetrics metrics(font);
-    const QRect ink = metrics.tightBoundingRect(text);
-    if (ink.isEmpty())
+    const int align = int(Qt::AlignHCenter | Qt::AlignVCenter);
+    PatternOutlineProvider* glyphs = PatternOutlineProvider::installed();
+    std::unique_ptr<PatternOutline> outline(
+        glyphs ? glyphs->generateGlyphs(text, {}, g_family, 96, 700, QString(), false, false, align, 0) : nullptr);
+    if (!outline)
         return nullptr;
-    const int pad = 8;
-    QImage image(ink.width() + 2 * pad, ink.height() + 2 * pad, QImage::Format_Grayscale8);
-    image.fill(0);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QPoint(pad - ink.left(), pad - ink.top()), text);
-    }
-    // A box blur twice over: the letters' walls become rounded shoulders.
-    const int w = image.width(), h = image.height();
-    std::vector<float> a(size_t(w) * h), b(a.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            a[size_t(y) * w + x] = image.constScanLine(y)[x] / 255.0f;
-    const int r = 3;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float sum = 0;
-                int n = 0;
-                for (int d = -r; d <= r; ++d)
-                    if (x + d >= 0 && x + d < w) {
-                        sum += a[size_t(y) * w + x + d];
-                        ++n;
-                    }
-                b[size_t(y) * w + x] = sum / n;
-            }
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                float sum = 0;
-                int n = 0;
-                for (int d = -r; d <= r; ++d)
-                    if (y + d >= 0 && y + d < h) {
-                        sum += b[size_t(y + d) * w + x];
-                        ++n;
-                    }
-                a[size_t(y) * w + x] = sum / n;
-            }
-    }
-    for (float& v : a)
-        v *= Pattern::FullScale;
-    Pattern p(text, w, h, a.data(), int(Pattern::FullScale), 0, 0, 0, 0);
-    p.body->resolution = Upi;
+    Pattern p(QStringLiteral("Text"), text, outline.get(), {}, font, align, 0, Pattern::Raster, true);
+    if (p.width() <= 0 || p.height() <= 0)
+        return nullptr;
     p.body->rise = 0.125f;
-    auto* c = new Carving(board, 0, p, cx * Upi - w / 2.0, cy * Upi - h / 2.0, w, h, 0);
+    const double h = height * Upi, w = h * p.width() / p.height();
+    auto* c = new Carving(board, 0, p, cx * Upi - w / 2, cy * Upi - h / 2, w, h, 0);
     c->setName(text);
     return c;
 }
@@ -267,6 +230,7 @@ int main(int argc, char** argv)
             g_family = families.first();
     }
     BoardRenderer::install();
+    SplineOutlineProvider::installSplineOutlines();
     // Reliefs and lettering are carved with the stock carving bit.
     Board::setDefaultBit(BitManager::getInstance()->getBit(QStringLiteral("1/8\" Carving")));
     QDir(folder).removeRecursively();
