@@ -1,5 +1,7 @@
 #include "app/AppArguments.h"
 
+#include "core/Version.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,20 +14,30 @@ struct ToolRule {
     const char* flag;
     int minArgc;
     int maxArgc;
+    // What the usage shows: the arguments after the flag, and what the mode does.
+    const char* arguments;
+    const char* purpose;
 };
 
 // Counts include the program's own name.
 constexpr ToolRule kRules[] = {
-    {ToolMode::GenIndex, "--gen-index", 4, 4},
-    {ToolMode::ScanQuality, "--scan-quality", 4, 4},
-    {ToolMode::Thumb, "--thumb", 4, 1 << 30},
-    {ToolMode::ReproSave, "--repro-save", 4, 4},
-    {ToolMode::FwCheck, "--fwcheck", 2, 4},
-    {ToolMode::PtnVer, "--ptnver", 5, 5},
-    {ToolMode::SaveWithPattern, "--save-with-pattern", 5, 5},
-    {ToolMode::DumpProject, "--dump-project", 3, 3},
-    {ToolMode::DumpMirror, "--dump-mirror", 3, 3},
-    {ToolMode::MirrorCutout, "--mirror-cutout", 2, 2},
+    {ToolMode::GenIndex, "--gen-index", 4, 4, "FOLDER OUTPUT",
+     "write the built-in search index of a folder tree of patterns"},
+    {ToolMode::ScanQuality, "--scan-quality", 4, 4, "SOURCE CSV",
+     "score the patterns of a collection or folder into a CSV table"},
+    {ToolMode::Thumb, "--thumb", 4, 1 << 30, "SOURCE OUTPUT [WIDTH HEIGHT]",
+     "render the thumbnails of a pattern file or folder as PNG"},
+    {ToolMode::ReproSave, "--repro-save", 4, 4, "PATTERN OUTPUT",
+     "place a pattern on a new board and save the project"},
+    {ToolMode::FwCheck, "--fwcheck", 2, 4, "[fetch [gui]]",
+     "report the firmware images held and offered (fetch: download them)"},
+    {ToolMode::PtnVer, "--ptnver", 5, 5, "VERSION INPUT OUTPUT",
+     "rewrite a pattern file at a pattern data version (0: natural, 1 to 11)"},
+    {ToolMode::SaveWithPattern, "--save-with-pattern", 5, 5, "PROJECT PATTERN OUTPUT",
+     "add a pattern to a project and save it as OUTPUT"},
+    {ToolMode::DumpProject, "--dump-project", 3, 3, "PROJECT", "print a report of a project file"},
+    {ToolMode::DumpMirror, "--dump-mirror", 3, 3, "PROJECT", "print the mirrored carvings of a project file"},
+    {ToolMode::MirrorCutout, "--mirror-cutout", 2, 2, "", "run the self-test of cut-outs on mirrored carvings"},
 };
 
 QString s_launchFolder;
@@ -69,6 +81,93 @@ bool runsFirst(ToolMode mode)
 bool isToolRun(const QStringList& args)
 {
     return args.size() >= 2 && args.at(1).startsWith(QLatin1String("--"));
+}
+
+CommandLine checkCommandLine(const QStringList& args)
+{
+    const auto isHelp = [](const QString& a) {
+        return a == QLatin1String("--help") || a == QLatin1String("-help") || a == QLatin1String("-h");
+    };
+    const auto isVersion = [](const QString& a) {
+        return a == QLatin1String("--version") || a == QLatin1String("-version");
+    };
+    const auto ruleOf = [](const QString& a) -> const ToolRule* {
+        for (const ToolRule& rule : kRules) {
+            if (a == QLatin1String(rule.flag))
+                return &rule;
+        }
+        return nullptr;
+    };
+    CommandLine line;
+    if (args.size() >= 2) {
+        if (const ToolRule* rule = ruleOf(args.at(1))) {
+            // The mode's arguments are its own, even those that look like options.
+            if (toolMode(args) == ToolMode::None) {
+                line.kind = CommandLine::Error;
+                line.error = *rule->arguments
+                                 ? QStringLiteral("%1 takes %2").arg(QLatin1String(rule->flag),
+                                                                     QLatin1String(rule->arguments))
+                                 : QStringLiteral("%1 takes no arguments").arg(QLatin1String(rule->flag));
+            }
+            return line;
+        }
+    }
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (isHelp(a)) {
+            line.kind = CommandLine::Help;
+        } else if (isVersion(a)) {
+            line.kind = CommandLine::Version;
+        } else if (ruleOf(a)) {
+            line.kind = CommandLine::Error;
+            line.error = QStringLiteral("the tool mode %1 must be the first argument").arg(a);
+        } else if (a.startsWith(QLatin1String("--")) && a.size() > 2) {
+            line.kind = CommandLine::Error;
+            line.error = QStringLiteral("unknown option '%1'").arg(a);
+        } else {
+            continue;
+        }
+        return line;
+    }
+    return line;
+}
+
+QString usage()
+{
+    QString text = QStringLiteral(
+        "Usage: hobbelstane [-t] [-install] [-firmware] [FILE...]\n"
+        "       hobbelstane TOOL-MODE [ARGUMENTS...]\n"
+        "       hobbelstane --help | --version\n"
+        "\n"
+        "Opens each FILE in the running Hobbelstane, or starts it with them: projects\n"
+        "(.tvn, .tbn, .mpc), templates (.tvt), patterns (.ptn), raw patterns (.ptr)\n"
+        "and pattern collections (.mpn, .mpn5). When the first FILE ends in .mpn the\n"
+        "collections are imported into the library and the program ends; when it\n"
+        "ends in .mwm the files go to the running program as firmware images.\n"
+        "\n"
+        "Options:\n"
+        "  -t          a test run: the running program takes the files in test mode\n"
+        "  -install    import the given pattern collections into the library and end\n"
+        "  -firmware   hand the given files to the running program as firmware images\n"
+        "  -h, --help  show this text and end\n"
+        "  --version   show the program's name and version and end\n"
+        "Other arguments that begin with a single dash are ignored.\n"
+        "\n"
+        "Tool modes (no window; the mode's flag comes first):\n");
+    for (const ToolRule& rule : kRules) {
+        text += QStringLiteral("  ") + QStringLiteral("%1 %2").arg(QLatin1String(rule.flag), QLatin1String(rule.arguments)).trimmed();
+        text += QStringLiteral("\n        %1\n").arg(QLatin1String(rule.purpose));
+    }
+    text += QStringLiteral(
+        "\n"
+        "Exit status: 0 when done, 2 for a command line that is refused; each tool\n"
+        "mode has statuses of its own.\n");
+    return text;
+}
+
+QString versionText()
+{
+    return QStringLiteral("Hobbelstane %1 (build %2)\n").arg(QString::fromUtf8(Version::s_version)).arg(Version::s_buildNum);
 }
 
 QString launchFolder()

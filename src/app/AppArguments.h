@@ -39,6 +39,24 @@ bool runsFirst(ToolMode mode);
 // dashes, whether or not it names a tool mode.
 bool isToolRun(const QStringList& args);
 
+// What a command line asks before any run: the usage or the version (both
+// on standard output, status 0), a refusal (`error` is its one line, status
+// 2), or a run. Refused are an argument that begins with two dashes and is no
+// option of the program, a tool mode's flag anywhere but first, and a tool
+// mode with the wrong number of arguments. Arguments after a tool mode's flag
+// are its own; an argument with one dash that is no flag stays ignored.
+struct CommandLine {
+    enum Kind { Run, Help, Version, Error };
+    Kind kind = Run;
+    QString error;
+};
+CommandLine checkCommandLine(const QStringList& args);
+// The text of "--help" and "--version", each ending in a newline.
+QString usage();
+QString versionText();
+// The line under a refusal.
+constexpr const char* UsageHint = "Try 'hobbelstane --help' for more information.";
+
 // The folder the program was started in. Path arguments are resolved against
 // it before the working folder moves to the data folder.
 QString launchFolder();

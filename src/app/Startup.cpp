@@ -169,6 +169,22 @@ int run(int argc, char** argv)
 int run(int argc, char** argv, const Options& options)
 {
     const QStringList args = AppArguments::fromArgv(argc, argv);
+    // The usage, the version and a refused command line are answered before
+    // anything starts: no window, no log, no hand-over to a running instance.
+    const AppArguments::CommandLine line = AppArguments::checkCommandLine(args);
+    switch (line.kind) {
+    case AppArguments::CommandLine::Help:
+        std::fputs(AppArguments::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case AppArguments::CommandLine::Version:
+        std::fputs(AppArguments::versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case AppArguments::CommandLine::Error:
+        std::fprintf(stderr, "hobbelstane: %s\n%s\n", line.error.toLocal8Bit().constData(), AppArguments::UsageHint);
+        return 2;
+    case AppArguments::CommandLine::Run:
+        break;
+    }
     AppWindow::setImporter(&CollectionImport::import);
     AppArguments::setLaunchFolder(QDir::currentPath());
     setToolRun(AppArguments::isToolRun(args));

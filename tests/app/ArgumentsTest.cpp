@@ -73,7 +73,8 @@ TEST(AppArguments, DesktopFlagsFilesAndRequestMode)
         {{"LIB.MPN"}, {"/home/u/work/LIB.MPN"}, true, 1, 0, 0, 0},
         {{"fw.MWM"}, {"/home/u/work/fw.MWM"}, true, 0, 1, 0, 3},
         {{"a.hbp", "fw.mwm"}, {"/home/u/work/a.hbp", "/home/u/work/fw.mwm"}, true, 0, 0, 0, 0},
-        // A tool flag with the wrong count is a desktop run that ignores it.
+        // The parser leaves out a tool flag (the command-line check has refused
+        // one with the wrong count before).
         {{"--gen-index", "x.ptn"}, {"/home/u/work/x.ptn"}, true, 0, 0, 0, 0},
         // Flags are spelled exactly; unknown dashed arguments are dropped.
         {{"-T", "-Install", "-x"}, {}, false, 0, 0, 0, 0},

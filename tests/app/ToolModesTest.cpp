@@ -2,6 +2,7 @@
 // exact lines they print and the files they write.
 #include "app/PatternQuality.h"
 #include "app/ToolModes.h"
+#include "ToolRun.h"
 #include "WebServiceProcess.h"
 #include "../webdialogs/FirmwareImages.h"
 #include "core/TykSettings.h"
@@ -42,46 +43,6 @@
 QString programDisplayError();
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-    // The lines of standard error that begin with `prefix` (the Qt platform
-    // may add its own warnings).
-    QStringList errLines(const QString& prefix) const
-    {
-        QStringList lines;
-        for (const QString& line : err.split('\n'))
-            if (line.startsWith(prefix))
-                lines << line;
-        return lines;
-    }
-};
-
-ToolRun runTool(const QStringList& args, const QString& launchDir,
-                const QList<QPair<QString, QString>>& env = {}, bool gl = false)
-{
-    QProcess process;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.remove("DBUS_SESSION_BUS_ADDRESS");
-    e.insert("QT_QPA_PLATFORM", gl ? "xcb" : "offscreen");
-    for (const auto& [name, value] : env)
-        e.insert(name, value);
-    process.setProcessEnvironment(e);
-    process.setWorkingDirectory(launchDir);
-    process.start(HB_PROGRAM, args);
-    ToolRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QByteArray readFile(const QString& path)
 {
