@@ -1,6 +1,8 @@
 # make run   install what is missing, build, start the program in a private profile
 #            against the local stand-in of the web services (see README)
 # make test  install what is missing, build, run every test
+# make package  build, then the Debian package build/hobbelstane_VERSION_ARCH.deb
+#            (cpack -G DEB; see README)
 # make bench build and run every benchmark to its end (not part of make test),
 #            then print one table of the figures: each with its reference, its
 #            target and whether it is met; BENCH_FILTER picks benchmarks by name
@@ -58,7 +60,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: deps configure build test run bench bench-build fuzz fuzz-replay clean
+.PHONY: deps configure build test run package bench bench-build fuzz fuzz-replay clean
 
 deps:
 	@scripts/install-deps
@@ -76,6 +78,9 @@ test: build
 
 run: build
 	@exec $(BUILD_DIR)/src/app/hb-run --profile $(CURDIR)/$(BUILD_DIR)/run-profile
+
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # Each benchmark appends its figures to the report file (see bench/BenchReport.h);
 # one that fails or crashes is named in the table and the run goes on to the rest,
