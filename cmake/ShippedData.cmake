@@ -12,6 +12,8 @@
 #   data/materials.src         the laser materials' source table (hb-appdata)
 #   data/*.pp                  the machine definitions for G-code output
 #   data/01_Basic/             the basic pattern library (drawn by hb-basiclibrary)
+#   data/.basic_library_installed  its marker (installed copies only; the
+#                              program writes it in the build folder)
 #   woods1/*.jpg               the wood textures, Pine_Natural.jpg the default (hb-appdata)
 #   fonts/                     the fonts from Debian's packages (copied by src/text)
 #   templates/                 the shipped templates (drawn by hb-templates)
@@ -40,6 +42,7 @@ endforeach()
 
 # The folder of the basic pattern library, drawn whole.
 set(HB_SHIPPED_BASIC_LIBRARY data/01_Basic)
+set(HB_SHIPPED_BASIC_LIBRARY_MARKER data/.basic_library_installed)
 
 # The fonts shipped with the program, from Debian's packages under the OFL or
 # the Apache licence, copied into "fonts". A package that is missing only

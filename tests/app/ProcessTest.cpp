@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -229,6 +230,17 @@ TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
     EXPECT_EQ(QFileInfo(prefix.path() + "/bin/hobbelstane").canonicalFilePath(),
               QFileInfo(folder + "/hobbelstane").canonicalFilePath());
 
+    // Every file of the program's folder, hidden ones too.
+    const auto filesOf = [](const QString& root) {
+        QStringList files;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const QStringList installed = filesOf(folder);
+
     first.setProcessEnvironment(environment());
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start(prefix.path() + "/bin/hobbelstane", {});
@@ -237,6 +249,15 @@ TEST_F(ProgramTest, AnInstalledCopyRunsFromItsPrefix)
     // The library browser lists the shipped patterns from the working
     // folder, which start-up set to the installed program's folder.
     EXPECT_TRUE(logHas("cwd=\"" + QDir(folder).canonicalPath() + "\"", 30000)) << log().toStdString();
+    // The program writes nothing into its own folder: a package manager
+    // owns it, and would leave such a file behind on removal.
+    const QStringList after = filesOf(folder);
+    QStringList added;
+    for (const QString& file : after)
+        if (!installed.contains(file))
+            added << file;
+    EXPECT_EQ(added, QStringList());
+    EXPECT_EQ(after.size(), installed.size());
 }
 
 namespace {

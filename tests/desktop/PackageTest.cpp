@@ -60,7 +60,8 @@ TEST(DebianPackage, InstallsUnderUsrWithItsDependencies)
     for (const char* path :
          {"./usr/bin/hobbelstane -> ../lib/hobbelstane/hobbelstane", "./usr/lib/hobbelstane/hobbelstane",
           "./usr/lib/hobbelstane/hb_occt.so", "./usr/lib/hobbelstane/hbbits.xml",
-          "./usr/lib/hobbelstane/data/surfaces.mpn", "./usr/lib/hobbelstane/woods1/Pine_Natural.jpg",
+          "./usr/lib/hobbelstane/data/surfaces.mpn", "./usr/lib/hobbelstane/data/.basic_library_installed",
+          "./usr/lib/hobbelstane/woods1/Pine_Natural.jpg",
           "./usr/lib/hobbelstane/templates/Sign/welcome.tvt",
           "./usr/share/applications/com.hobbelstane.Hobbelstane.desktop",
           "./usr/share/icons/hicolor/48x48/apps/hobbelstane.png",
