@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -60,6 +61,13 @@ protected:
         settings.remove(QLatin1String(DownloadManager::UpdateUrlKey));
         settings.sync();
         QDir(TykSettings::downloadDir()).removeRecursively();
+        // The images fetched went into the firmware folders, which the
+        // download manager keeps for the whole process: later tests of the
+        // process find them empty again.
+        QDirIterator images(TykSettings::libraryDir() + QStringLiteral("/firmware"), QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        while (images.hasNext())
+            QFile::remove(images.next());
     }
 
     static void pointAt(const QUrl& service)
