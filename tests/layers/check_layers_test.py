@@ -77,6 +77,20 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("src/high/CMakeLists.txt: high links low, which none of its files includes", out)
         self.assertNotIn("high links mid", out)
 
+    def test_resources_initialised_by_name_count_as_a_use(self):
+        files = dict(CLEAN)
+        files["src/low/resources/lowicons.qrc"] = "<RCC/>\n"
+        files["src/high/CMakeLists.txt"] = CLEAN["src/high/CMakeLists.txt"].replace("LINKS mid", "LINKS mid low")
+        files["src/high/Icons.cpp"] = "void icons() { Q_INIT_RESOURCE(lowicons); }\n"
+        status, out = run(files)
+        self.assertEqual(status, 0, out)
+        files["src/low/Low.cpp"] += "void more() { Q_INIT_RESOURCE(nothing); }\n"
+        files["src/mid/dialogs/resources/dialogs.qrc"] = "<RCC/>\n"
+        files["src/mid/Mid.cpp"] = "void icons() { Q_INIT_RESOURCE(dialogs); }\n"
+        status, out = run(files)
+        self.assertEqual(status, 1, out)
+        self.assertIn('src/mid/Mid.cpp: uses the resources "dialogs" of middialogs, which mid does not link', out)
+
 
 if __name__ == "__main__":
     unittest.main()
