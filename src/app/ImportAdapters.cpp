@@ -1,8 +1,8 @@
 #include "app/ImportAdapters.h"
 
+#include "core/dialogs/Prompts.h"
 #include "dxf/dialogs/DXFWinDialog.h"
 #include "dxf/dialogs/DxfStart.h"
-#include "mainwindow/Prompts.h"
 #include "mesh/dialogs/ImportTextureDialog.h"
 
 #include "mesh/ScanData.h"

@@ -1,7 +1,7 @@
 #include "app/MeshDocumentAdapter.h"
 
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 
 int MeshDocumentAdapter::warning(int id, const QString& arguments, const QStringList& buttons)
 {

@@ -1,6 +1,6 @@
 #include "app/TemplateCatalogAdapter.h"
 
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateInfo.h"
 #include "templates/dialogs/SaveTemplateDialog.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/LibrarySaveProvider.h"
 
+#include "core/dialogs/Prompts.h"
 #include "library/dialogs/SaveItemDialog.h"
-#include "mainwindow/Prompts.h"
 #include "patterns/Pattern.h"
 #include "widgets/MainWindowRef.h"
 #include "widgets/RecentItems.h"

@@ -1,10 +1,10 @@
 // The window's AI requests: a relief or line drawing asked for from the
 // credit bar or "AI Layer Slicer", the relief of a new picture-carving plaque,
 // and where each result goes when its job reports.
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/AiProviders.h"
 #include "mainwindow/FileProviders.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"

@@ -6,8 +6,8 @@
 
 #include "core/AccountService.h"
 
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 
 #include <QAction>

@@ -18,6 +18,7 @@
 #include "core/MemoryStatus.h"
 #include "core/MessageCatalogue.h"
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "link/dialogs/BoardSizePages.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/ChooseQualityDialog.h"
@@ -27,7 +28,6 @@
 #include "machine/host/Emulator.h"
 #include "machine/host/KTEmulator.h"
 #include "mainwindow/CompileBusyDialog.h"
-#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 
 #include <QAbstractSpinBox>

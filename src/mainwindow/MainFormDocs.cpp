@@ -5,9 +5,9 @@
 // nothing paints or renders in them.
 #include "mainwindow/MainForm.h"
 
-#include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
+#include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
 #include "views/FourthAxisBoardWin.h"
 #include "views/RotaryBoardWin.h"

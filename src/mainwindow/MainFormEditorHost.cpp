@@ -1,7 +1,7 @@
 // What the board editor asks of the main window beyond its tools: its
 // message boxes, shown through the window's prompts.
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 
 int MainForm::message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
                       int escapeButton)

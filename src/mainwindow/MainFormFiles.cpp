@@ -4,10 +4,10 @@
 // reset, and the requests a second start hands over.
 #include "mainwindow/MainForm.h"
 
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/FileProviders.h"
 #include "mainwindow/OperationDialogs.h"
-#include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
 #include "board/BoardRenderService.h"

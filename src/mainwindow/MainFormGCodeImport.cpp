@@ -1,8 +1,8 @@
 // The Import G-Code command: a program another CAM tool wrote becomes a new
 // board tab, through the installed G-code import.
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/GCodeImportProvider.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 
 #include "core/TykSettings.h"
 

@@ -3,9 +3,9 @@
 #include "mainwindow/MainForm.h"
 
 #include "core/Version.h"
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/ActionIcons.h"
-#include "mainwindow/Prompts.h"
 #include "mainwindow/WebLinks.h"
 #include "widgets/Help.h"
 

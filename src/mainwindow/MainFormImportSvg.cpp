@@ -2,8 +2,8 @@
 // preview, dropped from the SVG library or placed from its panel) becomes
 // vector carvings on the board of the active view, and a chosen file is kept
 // in the user's "My SVGs".
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 #include "mainwindow/SvgImportProviders.h"
 
 #include "board/Board.h"

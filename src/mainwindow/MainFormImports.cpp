@@ -1,12 +1,12 @@
 // The import commands of the Importing page that bring reliefs into the
 // library, DXF layouts in as project boards and tracing pictures in as new
 // boards, through the importers installed from above.
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/FileProviders.h"
 #include "mainwindow/ImportProviders.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/OperationDialogs.h"
-#include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
 #include "library/dialogs/ColWidget.h"

@@ -5,10 +5,10 @@
 
 #include "board/Board.h"
 #include "core/MachineTargets.h"
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/GeneratorProvider.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/NewProjectProvider.h"
-#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 #include "views/GLWin.h"
 #include "widgets/StartWizard.h"

@@ -13,8 +13,8 @@
 #include "board/CarvingInfo.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
-#include "carving/CarvingPocketData.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingPocketData.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
@@ -22,9 +22,9 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
+#include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
 #include "mainwindow/OperationDialogs.h"
-#include "mainwindow/Prompts.h"
 #include "patterns/Surface.h"
 
 #include <QAction>

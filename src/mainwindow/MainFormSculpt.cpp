@@ -9,10 +9,10 @@
 
 #include "board/BoardRenderService.h"
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "library/dialogs/ColWidget.h"
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/FileProviders.h"
-#include "mainwindow/Prompts.h"
 #include "patterns/Pattern.h"
 #include "platform/sculpt/SculptingProgram.h"
 

@@ -11,8 +11,8 @@
 #include "core/Fio.h"
 #include "core/MessageCatalogue.h"
 #include "core/Undo.h"
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/FileProviders.h"
-#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // The main window's side of the board editor's text and keyhole tools: the
 // window's text dialog, run through the prompts on the view that shows its
 // preview, and the keyhole dialog of the operation dialogs.
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/OperationDialogs.h"
-#include "mainwindow/Prompts.h"
 
 #include "board/Board.h"
 #include "text/TextDialog.h"

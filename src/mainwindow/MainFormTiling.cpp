@@ -3,7 +3,7 @@
 // own.
 #include "mainwindow/MainForm.h"
 
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/TilingPanelProvider.h"
 
 #include "board/Board.h"

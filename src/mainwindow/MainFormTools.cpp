@@ -10,9 +10,9 @@
 #include "board/Board.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
+#include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
 #include "mainwindow/GearDialog.h"
-#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 
 #include <QAction>

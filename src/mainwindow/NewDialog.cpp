@@ -5,7 +5,7 @@
 #include "board/Board.h"
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "widgets/FieldWidth.h"
 #include "widgets/Help.h"
 #include "widgets/Units.h"

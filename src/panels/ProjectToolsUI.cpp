@@ -4,7 +4,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/TykSettings.h"
 #include "core/Unzip.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "panels/BranchTreeWidget.h"
 #include "panels/ProjectGroupsHost.h"
 #include "web/dialogs/PatternQuorrel.h"

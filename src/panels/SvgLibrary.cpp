@@ -2,8 +2,8 @@
 // the recent drawings and the menu of the user's own SVGs.
 #include "panels/SvgLibrary.h"
 
+#include "core/dialogs/Prompts.h"
 #include "editor/DropImport.h"
-#include "mainwindow/Prompts.h"
 #include "panels/SvgLibraryHost.h"
 #include "panels/SvgTree.h"
 #include "widgets/HbTheme.h"

@@ -6,8 +6,8 @@
 
 #include "core/Fio.h"
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "library/dialogs/CategoryBrowserDialog.h"
-#include "mainwindow/Prompts.h"
 #include "mesh/StlShape.h"
 #include "mesh/dialogs/MeshProgressDialog.h"
 #include "mesh/dialogs/STLWin.h"

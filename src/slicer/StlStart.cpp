@@ -2,7 +2,7 @@
 
 #include "core/FileCopy.h"
 #include "core/TykSettings.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "widgets/Help.h"
 
 #include <QButtonGroup>

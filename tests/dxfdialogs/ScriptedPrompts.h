@@ -3,7 +3,7 @@
 // dialogs run the script given for their name.
 #pragma once
 
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 
 #include <QDialog>
 #include <QMap>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/MessageCatalogue.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 
 #include <QDialog>
 #include <QList>

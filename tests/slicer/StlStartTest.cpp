@@ -5,7 +5,7 @@
 #include "SlicerTestSupport.h"
 
 #include "core/TykSettings.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "slicer/StlStart.h"
 #include "widgets/Cursors.h"
 

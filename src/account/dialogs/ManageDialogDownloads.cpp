@@ -5,7 +5,7 @@
 
 #include "core/TykSettings.h"
 #include "core/Version.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "web/dialogs/DownloadManager.h"
 
 #include <QAction>

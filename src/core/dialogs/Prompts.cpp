@@ -1,4 +1,4 @@
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 
 #include "core/dialogs/TykMessageBox.h"
 

@@ -2,8 +2,9 @@
 // units, scale and working size, the enabling rules and the Finish check.
 #include "dxf/dialogs/DXFWinDialog.h"
 
-#include "core/TykSettings.h"
 #include "core/TargetNames.h"
+#include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "dxf/DXFBoard.h"
 #include "dxf/DXFConcreteModelIterator.h"
 #include "dxf/DXFEntity.h"
@@ -16,14 +17,13 @@
 #include "dxf/DXFShape.h"
 #include "dxf/DXFWorkspaceFile.h"
 #include "dxf/dialogs/DXFImportInfoDialog.h"
-#include "dxf/dialogs/DxfDialogResources.h"
 #include "dxf/dialogs/DXFImportList.h"
 #include "dxf/dialogs/DXFWin.h"
+#include "dxf/dialogs/DxfDialogResources.h"
 #include "dxf/dialogs/DxfProgressWindow.h"
 #include "dxf/dialogs/MainFormDxfBoardHost.h"
 #include "link/dialogs/DxfChooseMachineDialog.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 #include "widgets/ViewArea.h"
 
 #include <QApplication>

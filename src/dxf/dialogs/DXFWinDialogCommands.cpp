@@ -3,15 +3,15 @@
 #include "dxf/dialogs/DXFWinDialog.h"
 
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "dxf/DXFBoard.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFModel.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFWorkspaceFile.h"
 #include "dxf/dialogs/DXFImportList.h"
-#include "dxf/dialogs/DxfProgressWindow.h"
 #include "dxf/dialogs/DXFWin.h"
-#include "mainwindow/Prompts.h"
+#include "dxf/dialogs/DxfProgressWindow.h"
 
 #include <QCursor>
 #include <QDoubleSpinBox>

@@ -3,8 +3,8 @@
 
 #include "core/FileCopy.h"
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "dxf/dialogs/DxfDialogResources.h"
-#include "mainwindow/Prompts.h"
 #include "widgets/Help.h"
 
 #include <QButtonGroup>

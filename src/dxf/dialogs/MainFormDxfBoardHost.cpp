@@ -1,10 +1,10 @@
 // The DXF import's board host over the main window.
 #include "dxf/dialogs/MainFormDxfBoardHost.h"
 
+#include "core/dialogs/Prompts.h"
 #include "editor/CarvList.h"
 #include "editor/CarvListWin.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 #include "views/BoardWin.h"
 
 BoardViewLink* MainFormDxfBoardHost::startCreateBoardWin(Board* board)

@@ -1,12 +1,12 @@
 // The layer slicer's elements page.
 #include "generators/dialogs/LayerElementsPage.h"
 
+#include "core/dialogs/Prompts.h"
 #include "generators/AiLayers.h"
 #include "generators/LayerElements.h"
-#include "generators/dialogs/Inches.h"
 #include "generators/dialogs/AiLayersProgressDialog.h"
+#include "generators/dialogs/Inches.h"
 #include "generators/dialogs/LayerSourcePage.h"
-#include "mainwindow/Prompts.h"
 #include "patterns/Pattern.h"
 
 #include <QApplication>

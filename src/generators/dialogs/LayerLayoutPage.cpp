@@ -3,6 +3,7 @@
 #include "generators/dialogs/LayerLayoutPage.h"
 
 #include "board/Board.h"
+#include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
 #include "generators/LayerSlicer.h"
 #include "generators/dialogs/Inches.h"
@@ -10,7 +11,6 @@
 #include "generators/dialogs/LayerSourcePage.h"
 #include "geometry/Path.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/Prompts.h"
 #include "paths/ClipperUtils.h"
 #include "views/BoardWin.h"
 

@@ -1,12 +1,12 @@
 // The layer slicer wizard and the editor's way to it.
 #include "generators/dialogs/LayerSliceWizard.h"
 
+#include "core/dialogs/Prompts.h"
 #include "editor/LayerSliceDialogs.h"
 #include "generators/dialogs/LayerElementsPage.h"
 #include "generators/dialogs/LayerLayoutPage.h"
 #include "generators/dialogs/LayerSlicePage.h"
 #include "generators/dialogs/LayerSourcePage.h"
-#include "mainwindow/Prompts.h"
 #include "patterns/Pattern.h"
 
 #include <QPointer>

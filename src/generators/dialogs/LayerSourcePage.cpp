@@ -2,12 +2,12 @@
 #include "generators/dialogs/LayerSourcePage.h"
 
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "generators/ImageLayers.h"
 #include "generators/LayerSlicer.h"
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "library/dialogs/ColWidget.h"
-#include "mainwindow/Prompts.h"
 #include "mesh/dialogs/StlImportDialog.h"
 #include "patterns/CollectionItem.h"
 

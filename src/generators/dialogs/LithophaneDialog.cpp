@@ -4,6 +4,7 @@
 
 #include "board/Board.h"
 #include "core/MachineTargets.h"
+#include "core/dialogs/Prompts.h"
 #include "generators/Lithophane.h"
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
@@ -12,7 +13,6 @@
 #include "generators/dialogs/Segments.h"
 #include "library/LibraryCollection.h"
 #include "library/dialogs/ColWidget.h"
-#include "mainwindow/Prompts.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -3,13 +3,13 @@
 #include "generators/dialogs/PictureCarvingDialog.h"
 
 #include "core/MachineTargets.h"
+#include "core/dialogs/Prompts.h"
 #include "generators/Lithophane.h"
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "generators/dialogs/PicturePreview.h"
 #include "generators/dialogs/PictureSources.h"
 #include "generators/dialogs/Segments.h"
-#include "mainwindow/Prompts.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "laser/dialogs/LaserMaterialDialog.h"
 
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "laser/dialogs/LaserFields.h"
-#include "mainwindow/Prompts.h"
 #include "widgets/PerMinuteLabel.h"
 
 #include <QDialogButtonBox>

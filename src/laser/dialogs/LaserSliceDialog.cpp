@@ -1,9 +1,9 @@
 #include "laser/dialogs/LaserSliceDialog.h"
 
 #include "carving/LaserMaterial.h"
+#include "core/dialogs/Prompts.h"
 #include "editor/LayerSliceDialogs.h"
 #include "laser/dialogs/LaserFields.h"
-#include "mainwindow/Prompts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

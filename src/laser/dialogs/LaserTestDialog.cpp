@@ -2,7 +2,7 @@
 
 #include "laser/dialogs/LaserFields.h"
 
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "laser/dialogs/LaserUseSettingsDialog.h"
 
 #include "core/TykSettings.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

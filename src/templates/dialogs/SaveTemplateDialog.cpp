@@ -4,7 +4,7 @@
 #include "templates/TemplateStore.h"
 
 #include "core/AccountService.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "web/AccountAddress.h"
 #include "web/StoreSite.h"
 

@@ -5,12 +5,12 @@
 #include "templates/dialogs/TemplateGalleryDialog.h"
 #include "templates/dialogs/TemplatePublishHook.h"
 
-#include "board/Board.h"
 #include "bits/dialogs/BitDialogResources.h"
+#include "board/Board.h"
 #include "board/ProjectFile.h"
 #include "core/TykSettings.h"
+#include "core/dialogs/Prompts.h"
 #include "mainwindow/ActionIcons.h"
-#include "mainwindow/Prompts.h"
 #include "widgets/HbTheme.h"
 
 #include <QAbstractButton>

@@ -10,7 +10,7 @@
 #include "templates/dialogs/TemplateGalleryDialog.h"
 
 #include "core/AccountService.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "web/AccountAddress.h"
 #include "web/StoreSite.h"
 

@@ -1,6 +1,6 @@
 #include "web/dialogs/InstrSection.h"
 
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "web/dialogs/PublishPatternDialog.h"
 #include "web/dialogs/PublishReplies.h"
 

@@ -4,7 +4,7 @@
 #include "web/dialogs/PublishPatternDialog.h"
 #include "web/dialogs/PublishReplies.h"
 
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 
 #include <QFile>
 #include <QFileInfo>

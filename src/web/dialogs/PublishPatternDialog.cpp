@@ -1,7 +1,7 @@
 #include "web/dialogs/PublishPatternDialog.h"
 
 #include "core/AccountService.h"
-#include "mainwindow/Prompts.h"
+#include "core/dialogs/Prompts.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateInfo.h"
 #include "web/AccountAddress.h"
