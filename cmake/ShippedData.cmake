@@ -21,6 +21,10 @@
 #   samples/*.stl              the sample models of the 3-D import (drawn by hb-samples)
 include(GNUInstallDirs)
 
+# The program's name on the desktop: its desktop entry, metainfo and windows
+# (src/app/desktop).
+set(HB_APP_ID com.hobbelstane.Hobbelstane)
+
 set(HB_PROGRAM_DIR ${CMAKE_BINARY_DIR}/src/app)
 set(HB_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/hobbelstane)
 

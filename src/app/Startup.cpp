@@ -202,6 +202,9 @@ int run(int argc, char** argv, const Options& options)
 
     // 3 to 5: the application object, the program's own fonts and the web client.
     TykApplication app(argc, argv);
+    // The desktop entry the windows belong to (their icon and name in the
+    // desktop's task list; on Wayland the windows' application id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(HB_APP_ID));
     // With shared contexts the application object has made the global share
     // context, and with it loaded the GL driver. A start that ends before any
     // view draws (a hand-over to the running instance, a tool run) would

@@ -128,6 +128,8 @@ TEST_F(Installed, DesktopEntryStartsTheProgramWithItsFiles)
     EXPECT_EQ(entry.value("Exec"), "hobbelstane %F");
     EXPECT_EQ(entry.value("Icon"), "hobbelstane");
     EXPECT_EQ(entry.value("Terminal"), "false");
+    // The class the program's X windows carry (Qt names it after the program's file).
+    EXPECT_EQ(entry.value("StartupWMClass"), "hobbelstane");
     const QSet<QString> categories = listOf(entry.value("Categories"));
     EXPECT_TRUE(categories.contains("Graphics") && categories.contains("Engineering"))
         << entry.value("Categories").toStdString();
