@@ -23,7 +23,7 @@
 #include "widgets/HbTheme.h"
 #include "widgets/MainWindowRef.h"
 #include "mainwindow/AccountDialogProvider.h"
-#include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/ImportProviders.h"
 #include "mainwindow/SvgImportProviders.h"
 #include "mainwindow/OperationDialogs.h"

@@ -20,7 +20,7 @@
 #include "editor/BoardEditor.h"
 #include "mainwindow/CarvingDialogs.h"
 #include "mainwindow/ComboToolButton.h"
-#include "mainwindow/LaserProvider.h"
+#include "mainwindow/providers/LaserProvider.h"
 #include "mainwindow/OperationDialogs.h"
 #include "mainwindow/PanelRegistry.h"
 #include "patterns/Pattern.h"

@@ -1,29 +1,13 @@
 // The Import G-Code command: a program another CAM tool wrote becomes a new
 // board tab, through the installed G-code import.
 #include "core/dialogs/Prompts.h"
-#include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/MainForm.h"
 
 #include "core/TykSettings.h"
 
 #include <QDialog>
 #include <QFileInfo>
-
-namespace {
-
-GCodeImportProvider* g_gcodeImport = nullptr;
-
-} // namespace
-
-GCodeImportProvider* GCodeImportProvider::instance()
-{
-    return g_gcodeImport;
-}
-
-void GCodeImportProvider::setInstance(GCodeImportProvider* provider)
-{
-    g_gcodeImport = provider;
-}
 
 void MainForm::importGCodeFile()
 {

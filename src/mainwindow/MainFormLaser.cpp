@@ -16,7 +16,7 @@
 #include "editor/BoardEditor.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
-#include "mainwindow/LaserProvider.h"
+#include "mainwindow/providers/LaserProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonButton.h"
 #include "platform/ribbon/RibbonGroup.h"
@@ -40,8 +40,6 @@
 #include <memory>
 
 namespace {
-
-LaserProvider* g_laserProvider = nullptr;
 
 constexpr QSize largeLaserIcon(40, 40);
 
@@ -120,16 +118,6 @@ QLineEdit* field(QGridLayout* grid, QWidget* parent, const QString& label, int r
 }
 
 } // namespace
-
-LaserProvider* LaserProvider::instance()
-{
-    return g_laserProvider;
-}
-
-void LaserProvider::setInstance(LaserProvider* provider)
-{
-    g_laserProvider = provider;
-}
 
 // ---- Laser page ----
 

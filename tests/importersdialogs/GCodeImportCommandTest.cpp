@@ -10,7 +10,7 @@
 #include "importers/dialogs/GCodeImportDialog.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 #include "views/BoardWin.h"
 
 #include <QAction>

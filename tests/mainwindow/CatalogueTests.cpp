@@ -3,7 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "mainwindow/AccountDialogProvider.h"
-#include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
 #include "mainwindow/SvgImportProviders.h"

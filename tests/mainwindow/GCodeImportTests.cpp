@@ -7,7 +7,7 @@
 
 #include "board/Board.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 
 #include <QAction>
 #include <QDialog>

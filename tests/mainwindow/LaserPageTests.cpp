@@ -10,7 +10,7 @@
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
 #include "mainwindow/ComboToolButton.h"
-#include "mainwindow/LaserProvider.h"
+#include "mainwindow/providers/LaserProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"

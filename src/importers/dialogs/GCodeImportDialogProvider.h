@@ -2,7 +2,7 @@
 // behind a window-modal progress dialog, the options dialog and the board.
 #pragma once
 
-#include "mainwindow/GCodeImportProvider.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 
 class GCodeImportDialogProvider : public GCodeImportProvider {
 public:

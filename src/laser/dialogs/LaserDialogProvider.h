@@ -2,7 +2,7 @@
 // editor, the material test and taking a burned cell's settings.
 #pragma once
 
-#include "mainwindow/LaserProvider.h"
+#include "mainwindow/providers/LaserProvider.h"
 
 class LaserDialogProvider : public LaserProvider {
 public:
