@@ -8,6 +8,7 @@
 #include "patterns/PatternOutline.h"
 #include "patterns/PatternOutlineProvider.h"
 #include "render/BoardRenderer.h"
+#include "shapes/ShapeSurfaces.h"
 
 #include <QFont>
 
@@ -19,9 +20,10 @@ namespace {
 
 TEST(Shipped, TheCatalogueListsTheShippedTemplates)
 {
-    // The lettering's text is read through the curve layer, as start-up
-    // installs it.
+    // The lettering's text and its puff are read through the curve layer and
+    // the shapes' surface kinds, as start-up installs them.
     SplineOutlineProvider::installSplineOutlines();
+    ShapeSurfaces::install();
     const QList<TemplateInfo> list =
         TemplateCatalog::scanFolders(QStringLiteral(HB_SHIPPED_TEMPLATES_DIR), QStringLiteral("/nonexistent"));
     QStringList names;
@@ -74,6 +76,7 @@ long raisedUnder(Board* board, Carving* lettering)
 TEST(Shipped, TheWelcomeSignsLetteringIsTextThatRendersAndIsRetyped)
 {
     SplineOutlineProvider::installSplineOutlines();
+    ShapeSurfaces::install();
     BoardRenderer::install();
     Board* read = nullptr;
     QString error;

@@ -17,6 +17,8 @@
 #include "patterns/PatternOutline.h"
 #include "patterns/PatternOutlineProvider.h"
 #include "render/BoardRenderer.h"
+#include "shapes/PuffSurface.h"
+#include "shapes/ShapeSurfaces.h"
 #include "templates/TemplateCatalog.h"
 
 #include <QBuffer>
@@ -78,8 +80,8 @@ Carving* border(Board* board, double inset)
 }
 
 // Lettering `height` inches tall, centred at (cx, cy) inches: a text carving
-// in the shipped font, raised a rounded eighth of an inch, that the user
-// retypes with the text tool.
+// in the shipped font, puffed an eighth of an inch high with a rounded
+// profile, that the user retypes with the text tool.
 Carving* lettering(Board* board, const QString& text, double cx, double cy, double height)
 {
     QFont font(g_family);
@@ -94,10 +96,19 @@ Carving* lettering(Board* board, const QString& text, double cx, double cy, doub
     Pattern p(QStringLiteral("Text"), text, outline.get(), {}, font, align, 0, Pattern::Raster, true);
     if (p.width() <= 0 || p.height() <= 0)
         return nullptr;
-    p.body->rise = 0.125f;
     const double h = height * Upi, w = h * p.width() / p.height();
     auto* c = new Carving(board, 0, p, cx * Upi - w / 2, cy * Upi - h / 2, w, h, 0);
     c->setName(text);
+    // Rounded, as the text dialog's Rounded shape puffs it.
+    auto* puff = new PuffSurface();
+    puff->mode = PuffSurface::Curve;
+    puff->height = 0.125f;
+    puff->setRegion(c->surfaceCarving(), true);
+    if (c->setRegion(true) && c->setSurface(TykPtr<Surface>(puff))) {
+        if (c->currentCut)
+            c->currentCut->setDepth(puff->height * Upi);
+        c->setFeatherFlip(true);
+    }
     return c;
 }
 
@@ -231,6 +242,7 @@ int main(int argc, char** argv)
     }
     BoardRenderer::install();
     SplineOutlineProvider::installSplineOutlines();
+    ShapeSurfaces::install();
     // Reliefs and lettering are carved with the stock carving bit.
     Board::setDefaultBit(BitManager::getInstance()->getBit(QStringLiteral("1/8\" Carving")));
     QDir(folder).removeRecursively();
