@@ -184,6 +184,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"tilt tool", &Journey::tiltTool},
             {"puff", &Journey::puff},
             {"select surface", &Journey::selectSurface},
+            {"shipped surfaces and textures", &Journey::shippedSurfacesAndTextures},
             {"extruded profile", &Journey::extrudedProfile},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
@@ -205,6 +206,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"import G-code", &Journey::importGCode},
             {"DXF layout sample", &Journey::dxfLayoutSample},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
+            {"dropped picture named", &Journey::droppedPictureNamed},
             // After the drop: the tracing board's tab is the one in front.
             {"tracing image board", &Journey::tracingImageBoard},
             // On the tracing board: the SVG library's drawing, an imported
@@ -212,6 +214,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"SVG library drawing placed", &Journey::svgLibraryDrawingPlaced},
             {"SVG imported from the Importing page", &Journey::svgImportedFromTheImportingPage},
             {"Mallowyard store search", &Journey::mallowyardStoreSearch},
+            {"store project into its group", &Journey::storeProjectIntoItsGroup},
             {"project groups page", &Journey::projectGroupsPage},
             // After the assistant's look at the credit bar (each AI request
             // spends credits) and the SVG import's count of "My SVGs" (the
@@ -919,6 +922,87 @@ QString Journey::selectSurface()
     }
     if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
         return QStringLiteral("undoing the material did not give the edge profile back");
+    return {};
+}
+
+QString Journey::shippedSurfacesAndTextures()
+{
+    // The shipped collection's contours and textures are offered; a texture
+    // chosen with a click and OK is the rectangle's. Undo gives the edge
+    // profile back for the steps after.
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    QString problem, chosen;
+    QList<int> counts;
+    auto shown = m_ui.whenShown(QStringLiteral("Select Surfacing"), [&](QWidget* dialog) {
+        auto fail = [&problem, dialog](const QString& why) {
+            problem = why;
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+        };
+        auto* tabs = Ui::child<QTabBar>(dialog, QStringLiteral("tabBar"));
+        if (!tabs || tabs->count() != 3)
+            return fail(QStringLiteral("the dialog has no Surface, Texture and Material tabs"));
+        QTreeWidget* list = nullptr;
+        QTreeWidgetItem* pick = nullptr;
+        for (int tab = 0; tab < 2; ++tab) {
+            Ui::click(tabs, tabs->tabRect(tab).center());
+            Ui::settle(1500);
+            list = nullptr;
+            for (QTreeWidget* tree : dialog->findChildren<QTreeWidget*>())
+                if (tree->isVisible())
+                    list = tree;
+            if (!list)
+                return fail(QStringLiteral("the %1 tab shows no list").arg(tabs->tabText(tab)));
+            int items = 0;
+            pick = nullptr;
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                if ((*it)->childCount() == 0) {
+                    ++items;
+                    if ((*it)->text(0) == QLatin1String("Egg Crate"))
+                        pick = *it;
+                }
+            counts << items;
+            m_ui.screenshot(tab == 0 ? QStringLiteral("shipped-surfaces") : QStringLiteral("shipped-textures"));
+        }
+        if (counts.value(0) < 6 || counts.value(1) < 6)
+            return fail(QStringLiteral("the Surface tab lists %1 and the Texture tab %2 items")
+                            .arg(counts.value(0))
+                            .arg(counts.value(1)));
+        if (!pick)
+            return fail(QStringLiteral("the Texture tab lists no \"Egg Crate\""));
+        if (pick->parent())
+            pick->parent()->setExpanded(true);
+        list->scrollToItem(pick);
+        Ui::settle(500);
+        Ui::click(list->viewport(), list->visualItemRect(pick).center());
+        Ui::settle(1500);
+        chosen = pick->text(0);
+        m_ui.screenshot(QStringLiteral("shipped-texture-chosen"));
+        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
+        if (!ok)
+            return fail(QStringLiteral("the dialog has no OK"));
+        Ui::click(ok);
+    });
+    if (!m_ui.press(QStringLiteral("Select Surface")))
+        return QStringLiteral("no enabled \"Select Surface\" under \"Carve Tools\"");
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"Select Surface\" opened no dialog");
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    _fact(QStringLiteral("shipped-surfaces"), QString::number(counts.value(0)));
+    _fact(QStringLiteral("shipped-textures"), QString::number(counts.value(1)));
+    const Profiled got = selectedProfile(_boardView());
+    if (got.kind != Surface::TypeTexture || got.carving->surface->itemName != chosen)
+        return QStringLiteral("the rectangle did not get the texture \"%1\" (surface kind %2)").arg(chosen).arg(got.kind);
+    for (int i = 0; i < 3 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("undoing the texture did not give the edge profile back");
     return {};
 }
 
@@ -3078,6 +3162,17 @@ QString Journey::pictureDroppedOnTheBoard()
     return {};
 }
 
+QString Journey::droppedPictureNamed()
+{
+    // The browser's picture came with no file: its relief is named for what
+    // it is, not left without a name.
+    const QStringList names = _carvingList();
+    if (!names.contains(QStringLiteral("Picture")))
+        return QStringLiteral("no carving of the dropped picture is named \"Picture\" (list: %1)")
+            .arg(names.join(QStringLiteral(", ")));
+    return {};
+}
+
 QString Journey::imageImportedIntoTheLibrary()
 {
     const QString path = m_folder + QStringLiteral("/Ring Picture.png");
@@ -4131,6 +4226,55 @@ QString Journey::mallowyardStoreSearch()
     Ui::settle(1000);
     _fact(QStringLiteral("store-patterns"), QString::number(patterns->count()));
     _fact(QStringLiteral("store-projects"), QString::number(projects->count()));
+    return {};
+}
+
+QString Journey::storeProjectIntoItsGroup()
+{
+    // The store's Birdhouse project, installed from its store item window,
+    // joins the project groups.
+    auto* projects = m_ui.main()->findChild<QListWidget*>(QStringLiteral("storeProjects"));
+    auto* kinds = projects ? qobject_cast<QTabWidget*>(projects->parentWidget()->parentWidget()) : nullptr;
+    if (!projects || !kinds)
+        return QStringLiteral("the Mallowyard tab has no project list");
+    Ui::click(kinds->tabBar(), kinds->tabBar()->tabRect(kinds->indexOf(projects)).center());
+    Ui::settle(500);
+    const QList<QListWidgetItem*> found = projects->findItems(QStringLiteral("Birdhouse"), Qt::MatchExactly);
+    if (found.isEmpty())
+        return QStringLiteral("the Mallowyard tab lists no \"Birdhouse\" project");
+    projects->scrollToItem(found.first());
+    Ui::settle(300);
+    // Chosen first, then opened, as in any list.
+    const QPoint at = projects->visualItemRect(found.first()).center();
+    Ui::click(projects->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(projects->viewport(), at);
+    QWidget* panel = nullptr;
+    QPushButton* install = nullptr;
+    if (!Ui::waitFor(
+            [&] {
+                panel = Ui::window(QStringLiteral("PatternQuorrel"));
+                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
+                return install && install->isEnabled();
+            },
+            60000))
+        return panel ? QStringLiteral("the store item window offers no Install")
+                     : QStringLiteral("a double click on the store project opened no store item window");
+    m_ui.screenshot(QStringLiteral("store-project-item"));
+    Ui::click(install);
+    if (!Ui::waitFor([] { return !Ui::window(QStringLiteral("PatternQuorrel")); }, 60000))
+        return QStringLiteral("the store item window stayed open after Install");
+    QWidget* page = _librariesPage(QStringLiteral("Projects"));
+    auto* tree = page ? page->findChild<QTreeWidget*>(QStringLiteral("projectTree")) : nullptr;
+    if (!tree)
+        return QStringLiteral("the Projects page has no group tree");
+    QTreeWidgetItem* row = _waitForRow(tree, QStringLiteral("Birdhouse"));
+    if (!row)
+        return QStringLiteral("the installed store project is not in the project groups");
+    tree->scrollToItem(row);
+    Ui::settle(500);
+    m_ui.screenshot(QStringLiteral("store-project-in-its-group"));
+    _fact(QStringLiteral("store-project-group"), row->text(0));
     return {};
 }
 

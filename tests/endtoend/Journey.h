@@ -48,6 +48,7 @@ private:
     QString tiltTool();
     QString puff();
     QString selectSurface();
+    QString shippedSurfacesAndTextures();
     QString extrudedProfile();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
@@ -75,9 +76,11 @@ private:
     QString dxfLayoutSample();
     QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
+    QString droppedPictureNamed();
     QString svgLibraryDrawingPlaced();
     QString svgImportedFromTheImportingPage();
     QString mallowyardStoreSearch();
+    QString storeProjectIntoItsGroup();
     QString projectGroupsPage();
     // Reopen.
     QString openSaved();
