@@ -963,6 +963,10 @@ QString Journey::shippedSurfacesAndTextures()
                         pick = *it;
                 }
             counts << items;
+            // Opened as a click on its arrow would, for the picture.
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                list->topLevelItem(i)->setExpanded(true);
+            Ui::settle(500);
             m_ui.screenshot(tab == 0 ? QStringLiteral("shipped-surfaces") : QStringLiteral("shipped-textures"));
         }
         if (counts.value(0) < 6 || counts.value(1) < 6)
