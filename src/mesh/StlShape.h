@@ -143,8 +143,11 @@ public:
         Polygon& operator=(const Polygon&) = delete;
 
         QList<StlFile::Facet> triangulate();
-        // The same facets appended to `out`.
+        // The same facets appended to `out`. A cap whose edges cross each
+        // other far more often than it has edges is left open (and logged):
+        // `leftOpen` tells.
         void triangulateInto(QList<StlFile::Facet>* out);
+        bool leftOpen = false;
 
         QList<Point3d<double>> points;
         QList<StlFile::Facet> triangles;

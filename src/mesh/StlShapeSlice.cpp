@@ -272,6 +272,59 @@ size_t singleLoopSize(const QList<P3>& points)
 // an outline of thousands of spikes makes it take minutes.
 constexpr size_t EarClipCorners = 512;
 
+// A cap whose loops cross themselves more often than this (by the estimate
+// below) is left open: the tessellator's sweep does work for every crossing,
+// and a twisted outline of a few thousand edges has millions of them.
+constexpr double CrossingsPerEdge = 4;
+constexpr double CrossingsAtLeast = 20000;
+
+// Whether the open segments a-b and c-d cross (touching ends do not count).
+bool segmentsCross(const P3& a, const P3& b, const P3& c, const P3& d)
+{
+    const auto side = [](const P3& p, const P3& q, const P3& r) {
+        const double t = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        return (t > 0) - (t < 0);
+    };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+// An estimate of how often the cap's edges cross each other, from a fixed
+// sample of edge pairs: linear in the edges, the same on every run. A cap
+// whose true count is a small multiple of its edges is seldom taken for more
+// than the bound; a twisted one, where a good share of all pairs cross, always.
+double estimatedCrossings(const QList<P3>& points)
+{
+    std::vector<std::array<P3, 2>> edges;
+    edges.reserve(size_t(points.size()));
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        edges.push_back({points[i - 1], points[i]});
+        if (points[i] == points[start] && i + 1 < points.size()) {
+            start = ++i;
+        }
+    }
+    const size_t n = edges.size();
+    if (n < 4)
+        return 0;
+    const double pairs = double(n) * double(n - 1) / 2;
+    const std::uint64_t samples = std::min<std::uint64_t>(std::uint64_t(50) * n, std::uint64_t(pairs));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull, hits = 0;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (std::uint64_t k = 0; k < samples; ++k) {
+        const size_t i = size_t(next() % n), j = size_t(next() % n);
+        if (i == j)
+            continue;
+        const auto &e = edges[i], &f = edges[j];
+        hits += segmentsCross(e[0], e[1], f[0], f[1]);
+    }
+    return double(hits) * pairs / double(samples);
+}
+
 using TessFn = void (*)();
 
 void tessVertex(void* vertex, void* polygon)
@@ -777,6 +830,7 @@ QList<StlFile::Facet> StlShape::Polygon::triangulate()
 void StlShape::Polygon::triangulateInto(QList<StlFile::Facet>* out)
 {
     received = 0;
+    leftOpen = false;
     _deleteRecords();
     if (points.isEmpty())
         return;
@@ -812,6 +866,15 @@ void StlShape::Polygon::triangulateInto(QList<StlFile::Facet>* out)
             _out = &triangles;
             return;
         }
+    }
+    if (const double crossings = estimatedCrossings(points);
+        crossings > std::max(CrossingsAtLeast, CrossingsPerEdge * double(points.size()))) {
+        gluDeleteTess(tess);
+        qWarning("cut cap of %lld corners crosses itself about %.0f times: left open", (long long)points.size(),
+                 crossings);
+        leftOpen = true;
+        _out = &triangles;
+        return;
     }
     gluTessBeginPolygon(tess, this);
     gluTessBeginContour(tess);

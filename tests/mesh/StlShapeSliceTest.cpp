@@ -2,9 +2,10 @@
 // the caps that close each cut.
 #include "mesh/StlShape.h"
 
-#include <gtest/gtest.h>
-
+#include <QElapsedTimer>
 #include <QMap>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <algorithm>
@@ -404,6 +405,49 @@ TEST(StlShapeSlice, GapsUnderAMillionthAreBridgedLargerOnesGiveNoCap)
         EXPECT_NEAR(capArea(caps), row.points ? 1.0 : 0.0, 1e-6) << row.label;
         for (const StlFile::Facet& f : caps)
             EXPECT_EQ(f.attribute, CapMark);
+    }
+}
+
+// The loop p0 -> pk -> p2k ... of n points on a circle: with k near n / 2
+// every edge crosses almost every other.
+QList<StlShape::Segment> twistedStar(int n, int k)
+{
+    QList<StlShape::Segment> edges;
+    const auto at = [n](int i) {
+        const double a = 2 * M_PI * (i % n) / n;
+        return P(10 * std::cos(a), 10 * std::sin(a), 0);
+    };
+    for (int i = 0; i < n; ++i)
+        edges.append(StlShape::Segment(at(i * k), at((i + 1) * k)));
+    return edges;
+}
+
+TEST(StlShapeSlice, ACapThatCrossesItselfAtEveryTurnIsLeftOpenInBoundedTime)
+{
+    const struct {
+        const char* name;
+        QList<StlShape::Segment> edges;
+        bool open;
+    } cases[] = {
+        // Millions of crossings: the tessellator's sweep would take minutes.
+        {"a twisted star of 3001 points", twistedStar(3001, 1500), true},
+        // A pentagram crosses itself five times: tessellated as before.
+        {"a pentagram", twistedStar(5, 2), false},
+        {"a figure of eight",
+         {StlShape::Segment(P(0, 0, 0), P(1, 1, 0)), StlShape::Segment(P(1, 1, 0), P(1, 0, 0)),
+          StlShape::Segment(P(1, 0, 0), P(0, 1, 0)), StlShape::Segment(P(0, 1, 0), P(0, 0, 0))},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StlShape::Polygon polygon(c.edges, CapMark);
+        ASSERT_EQ(polygon.points.size(), c.edges.size() + 1);
+        QElapsedTimer clock;
+        clock.start();
+        const QList<StlFile::Facet> caps = polygon.triangulate();
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_EQ(polygon.leftOpen, c.open);
+        EXPECT_EQ(caps.isEmpty(), c.open);
     }
 }
 
