@@ -346,7 +346,7 @@ Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)
                                  for (; i < width; ++i)
                                      out[i] = hole(i + p, r);
                              });
-    _patternRise = board.upm > 0 ? float((hi - lo) / board.upm) : 0.0f;
+    _patternRise = board.unitsPerInch > 0 ? float((hi - lo) / board.unitsPerInch) : 0.0f;
     if (pattern->body)
         pattern->setRise(_patternRise);
     _patternDepth = int(_depth - lo);

@@ -279,7 +279,7 @@ Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)
                                      out[i] = x > 0 ? float((x - low) * factor + 1) : 0.0f;
                                  }
                              });
-    _patternRise = board.upm > 0 ? float((hi - lo) / board.upm) : 0.0f;
+    _patternRise = board.unitsPerInch > 0 ? float((hi - lo) / board.unitsPerInch) : 0.0f;
     if (pattern->body)
         pattern->setRise(_patternRise);
     _patternDepth = int(_depth - lo);

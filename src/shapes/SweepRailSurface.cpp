@@ -605,7 +605,7 @@ Pattern* SweepRailSurface::fill(float, int, int, int* x, int* y)
     qDebug("patternMin = %f, patternMax = %f", double(pminH), double(pmaxH));
     qDebug("minDepth = %f, maxDepth = %f", minD, maxD);
     // 12.
-    _patternRise = board.upm > 0 ? float((maxD - minD) / board.upm) : 0.0f;
+    _patternRise = board.unitsPerInch > 0 ? float((maxD - minD) / board.unitsPerInch) : 0.0f;
     if (pattern->body)
         pattern->setRise(_patternRise);
     _patternDepth = int(maxD);

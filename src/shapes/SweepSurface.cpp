@@ -714,7 +714,7 @@ Pattern* SweepSurface::fill(float, int, int, int* x, int* y)
         *pattern = Pattern::makeReduced(QStringLiteral("Sweep"), w, h, converted.data(), level, int(top));
     }
     // 18.
-    _patternRise = board.upm > 0 ? float((vmax - vmin) / board.upm) : 0.0f;
+    _patternRise = board.unitsPerInch > 0 ? float((vmax - vmin) / board.unitsPerInch) : 0.0f;
     if (pattern->body)
         pattern->setRise(_patternRise);
     _patternDepth = int(depth - vmin);

@@ -69,6 +69,47 @@ TEST_F(ProfileFill, ExtrudeAt90RisesAcrossTheColumns)
     EXPECT_NEAR(s._patternRise, 96.0 / 128, 0.05);
 }
 
+// The rise is in inches on a metric board too: the height range over the
+// units per inch, never over the units per centimetre.
+TEST(ProfileRise, IsInInchesWhateverTheMeasureSystem)
+{
+    for (const Board::MeasureSystem system : {Board::Inches, Board::Metric}) {
+        SCOPED_TRACE(system == Board::Metric ? "metric" : "inches");
+        std::unique_ptr<Board> board = makeBoard(128, 1536, 1024, system);
+        const double upi = board->unitsPerInch();
+        ExtrudeSurface extrude;
+        extrude._angle = 90;
+        extrude._depth = 96;
+        extrude._profiles = {profile({{0, 96}, {200, 0}})};
+        RevolveSurface revolve;
+        revolve._depth = 96;
+        revolve._profiles = {profile({{0, 0}, {100, 96}})};
+        SweepSurface sweep;
+        sweep.type = Surface::TypeSweepRound;
+        sweep._depth = 96;
+        sweep._reference = 20;
+        sweep._profiles = {profile({{0, 96}, {20, 0}, {40, 96}})};
+        const struct {
+            const char* kind;
+            Surface* surface;
+            Carving* region;
+        } cases[] = {
+            {"extrude", &extrude, rectangle(board.get(), 100, 100, 200, 100)},
+            {"revolve", &revolve, disc(board.get(), 400, 400, 100)},
+            {"sweep", &sweep, rectangle(board.get(), 600, 100, 200, 100)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            const Filled f = fillOn(*c.surface, c.region);
+            ASSERT_TRUE(f.pattern && f.pattern->body);
+            const auto* profiled = static_cast<const Surface*>(c.surface);
+            ASSERT_GT(profiled->_patternDepth, 20);
+            EXPECT_NEAR(profiled->_patternRise * upi, profiled->_patternDepth, 0.1 * profiled->_patternDepth);
+            EXPECT_FLOAT_EQ(f.pattern->body->rise, profiled->_patternRise);
+        }
+    }
+}
+
 TEST_F(ProfileFill, ExtrudeAt0RisesDownTheRows)
 {
     Carving* region = rectangle(board.get(), 100, 100, 200, 100);
