@@ -293,7 +293,9 @@ bool Carving::remove(bool recordUndo)
         if (isSweepRail(mate->surface) && fromSurfaceCarving(mate->surface->regionCarving()) == this) {
             mate->setSurface(TykPtr<Surface>(new Surface()));
             mate->setRegion(false);
-        } else if (mate->sweepMate) {
+        } else if (mate->sweepMate == this) {
+            // Only the mate's pairing with this carving goes: a mate that has
+            // since been paired with another rail keeps that pair.
             mate->recordEvent(new UndoEv2<Carving*, Carving*>(mate, SweepMateEvent, nullptr, mate->sweepMate));
             mate->sweepMate = nullptr;
         }

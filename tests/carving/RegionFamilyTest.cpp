@@ -121,6 +121,57 @@ TEST_F(RegionFamily, SweepRailsPairBothWaysAndUnpair)
     EXPECT_EQ(rail->sweepMate, nullptr);
 }
 
+// Removing a rail unpairs only what it was paired with: the region it swept
+// loses its sweep, a rail it was left paired with one-sidedly lets go of it,
+// and a pairing of two others stays.
+TEST_F(RegionFamily, RemovingARailUnpairsOnlyItsOwnPair)
+{
+    float rails = 0;
+    const auto railTo = [this, &rails](Carving* region, Carving* rail) {
+        TykPtr<Surface> s = surfaceOf(Surface::TypeSweepRail);
+        // Told apart from the surface before, as two rails' surfaces are.
+        s->interval = ++rails;
+        s->setRegion(rail->surfaceCarving(), false);
+        EXPECT_TRUE(region->setSurface(s));
+    };
+    {
+        // The region swept along the removed rail is a plain carving again.
+        Carving* a = square();
+        Carving* rail = square(400);
+        railTo(a, rail);
+        EXPECT_TRUE(rail->remove(true));
+        EXPECT_EQ(a->sweepMate, nullptr);
+        EXPECT_EQ(a->surface->type, Surface::TypeNone);
+        EXPECT_FALSE(a->region);
+    }
+    {
+        // The region moved on to a second rail: the first still names it,
+        // and its removal leaves the region with its new rail.
+        Carving* a = square();
+        Carving* first = square(400);
+        Carving* second = square(700);
+        railTo(a, first);
+        railTo(a, second);
+        ASSERT_EQ(first->sweepMate, a);
+        EXPECT_TRUE(first->remove(true));
+        EXPECT_EQ(a->sweepMate, second);
+        EXPECT_EQ(second->sweepMate, a);
+        EXPECT_EQ(a->surface->type, Surface::TypeSweepRail);
+    }
+    {
+        // A plain carving paired one way with a region: its removal clears
+        // the region's side only when the region names it.
+        Carving* a = square();
+        Carving* rail = square(400);
+        Carving* stray = square(700);
+        railTo(a, rail);
+        stray->sweepMate = a;
+        EXPECT_TRUE(stray->remove(true));
+        EXPECT_EQ(a->sweepMate, rail);
+        EXPECT_EQ(rail->sweepMate, a);
+    }
+}
+
 TEST_F(RegionFamily, SurfaceOfACopyGoesToItsSource)
 {
     Carving* m = square();
