@@ -476,7 +476,7 @@ public:
     bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width,
                   double height) override;
     QString accountEmail() const override;
-    NetworkManager* network() override { return nullptr; }
+    void sendReport(const QUrl& address, const QMap<QString, QVariant>& report) override;
 
     // ---- LibraryHost ----
     QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }

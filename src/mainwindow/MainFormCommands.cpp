@@ -9,6 +9,7 @@
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
+#include "web/NetworkManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +78,11 @@ QString MainForm::accountEmail() const
 {
     const AccountService* account = AccountService::instance();
     return account ? account->email() : QString();
+}
+
+void MainForm::sendReport(const QUrl& address, const QMap<QString, QVariant>& report)
+{
+    NetworkManager::instance()->post(address, report, 600, nullptr);
 }
 
 

@@ -3,7 +3,6 @@
 
 #include "core/TykSettings.h"
 #include "core/dialogs/TykMessageBox.h"
-#include "web/NetworkManager.h"
 #include "widgets/Help.h"
 #include "widgets/StartWizardHost.h"
 
@@ -314,11 +313,7 @@ StartWizard::BackupChoice StartWizard::askBackups(bool& send)
 
 void StartWizard::sendReport(const QString& folder)
 {
-    NetworkManager* network = m_host->network();
-    if (!network)
-        return;
-    const QMap<QString, QVariant> report = buildReport(folder, oldLogPath(), m_host->accountEmail());
-    network->post(QUrl(reportAddress()), report, 600, nullptr);
+    m_host->sendReport(QUrl(reportAddress()), buildReport(folder, oldLogPath(), m_host->accountEmail()));
     qDebug("Report sent to Hobbelstane");
 }
 

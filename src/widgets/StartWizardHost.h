@@ -1,13 +1,15 @@
 // What the start screen needs of the main window: its show-on-startup flag,
-// the new and open commands, the account's e-mail and the HTTP client for the
+// the new and open commands, the account's e-mail and the sending of the
 // crash-log report. The main window implements it.
 #pragma once
 
 #include "widgets/ProjectOpener.h"
 
+#include <QMap>
 #include <QString>
+#include <QVariant>
 
-class NetworkManager;
+class QUrl;
 class QWidget;
 
 class StartWizardHost : public ProjectOpener {
@@ -22,6 +24,7 @@ public:
     using ProjectOpener::fileOpen;
     // The signed-in account's e-mail; empty when no login is stored.
     virtual QString accountEmail() const = 0;
-    // The HTTP client the report goes through; null sends nothing.
-    virtual NetworkManager* network() = 0;
+    // Posts the crash-log report (its form fields) to the address, through the
+    // program's HTTP client.
+    virtual void sendReport(const QUrl& address, const QMap<QString, QVariant>& report) = 0;
 };

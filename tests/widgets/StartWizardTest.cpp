@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QPair>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,10 @@ public:
         return !failing.contains(QFileInfo(path).fileName());
     }
     QString accountEmail() const override { return QStringLiteral("maker@example.org"); }
-    NetworkManager* network() override { return nullptr; }
+    void sendReport(const QUrl& address, const QMap<QString, QVariant>& report) override
+    {
+        reports.append({address, report});
+    }
 
     QWidget* window = nullptr;
     bool show = true;
@@ -46,6 +51,7 @@ public:
     bool lastRemember = true;
     QStringList opened;
     QStringList failing;
+    QList<QPair<QUrl, QMap<QString, QVariant>>> reports;
 };
 
 void writeFile(const QString& path, const QByteArray& content)
@@ -218,6 +224,35 @@ TEST(StartWizard, BackupCheckAtStartKeepsWhatDidNotReopen)
     EXPECT_TRUE(asked);
     EXPECT_EQ(host.opened.size(), 2);
     EXPECT_EQ(StartWizard::backupFiles(folder), QStringList{"backupFile0"});
+    QDir(folder).removeRecursively();
+}
+
+TEST(StartWizard, AReportTheUserAsksForIsSentThroughTheHost)
+{
+    const QString folder = StartWizard::backupFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(folder + "/backupFile0", "board");
+    QWidget main;
+    main.show();
+    FakeHost host;
+    host.window = &main;
+    // Answers "send the logs" and recovers.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, []() {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->setTextValue("Send crash logs to Hobbelstane");
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start(5);
+    StartWizard wizard(&host, &main, "startWizard", Qt::FramelessWindowHint);
+    for (int i = 0; i < 200 && host.opened.isEmpty(); ++i)
+        QTest::qWait(5);
+    ASSERT_EQ(host.reports.size(), 1);
+    EXPECT_EQ(host.reports[0].first, QUrl(StartWizard::reportAddress()));
+    EXPECT_EQ(host.reports[0].second.value("email").toString(), "maker@example.org");
+    EXPECT_EQ(host.reports[0].second.value("file").toString(), "Ym9hcmQ=");
     QDir(folder).removeRecursively();
 }
 
