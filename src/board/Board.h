@@ -247,6 +247,12 @@ public:
     // re-render so the view shows them, and answer true when none was found.
     bool findHiddenCarvings(QList<QString>& names);
     bool validateCarveDepth(QList<QString>& names);
+    // What the compile's depth check would say, without its selection:
+    // whether a carving is too deep (never on a rotary or fourth-axis board,
+    // where the compile does not check). noticeTooDeep shows catalogue
+    // message 6 for it, once per stream (each time without one).
+    bool hasTooDeepCarving() const;
+    void noticeTooDeep(Fio* fio) const;
     // Carvings reaching past the face (past its ends too unless a carve band
     // is set): errors, or with `clipped` given, the partly-outside outlines
     // that will be cut off at the edge.

@@ -8,12 +8,14 @@
 #include "board/BoardMessages.h"
 
 #include "carving/Carving.h"
+#include "carving/CarvingHost.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/CarvingVectorGroupData.h"
 #include "carving/Cut.h"
 #include "bits/Bit.h"
 #include "constraints/Vertex.h"
+#include "core/Fio.h"
 #include "geometry/PathSpline.h"
 #include "patterns/Surface.h"
 
@@ -102,6 +104,33 @@ bool Board::validateCarveDepth(QList<QString>& names)
     });
     render(false, true);
     return count == 0;
+}
+
+bool Board::hasTooDeepCarving() const
+{
+    if (rotary || fourthAxis)
+        return false;
+    for (int f = 0; f < FaceCount; ++f) {
+        CarvingNodeIterator it(roots[f], CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+            if (static_cast<Carving*>(n)->exceedsMaxDepth()) {
+                qDebug("too deep on reading: \"%s\"", qPrintable(n->name));
+                return true;
+            }
+    }
+    return false;
+}
+
+void Board::noticeTooDeep(Fio* fio) const
+{
+    if (fio && (fio->noticeShown & Carving::DepthNoticeShown))
+        return;
+    if (!hasTooDeepCarving())
+        return;
+    if (fio)
+        Carving::noticeTooDeep(fio);
+    else
+        CarvingHost::message(6);
 }
 
 bool Board::validateCarvings(QList<QString>& errors, QList<QString>* clipped)

@@ -437,6 +437,9 @@ Board* Board::load(Fio* fio)
                 board->tileLengths[i] += (i == 0 || i == n - 1) ? board->tileSupport : 2 * board->tileSupport;
     }
 
+    // The carvings' depths are checked once the board's bits are read too.
+    const bool checkDepths = !(fio->noticeShown & Carving::DepthCheckedLater);
+    fio->noticeShown |= Carving::DepthCheckedLater;
     for (int f = 0; f < Board::FaceCount; ++f) {
         int count = 0;
         if (!fio->readInt(&count) || count < 0)
@@ -485,6 +488,10 @@ Board* Board::load(Fio* fio)
         roughingBit = patternBit;
     board->setPatternBit(patternBit, false);
     board->roughingBit = roughingBit;
+    if (checkDepths) {
+        fio->noticeShown &= ~Carving::DepthCheckedLater;
+        board->noticeTooDeep(fio);
+    }
     if (version >= 12) {
         int texture = 0;
         if (!fio->readInt(&texture))

@@ -185,6 +185,19 @@ public:
     // otherwise reads the rest of the record (null on failure, the partly
     // read carving and the nodes read inside it destroyed).
     static Carving* load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board, int face);
+    // The reader's depth check: a record read alone is checked as it is
+    // read, with catalogue message 6 ("Maximum Depth Exceeded") at most once
+    // per stream. A board reader sets DepthCheckedLater on the stream while
+    // it reads its carvings and checks them itself once its resolution and
+    // bits are known; a caller that sets it before the board is read checks
+    // the board when it is ready (after scaling a template, say).
+    static constexpr unsigned char DepthNoticeShown = 0x01;
+    static constexpr unsigned char DepthCheckedLater = 0x02;
+    // Whether a cut of the carving (its current cut, and the cuts of its
+    // points along the outline) is deeper than the machine and its bit allow.
+    bool exceedsMaxDepth() const;
+    // Shows message 6 unless the stream has shown it.
+    static void noticeTooDeep(Fio* fio);
     // After a face was read: turns the crop source positions the records
     // carried (numbered over every node of the face, depth first, groups
     // counted) into crop sources.

@@ -81,7 +81,6 @@ constexpr unsigned int MaxCropSources = 4096;
 // The catalogue message of a project whose carvings are too deep to cut,
 // shown once per stream.
 constexpr int MaxDepthMessage = 6;
-constexpr unsigned char DepthNoticeBit = 0x01;
 
 // The mode byte: 3 a region, 1 a pattern carving, 2 anything else.
 constexpr unsigned char RegionMode = 3;
@@ -643,14 +642,8 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
         c->defaultCut->fixDepth(std::round(rise * perInch));
     }
 
-    bool tooDeep = !c->defaultCut->validateMaxDepth();
-    for (Vertex* v : std::as_const(c->_vertices))
-        if (v->vertexType == Vertex::DistancePoint && v->cut && !v->cut->validateMaxDepth())
-            tooDeep = true;
-    if (tooDeep && !(fio->noticeShown & DepthNoticeBit)) {
-        fio->noticeShown |= DepthNoticeBit;
-        CarvingHost::message(MaxDepthMessage);
-    }
+    if (!(fio->noticeShown & DepthCheckedLater) && c->exceedsMaxDepth())
+        noticeTooDeep(fio);
     if (c->_carvingType == VectorOutline)
         for (const Vertex* v : std::as_const(c->_vertices))
             if (v->vertexType == Vertex::ConstructionPoint)
@@ -664,6 +657,23 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
         return fail();
     CarvingRecordScope::lastFresh = true;
     return c;
+}
+
+bool Carving::exceedsMaxDepth() const
+{
+    for (const Vertex* v : std::as_const(_vertices))
+        if (v->vertexType == Vertex::DistancePoint && v->cut && !v->cut->validateMaxDepth())
+            return true;
+    Cut* cut = currentCut ? currentCut : defaultCut;
+    return cut && !cut->validateMaxDepth();
+}
+
+void Carving::noticeTooDeep(Fio* fio)
+{
+    if (fio->noticeShown & DepthNoticeShown)
+        return;
+    fio->noticeShown |= DepthNoticeShown;
+    CarvingHost::message(MaxDepthMessage);
 }
 
 void Carving::resolveCropSources(const QList<CarvingNode*>& faceRoots)

@@ -164,11 +164,16 @@ bool MainForm::fileOpen(const QString& path, bool remember, bool asTemplate, dou
                 // A header of a newer program: its record cannot be trusted.
                 fio.setError(QString::fromLatin1(Fio::newerVersionText()));
             } else if (header.type == Fio::FileTypeProject) {
+                // At a new size the depths are checked once the board has it.
+                if (width > 0 && height > 0)
+                    fio.noticeShown |= Carving::DepthCheckedLater;
                 board = Board::load(&fio);
                 if (!board)
                     fio.setError(tr("Not a recognized board file"));
             } else if (header.type == Fio::FileTypeTemplate) {
                 TemplateCatalogProvider* templates = TemplateCatalogProvider::instance();
+                if (width > 0 && height > 0)
+                    fio.noticeShown |= Carving::DepthCheckedLater;
                 if (templates && templates->available() && templates->skipToBoard(&fio))
                     board = Board::load(&fio);
                 if (!board)
@@ -222,6 +227,7 @@ bool MainForm::fileOpen(const QString& path, bool remember, bool asTemplate, dou
                 qDebug("fileOpen: scale to %g x %g in %s; board now %.3f x %.3f in", width, height,
                        scaled ? "ok" : "REFUSED", board->faceWidthUnits(0) / double(board->unitsPerInch()),
                        board->faceHeightUnits(0) / double(board->unitsPerInch()));
+                board->noticeTooDeep(nullptr);
             }
             createWin(board, nullptr, false);
             board->render(false, true);

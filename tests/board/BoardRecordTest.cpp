@@ -6,6 +6,8 @@
 #include "support/Absent.h"
 
 #include "bits/Bit.h"
+#include "bits/BitManager.h"
+#include "bits/Prefs.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/Cut.h"
@@ -21,6 +23,7 @@
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
 
+#include "support/LogCapture.h"
 #include "support/MemoryLimit.h"
 #include "support/FileSizeLimit.h"
 
@@ -85,6 +88,47 @@ std::unique_ptr<Board> readRecord(QByteArray bytes, QString* error = nullptr)
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
+}
+
+// Reading a project checks its carvings' depths against the board's own
+// carving bit, as the compile does, not against the program's default bit the
+// board holds until its bits are read: a region cut 0.375 in deep with a bit
+// that reaches half an inch says nothing, one cut 0.6 in deep says so once.
+TEST(ProjectRecord, TheDepthCheckOnReadingUsesTheBoardsOwnBits)
+{
+    Bit fallback(QStringLiteral("Quarter reach"), Bit::Straight, 0.0625f, 0, 0);
+    fallback.description.maxDepth = 0.25f;
+    // The board's bit is read back by its name from the bit library.
+    auto* made = new Bit(QStringLiteral("Half reach"), Bit::Straight, 0.125f, 0, 0);
+    made->description.maxDepth = 0.5f;
+    Bit* own = BitManager::getInstance()->addBit(made);
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        double depth; // units of 1/128 in
+        int warnings;
+    } const cases[] = {{48, 0}, {77, 1}};
+    for (const Case& k : cases) {
+        auto board = defaultBoard();
+        board->setPatternBit(own, false);
+        board->roughingBit = own;
+        for (int i = 0; i < 2; ++i) {
+            auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+            for (const QPointF& p : {QPointF(100, 100), QPointF(300, 100), QPointF(300, 300)})
+                c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+            c->setAutoClose(true);
+            c->setRegion(true);
+            c->currentCut->setDepth(Dim(k.depth));
+        }
+        const QByteArray bytes = recordOf(board.get());
+        prefs.selBit = &fallback;
+        LogCapture log;
+        std::unique_ptr<Board> read = readRecord(bytes);
+        prefs.selBit = nullptr;
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(int(log.lines().filter(QStringLiteral("Maximum Depth Exceeded")).size()), k.warnings)
+            << k.depth << "\n" << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    BitManager::getInstance()->deleteBit(own);
 }
 
 TEST(ProjectRecord, ADefaultBoardIsTheBytesWorkedByHand)
