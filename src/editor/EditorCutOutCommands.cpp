@@ -3,6 +3,7 @@
 #include "editor/BoardEditor.h"
 
 #include "bits/Bit.h"
+#include "bits/BitManager.h"
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
 #include "carving/Carving.h"
@@ -11,10 +12,13 @@
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
+#include "core/UndoEv.h"
+#include "editor/EditorHost.h"
 #include "paths/SmPath.h"
 
 #include <QPoint>
 #include <QPointF>
+#include <QStringList>
 
 #include <utility>
 
@@ -49,6 +53,71 @@ QList<Carving*> carvingsOf(Board* board, int face)
 int wholeUpi(const Board* board)
 {
     return int(std::lround(board->unitsPerInch()));
+}
+
+// The library's cutting bits (ballnose and end mills) that reach `inches`,
+// those of the kind of `like` first, each group nearest to its width first.
+QList<Bit*> bitsReaching(const Bit* like, double inches)
+{
+    const int kind = like ? like->description.toolType : Bit::Ballnose;
+    const double width = like ? like->width() : 0.125;
+    auto cutting = [](int type) {
+        return type == Bit::Ballnose || type == Bit::TaperedBallnose || type == Bit::Endmill ||
+               type == Bit::RadiusedEndmill;
+    };
+    QList<Bit*> found;
+    if (BitManager* bits = BitManager::getInstance())
+        for (Bit* b : bits->getBitList(Bit::Carve, 0, 1e9f, float(inches)))
+            if (b != like && cutting(b->description.toolType))
+                found.append(b);
+    std::stable_sort(found.begin(), found.end(), [kind, width](const Bit* a, const Bit* b) {
+        const bool sameA = a->description.toolType == kind, sameB = b->description.toolType == kind;
+        if (sameA != sameB)
+            return sameA;
+        return std::fabs(a->width() - width) < std::fabs(b->width() - width);
+    });
+    return found;
+}
+
+// Gives a cut that goes through the board a bit that reaches that deep: its
+// own (the board's carving bit without one) when it does, else the library's
+// bit of the same kind nearest in width, then of another cutting kind. On the
+// newer machines a relief is roughed first, and the roughing bit bounds its
+// depth too: one that falls short is replaced the same way (with undo, in
+// the caller's step). False, with the bits as they were, when no bit of the
+// library reaches.
+bool reachThrough(Board* board, Cut* cut)
+{
+    if (cut->validateMaxDepth())
+        return true;
+    // What the depth limit allows beyond the bit's own reach.
+    const double needed = cut->depth.value() / board->unitsPerInch() - 0.027;
+    Bit* const rough = board->roughBit();
+    if (board->isTarvishFamily() && rough && rough->maxDepth() < needed) {
+        const QList<Bit*> deeper = bitsReaching(rough, needed);
+        if (!deeper.isEmpty()) {
+            if (Undo* history = board->undoHistory())
+                history->add(new UndoEv2<Bit*, Bit*>(board, Board::RoughBitEvent, deeper.first(), rough), true);
+            board->setRoughBit(deeper.first(), false);
+        }
+    }
+    Bit* const before = cut->bit;
+    const QList<Bit*> candidates = bitsReaching(before ? before : board->patternBit(), needed);
+    if (!cut->validateMaxDepth())
+        for (Bit* b : candidates) {
+            cut->setBit(b);
+            if (cut->validateMaxDepth())
+                return true;
+        }
+    if (cut->validateMaxDepth())
+        return true;
+    cut->setBit(before);
+    if (board->roughBit() != rough) {
+        if (Undo* history = board->undoHistory())
+            history->add(new UndoEv2<Bit*, Bit*>(board, Board::RoughBitEvent, rough, board->roughBit()), true);
+        board->setRoughBit(rough, false);
+    }
+    return false;
 }
 
 } // namespace
@@ -154,6 +223,7 @@ void BoardEditor::carvingCutout()
 
     const QList<Carving*> traced = selectedOf(board, face);
     board->clearSelected();
+    QStringList tooDeep;
     CarvingPathOps* ops = CarvingPathOps::instance();
     for (Carving* t : traced) {
         // The offset tool adds its figure to the face: the one new carving.
@@ -171,8 +241,20 @@ void BoardEditor::carvingCutout()
         }
         outline->setRegion(true);
         outline->setFeather(int(upi * 0.125));
-        if (outline->currentCut)
-            outline->currentCut->setFullDepth(true);
+        // Through the board, as "Pierced" cuts: the flag alone leaves the
+        // region at the depth a new region gets, a groove the tabs cannot hold.
+        if (Cut* cut = outline->currentCut) {
+            cut->setFullDepth(true);
+            cut->setDepth(Dim(board->faceDepthUnits(0) + 1));
+            if (!reachThrough(board, cut)) {
+                const Bit* bit = cut->bit ? cut->bit : board->patternBit();
+                tooDeep << tr("\"%1\" needs %2 in, deeper than the %3 bit reaches (%4 in)")
+                               .arg(outline->name)
+                               .arg(cut->depth.value() / board->unitsPerInch(), 0, 'f', 3)
+                               .arg(bit ? bit->description.name : tr("carving"))
+                               .arg(bit ? bit->maxDepth() : 0.0, 0, 'f', 3);
+            }
+        }
         addCutoutTabs(outline, t, upi * clearance);
         t->remove(true);
         outline->setSelected(false, false);
@@ -182,6 +264,11 @@ void BoardEditor::carvingCutout()
     BoardCarving::autoOptimizeCarvings(board, sources, actionFace);
     board->renderInBackground(true);
     update(false);
+    // The message's arguments are separated by colons: the list is one.
+    if (!tooDeep.isEmpty())
+        if (EditorHost* h = EditorHost::instance())
+            h->message(0, 47, tooDeep.join(QLatin1Char('\n')).replace(QLatin1Char(':'), QLatin1Char(' ')),
+                       {QStringLiteral("OK")}, 0, 0);
 }
 
 void BoardEditor::addCutoutTabs(Carving* outline, Carving* traced, double clearance)

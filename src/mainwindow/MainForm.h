@@ -465,6 +465,14 @@ public:
     // A double click on a profile surface: the same editor the carving
     // information opens (the board's installed entry).
     void openProfileEditor(int surfaceType, const QList<Carving*>& carvings) override;
+    // "Outline Patterns", "Carving Cutout" and the outline cuts: the board's
+    // own tracing of the carvings' relief, each outline as its corners in
+    // board units.
+    QList<QList<QPointF>> traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes) override;
+    // A double click on a mortise or a counterbore/countersink group: the
+    // active view's editor of that group.
+    void editMortise(CarvingGroup* group) override;
+    void editDrillGroup(CarvingGroup* group) override;
     // Installs the window as the host of the central-area panels (vector
     // groups, envelopes) unless one is installed.
     void ensurePanelHost();
@@ -482,6 +490,8 @@ public:
     QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
     bool verifyFont(const QFont* font, const QString& patternName) override;
     bool sculptingProgramFound() const override;
+    // The store picture of a pattern, drawn by a pattern view of its own.
+    QImage renderStoreThumb(Pattern* pattern, int size) override;
     bool launchPatternFennimold(const Pattern& pattern) override;
     // ---- Pattern tool window ----
     PatternTools* patternTools() override;

@@ -727,6 +727,13 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     // Outline and laser commands.
     for (const char* name : {"Outline Patterns", "Carving Cutout", "Slice to Layers"})
         enable(name, i.outlineOffered && !editor);
+    // A drawn figure is cut out by its cut path: the greyed command says so.
+    if (QAction* cutout = action(QStringLiteral("Carving Cutout")))
+        cutout->setToolTip(!i.outlineOffered && i.cutOutOffered
+                               ? tr("Carving Cutout cuts out a pattern.  To cut out a drawn figure, turn on "
+                                    "\"Cut Path\".")
+                               : tr("Cut out the selected object(s): offset the outline by 1.5x the bit "
+                                    "diameter and pierce it"));
     for (const char* name : {"Crop Pattern", "Laser Cut"})
         enable(name, i.cutOutOffered && !editor);
     for (const char* name : {"Carve Region", "Laser Fill"}) {

@@ -5,9 +5,11 @@
 #include "EditorFixture.h"
 
 #include "bits/Bit.h"
+#include "bits/BitManager.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingPathOps.h"
 #include "carving/Cut.h"
+#include "core/TargetNames.h"
 #include "core/Undo.h"
 #include "paths/SmPath.h"
 
@@ -183,6 +185,94 @@ TEST_F(CutOut, AReliefGetsAGrownRegionWithEightTabs)
     ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
     EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
     EXPECT_EQ(relief->feather, 16);
+}
+
+// The region that cuts the relief out reaches through the board: one unit
+// past its thickness, with a bit that reaches that far. The board's own
+// carving bit (the 1/16" carving bit, a quarter inch) does not: the library's
+// deep-carve ballnose of its width does.
+TEST_F(CutOut, TheCutOutGoesThroughTheBoardWithABitThatReaches)
+{
+    StockBits stock;
+    ASSERT_TRUE(stock.ok);
+    Bit* own = BitManager::getInstance()->getBit(Bit::Carve, 0.0625f, 0.0625f, 0.0f);
+    ASSERT_NE(own, nullptr);
+    ASSERT_LT(own->maxDepth(), 0.75f);
+    board->setPatternBit(own, false);
+    view.carvingCutout();
+    Carving* outline = nullptr;
+    for (Carving* c : carvingsOf(board))
+        if (c != relief && c->region)
+            outline = c;
+    ASSERT_NE(outline, nullptr);
+    Cut* cut = outline->currentCut;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->fullDepth);
+    EXPECT_DOUBLE_EQ(double(cut->depth), 97);
+    ASSERT_NE(cut->bit, nullptr);
+    EXPECT_GE(cut->bit->maxDepth() * 128, 97 - 0.027 * 128) << cut->bit->description.name.toStdString();
+    EXPECT_EQ(cut->bit->description.toolType, int(Bit::Ballnose));
+    EXPECT_FLOAT_EQ(cut->bit->width(), 0.0625f);
+    EXPECT_TRUE(cut->validateMaxDepth());
+    // "Pierced" is offered for it, and nothing was said.
+    EXPECT_TRUE(outline->hasFullDepth());
+    EXPECT_TRUE(host.messages.isEmpty());
+    // Undo gives the relief back as it was.
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
+}
+
+// On the newer machines a relief is roughed first: a roughing bit that falls
+// short is replaced by the library's deep one of its width, and undo puts the
+// board's own back.
+TEST_F(CutOut, TheRoughingBitOfTheNewerMachinesReachesThroughToo)
+{
+    StockBits stock;
+    ASSERT_TRUE(stock.ok);
+    Bit* own = BitManager::getInstance()->getBit(Bit::Carve, 0.0625f, 0.0625f, 0.0f);
+    ASSERT_NE(own, nullptr);
+    board->machineTarget = QString::fromLatin1(tarvish2TargetName);
+    board->setPatternBit(own, false);
+    board->setRoughBit(own, false);
+    view.carvingCutout();
+    Carving* outline = nullptr;
+    for (Carving* c : carvingsOf(board))
+        if (c != relief && c->region)
+            outline = c;
+    ASSERT_NE(outline, nullptr);
+    EXPECT_TRUE(outline->currentCut->validateMaxDepth());
+    ASSERT_NE(board->roughBit(), nullptr);
+    EXPECT_GE(board->roughBit()->maxDepth(), 0.75f - 0.027f);
+    EXPECT_FLOAT_EQ(board->roughBit()->width(), 0.0625f);
+    EXPECT_TRUE(host.messages.isEmpty());
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_EQ(board->roughBit(), own);
+    EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
+}
+
+// A board thicker than any bit of the library reaches: the cut-out is made
+// as deep as the board, and the user is told which bit falls short by how much.
+TEST_F(CutOut, ABoardNoBitReachesThroughIsSaid)
+{
+    StockBits stock;
+    ASSERT_TRUE(stock.ok);
+    board->setPatternBit(BitManager::getInstance()->getBit(Bit::Carve, 0.0625f, 0.0625f, 0.0f), false);
+    ASSERT_TRUE(board->resize(Board::Inches, 128, 1536, 1024, 2 * 128, false));
+    view.carvingCutout();
+    Carving* outline = nullptr;
+    for (Carving* c : carvingsOf(board))
+        if (c != relief && c->region)
+            outline = c;
+    ASSERT_NE(outline, nullptr);
+    EXPECT_DOUBLE_EQ(double(outline->currentCut->depth), 257);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].id, 47);
+    const QString said = host.messages[0].args;
+    const Bit* bit = outline->currentCut->bit ? outline->currentCut->bit : board->patternBit();
+    ASSERT_NE(bit, nullptr);
+    EXPECT_TRUE(said.contains(QStringLiteral("2.008 in"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(bit->description.name)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1Char(':'))) << said.toStdString();
 }
 
 TEST_F(CutOut, AnOutlineThatCannotBeGrownIsDropped)

@@ -70,24 +70,6 @@ BoardPixel at(Board* board, double x, double y)
     return p;
 }
 
-// The stock bit library read from a scratch folder while it lives.
-struct StockBits {
-    StockBits()
-    {
-        QFile::copy(QStringLiteral(HB_STOCK_BITS), work.filePath(QStringLiteral("hbbits.xml")));
-        old = QDir::currentPath();
-        QDir::setCurrent(work.path());
-        BitManager::getInstance()->revert();
-    }
-    ~StockBits()
-    {
-        QDir::setCurrent(old);
-        BitManager::getInstance()->revert();
-    }
-    QTemporaryDir work;
-    QString old;
-};
-
 class Placement : public ::testing::Test {
 protected:
     void SetUp() override { host.tools = &tools; }
@@ -205,6 +187,7 @@ TEST_F(Placement, TextOnAFenceBoardIsScaledToTheBoard)
 TEST_F(Placement, FirstCutSettingsFollowTheTextModeAndTheLaser)
 {
     StockBits bits;
+    ASSERT_TRUE(bits.ok);
     std::unique_ptr<Board> board(makeBoard(1536, 1024, 128));
     fit(false);
 

@@ -8,12 +8,16 @@
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
 
+#include "bits/BitManager.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "text/TextDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
@@ -160,6 +164,30 @@ public:
     // Face 0's board point at widget (0, 0) and the step per pixel (1, 1 found).
     double originX = 0, originY = 0;
     double stepX = 1, stepY = 1;
+};
+
+// The stock bit library, read from a scratch folder while the test runs.
+class StockBits {
+public:
+    StockBits()
+    {
+        old = QDir::currentPath();
+        ok = QFile::copy(QStringLiteral(HB_STOCK_BITS), work.filePath(QStringLiteral("hbbits.xml")));
+        QDir::setCurrent(work.path());
+        BitManager::getInstance()->revert();
+    }
+    ~StockBits()
+    {
+        QDir::setCurrent(old);
+        BitManager::getInstance()->revert();
+    }
+    StockBits(const StockBits&) = delete;
+    StockBits& operator=(const StockBits&) = delete;
+    bool ok = false;
+
+private:
+    QTemporaryDir work;
+    QString old;
 };
 
 // A board of the given size (default 512 x 384 at 128 units per inch), flat.

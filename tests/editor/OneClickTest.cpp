@@ -112,30 +112,6 @@ public:
     OneClick100() : OneClick(100) {}
 };
 
-// The stock bit library, read from a scratch folder while the test runs.
-class StockBits {
-public:
-    StockBits()
-    {
-        old = QDir::currentPath();
-        ok = QFile::copy(QStringLiteral(HB_STOCK_BITS), work.filePath(QStringLiteral("hbbits.xml")));
-        QDir::setCurrent(work.path());
-        BitManager::getInstance()->revert();
-    }
-    ~StockBits()
-    {
-        QDir::setCurrent(old);
-        BitManager::getInstance()->revert();
-    }
-    StockBits(const StockBits&) = delete;
-    StockBits& operator=(const StockBits&) = delete;
-    bool ok = false;
-
-private:
-    QTemporaryDir work;
-    QString old;
-};
-
 TEST(CarvingNameFromText, TakesTheFirstNonBlankLineCutAtForty)
 {
     const QString forty1 = QString(41, QLatin1Char('a'));

@@ -1,0 +1,237 @@
+// The seams of the program: every interface a lower library declares and
+// calls, with the implementation start-up installs. Built as start-up builds
+// the program (its services, its panels, then the main window), each
+// interface has an implementation installed, the main window's own hosts are
+// the window itself, and every call of theirs that has a do-nothing default
+// has the window's own body: a seam left to its default would make the
+// command behind it do nothing in the program while the libraries' tests,
+// with their stand-in hosts, pass.
+#include "app/AppServices.h"
+#include "app/AppWindow.h"
+#include "app/MainFormWindow.h"
+#include "board/Board.h"
+#include "core/TykSettings.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PanelRegistry.h"
+#include "account/AccountDialogOpener.h"
+#include "bits/BoardBitInfo.h"
+#include "board/BoardHost.h"
+#include "board/BoardLayerSlicer.h"
+#include "board/BoardMessages.h"
+#include "board/BoardRenderService.h"
+#include "carving/CarvingHost.h"
+#include "carving/CarvingPathOps.h"
+#include "carving/CarvingShapeOps.h"
+#include "compiler/dialogs/VectorGroupHost.h"
+#include "core/AccountService.h"
+#include "core/CrashUploader.h"
+#include "editor/CommandDialogs.h"
+#include "editor/DropImport.h"
+#include "editor/EditorHost.h"
+#include "editor/HoleDialogs.h"
+#include "editor/LayerSliceDialogs.h"
+#include "editor/PlacementDialog.h"
+#include "editor/PuffSurfaces.h"
+#include "generators/EdgeProfileMaker.h"
+#include "library/dialogs/ActiveBoardView.h"
+#include "library/dialogs/LibraryHost.h"
+#include "library/dialogs/LibraryPrompts.h"
+#include "link/CardFileSources.h"
+#include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/AiProviders.h"
+#include "mainwindow/CarvingDialogs.h"
+#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
+#include "mainwindow/GeneratorProvider.h"
+#include "mainwindow/ImportProviders.h"
+#include "mainwindow/providers/LaserProvider.h"
+#include "mainwindow/NewProjectProvider.h"
+#include "mainwindow/OperationDialogs.h"
+#include "mainwindow/ProgramUpdateProvider.h"
+#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/TilingPanelProvider.h"
+#include "mesh/MeshDocumentHost.h"
+#include "panels/ProjectGroupsHost.h"
+#include "panels/SvgLibraryHost.h"
+#include "platform/cardwriter/CardWriterTransport.h"
+#include "templates/dialogs/TemplatePublishHook.h"
+#include "views/BoardViewData.h"
+#include "views/TextPreview.h"
+#include "views/ViewHost.h"
+#include "web/NetworkManager.h"
+#include "web/dialogs/FileRevealer.h"
+#include "web/dialogs/InstallerLauncher.h"
+#include "web/dialogs/PatternThumbLoader.h"
+#include "widgets/AccountSignIn.h"
+#include "widgets/ConstraintVariables.h"
+#include "widgets/spelling/SpellChecker.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace seamstest {
+
+namespace {
+
+struct Seam {
+    const char* name;
+    bool real;
+};
+
+// Whether the window's class gives the call a body of its own: a pointer to
+// an inherited member has the base's type.
+#define OWN(Base, member) \
+    { #Base "::" #member, !std::is_same_v<decltype(&MainForm::member), decltype(&Base::member)> }
+
+} // namespace
+
+TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
+{
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(HB_PROGRAM).absolutePath()));
+    TykSettings().clear();
+    PanelRegistry::clear();
+    AppServices::installAccountServices();
+    AppServices::installModelServices();
+    AppServices::installPanels();
+    MainFormWindow::install();
+    AppWindow* window = AppWindow::create(true);
+    ASSERT_NE(window, nullptr);
+    auto* form = qobject_cast<MainForm*>(window->widget());
+    ASSERT_NE(form, nullptr);
+
+    const Seam installed[] = {
+        {"CommandDialogs", CommandDialogs::instance() != nullptr},
+        {"PuffSurfaces", PuffSurfaces::instance() != nullptr},
+        {"HoleDialogs", HoleDialogs::instance() != nullptr},
+        {"PlacementDialogs", PlacementDialogs::instance() != nullptr},
+        {"DropImportProvider", DropImportProvider::instance() != nullptr},
+        {"LaserSliceDialogLauncher", LaserSliceDialogLauncher::instance() != nullptr},
+        {"LayerSliceWizardLauncher", LayerSliceWizardLauncher::instance() != nullptr},
+        {"BoardMessages", BoardMessages::instance() != nullptr},
+        {"BoardRenderService", BoardRenderService::instance() != nullptr},
+        {"BoardLayerSlicer", BoardLayerSlicer::instance() != nullptr},
+        {"MeshDocumentHost", MeshDocumentHost::instance() != nullptr},
+        {"EdgeProfileMaker", EdgeProfileMaker::instance() != nullptr},
+        {"BoardViewData", BoardViewData::instance() != nullptr},
+        {"InstallerLauncher", InstallerLauncher::instance() != nullptr},
+        {"FileRevealer", FileRevealer::instance() != nullptr},
+        {"PatternThumbLoader", PatternThumbLoader::instance() != nullptr},
+        {"LibraryImageImporter", LibraryImageImporter::instance() != nullptr},
+        {"LibraryStore", LibraryStore::instance() != nullptr},
+        {"LibraryPrompts", LibraryPrompts::instance() != nullptr},
+        {"PathDialogProvider", PathDialogProvider::instance() != nullptr},
+        {"GCodeImportProvider", GCodeImportProvider::instance() != nullptr},
+        {"SvgImportProvider", SvgImportProvider::instance() != nullptr},
+        {"UserSvgProvider", UserSvgProvider::instance() != nullptr},
+        {"GeneratorProvider", GeneratorProvider::instance() != nullptr},
+        {"TilingPanelProvider", TilingPanelProvider::instance() != nullptr},
+        {"TemplateCatalogProvider", TemplateCatalogProvider::instance() != nullptr},
+        {"ProjectShareProvider", ProjectShareProvider::instance() != nullptr},
+        {"PatternLibraryProvider", PatternLibraryProvider::instance() != nullptr},
+        {"DxfImportProvider", DxfImportProvider::instance() != nullptr},
+        {"TracingImageProvider", TracingImageProvider::instance() != nullptr},
+        {"ModelImportProvider", ModelImportProvider::instance() != nullptr},
+        {"SlicerImportProvider", SlicerImportProvider::instance() != nullptr},
+        {"AccountDialogProvider", AccountDialogProvider::instance() != nullptr},
+        {"LaserProvider", LaserProvider::instance() != nullptr},
+        {"ProgramUpdateProvider", ProgramUpdateProvider::instance() != nullptr},
+        {"AiPatternProvider", AiPatternProvider::instance() != nullptr},
+        {"AiResultProvider", AiResultProvider::instance() != nullptr},
+        {"AiLineArtImporter", AiLineArtImporter::instance() != nullptr},
+        {"OperationDialogProvider", OperationDialogProvider::instance() != nullptr},
+        {"ImageImportProvider", ImageImportProvider::instance() != nullptr},
+        {"NewProjectProvider", NewProjectProvider::instance() != nullptr},
+        {"AccountDialogOpener", AccountDialogOpener::instance() != nullptr},
+        {"SvgLibraryHost", SvgLibraryHost::instance() != nullptr},
+        {"ProjectGroupsHost", ProjectGroupsHost::instance() != nullptr},
+        {"TemplatePublishHook", TemplatePublishHook::instance() != nullptr},
+        {"ProgramInfoReader", ProgramInfoReader::instance() != nullptr},
+        {"ScanReader", ScanReader::instance() != nullptr},
+        {"FirmwareStore", FirmwareStore::instance() != nullptr},
+        {"CarvingPathOps", CarvingPathOps::instance() != nullptr},
+        {"CarvingShapeOps", CarvingShapeOps::instance() != nullptr},
+        {"CrashUploader", CrashUploader::instance() != nullptr},
+        {"AccountService", AccountService::instance() != nullptr},
+        {"AccountSignIn", AccountSignIn::instance() != nullptr},
+        {"SpellChecker", SpellChecker::instance() != nullptr},
+        {"ConstraintVariables", ConstraintVariables::instance() != nullptr},
+        {"CardWriterTransport", CardWriterTransport::instance() != nullptr},
+        {"NetworkManager", NetworkManager::instance() != nullptr}
+    };
+    for (const Seam& s : installed)
+        EXPECT_TRUE(s.real) << s.name << " has nothing installed";
+    // Installed on use: the board document's answers to the bit dialogs by
+    // the first board, the text preview by the text dialog while it shows,
+    // the central-area panel host by the routes that open those panels.
+    {
+        Board board(128, 12 * 128, 8 * 128, 96, Board::Inches, QStringLiteral("seams"), false, false, false, false);
+        EXPECT_NE(BoardBitInfo::instance(), nullptr);
+    }
+
+    // The window's own hosts are the window.
+    EXPECT_EQ(dynamic_cast<MainForm*>(BoardHost::instance()), form);
+    EXPECT_EQ(dynamic_cast<MainForm*>(ViewHost::instance()), form);
+    EXPECT_EQ(dynamic_cast<MainForm*>(EditorHost::instance()), form);
+    EXPECT_EQ(dynamic_cast<MainForm*>(CarvingHost::instance()), form);
+    EXPECT_EQ(dynamic_cast<MainForm*>(LibraryHost::instance()), form);
+    EXPECT_EQ(dynamic_cast<MainForm*>(ActiveBoardView::instance()), form);
+
+    // Each call of theirs with a default body has the window's own.
+    const Seam bodies[] = {
+        OWN(BoardHost, blockInput),
+        OWN(BoardHost, setFullResPreview),
+        OWN(BoardHost, sendCarvingInfo),
+        OWN(BoardHost, setCarvingInfo),
+        OWN(BoardHost, showLaserSettings),
+        OWN(BoardHost, showPatternTab),
+        OWN(BoardHost, colWidget),
+        OWN(BoardHost, verifyFont),
+        OWN(ViewHost, toolSignalSource),
+        OWN(EditorHost, slaveWin),
+        OWN(EditorHost, resetToolAfterUse),
+        OWN(EditorHost, autoJoin),
+        OWN(EditorHost, patternTools),
+        OWN(EditorHost, addEnabledActions),
+        OWN(EditorHost, pasteAction),
+        OWN(EditorHost, setGridControls),
+        OWN(EditorHost, editDrill),
+        OWN(EditorHost, editKeyhole),
+        OWN(EditorHost, message),
+        OWN(EditorHost, edgeProfile),
+        OWN(EditorHost, editMortise),
+        OWN(EditorHost, editDrillGroup),
+        OWN(EditorHost, openTrajectoryPanel),
+        OWN(EditorHost, editPocketRegion),
+        OWN(EditorHost, openProfileEditor),
+        OWN(EditorHost, editPuff),
+        OWN(EditorHost, openVectorGroupPanel),
+        OWN(EditorHost, traceOutlines),
+        OWN(EditorHost, groupAction),
+        OWN(EditorHost, duplicateAction),
+        OWN(EditorHost, deleteAction),
+        OWN(EditorHost, carvingDepthEditable),
+        OWN(EditorHost, focusCarvingDepth),
+        OWN(EditorHost, editCutout),
+        OWN(EditorHost, editCopyArray),
+        OWN(EditorHost, textDialog),
+        OWN(EditorHost, runTextDialog),
+        OWN(EditorHost, keyholeDialog),
+        OWN(LibraryHost, renderStoreThumb),
+    };
+    for (const Seam& s : bodies)
+        EXPECT_TRUE(s.real) << s.name << " is left to its default";
+    // trackTask is overloaded (the board's and the views' task): naming the
+    // board's overload on the window compiles only when the window declares it.
+    [[maybe_unused]] void (MainForm::*track)(const OfflineTask*) = &MainForm::trackTask;
+
+    window->cleanup();
+    delete form;
+    QDir::setCurrent(saved);
+}
+
+} // namespace seamstest
