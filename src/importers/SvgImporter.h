@@ -97,9 +97,10 @@ public:
     // The fill-resolving reader: the drawing as Qt's SVG renderer paints it,
     // its filled shapes resolved into the outlines of the ink that shows
     // (thin ribbons optionally collapsed to centre lines), or else every
-    // path as it is. True on success, also when nothing was made; false with
-    // "NanoSVG failed to parse the file." or "SVG contains no drawable
-    // paths." in `error`, and then nothing was made.
+    // path as it is. True on success, also when nothing was made, with what
+    // was left out or removed told in `error`; false with "NanoSVG failed to
+    // parse the file.", "SVG definitions repeat too often." or "SVG contains
+    // no drawable paths." in `error`, and then nothing was made.
     bool importNano(const QString& path, QString& error);
     // With a drop point: centres the drawing on it, pushed back inside a face
     // of the given size (board units).

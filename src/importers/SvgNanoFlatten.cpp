@@ -2,7 +2,6 @@
 #include "importers/SvgNanoFlatten.h"
 
 #include "importers/SvgGeometryAttributes.h"
-#include "importers/SvgInputGuard.h"
 #include "importers/SvgLeftOut.h"
 #include "importers/SvgNumberScanner.h"
 #include "importers/SvgTree.h"
@@ -17,6 +16,10 @@ namespace G = SvgGeometryAttributes;
 
 // Uses inside one another beyond which a drawing is refused.
 constexpr int MaxUseDepth = 64;
+// Elements written, the copies of uses among them, beyond which a drawing is
+// refused: the renderer's time grows with them, and definitions that use
+// each other multiply a few bytes into millions.
+constexpr qint64 MaxElements = 250000;
 
 // What a definitions element keeps: what paints or styles the shapes drawn
 // elsewhere, never shapes of its own.
@@ -188,7 +191,7 @@ void Writer::element(int node, const QSizeF& viewport, int uses, bool copy)
         _tree.write(_out, node);
         return;
     }
-    if (++_written > SvgInputGuard::MaxElements) {
+    if (++_written > MaxElements) {
         refused = true;
         return;
     }

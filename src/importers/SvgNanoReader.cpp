@@ -118,8 +118,15 @@ bool SvgImporter::importNano(const QString& path, QString& error)
     // The renderer gets the drawing flattened to what it shows first: it
     // would map nested viewports wrongly, draw no symbol and paint the
     // geometry of definitions, clip paths and masks.
-    if (SvgInputGuard::read(path, &bytes, &why) != SvgInputGuard::Accepted ||
-        SvgNanoFlatten::flatten(bytes, &bytes, &notes) != SvgNanoFlatten::Flattened ||
+    const bool read = SvgInputGuard::read(path, &bytes, &why) == SvgInputGuard::Accepted;
+    const SvgNanoFlatten::Result flat =
+        read ? SvgNanoFlatten::flatten(bytes, &bytes, &notes) : SvgNanoFlatten::NotSvg;
+    if (flat == SvgNanoFlatten::Refused) {
+        notes.clear();
+        error = QStringLiteral("SVG definitions repeat too often.");
+        return false;
+    }
+    if (flat != SvgNanoFlatten::Flattened ||
         SvgInputGuard::cleanCopy(bytes, true, &bytes, &why) != SvgInputGuard::Accepted ||
         !SvgShapeRecorder::record(bytes, &image) || !image.finite) {
         notes.clear();

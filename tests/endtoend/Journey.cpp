@@ -224,6 +224,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"AI layer slicer", &Journey::aiLayerSlicer},
             // The plaque's tab is closed again right after its relief is placed.
             {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
+            {"SVG with transforms carved", &Journey::svgWithTransformsCarved},
             {"install update", &Journey::installUpdate},
             {"quit", &Journey::quit},
         };
@@ -1656,8 +1657,20 @@ void Journey::_fillFileDialog(QWidget* dialog, const QString& path)
 
 QString Journey::compileGCode()
 {
+    QString estimate, written;
+    if (QString failed = _compileBoard(QStringLiteral("sign"), &estimate, &written); !failed.isEmpty())
+        return failed;
+    if (estimate.isEmpty())
+        return QStringLiteral("no carve-time estimate was shown");
+    _fact(QStringLiteral("estimate"), estimate);
+    _fact(QStringLiteral("gcode"), written);
+    return {};
+}
+
+QString Journey::_compileBoard(const QString& base, QString* estimate, QString* written)
+{
     QString problem;
-    const QString answer = m_folder + QStringLiteral("/sign");
+    const QString answer = m_folder + QLatin1Char('/') + base;
     auto machine = m_ui.whenShown(QStringLiteral("Choose Machine"), [this, &problem](QWidget* page) {
         auto* combo = page->findChild<QComboBox*>(QStringLiteral("machineComboBox"));
         problem = combo ? _chooseInCombo(combo, QStringLiteral("Generic Inch G-code"))
@@ -1668,12 +1681,11 @@ QString Journey::compileGCode()
         if (!problem.isEmpty())
             m_ui.press(QStringLiteral("Cancel"), page);
     });
-    QString estimate;
-    auto quality = m_ui.whenShown(QStringLiteral("Choose Quality"), [this, &estimate](QWidget* page) {
+    auto quality = m_ui.whenShown(QStringLiteral("Choose Quality"), [this, estimate](QWidget* page) {
         // The carve-time estimate, as the page shows it.
         if (auto* combo = page->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
             for (int i = 0; i < combo->count(); ++i)
-                estimate += (i ? QStringLiteral(" | ") : QString()) + combo->itemText(i);
+                *estimate += (i ? QStringLiteral(" | ") : QString()) + combo->itemText(i);
         m_ui.screenshot(QStringLiteral("carve-time"));
         auto* accept = page->findChild<QAbstractButton*>(QStringLiteral("acceptPushButton"));
         if (accept)
@@ -1695,10 +1707,10 @@ QString Journey::compileGCode()
     if (QString failed = _fileMenu(QStringLiteral("Compile Board")); !failed.isEmpty())
         return failed;
     const QDir folder(m_folder);
-    QStringList written;
+    QStringList names;
     Ui::waitFor([&] {
-        written = folder.entryList({QStringLiteral("sign*.nc")}, QDir::Files);
-        return !written.isEmpty() || !message.isEmpty() || !problem.isEmpty();
+        names = folder.entryList({base + QStringLiteral("*.nc")}, QDir::Files);
+        return !names.isEmpty() || !message.isEmpty() || !problem.isEmpty();
     }, 300000);
     if (!problem.isEmpty())
         return problem;
@@ -1708,12 +1720,9 @@ QString Journey::compileGCode()
         return QStringLiteral("no machine page");
     if (!*quality)
         return QStringLiteral("no carve-time page");
-    if (written.isEmpty())
+    if (names.isEmpty())
         return *file ? QStringLiteral("no .nc file was written") : QStringLiteral("no file dialog for the G-code");
-    if (estimate.isEmpty())
-        return QStringLiteral("no carve-time estimate was shown");
-    _fact(QStringLiteral("estimate"), estimate);
-    _fact(QStringLiteral("gcode"), folder.filePath(written.first()));
+    *written = folder.filePath(names.first());
     return {};
 }
 
@@ -4212,6 +4221,92 @@ QString Journey::svgImportedFromTheImportingPage()
     if (!tree || !_waitForRow(tree, QStringLiteral("My SVGs (1)")))
         return QStringLiteral("the imported SVG is not under \"My SVGs\"");
     m_ui.screenshot(QStringLiteral("svg-library-mine"));
+    return {};
+}
+
+// A drawing of transformed shapes on a board of its own: File > New Project
+// makes a blank 12 x 8 x 0.75 in board, Importing > Import SVG brings in a
+// stretched circle, a sheared rectangle with a gradient, a turned one, a
+// skewed square and a symbol placed and turned through a use, the outlines
+// become cut paths, and the compile's G-code is left for the test to measure.
+QString Journey::svgWithTransformsCarved()
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    auto made = m_ui.whenShown(QStringLiteral("NewProject"), [this, &problem](QWidget* dialog) {
+        QWidget* form = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (!form && w->inherits("NewDialog") && w->isVisible())
+                form = w;
+        const char* const fields[][2] = {{"widthBox", "12"}, {"heightBox", "8"}, {"depthBox", "0.75"}};
+        for (const auto& [name, value] : fields) {
+            auto* edit = form ? Ui::child<QLineEdit>(form, QString::fromLatin1(name)) : nullptr;
+            if (!edit) {
+                problem = QStringLiteral("the New Project window shows no new-board form");
+                m_ui.press(QStringLiteral("Cancel"), dialog);
+                return;
+            }
+            Ui::fill(edit, QString::fromLatin1(value));
+        }
+        if (!m_ui.press(QStringLiteral("Create"), dialog))
+            problem = QStringLiteral("the New Project window has no Create button");
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *made && (!problem.isEmpty() || (tabs && tabs->count() == pages + 1)); }, 60000))
+        return *made ? QStringLiteral("no board from the New Project window") : QStringLiteral("no New Project window");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(1000);
+
+    const QString path = QStringLiteral(HB_SVG_FIXTURES "/journey.svg");
+    const int before = int(_carvingList().size());
+    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                _fact(QStringLiteral("svg-transforms-warnings"), l->text().simplified());
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+    auto file = m_ui.whenShown(QStringLiteral("Import SVG File"),
+                               [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import SVG")))
+        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
+        return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
+    Ui::waitFor([this, before] { return int(_carvingList().size()) >= before + 5; }, 10000);
+    _fact(QStringLiteral("svg-transforms-carvings"), QString::number(int(_carvingList().size()) - before));
+    m_ui.screenshot(QStringLiteral("svg-transforms-imported"));
+
+    // The imported outlines are selected: all of them become cut paths.
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    auto cutOut = m_ui.whenShown(QStringLiteral("Cut-Out Control"), [this, &problem](QWidget* dialog) {
+        Ui::settle(500);
+        auto* accept = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+        if (!accept || !accept->isEnabled()) {
+            problem = QStringLiteral("\"Accept\" of the cut-out dialog is disabled");
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+            return;
+        }
+        Ui::click(accept);
+    });
+    if (!m_ui.press(QStringLiteral("Cut Path")))
+        return QStringLiteral("no enabled \"Cut Path\" for the imported drawing");
+    if (!Ui::waitFor([&cutOut] { return *cutOut; }, 5000))
+        return QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\"");
+    if (!problem.isEmpty())
+        return problem;
+    Ui::settle(800);
+    m_ui.screenshot(QStringLiteral("svg-transforms-cut"));
+    QString estimate, written;
+    if (QString failed = _compileBoard(QStringLiteral("transforms"), &estimate, &written); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("svg-transforms-gcode"), written);
     return {};
 }
 

@@ -79,6 +79,7 @@ private:
     QString droppedPictureNamed();
     QString svgLibraryDrawingPlaced();
     QString svgImportedFromTheImportingPage();
+    QString svgWithTransformsCarved();
     QString mallowyardStoreSearch();
     QString storeProjectIntoItsGroup();
     QString projectGroupsPage();
@@ -133,6 +134,9 @@ private:
     QString _signInToPurchases(QWidget* dialog);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
+    // File > Compile Board for the generic inch machine into the journey's
+    // folder as BASE*.nc: the carve-time page's choices and the file written.
+    QString _compileBoard(const QString& base, QString* estimate, QString* written);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
     QString _closeWithoutSaving(QTabWidget* tabs, int pages, bool* asked);
     static void _fillFileDialog(QWidget* dialog, const QString& path);

@@ -23,10 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -125,6 +127,21 @@ QStringList savedCarvings(const QString& path, QString* error)
     return names;
 }
 
+// The painted box of an SVG fixture, as rsvg-convert measured it (FACTS.txt
+// beside the fixtures), in the drawing's units.
+QRectF svgInkBox(const QString& file)
+{
+    QFile f(QStringLiteral(HB_SVG_FIXTURES "/FACTS.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (w.size() == 6 && w[0] == file && w[1] == QLatin1String("ink"))
+            return QRectF(w[2].toDouble(), w[3].toDouble(), w[4].toDouble(), w[5].toDouble());
+    }
+    return {};
+}
+
 } // namespace
 
 TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
@@ -159,6 +176,39 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
             EXPECT_GE(c.args[2], -0.75 - 0.1) << kind;
         }
     EXPECT_GT(moves, 0);
+
+    // The drawing of transformed shapes, carved on a 12 x 8 in board of its
+    // own: its cuts span the box rsvg-convert paints for it, fitted into 90 %
+    // of the board, widened or narrowed alike on every side by the bit (the
+    // drawing reaches each side of its box along an edge or a curve, never
+    // at a corner, which an inside cut would move further).
+    const QString svgGcode = design.facts.value(QStringLiteral("svg-transforms-gcode"));
+    ASSERT_TRUE(QFileInfo::exists(svgGcode)) << svgGcode.toStdString();
+    const QRectF ink = svgInkBox(QStringLiteral("journey.svg"));
+    ASSERT_GT(ink.width(), 0);
+    const double fit = std::min(0.9 * 12 / ink.width(), 0.9 * 8 / ink.height());
+    const rs274::RsRun cuts = rs274::interpret(svgGcode);
+    ASSERT_EQ(cuts.exitCode, 0) << cuts.errors.toStdString();
+    double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
+    // The cutting moves' end points: a straight feed is (x, y, z, ...), an
+    // arc (x, y, centre x, centre y, turn, z, ...).
+    for (const char* kind : {"STRAIGHT_FEED", "ARC_FEED"})
+        for (const rs274::Canon& c : cuts.of(kind)) {
+            const size_t z = QLatin1String(kind) == QLatin1String("ARC_FEED") ? 5 : 2;
+            if (c.args.size() > z && c.args[z] < 0) {
+                x1 = std::min(x1, c.args[0]);
+                x2 = std::max(x2, c.args[0]);
+                y1 = std::min(y1, c.args[1]);
+                y2 = std::max(y2, c.args[1]);
+            }
+        }
+    ASSERT_LT(x1, x2);
+    const double wider = (x2 - x1) - fit * ink.width(), taller = (y2 - y1) - fit * ink.height();
+    EXPECT_NEAR(wider, taller, 0.05) << (x2 - x1) << " x " << (y2 - y1) << " for " << fit * ink.width() << " x "
+                                     << fit * ink.height();
+    EXPECT_GT(wider, -0.6);
+    EXPECT_LT(wider, 0.6);
+    EXPECT_EQ(design.facts.value(QStringLiteral("svg-transforms-carvings")), QStringLiteral("5"));
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
     // The demo account's AI credits, as the stand-in keeps them.
     EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));

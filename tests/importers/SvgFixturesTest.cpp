@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"matrix", "matrix.svg", 1, {}, {}},
         FixtureCase{"skew", "skew.svg", 2, {}, {}},
         FixtureCase{"transformList", "list.svg", 2, {}, {}},
+        // A gradient in the definitions, a symbol through a turned use.
+        FixtureCase{"journey", "journey.svg", 5, {}, {"stretched", "turned"}},
         // The ellipse's box is its own to a fiftieth of a unit in 100 x 40.
         FixtureCase{"ellipse", "ellipse.svg", 1, {}, {"oval"}},
         // The gradients, clip path, mask, marker, filter, pattern and the
@@ -134,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FixtureCase{"rotate", "rotate.svg", 1, {}, {}},
         FixtureCase{"skew", "skew.svg", 2, {}, {}},
+        FixtureCase{"journey", "journey.svg", 5, {}, {"stretched", "turned"}},
         FixtureCase{"ellipse", "ellipse.svg", 1, {}, {"oval"}},
         FixtureCase{"definitions",
                     "definitions.svg",

@@ -85,6 +85,21 @@ TEST_F(SvgBoard, SkipsDescriptiveElementsAndReadsThroughPrologue)
     EXPECT_EQ(carvings().size(), 1);
 }
 
+TEST_F(SvgBoard, ElementsLeftOutAreNamedOnceWithTheirCountAndTheRestImports)
+{
+    QString error;
+    ASSERT_TRUE(importText(svg("<g><circle r=\"3\"/><image/><image/></g><video/>"
+                               "<g style=\"display:none\"><rect width=\"50\" height=\"50\"/></g>"
+                               "<use href=\"#nowhere\"/><rect width=\"9\" height=\"9\" transform=\"turn(1)\"/>"
+                               "<text>a</text><text>b</text>"),
+                           &error));
+    EXPECT_EQ(carvings().size(), 2);
+    EXPECT_EQ(error, QStringLiteral("text is not imported; convert it to paths\n"
+                                    "Not imported, as this reader does not draw them: image (2 times), video, a use of "
+                                    "an element that is not in the file, a transform that could not be read (the "
+                                    "shape is drawn without it)"));
+}
+
 TEST_F(SvgBoard, EmptyDrawingMakesAnEmptyGroup)
 {
     ASSERT_TRUE(importText(svg("<g id=\"x\"></g>")));

@@ -127,10 +127,12 @@ QByteArray usesMultiplying(int levels)
 } // namespace
 
 // The fill-resolving reader refuses the same files, and the ones that only
-// its renderer would be harmed by, with its one failure text.
+// its renderer would be harmed by, with its failure text (uses that repeat
+// without end or past the limit with their own).
 struct NanoHostile {
     const char* label;
     std::function<QByteArray()> text;
+    const char* error = "NanoSVG failed to parse the file.";
 };
 
 class NanoHostileFiles : public SvgBoard, public ::testing::WithParamInterface<NanoHostile> {};
@@ -141,7 +143,7 @@ TEST_P(NanoHostileFiles, AreRefusedAndLeaveNothing)
     const int events = int(history.events.size());
     QString error;
     EXPECT_FALSE(importNanoText(GetParam().text(), &error));
-    EXPECT_EQ(error, QStringLiteral("NanoSVG failed to parse the file."));
+    EXPECT_EQ(error, QString::fromLatin1(GetParam().error));
     EXPECT_EQ(faceNodes(), 0);
     EXPECT_EQ(int(history.events.size()), events);
     EXPECT_EQ(importer->group, nullptr);
@@ -159,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         NanoHostile{"fiftyMebibytesInOnePath", longPath},
         NanoHostile{"useCycle",
                     [] { return svg("<g id=\"a\"><rect width=\"3\" height=\"3\"/><use href=\"#b\"/></g>"
-                                    "<g id=\"b\"><use href=\"#a\"/></g>"); }},
-        NanoHostile{"usesExpandingPastTheLimit", [] { return usesMultiplying(7); }},
+                                    "<g id=\"b\"><use href=\"#a\"/></g>"); },
+                    "SVG definitions repeat too often."},
+        NanoHostile{"usesExpandingPastTheLimit", [] { return usesMultiplying(7); }, "SVG definitions repeat too often."},
         NanoHostile{"notWellFormed", [] { return QByteArray("<svg><rect width=\"3\" height=\"3\"></svg>"); }},
         NanoHostile{"notSvg", [] { return QByteArray("<html><body/></html>"); }}),
     [](const auto& info) { return std::string(info.param.label); });
