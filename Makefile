@@ -10,8 +10,11 @@
 #            they cannot rot)
 # make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
 #            FUZZ_SECONDS (default 60) or FUZZ_RUNS inputs, whichever ends first
-#            when both are given; FUZZ_TARGETS picks some by name, FUZZ_TIMEOUT
-#            sets the seconds an input may take (default 10)
+#            when both are given, FUZZ_JOBS (default 4) at once; FUZZ_TARGETS
+#            picks some by name, FUZZ_TIMEOUT sets the seconds an input may
+#            take (default 10)
+# make fuzz-build  build the fuzz targets with clang without running them (CI
+#            does, so that a change clang refuses fails there)
 # make fuzz-replay  build the fuzz targets' replay programs into build/fuzz/ (not
 #            part of make test; CI builds them so that they cannot rot)
 # SANITIZE=thread (or address, undefined) builds in build-SANITIZE/ with that sanitizer.
@@ -24,6 +27,7 @@ FUZZ_SECONDS ?=
 FUZZ_RUNS ?=
 FUZZ_TARGETS ?=
 FUZZ_TIMEOUT ?=
+FUZZ_JOBS ?=
 
 # Sanitizer runs read their suppressions from tests/sanitizer/: library frames
 # only (Debian's Qt and GLib are not built with the sanitizer), each with its
@@ -60,7 +64,7 @@ export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: deps configure build test run package bench bench-build fuzz fuzz-replay clean
+.PHONY: deps configure build test run package bench bench-build fuzz fuzz-build fuzz-replay clean
 
 deps:
 	@scripts/install-deps
@@ -106,12 +110,14 @@ bench-build: configure
 fuzz-replay: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_all
 
-fuzz: deps
+fuzz-build: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ=ON \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > build-fuzz.configure.log \
 		|| (cat build-fuzz.configure.log; exit 1)
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_all
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) scripts/run-fuzz build-fuzz $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_TIMEOUT=$(FUZZ_TIMEOUT) FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-fuzz build-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build build-* build*.configure.log

@@ -69,7 +69,7 @@ void TemplateStoreRoutes::install(ServiceRoutes& routes)
                                                       {PublishTemplatePath, QStringLiteral("template")},
                                                       {PublishProjectPath, QStringLiteral("project")}};
     for (const auto& [path, kind] : publishing)
-        routes.add("POST", path, [this, kind](const ServiceCall& c) { return publish(c, kind); });
+        routes.add("POST", path, [this, kind = kind](const ServiceCall& c) { return publish(c, kind); });
 }
 
 QJsonArray TemplateStoreRoutes::items() const
