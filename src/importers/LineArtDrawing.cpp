@@ -191,7 +191,7 @@ bool LineArtDrawing::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes = file.read(SvgInputGuard::MaxFileBytes + 1);
+    QByteArray bytes = SvgInputGuard::readAtMost(file, SvgInputGuard::MaxFileBytes);
     if (bytes.size() > SvgInputGuard::MaxFileBytes)
         return false;
     // Read as text: line ends as "\n" (the device's own text mode is far

@@ -96,6 +96,19 @@ qint64 countNumbers(QStringView text)
 
 } // namespace
 
+QByteArray SvgInputGuard::readAtMost(QFile& file, qint64 limit)
+{
+    // The size the file reports, then on in steps to one past the limit.
+    QByteArray bytes = file.read(std::min(file.size(), limit) + 1);
+    while (bytes.size() <= limit) {
+        const QByteArray more = file.read(std::min<qint64>(limit + 1 - bytes.size(), qint64(1) << 20));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return bytes;
+}
+
 SvgInputGuard::Result SvgInputGuard::read(const QString& path, QByteArray* bytes, QString* error)
 {
     bytes->clear();
@@ -108,7 +121,7 @@ SvgInputGuard::Result SvgInputGuard::read(const QString& path, QByteArray* bytes
         *error = refused("larger than 64 MiB");
         return Refused;
     }
-    *bytes = file.read(MaxFileBytes + 1);
+    *bytes = readAtMost(file, MaxFileBytes);
     if (bytes->size() > MaxFileBytes) {
         bytes->clear();
         *error = refused("larger than 64 MiB");

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 class SvgInputGuard {
 public:
     enum Result { Accepted = 0, OpenFailed = 1, Refused = 2 };
@@ -23,6 +25,11 @@ public:
     // cannot be opened or read (error empty: each reader has its own words);
     // Refused with the rule's text in `error` ("SVG file refused: ...").
     static Result read(const QString& path, QByteArray* bytes, QString* error);
+    // At most `limit` + 1 bytes of an open file (the one past the limit tells
+    // a file that is too large, also one that grows while it is read or
+    // reports no size, a pipe), without setting the whole limit aside first:
+    // the read holds what the file has.
+    static QByteArray readAtMost(QFile& file, qint64 limit);
     // Checks bytes already in memory. Malformed XML is not refused here: the
     // reader that follows reports it in its own words, and nothing past the
     // fault is expanded.

@@ -4,6 +4,11 @@
 
 #include "importers/SvgInputGuard.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
 namespace svgtest {
 
 namespace {
@@ -237,6 +242,42 @@ TEST(SvgInputGuard, FileLargerThanTheLimitIsRefusedUnread)
     EXPECT_EQ(SvgInputGuard::read(path, &bytes, &error), SvgInputGuard::Refused);
     EXPECT_EQ(error, QStringLiteral("SVG file refused: larger than 64 MiB"));
     EXPECT_TRUE(bytes.isEmpty());
+}
+
+TEST(SvgInputGuard, ReadAtMostGivesOneBytePastTheLimitFromFilesAndPipes)
+{
+    constexpr qint64 limit = 10;
+    const struct {
+        qint64 size;
+        bool pipe;
+        qint64 expected;
+    } cases[] = {
+        {0, false, 0},   {4, false, 4},  {10, false, 10}, {11, false, 11}, {100, false, 11},
+        {0, true, 0},    {4, true, 4},   {10, true, 10},  {100, true, 11},
+    };
+    for (const auto& c : cases) {
+        QByteArray content;
+        for (qint64 i = 0; i < c.size; ++i)
+            content.append(char('a' + i % 26));
+        QTemporaryDir dir;
+        QFile file;
+        int ends[2] = {-1, -1};
+        if (c.pipe) {
+            ASSERT_EQ(::pipe(ends), 0);
+            ASSERT_EQ(::write(ends[1], content.constData(), size_t(content.size())), content.size());
+            ::close(ends[1]);
+            ASSERT_TRUE(file.open(ends[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+            ASSERT_TRUE(file.isSequential());
+        } else {
+            file.setFileName(dir.filePath(QStringLiteral("f.svg")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(content), content.size());
+            file.close();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        }
+        EXPECT_EQ(SvgInputGuard::readAtMost(file, limit), content.left(c.expected))
+            << c.size << (c.pipe ? " (pipe)" : "");
+    }
 }
 
 TEST(SvgInputGuard, TooManyElementsAreRefused)
