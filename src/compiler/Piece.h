@@ -399,6 +399,11 @@ public:
     static bool isBareMachineName(const QString& name);
     // A JSON string literal (quotes included) of any text.
     static QString jsonQuoted(const QString& text);
+    // Copies a simulator project written beside a G-code file to
+    // `destination`, its "files" naming `gcodeName` and every other key kept.
+    // Empty on success, else the reason; a source that is no simulator
+    // project (no JSON object) leaves the destination as it was.
+    static QString copySimulatorProject(const QString& source, const QString& destination, const QString& gcodeName);
     // The files of the face in hand (empty when none are being written).
     QString gcodeFilePath() const;
     QString simulatorFilePath() const;

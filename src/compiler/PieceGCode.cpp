@@ -10,6 +10,7 @@
 #include "core/MachineDefinitions.h"
 #include "core/TykSettings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -204,6 +205,25 @@ QString Piece::jsonQuoted(const QString& text)
     }
     out += QLatin1Char('"');
     return out;
+}
+
+QString Piece::copySimulatorProject(const QString& source, const QString& destination, const QString& gcodeName)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QCoreApplication::translate("MainForm", "%1 could not be read").arg(source);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return QCoreApplication::translate("MainForm", "%1 is not a simulator project").arg(source);
+    QJsonObject object = document.object();
+    object.insert(QStringLiteral("files"), QJsonArray{gcodeName});
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    // Written aside and renamed, so a failed write keeps the old file.
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return QCoreApplication::translate("MainForm", "%1 could not be written").arg(destination);
+    return {};
 }
 
 QString Piece::gcodeFilePath() const

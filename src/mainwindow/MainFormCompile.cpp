@@ -10,6 +10,7 @@
 #include "mainwindow/MainForm.h"
 
 #include "board/Board.h"
+#include "compiler/Piece.h"
 #include "compiler/Script.h"
 #include "compiler/Script4.h"
 #include "core/FileCopy.h"
@@ -306,27 +307,6 @@ bool insideGCodeFolder(const QString& path)
         return !f.isEmpty() && (d == f || d.startsWith(f + QLatin1Char('/')));
     };
     return within(dir, folder) || within(canonicalDir, canonicalFolder);
-}
-
-// Writes a simulator project whose "files" names the G-code file; keeps every
-// other key of the source. Empty on success, else the reason.
-QString writeSimulatorFile(const QString& source, const QString& destination, const QString& gcodeName)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QCoreApplication::translate("MainForm", "%1 could not be read").arg(source);
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(in.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return QCoreApplication::translate("MainForm", "%1 is not a simulator project").arg(source);
-    QJsonObject object = document.object();
-    object.insert(QStringLiteral("files"), QJsonArray{gcodeName});
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    // Written aside and renamed, so a failed write keeps the old file.
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return QCoreApplication::translate("MainForm", "%1 could not be written").arg(destination);
-    return {};
 }
 
 } // namespace
@@ -969,7 +949,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
         if (!QFileInfo::exists(simulator))
             return true;
         const QString simulatorDestination = answer + tag + side + suffix + QStringLiteral(".camotics");
-        if (const QString failed = writeSimulatorFile(simulator, simulatorDestination, gcodeName);
+        if (const QString failed = Piece::copySimulatorProject(simulator, simulatorDestination, gcodeName);
             !failed.isEmpty())
             failures << failed;
         return true;
