@@ -2,10 +2,11 @@
 // written bytes of a record writer and the seed list.
 #include "FuzzSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -33,7 +34,7 @@ QString scratchParent()
 
 void FuzzSupport::application()
 {
-    static QGuiApplication* app = [] {
+    static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings, libraries and caches go to a private folder, never the user's.
         static QTemporaryDir home(scratchParent() + QStringLiteral("/hb-fuzz-home-XXXXXX"));
@@ -44,7 +45,7 @@ void FuzzSupport::application()
         static int argc = 1;
         static char name[] = "fuzz";
         static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
+        return new QApplication(argc, argv);
     }();
     (void)app;
 }
@@ -74,6 +75,29 @@ QByteArray FuzzSupport::joined(const QByteArray& header, const QByteArray& detai
     if (header.size() > 0xFFFF)
         return {};
     return QByteArray(1, char(header.size() >> 8)) + char(header.size() & 0xFF) + header + detail;
+}
+
+QList<QByteArray> FuzzSupport::parts(const QByteArray& input, qsizetype most)
+{
+    static const QByteArray separator("\n--\n");
+    QList<QByteArray> out;
+    for (qsizetype at = 0; at <= input.size() && out.size() < most;) {
+        qsizetype end = input.indexOf(separator, at);
+        if (end < 0)
+            end = input.size();
+        out << input.mid(at, end - at);
+        at = end + separator.size();
+    }
+    return out;
+}
+
+bool FuzzSupport::pictureWithin(const QByteArray& bytes, qint64 cells)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    return !size.isValid() || qint64(size.width()) * size.height() <= cells;
 }
 
 QByteArray FuzzSupport::written(const std::function<bool(Fio*)>& writer)

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstddef>
@@ -17,9 +18,9 @@
 
 namespace FuzzSupport {
 
-// Creates, once, a QGuiApplication on the offscreen platform, with a private
-// home and data folders, whose messages
-// are dropped (the readers log every refusal; printing them would slow the
+// Creates, once, an application on the offscreen platform (a widget one, for
+// the targets that read replies through dialogs), with a private home and
+// data folders, whose messages are dropped (the readers log every refusal; printing them would slow the
 // fuzzer down a hundredfold). A qFatal still aborts.
 void application();
 
@@ -52,6 +53,17 @@ QString file(const QByteArray& input, const QString& suffix);
 std::pair<QByteArray, QByteArray> split(const QByteArray& input);
 // The inverse of split, for seeds; empty for a header of 64 KiB or more.
 QByteArray joined(const QByteArray& header, const QByteArray& detail);
+
+// The parts of an input that carries several replies of one conversation,
+// separated by "\n--\n": at most `most` of them, the last one possibly empty.
+QList<QByteArray> parts(const QByteArray& input, qsizetype most);
+
+// Whether a picture's header declares at most `cells` pixels. Picture
+// readers are linear in the cells, and a few bytes may declare millions: the
+// targets of such readers pass on only pictures within a budget of their
+// own (every size below runs the same code). A picture whose size cannot be
+// read from its header passes, and its reader refuses it itself.
+bool pictureWithin(const QByteArray& bytes, qint64 cells);
 
 // The bytes a record writer produces; empty when the writer fails.
 QByteArray written(const std::function<bool(Fio*)>& writer);

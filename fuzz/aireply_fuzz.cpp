@@ -11,11 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,32 +31,18 @@ constexpr qint64 kCap = 1 << 20;
 // is a downloaded file (its bytes as "data"), any other part a JSON body.
 const QByteArray kSeparator("\n--\n");
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 // A widget application (the job's progress window, the dialog) on the
 // offscreen platform in a private home; nothing reaches the network: every
 // request goes to a proxy on a closed loopback port.
 void application()
 {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // In memory where it can be: each job makes and removes a folder.
-        const QFileInfo memory(QStringLiteral("/dev/shm"));
-        static QTemporaryDir home((memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath()) +
-                                  QStringLiteral("/hb-fuzz-ai-XXXXXX"));
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-            qputenv(name, home.path().toLocal8Bit());
-        if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
-            qInstallMessageHandler(dropMessage);
-        static int argc = 1;
-        static char name[] = "aireply_fuzz";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
+    static const bool ready = [] {
+        FuzzSupport::application();
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         AiPatternJob::setTiming({3600000, 3600000, {}});
-        return made;
+        return true;
     }();
-    (void)app;
+    (void)ready;
 }
 
 VariantMap replyOf(const QByteArray& part)
@@ -75,12 +59,15 @@ const QUrl kEndpoint(QStringLiteral("http://127.0.0.1:9/genpattern_stl.php"));
 
 void job(const QByteArray& input)
 {
-    static QWidget window;
+    // The progress windows' parent, made once and never destroyed, as the
+    // dialog below: a static widget would be destroyed at exit after Qt's
+    // thread data is gone, a crash after every run.
+    static auto* window = new QWidget;
     int reports = 0;
     QString folder;
     QString delivered;
     {
-        AiPatternJob* job = AiPatternJob::start(&window, QStringLiteral("an owl"), QString(), QString(),
+        AiPatternJob* job = AiPatternJob::start(window, QStringLiteral("an owl"), QString(), QString(),
                                                 kEndpoint.toString(), QStringLiteral("hitem3d"), 0, 0, true);
         folder = job->resultFolder();
         QObject::connect(job, &AiPatternJob::ready, [&](QString path) {

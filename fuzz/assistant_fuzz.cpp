@@ -11,14 +11,12 @@
 #include "web/NetworkManager.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,28 +32,17 @@ const QByteArray kSeparator("\n--\n");
 const QUrl kAssistant(QStringLiteral("http://127.0.0.1:9/gimbelot.php"));
 const QUrl kBalance(QStringLiteral("http://127.0.0.1:9/genpattern_stl.php"));
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 void application()
 {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/hb-fuzz-assistant-XXXXXX"));
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-            qputenv(name, home.path().toLocal8Bit());
-        if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
-            qInstallMessageHandler(dropMessage);
-        static int argc = 1;
-        static char name[] = "assistant_fuzz";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
+    static const bool ready = [] {
+        FuzzSupport::application();
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         TykSettings settings;
         settings.setValue(QLatin1String(AssistantPanel::EndpointKey), kAssistant.toString());
         settings.setValue(QLatin1String(AiRelief::EndpointKey), kBalance.toString());
-        return made;
+        return true;
     }();
-    (void)app;
+    (void)ready;
 }
 
 QList<VariantMap> replies(const QByteArray& input, int most)

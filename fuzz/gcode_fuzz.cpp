@@ -96,7 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g.marked.size() != g.heights.size())
         __builtin_trap();
 
-    GCodeImporter importer;
+    // One importer for the process, its options reset for each input: a new
+    // one sets aside its parser's tables of steps and levels, a fifth of an
+    // input's time.
+    static GCodeImporter importer;
+    importer.opts = GCodeImportOpts();
     if (importer.analyze(path, error, nullptr)) {
         for (int mode : {int(GCodeImportOpts::Paths), int(GCodeImportOpts::Relief)}) {
             importer.opts.mode = mode;

@@ -40,8 +40,21 @@ constexpr size_t kTracingParams = 7;
 // byte each), the two steps (floats), the alpha-cut flag.
 constexpr size_t kParams = 2 + 2 * sizeof(float) + 1;
 
+// The most cells a picture may declare here. The relief imports are linear
+// in the cells (a 1 KB BMP may declare 9 million, 11 s under the
+// sanitizers), and the program's own bound, ImageRelief::MaxCells, still
+// allows 6 million.
+constexpr qint64 kCellBudget = qint64(1) << 18;
+
+QImage budgeted(const QByteArray& bytes)
+{
+    return FuzzSupport::pictureWithin(bytes, kCellBudget) ? ImageRelief::pictureFromBytes(bytes) : QImage();
+}
+
 QImage decode(const QByteArray& bytes)
 {
+    if (!FuzzSupport::pictureWithin(bytes, kCellBudget))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -119,7 +132,7 @@ void regenerateReply(const QByteArray& input)
     const QByteArray map =
         QByteArray::fromBase64(reply.value(QStringLiteral("heightmap")).toString().toLatin1());
     if (!map.isEmpty())
-        wizardConversions(ImageRelief::pictureFromBytes(map));
+        wizardConversions(budgeted(map));
 }
 
 void tracingTexture(const QByteArray& input)
@@ -127,13 +140,13 @@ void tracingTexture(const QByteArray& input)
     if (size_t(input.size()) < kTracingParams)
         return;
     const auto* p = reinterpret_cast<const unsigned char*>(input.constData());
-    const QImage picture = ImageRelief::pictureFromBytes(input.mid(qsizetype(kTracingParams)));
-    if (picture.isNull())
+    const QImage tracing = budgeted(input.mid(qsizetype(kTracingParams)));
+    if (tracing.isNull())
         return;
     TextureLimits limits;
     limits.maxSize = 64 * (p[5] % 17); // 0 (refused) to 1024
     limits.nonPowerOfTwo = p[6] & 1;
-    prepareTracingTexture(picture, QRect(p[0], p[1], p[2], p[3]), p[4] / 16.0, limits);
+    prepareTracingTexture(tracing, QRect(p[0], p[1], p[2], p[3]), p[4] / 16.0, limits);
 }
 
 QByteArray replyOf(const QByteArray& field, const QByteArray& bytes)
@@ -207,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input = FuzzSupport::bytes(data + 1, size - 1);
     switch (data[0] % ReaderCount) {
     case SampledImport: sampledImport(input); break;
-    case WizardPicture: wizardConversions(ImageRelief::pictureFromBytes(input)); break;
+    case WizardPicture: wizardConversions(budgeted(input)); break;
     case RegenerateReply: regenerateReply(input); break;
     case TracingPicture: tracingTexture(input); break;
     default: break;

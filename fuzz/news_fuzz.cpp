@@ -10,14 +10,12 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cstddef>
@@ -31,26 +29,15 @@ enum Reader : unsigned char { ArticleReader, BannerReader, ReaderCount };
 constexpr qint64 kCap = 1 << 20;
 const QString kSeenId = QStringLiteral("7");
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 void application()
 {
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/hb-fuzz-news-XXXXXX"));
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-            qputenv(name, home.path().toLocal8Bit());
-        if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
-            qInstallMessageHandler(dropMessage);
-        static int argc = 1;
-        static char name[] = "news_fuzz";
-        static char* argv[] = {name, nullptr};
-        auto* made = new QApplication(argc, argv);
+    static const bool ready = [] {
+        FuzzSupport::application();
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
-        return made;
+        return true;
     }();
-    (void)app;
+    (void)ready;
 }
 
 void article(const QByteArray& input)

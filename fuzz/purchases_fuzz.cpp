@@ -12,13 +12,11 @@
 #include "web/dialogs/DownloadManager.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,21 +24,10 @@
 
 namespace {
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 ManageDialog* dialog()
 {
     static ManageDialog* made = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/hb-fuzz-purchases-XXXXXX"));
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR"})
-            qputenv(name, home.path().toLocal8Bit());
-        if (qEnvironmentVariableIsEmpty("HB_FUZZ_VERBOSE"))
-            qInstallMessageHandler(dropMessage);
-        static int argc = 1;
-        static char name[] = "purchases_fuzz";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
+        FuzzSupport::application();
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         // Every checksum is unknown but the one the seeds use for an installed item.

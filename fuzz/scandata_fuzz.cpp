@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -63,16 +64,30 @@ HB_FUZZ_SEEDS(seeds)
     seeds.add(QStringLiteral("older-layout"), olderLayout());
 }
 
+namespace {
+
+// The most samples and relief cells a scan's header may ask for here: both
+// are set aside and walked whole, and a header of a few bytes may ask for
+// the reader's own bounds (ScanData::MaxSamples and MaxCells, 33 million
+// each, seconds under the sanitizers); every size below runs the same code.
+constexpr double kCellBudget = double(qint64(1) << 16);
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzSupport::application();
     const QString path = FuzzSupport::file(FuzzSupport::bytes(data, size), QStringLiteral(".tvs"));
     if (path.isEmpty())
         return 0;
-    ScanData whole;
-    whole.read(path, true);
     ScanData header;
     header.read(path, false);
+    const double cells = std::trunc(double(header.width) * ScanData::CellsPerInch) *
+                         std::trunc(double(header.length) * ScanData::CellsPerInch);
+    if (!(cells > kCellBudget) && double(header.rows) * header.cols <= kCellBudget) {
+        ScanData whole;
+        whole.read(path, true);
+    }
     ScanData::installReader();
     ScanReader::Header info;
     ScanReader::instance()->readHeader(path, info);

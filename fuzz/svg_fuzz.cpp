@@ -28,9 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // One board per process, emptied after every input: making the six face
     // grids anew costs far more than the reading. It lives until the process
-    // ends (no destructor runs after the application's).
+    // ends (no destructor runs after the application's). A small one (2 x 2
+    // in): a drawing is scaled to fit the board, and the outlines it becomes
+    // have points in proportion to its size on it, each added point costing
+    // in proportion to the points before it; every size runs the same code.
     static Board* const board =
-        new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
+        new Board(128, 256, 256, 96, Board::Inches, QStringLiteral("Fuzz"), false, false, false, false);
     const int reader = data[0] % ReaderCount;
     const QString path = FuzzSupport::file(FuzzSupport::bytes(data + 1, size - 1), QStringLiteral(".svg"));
     if (path.isEmpty())
