@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QNetworkProxy>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -48,6 +49,25 @@ void FuzzSupport::application()
         return new QApplication(argc, argv);
     }();
     (void)app;
+}
+
+void FuzzSupport::offlineApplication()
+{
+    static const bool offline = [] {
+        application();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        return true;
+    }();
+    (void)offline;
+}
+
+QByteArray FuzzSupport::encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 QString FuzzSupport::file(const QByteArray& input, const QString& suffix)

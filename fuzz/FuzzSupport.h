@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,11 @@ namespace FuzzSupport {
 // data folders, whose messages are dropped (the readers log every refusal; printing them would slow the
 // fuzzer down a hundredfold). A qFatal still aborts.
 void application();
+
+// application(), with every request sent to a proxy on a closed loopback
+// port, for the targets whose readers send requests (a retry, a download a
+// reply names): nothing reaches the network.
+void offlineApplication();
 
 // The input as bytes; the data is copied, so a reader may keep what it read.
 inline QByteArray bytes(const uint8_t* data, size_t size)
@@ -64,6 +70,9 @@ QList<QByteArray> parts(const QByteArray& input, qsizetype most);
 // own (every size below runs the same code). A picture whose size cannot be
 // read from its header passes, and its reader refuses it itself.
 bool pictureWithin(const QByteArray& bytes, qint64 cells);
+
+// A picture as a file of the format would hold it, for seeds.
+QByteArray encoded(const QImage& image, const char* format);
 
 // The bytes a record writer produces; empty when the writer fails.
 QByteArray written(const std::function<bool(Fio*)>& writer);

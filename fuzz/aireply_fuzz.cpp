@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,8 +36,7 @@ const QByteArray kSeparator("\n--\n");
 void application()
 {
     static const bool ready = [] {
-        FuzzSupport::application();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        FuzzSupport::offlineApplication();
         AiPatternJob::setTiming({3600000, 3600000, {}});
         return true;
     }();

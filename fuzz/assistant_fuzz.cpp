@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkProxy>
 #include <QRegularExpression>
 
 #include <cstddef>
@@ -35,8 +34,7 @@ const QUrl kBalance(QStringLiteral("http://127.0.0.1:9/genpattern_stl.php"));
 void application()
 {
     static const bool ready = [] {
-        FuzzSupport::application();
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        FuzzSupport::offlineApplication();
         TykSettings settings;
         settings.setValue(QLatin1String(AssistantPanel::EndpointKey), kAssistant.toString());
         settings.setValue(QLatin1String(AiRelief::EndpointKey), kBalance.toString());

@@ -19,7 +19,6 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <QLabel>
-#include <QNetworkProxy>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +39,7 @@ template <typename Window>
 Window* window()
 {
     static Window* made = [] {
-        static const bool ready = [] {
-            FuzzSupport::application();
-            QNetworkProxy::setApplicationProxy(
-                QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
-            return true;
-        }();
-        (void)ready;
+        FuzzSupport::offlineApplication();
         return new Window;
     }();
     return made;
@@ -112,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (dialog->cost() <= 0)
                 std::abort();
             const QString shown = dialog->balanceLabel()->text();
-            if (!shown.isEmpty() && !shown.endsWith(QLatin1String("credits left")) && shown != QLatin1String("Sign in to use"))
+            if (!shown.isEmpty() && !shown.endsWith(QLatin1String("credits left")) &&
+                shown != QLatin1String("Sign in to use"))
                 std::abort();
         }
         break;

@@ -29,6 +29,8 @@
 
 namespace {
 
+using FuzzSupport::encoded;
+
 enum Reader { SampledImport, WizardPicture, RegenerateReply, TracingPicture, ReaderCount };
 
 // The tracing texture's parameters come first: the selection's left, top,
@@ -74,14 +76,6 @@ QByteArray params(unsigned char w, unsigned char h, float stepX, float stepY, bo
     return p;
 }
 
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 void sampledImport(const QByteArray& input)
 {

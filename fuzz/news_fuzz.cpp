@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
@@ -32,9 +31,7 @@ const QString kSeenId = QStringLiteral("7");
 void application()
 {
     static const bool ready = [] {
-        FuzzSupport::application();
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        FuzzSupport::offlineApplication();
         return true;
     }();
     (void)ready;

@@ -13,7 +13,6 @@
 #include "generators/PictureDecode.h"
 #include "patterns/Pattern.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -24,6 +23,8 @@
 #include <memory>
 
 namespace {
+
+using FuzzSupport::encoded;
 
 enum Reader : unsigned char { LithophaneReader, LayersReader, ReaderCount };
 
@@ -99,15 +100,6 @@ void layers(const uint8_t* p, const QByteArray& bytes)
     if (preview.size() != labels.size())
         std::abort();
     ImageLayers::toPattern(image, options, p[6] >> 4);
-}
-
-QByteArray encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 // A small photo-like picture: a dark disc on a light gradient, with speckle.

@@ -15,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkProxy>
 #include <QTableWidget>
 
 #include <cstddef>
@@ -27,9 +26,7 @@ namespace {
 ManageDialog* dialog()
 {
     static ManageDialog* made = [] {
-        FuzzSupport::application();
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        FuzzSupport::offlineApplication();
         // Every checksum is unknown but the one the seeds use for an installed item.
         ManageDialog::setCatalogueLookup([](const QString& checksum, QString* kind, QString*) {
             if (checksum != QLatin1String("ab34"))
