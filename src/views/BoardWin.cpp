@@ -8,6 +8,7 @@
 #include "views/ViewHost.h"
 
 #include "board/Board.h"
+#include "curves/SmCurve.h"
 #include "geometry/Rounding.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"

@@ -21,6 +21,8 @@
 #include <QSet>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class Board;
 class Carving;
@@ -33,6 +35,7 @@ class SnapShot;
 class Vertex;
 class QMenu;
 class QPixmap;
+class SmCompositeCurve;
 class SmCurve;
 class Undo;
 
@@ -149,6 +152,17 @@ public:
     void applyBoardViewSpin();
     void setReadOnly(bool on) { readOnly = on; }
     bool isReadOnly() const { return readOnly; }
+
+    // The profile editor's guide curves, up to four, over one face of the
+    // board: drawn in red, green, yellow and white (the places in order) until
+    // cleared. The view keeps copies of the curves; a null or empty place
+    // draws nothing.
+    void setGuideCurves(int face, const std::array<const SmCompositeCurve*, 4>& curves);
+    void clearGuideCurves();
+    // The face the guide curves lie on (-1 with none), and the curves held in
+    // one place.
+    int guideCurveFace() const { return m_guideFace; }
+    int guideCurveCount(int place) const;
 
     Options getOptions() const { return options; }
     void setOptions(const Options& o);
@@ -356,4 +370,6 @@ protected:
 private:
     int m_renderQuality = 0;
     size_t m_cutWallQuads = 0;
+    int m_guideFace = -1;
+    std::array<std::vector<std::unique_ptr<SmCurve>>, 4> m_guideCurves;
 };

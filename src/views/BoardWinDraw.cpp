@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "carving/Carving.h"
+#include "curves/SmCompositeCurve.h"
 #include "curves/SmCurve.h"
 #include "curves/SplineData.h"
 
@@ -446,8 +447,40 @@ void BoardWin::drawFaceAids(Board* board, int f, int W, int H)
     }
 }
 
+void BoardWin::setGuideCurves(int face, const std::array<const SmCompositeCurve*, 4>& curves)
+{
+    clearGuideCurves();
+    m_guideFace = face;
+    for (size_t k = 0; k < curves.size(); ++k)
+        if (const SmCompositeCurve* chain = curves[k])
+            for (unsigned long i = 0; i < chain->getNumberOfCurves(); ++i)
+                if (SmCurve* curve = chain->getCurve(i))
+                    m_guideCurves[k].emplace_back(curve);
+}
+
+void BoardWin::clearGuideCurves()
+{
+    m_guideFace = -1;
+    for (auto& place : m_guideCurves)
+        place.clear();
+}
+
+int BoardWin::guideCurveCount(int place) const
+{
+    return place >= 0 && place < int(m_guideCurves.size()) ? int(m_guideCurves[size_t(place)].size()) : 0;
+}
+
 void BoardWin::drawFaceEnd(Board* board, int f)
 {
+    if (f == m_guideFace) {
+        static const Color colours[4] = {Red, Green, Yellow, White};
+        for (size_t k = 0; k < m_guideCurves.size(); ++k) {
+            setColor(colours[k]);
+            endDraw();
+            for (const auto& curve : m_guideCurves[k])
+                curve->draw(this);
+        }
+    }
     if (mirrorPreview.board == board && mirrorPreview.face == f) {
         static const Color colours[4] = {Red, Green, Yellow, Black};
         for (int i = 0; i < 4; ++i) {

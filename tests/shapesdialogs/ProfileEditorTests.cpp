@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -175,6 +176,38 @@ TEST_F(ProfileEditor, EachTypeShowsItsControlsAndTakesOverTheDocumentView)
         for (QToolButton* b : form->findChildren<QToolButton*>())
             circleShown = circleShown || b->defaultAction() == form->action(QStringLiteral("Circle Tool"));
         EXPECT_TRUE(circleShown);
+    }
+}
+
+// While the editor is open the document view holds its guide curves over the
+// region's face; closing the editor takes them away.
+TEST_F(ProfileEditor, TheDocumentViewShowsTheGuideCurvesWhileTheEditorIsOpen)
+{
+    const struct {
+        int type;
+        std::array<bool, 4> held;
+    } rows[] = {
+        {Surface::TypeExtrude, {true, true, true, true}},
+        {Surface::TypeRevolve, {false, false, false, false}},
+        {Surface::TypeSweepRound, {true, true, false, false}},
+        {Surface::TypeSweepRail, {true, true, false, false}},
+    };
+    Carving* second = outline(100, 500, 400, 10);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        BoardWin* document = form->activeWin();
+        ASSERT_TRUE(document);
+        ProfileEditWidget* panel = open(r.type, r.type == Surface::TypeSweepRail ? QList<Carving*>{region, second}
+                                                                                 : QList<Carving*>{region});
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->documentView(), document);
+        EXPECT_EQ(document->guideCurveFace(), region->face());
+        for (int place = 0; place < 4; ++place)
+            EXPECT_EQ(document->guideCurveCount(place) > 0, r.held[size_t(place)]) << place;
+        press(panel, panel->buttonCancel);
+        EXPECT_EQ(document->guideCurveFace(), -1);
+        for (int place = 0; place < 4; ++place)
+            EXPECT_EQ(document->guideCurveCount(place), 0) << place;
     }
 }
 

@@ -13,6 +13,8 @@
 #include "constraints/DistanceCons.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
+#include "curves/SmCompositeCurve.h"
+#include "platform/nurbs/Spline.h"
 #include "views/GLFont.h"
 #include "geometry/Path.h"
 
@@ -202,6 +204,49 @@ TEST_F(Figures, OnePointPathIsADiamond)
     for (const Segment& g : s)
         corners.insert({g.x1, g.y1});
     EXPECT_EQ(corners, (std::set<std::pair<int, int>>{{28, 40}, {30, 38}, {32, 40}, {30, 42}}));
+}
+
+// The profile editor's guide curves lie over their face in their places'
+// colours, and are gone once cleared.
+TEST_F(Figures, GuideCurvesAreDrawnOverTheirFaceUntilCleared)
+{
+    SmCompositeCurve across, down;
+    const nurbs::Spline a = nurbs::Spline::line({100, 50, 0}, {300, 50, 0});
+    const nurbs::Spline b = nurbs::Spline::line({60, 20, 0}, {60, 220, 0});
+    across.addCurve(&a);
+    down.addCurve(&b);
+    // The vertices of the batches in a colour, as board points.
+    const auto drawnIn = [](const GLWin::Capture& c, GLWin::Color colour) {
+        const QRgb rgb = GLWin::qcolor(colour).rgb();
+        std::vector<QPointF> points;
+        for (const auto& batch : c.batches)
+            if (batch.color == rgb)
+                for (const auto& v : batch.vertices)
+                    points.emplace_back(v[0], v[1]);
+        return points;
+    };
+    const auto spans = [](const std::vector<QPointF>& points, QPointF from, QPointF to) {
+        bool start = false, end = false;
+        for (const QPointF& p : points) {
+            start = start || QLineF(p, from).length() < 1;
+            end = end || QLineF(p, to).length() < 1;
+        }
+        return start && end;
+    };
+
+    view.setGuideCurves(0, {&across, nullptr, &down, nullptr});
+    EXPECT_EQ(view.guideCurveFace(), 0);
+    EXPECT_EQ(view.guideCurveCount(0), 1);
+    EXPECT_EQ(view.guideCurveCount(1), 0);
+    const GLWin::Capture shown = capture();
+    EXPECT_TRUE(spans(drawnIn(shown, GLWin::Red), QPointF(100, 50), QPointF(300, 50)));
+    EXPECT_TRUE(spans(drawnIn(shown, GLWin::Yellow), QPointF(60, 20), QPointF(60, 220)));
+
+    view.clearGuideCurves();
+    EXPECT_EQ(view.guideCurveFace(), -1);
+    const GLWin::Capture cleared = capture();
+    EXPECT_FALSE(spans(drawnIn(cleared, GLWin::Red), QPointF(100, 50), QPointF(300, 50)));
+    EXPECT_FALSE(spans(drawnIn(cleared, GLWin::Yellow), QPointF(60, 20), QPointF(60, 220)));
 }
 
 TEST_F(Figures, LaserCarvingTakesItsLaserColour)

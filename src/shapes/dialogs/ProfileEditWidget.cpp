@@ -30,8 +30,10 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -157,8 +159,10 @@ ProfileEditWidget::~ProfileEditWidget()
     }
     // Writable before the window refreshes its actions, or a Cancel would
     // leave every drawing tool disabled.
-    if (docView)
+    if (docView) {
         docView->setReadOnly(false);
+        docView->clearGuideCurves();
+    }
     if (w) {
         w->setActiveWin(docView);
         w->setTool(0);
@@ -330,14 +334,23 @@ bool ProfileEditWidget::createBoard()
     const double s = home->upm > 0 ? res / home->upm : 1;
     const int w0 = home->faceWidthUnits(0), h0 = home->faceHeightUnits(0), t = home->faceDepthUnits(0);
     int extent = 1;
+    // The guides the document view draws over the region's face, made anew
+    // on every pass.
+    const auto showGuides = [this](const std::array<const SmCompositeCurve*, 4>& curves) {
+        if (!docView)
+            return;
+        docView->setGuideCurves(region->face(), curves);
+        docView->update(true);
+    };
     switch (type) {
     case Surface::TypeExtrude: {
         int width = 0, height = 0;
+        SmCompositeCurve c1, c2, c3, c4;
         if (std::unique_ptr<SmCurve> joined{path->join(false)}) {
-            SmCompositeCurve c1, c2, c3, c4;
             std::unique_ptr<nurbs::Spline> base{
                 joined->getOrientedWidthAndHeight(_direction, width, height, &c1, &c2, &c3, &c4)};
         }
+        showGuides({&c1, &c2, &c3, &c4});
         extent = std::max(1, width);
         view->centre = view->leftExtent = view->rightExtent = extent * s * 0.5;
         view->guideMode = ProfileEditWin::ExtrudeGuides;
@@ -350,17 +363,18 @@ bool ProfileEditWidget::createBoard()
         extent = revolveExtent(x1 - x0);
         view->centre = 0;
         view->guideMode = ProfileEditWin::RevolveGuides;
+        showGuides({});
         break;
     }
     case Surface::TypeSweepCorner:
     case Surface::TypeSweepRound: {
         int width = w0, height = h0, left = 0, right = 0;
         bool reversed = false;
-        if (std::unique_ptr<SmCurve> joined{path->join(false)}) {
-            SmCompositeCurve c1, c2;
+        SmCompositeCurve c1, c2;
+        if (std::unique_ptr<SmCurve> joined{path->join(false)})
             joined->getBoardDimensions(type == Surface::TypeSweepCorner, width, height, left, right, &c1, &c2,
                                        reversed);
-        }
+        showGuides({&c1, &c2, nullptr, nullptr});
         extent = std::max(1, int(std::sqrt(double(w0) * w0 + double(h0) * h0)));
         double c = extent * s * 0.5;
         if (const auto* sweep = dynamic_cast<const SweepSurface*>(region->surface.get()))
@@ -380,6 +394,13 @@ bool ProfileEditWidget::createBoard()
             rail = region->sweepMate;
         std::unique_ptr<SmPath> other = regionPath(rail);
         const QList<QPointF> p = samplePoints(path.get()), q = samplePoints(other.get());
+        SmCompositeCurve guideP, guideQ;
+        for (const auto& [from, into] : {std::pair{path.get(), &guideP}, std::pair{other.get(), &guideQ}})
+            if (from)
+                for (const SmCurve* curve : from->curves())
+                    if (curve)
+                        into->addCurve(curve->getCurve());
+        showGuides({&guideP, &guideQ, nullptr, nullptr});
         const bool reversed = reverseRailCheckBox->isChecked();
         double d = 0;
         if (!p.isEmpty() && !q.isEmpty()) {
@@ -546,8 +567,10 @@ void ProfileEditWidget::on_buttonOk_clicked(bool)
 {
     if (closing)
         return;
-    if (docView)
+    if (docView) {
         docView->setReadOnly(false);
+        docView->clearGuideCurves();
+    }
     getProfiles();
     if (region && profiles.isEmpty()) {
         region->setRegion(false);
