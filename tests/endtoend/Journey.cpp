@@ -186,6 +186,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"select surface", &Journey::selectSurface},
             {"shipped surfaces and textures", &Journey::shippedSurfacesAndTextures},
             {"extruded profile", &Journey::extrudedProfile},
+            {"profile guides on the board view", &Journey::profileGuidesOnTheBoardView},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
             {"placed tab on a line", &Journey::placedTabOnALine},
             {"drilled hole", &Journey::drilledHole},
@@ -1122,6 +1123,56 @@ QString Journey::extrudedProfile()
     }
     if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
         return QStringLiteral("undo did not give the rectangle its edge profile back");
+    return {};
+}
+
+QString Journey::profileGuidesOnTheBoardView()
+{
+    // While the profile editor is open the board view shows its guide curves
+    // over the rectangle; Cancel takes them away. Undo keeps the edge profile
+    // for the steps after.
+    auto* document = qobject_cast<BoardWin*>(_boardView());
+    Carving* rectangle = selectedProfile(document).carving;
+    if (!document || !rectangle)
+        return QStringLiteral("no rectangle is selected");
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Extrude"))) {
+        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!m_ui.press(QStringLiteral("Extrude")))
+            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
+    }
+    ProfileEditor editor;
+    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("\"Extrude\" opened no profile editor");
+    Ui::settle(1500);
+    m_ui.screenshot(QStringLiteral("profile-guides-on-the-board"));
+    int held = 0;
+    for (int place = 0; place < 4; ++place)
+        held += document->guideCurveCount(place);
+    const int face = document->guideCurveFace();
+    auto* cancel = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonCancel"));
+    if (!cancel)
+        return QStringLiteral("the profile editor has no Cancel");
+    Ui::click(cancel);
+    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after Cancel");
+    Ui::settle(1000);
+    m_board = _boardOnScreen();
+    _fact(QStringLiteral("profile-guide-curves"), QString::number(held));
+    if (held == 0 || face != rectangle->face())
+        return QStringLiteral("the board view held %1 guide curves on face %2 with the editor open").arg(held).arg(face);
+    if (document->guideCurveFace() != -1)
+        return QStringLiteral("the guide curves stayed on the board view after Cancel");
+    for (int i = 0; i < 4 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+        return QStringLiteral("the rectangle did not keep its edge profile");
     return {};
 }
 

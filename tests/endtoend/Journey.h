@@ -50,6 +50,7 @@ private:
     QString selectSurface();
     QString shippedSurfacesAndTextures();
     QString extrudedProfile();
+    QString profileGuidesOnTheBoardView();
     QString circleCutOutWithTabs();
     QString placedTabOnALine();
     QString drilledHole();
