@@ -128,7 +128,7 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         return outcome;
     Carving* const first = selection.first();
 
-    if (info->surfaceSet) {
+    if (info->surface.set) {
         // The surface the selection shares, or a default one when they differ.
         TykPtr<Surface> common(new Surface());
         bool found = false;
@@ -150,7 +150,7 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
                 break;
             }
         }
-        if (info->surfaceType == Surface::TypePuff) {
+        if (info->surface.value == Surface::TypePuff) {
             BoardEditorLauncher::PuffAnswer answer;
             if (BoardEditorLauncher::puffDialog && BoardEditorLauncher::puffDialog(board, common, &answer)) {
                 for (Carving* c : selection) {
@@ -181,7 +181,7 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
             const int type = seed->type == Surface::TypeContour || seed->type == Surface::TypeTexture ||
                                      seed->type == Surface::TypeMaterial
                                  ? int(seed->type)
-                                 : info->surfaceType;
+                                 : info->surface.value;
             TykPtr<Surface> chosen;
             if (BoardEditorLauncher::surfaceDialog &&
                 BoardEditorLauncher::surfaceDialog(board, seed, type, &chosen) && chosen) {
@@ -201,14 +201,14 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         if (BoardEditorLauncher::profileEditor)
             BoardEditorLauncher::profileEditor(type, list);
     };
-    if (info->extrudeSet && info->surfaceType == Surface::TypeExtrude)
+    if (info->extrude.set && info->surface.value == Surface::TypeExtrude)
         profile(Surface::TypeExtrude, selection);
-    if (info->revolveSet && info->surfaceType == Surface::TypeRevolve)
+    if (info->revolve.set && info->surface.value == Surface::TypeRevolve)
         profile(Surface::TypeRevolve, selection);
-    if (info->sweepSet &&
-        (info->surfaceType == Surface::TypeSweepCorner || info->surfaceType == Surface::TypeSweepRound))
-        profile(info->surfaceType, selection);
-    if (info->sweepSet && info->surfaceType == Surface::TypeSweepRail) {
+    if (info->sweep.set &&
+        (info->surface.value == Surface::TypeSweepCorner || info->surface.value == Surface::TypeSweepRound))
+        profile(info->surface.value, selection);
+    if (info->sweep.set && info->surface.value == Surface::TypeSweepRail) {
         QList<Carving*> list = selection;
         auto isRail = [](const Carving* c) {
             return hasSurface(c) && c->surface->type == Surface::TypeSweepRail;
@@ -221,12 +221,12 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         }
         profile(Surface::TypeSweepRail, list);
     }
-    if (info->envelopeSet && BoardEditorLauncher::envelopeEditor)
+    if (info->envelope.set && BoardEditorLauncher::envelopeEditor)
         BoardEditorLauncher::envelopeEditor(first);
-    if (info->trajectorySet && BoardEditorLauncher::trajectoryEditor)
+    if (info->trajectory.set && BoardEditorLauncher::trajectoryEditor)
         BoardEditorLauncher::trajectoryEditor(first);
 
-    if (info->pocketRegionSet && BoardEditorLauncher::pocketDialog) {
+    if (info->pocketRegion.set && BoardEditorLauncher::pocketDialog) {
         CarvingPocketData* data = nullptr;
         switch (BoardEditorLauncher::pocketDialog(board, first, &data)) {
         case BoardEditorLauncher::PocketRejected: delete data; break;
@@ -250,7 +250,7 @@ bool BoardCarving::dialogSteps(Board* board, const CarvingInfo* info, const QLis
         }
     }
 
-    if (info->joinUnionSet) {
+    if (info->joinUnion.set) {
         for (Carving* c : selection) {
             if (c->mirrorSource() || c->mirrorCopies.isEmpty())
                 continue;

@@ -188,12 +188,12 @@ bool setMirror(Carving* c, int type, bool on)
 bool setMirrors(Carving* c, const CarvingInfo& info)
 {
     bool ok = true;
-    if (info.mirrorHSet)
-        ok = setMirror(c, Carving::MirrorX, info.mirrorH) && ok;
-    if (info.mirrorVSet)
-        ok = setMirror(c, Carving::MirrorY, info.mirrorV) && ok;
-    if (info.mirrorDSet)
-        ok = setMirror(c, Carving::MirrorXY, info.mirrorD) && ok;
+    if (info.mirrorH.set)
+        ok = setMirror(c, Carving::MirrorX, info.mirrorH.value) && ok;
+    if (info.mirrorV.set)
+        ok = setMirror(c, Carving::MirrorY, info.mirrorV.value) && ok;
+    if (info.mirrorD.set)
+        ok = setMirror(c, Carving::MirrorXY, info.mirrorD.value) && ok;
     return ok;
 }
 
@@ -239,43 +239,43 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
     Carving* u = unionMember(c);
     Cut* uCut = u ? cutOf(u) : nullptr;
 
-    if (info.widthSet && !work.groupScaled.contains(c))
-        need(c->setWidth(info.width, info.keepProportions, Vertex::MoveWhich(0)));
-    if (info.heightSet && !work.groupScaled.contains(c))
-        need(c->setHeight(info.height, info.keepProportions, Vertex::MoveWhich(0)));
-    if (info.lengthSet)
-        need(c->setLength(Dim(info.length)));
-    if (info.radiusSet) {
+    if (info.width.set && !work.groupScaled.contains(c))
+        need(c->setWidth(info.width.value, info.keepProportions, Vertex::MoveWhich(0)));
+    if (info.height.set && !work.groupScaled.contains(c))
+        need(c->setHeight(info.height.value, info.keepProportions, Vertex::MoveWhich(0)));
+    if (info.length.set)
+        need(c->setLength(Dim(info.length.value)));
+    if (info.radius.set) {
         if (info.radiusIsDiameter)
-            need(cut && cut->setDiameter(Dim(info.radius)));
+            need(cut && cut->setDiameter(Dim(info.radius.value)));
         else
-            need(c->setRadius(info.radius));
+            need(c->setRadius(info.radius.value));
     }
-    if (info.riseSet) {
+    if (info.rise.set) {
         Carving* target = takesRise(c) ? c : c->sweepMate;
         if (Cut* riseCut = target ? cutOf(target) : nullptr)
-            need(riseCut->setRise(Dim(info.rise)));
+            need(riseCut->setRise(Dim(info.rise.value)));
     }
-    if (info.angleSet)
-        need(c->setAngle(info.angle));
-    if (info.rotateSet) {
+    if (info.angle.set)
+        need(c->setAngle(info.angle.value));
+    if (info.rotate.set) {
         const bool flippedOnce = c->hFlipped != c->vFlipped;
-        need(c->setAngle(c->currentAngle() + (flippedOnce ? -info.rotateBy : info.rotateBy)));
+        need(c->setAngle(c->currentAngle() + (flippedOnce ? -info.rotate.value : info.rotate.value)));
     }
-    if (info.regionSet)
-        need(c->setRegion(info.region));
-    if (info.invertSet)
-        need(c->setInverted(info.invert));
-    if (info.hideSet)
-        c->hide(info.hidden, true);
-    if (info.placeTabSet)
+    if (info.region.set)
+        need(c->setRegion(info.region.value));
+    if (info.invert.set)
+        need(c->setInverted(info.invert.value));
+    if (info.hide.set)
+        c->hide(info.hide.value, true);
+    if (info.placeTab.set)
         c->placeTab(Dim(info.placeTabWidth), Dim(info.placeTabHeight), Dim(info.placeTabDepth),
                     Carving::TabProfile(info.placeTabProfile));
-    if (info.decorateSet) {
+    if (info.decorate.set) {
         if (BoardEditorLauncher::editText && BoardEditorLauncher::editText(&board, c))
             c->setDecorated(textBody(c));
     }
-    if (info.removeDecorationSet) {
+    if (info.removeDecoration.set) {
         c->setDecorated(false);
         if (cut)
             cut->setBit(nullptr);
@@ -284,82 +284,82 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
         c->setRegion(false);
         c->setSurface(TykPtr<Surface>(new Surface()));
     }
-    if (info.bitSet && cut) {
-        need(cut->setBit(info.bit));
+    if (info.bit.set && cut) {
+        need(cut->setBit(info.bit.value));
         if (uCut)
-            uCut->setBit(info.bit);
+            uCut->setBit(info.bit.value);
     }
-    if (info.individualBitSet && cut) {
-        need(cut->setBit(info.individualBit));
+    if (info.individualBit.set && cut) {
+        need(cut->setBit(info.individualBit.value));
         if (uCut)
-            uCut->setBit(info.individualBit);
+            uCut->setBit(info.individualBit.value);
     }
-    if (info.cutBitSet && cut) {
-        need(cut->setCutBit(info.cutBit));
+    if (info.cutBit.set && cut) {
+        need(cut->setCutBit(info.cutBit.value));
         if (uCut)
-            uCut->setCutBit(info.cutBit);
+            uCut->setCutBit(info.cutBit.value);
     }
-    if (info.pierceSet && cut) {
-        cut->setFullDepth(info.pierce);
-        if (info.pierce)
+    if (info.pierce.set && cut) {
+        cut->setFullDepth(info.pierce.value);
+        if (info.pierce.value)
             need(cut->setDepth(Dim(board.faceDepthUnits(0) + 1)));
         c->setDirty();
     }
-    if (info.flattenSet) {
-        c->setFlattened(info.flatten);
+    if (info.flatten.set) {
+        c->setFlattened(info.flatten.value);
         c->setDirty();
     }
-    if (info.depthSet) {
+    if (info.depth.set) {
         if (c->tabProfile() >= Carving::TabWedge) {
-            need(c->setUserTabDepth(Dim(info.depth)));
+            need(c->setUserTabDepth(Dim(info.depth.value)));
         } else if (c->pocketData && BoardEditorLauncher::pocketDepth) {
-            need(BoardCarving::setPocketDepth(board, c, info.depth / board.unitsPerInch()));
+            need(BoardCarving::setPocketDepth(board, c, info.depth.value / board.unitsPerInch()));
         } else if (cut) {
-            const bool changed = !Dim(info.depth).isEqual(cut->depth);
-            need(cut->setDepth(Dim(info.depth)));
+            const bool changed = !Dim(info.depth.value).isEqual(cut->depth);
+            need(cut->setDepth(Dim(info.depth.value)));
             if (changed && hasSurface(c) &&
                 (c->surface->type == Surface::TypePuff || c->surface->type == Surface::TypeEdgeProfile) &&
-                c->surface->_patternDepth != int(info.depth))
+                c->surface->_patternDepth != int(info.depth.value))
                 c->surface->regionChanged = true;
             cut->setFullDepth(false);
         }
     }
-    if (info.conformSet && cut && cut->conform != info.conform) {
-        cut->setConform(info.conform);
+    if (info.conform.set && cut && cut->conform != info.conform.value) {
+        cut->setConform(info.conform.value);
         c->setDirty();
     }
-    if (info.floorFeatherSet) {
-        c->setFloorFeather(info.floorFeather);
+    if (info.floorFeather.set) {
+        c->setFloorFeather(info.floorFeather.value);
         c->setDirty();
     }
     if (cut) {
-        if (info.cutMaxPassDepthSet)
-            need(cut->setCutMaxPassDepth(Dim(info.cutMaxPassDepth)));
-        if (info.routMaxPassDepthSet)
-            need(cut->setRoutMaxPassDepth(Dim(info.routMaxPassDepth)));
-        if (info.cleanPassSet)
-            need(cut->setCleanPassEnabled(info.cleanPass));
-        if (info.insetSet)
-            need(cut->setInset(Dim(info.inset)));
-        if (info.cutInsetSet)
-            need(cut->setCutInset(Dim(info.cutInset)));
-        if (info.profileSet)
-            need(cut->setProfile(Cut::Profile(info.profile)));
+        if (info.cutMaxPassDepth.set)
+            need(cut->setCutMaxPassDepth(Dim(info.cutMaxPassDepth.value)));
+        if (info.routMaxPassDepth.set)
+            need(cut->setRoutMaxPassDepth(Dim(info.routMaxPassDepth.value)));
+        if (info.cleanPass.set)
+            need(cut->setCleanPassEnabled(info.cleanPass.value));
+        if (info.inset.set)
+            need(cut->setInset(Dim(info.inset.value)));
+        if (info.cutInset.set)
+            need(cut->setCutInset(Dim(info.cutInset.value)));
+        if (info.profile.set)
+            need(cut->setProfile(Cut::Profile(info.profile.value)));
     }
-    if (info.cutOutSet) {
+    if (info.cutOut.set) {
         const bool was = c->cutOut;
-        need(c->setCutOut(info.cutOut));
+        need(c->setCutOut(info.cutOut.value));
         if (u)
-            u->forceCutOut(info.cutOut, true);
+            u->forceCutOut(info.cutOut.value, true);
         if (c->cutOut != was)
             work.renderNeeded = true;
-        if (info.cutOut && c->cutOut && cut && cut->tabCount() == 0) {
+        if (info.cutOut.value && c->cutOut && cut && cut->tabCount() == 0) {
             if (c->carvingType() == Carving::PathCarving)
                 c->paths();
             BoardCarving::placeTabs(cut);
         }
     }
-    if (info.cutFlipSet) {
+    if (info.cutFlip.set) {
         const bool was = c->cutInner;
         need(c->setCutInner(!c->cutInner));
         if (u)
@@ -367,70 +367,70 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
         if (c->cutInner != was)
             work.renderNeeded = true;
     }
-    if (info.featherFlipSet)
+    if (info.featherFlip.set)
         need(c->setFeatherFlip(!c->featherFlip));
-    if (info.cutHiddenSet) {
+    if (info.cutHidden.set) {
         const bool was = c->cutHidden && !c->hidden;
-        need(c->setCutHidden(info.cutHidden));
+        need(c->setCutHidden(info.cutHidden.value));
         if ((c->cutHidden && !c->hidden) != was)
             work.renderNeeded = true;
     }
-    if (info.cutSizeSet)
-        need(c->setCutSize(info.cutSize));
-    if ((info.hCenterSet || info.vCenterSet) && !work.groupCentred.contains(c)) {
-        if (info.hCenterSet && info.vCenterSet)
-            need(c->bothCenter(info.hCenter && info.vCenter));
-        else if (info.hCenterSet)
-            need(c->hCenter(info.hCenter));
+    if (info.cutSize.set)
+        need(c->setCutSize(info.cutSize.value));
+    if ((info.hCenter.set || info.vCenter.set) && !work.groupCentred.contains(c)) {
+        if (info.hCenter.set && info.vCenter.set)
+            need(c->bothCenter(info.hCenter.value && info.vCenter.value));
+        else if (info.hCenter.set)
+            need(c->hCenter(info.hCenter.value));
         else
-            need(c->vCenter(info.vCenter));
+            need(c->vCenter(info.vCenter.value));
     }
-    if (info.mirrorHSet || info.mirrorVSet || info.mirrorDSet)
+    if (info.mirrorH.set || info.mirrorV.set || info.mirrorD.set)
         need(setMirrors(c, info));
-    if (info.pathOffsetSet)
-        need(c->pathOffset(Dim(info.pathOffsetDistance), info.filletType));
+    if (info.pathOffset.set)
+        need(c->pathOffset(Dim(info.pathOffset.value), info.filletType));
     bool removed = false;
-    if (info.pathSimplifySet && c->pathSimplify(Dim(info.simplifyTolerance), info.simplifyCornerAngle)) {
+    if (info.pathSimplify.set && c->pathSimplify(Dim(info.simplifyTolerance), info.simplifyCornerAngle)) {
         need(c->remove(true));
         removed = true;
     }
     Carving* flipTarget = u ? u : c;
-    if (info.flipHSet && !removed)
+    if (info.flipH.set && !removed)
         need(flipTarget->hFlip(!flipTarget->hFlipped, work.flipCentre));
-    if (info.flipVSet && !removed)
+    if (info.flipV.set && !removed)
         need(flipTarget->vFlip(!flipTarget->vFlipped, work.flipCentre));
-    if (info.optLevelSet)
-        need(c->setOptLevel(info.optLevel));
-    if (info.featherSet)
-        need(c->setFeather(int(info.feather * board.unitsPerInch())));
-    if (info.draftSet)
-        need(c->setDraft(info.draft));
-    if (info.ditherSet) {
-        need(c->setDither(info.dither, false));
-        if (board.laser && info.dither == 0 && c->carvingType() == Carving::PatternCarving && textBody(c))
+    if (info.optLevel.set)
+        need(c->setOptLevel(info.optLevel.value));
+    if (info.feather.set)
+        need(c->setFeather(int(info.feather.value * board.unitsPerInch())));
+    if (info.draft.set)
+        need(c->setDraft(info.draft.value));
+    if (info.dither.set) {
+        need(c->setDither(info.dither.value, false));
+        if (board.laser && info.dither.value == 0 && c->carvingType() == Carving::PatternCarving && textBody(c))
             c->setInverted(true);
     }
     if (cut) {
-        if (info.minTabsSet)
-            cut->setMinimumTabs(info.minTabs);
-        if (info.tabSpacingSet)
-            cut->setTabSpacing(info.tabSpacing);
-        if (info.tabWidthSet)
-            cut->setTabWidth(Cut::TabWidth(info.tabWidth));
-        if (info.tabHeightSet)
-            cut->setTabHeight(Cut::TabHeight(info.tabHeight));
+        if (info.minTabs.set)
+            cut->setMinimumTabs(info.minTabs.value);
+        if (info.tabSpacing.set)
+            cut->setTabSpacing(info.tabSpacing.value);
+        if (info.tabWidth.set)
+            cut->setTabWidth(Cut::TabWidth(info.tabWidth.value));
+        if (info.tabHeight.set)
+            cut->setTabHeight(Cut::TabHeight(info.tabHeight.value));
         if (info.reverseProfileToggle)
             cut->reverseProfile(!cut->profileReversed);
-        if (info.reverseProfileSet)
-            cut->reverseProfile(info.profileReversed);
+        if (info.reverseProfile.set)
+            cut->reverseProfile(info.reverseProfile.value);
         if (info.reverseBitToggle)
             cut->reverseBit(!cut->bitReversed);
-        if (info.reverseBitSet)
-            cut->reverseBit(info.bitReversed);
+        if (info.reverseBit.set)
+            cut->reverseBit(info.reverseBit.value);
     }
-    if ((info.radiusSet || info.angleSet) && !removed)
+    if ((info.radius.set || info.angle.set) && !removed)
         need(c->recenter());
-    if (info.convertToCLinesSet && !removed) {
+    if (info.convertToCLines.set && !removed) {
         need(c->convertToCLines());
         need(c->remove(true));
     }
@@ -442,24 +442,24 @@ bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
 bool applyToNodes(Board& board, const CarvingInfo& info)
 {
     const bool any =
-        info.moveToTopSet || info.moveToBottomSet || info.mergeTypeSet || info.clipTypeSet || info.laserSet;
-    if (!any && !info.conformSet)
+        info.moveToTop.set || info.moveToBottom.set || info.mergeType.set || info.clipType.set || info.laser.set;
+    if (!any && !info.conform.set)
         return true;
     for (CarvingNode* n : BoardCarving::selectedNodes(board, CarvingNodeIterator::All)) {
         bool ok = true;
-        if (info.moveToTopSet)
+        if (info.moveToTop.set)
             n->moveToTop();
-        if (info.moveToBottomSet)
+        if (info.moveToBottom.set)
             n->moveToBottom();
-        if (info.mergeTypeSet)
-            ok = n->setMergeType(info.mergeType) && ok;
-        if (info.clipTypeSet)
-            ok = n->setClipType(CarvingNode::ClipType(info.clipType)) && ok;
-        if (info.laserSet)
-            ok = n->setLaserSettings(info.laserSettings, true) && ok;
-        if (info.conformSet)
+        if (info.mergeType.set)
+            ok = n->setMergeType(info.mergeType.value) && ok;
+        if (info.clipType.set)
+            ok = n->setClipType(CarvingNode::ClipType(info.clipType.value)) && ok;
+        if (info.laser.set)
+            ok = n->setLaserSettings(info.laser.value, true) && ok;
+        if (info.conform.set)
             if (auto* group = dynamic_cast<CarvingVectorGroup*>(n))
-                group->conform = info.conform;
+                group->conform = info.conform.value;
         if (!ok)
             return false;
     }
@@ -503,7 +503,7 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
     const bool editor = board->editorBoard || board->envelopeBoard || board->trajectoryBoard;
     bool ok = true;
 
-    if (info->makePatternSet && !editor)
+    if (info->makePattern.set && !editor)
         makePattern(board);
 
     Working work;
@@ -511,36 +511,36 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
     const QList<Carving*>& selection = work.selection;
     Carving* const first = selection.isEmpty() ? nullptr : selection.first();
 
-    if ((info->mirrorHSet || info->mirrorVSet || info->mirrorDSet) && !editor)
+    if ((info->mirrorH.set || info->mirrorV.set || info->mirrorD.set) && !editor)
         ok = mirrorGroupMembers(*board, *info, selection) && ok;
 
-    if ((info->widthSet || info->heightSet) && !editor) {
+    if ((info->width.set || info->height.set) && !editor) {
         for (CarvingGroup* g : selectedGroups(*board)) {
             const QList<Carving*> leaves = g->leafCarvings();
             if (leaves.isEmpty())
                 continue;
-            if (info->widthSet)
-                ok = g->scaleDimension(true, info->width) && ok;
-            if (info->heightSet)
-                ok = g->scaleDimension(false, info->height) && ok;
+            if (info->width.set)
+                ok = g->scaleDimension(true, info->width.value) && ok;
+            if (info->height.set)
+                ok = g->scaleDimension(false, info->height.value) && ok;
             for (Carving* c : leaves)
                 work.groupScaled.insert(c);
         }
     }
 
-    if ((info->hCenterSet || info->vCenterSet) && !editor) {
+    if ((info->hCenter.set || info->vCenter.set) && !editor) {
         for (CarvingGroup* g : selectedGroups(*board)) {
             if (hasSelectedAncestor(g))
                 continue;
             QList<Carving*> leaves = g->leafCarvings();
             if (leaves.isEmpty())
                 continue;
-            if (info->hCenterSet)
+            if (info->hCenter.set)
                 ok = leaves.first()->align(leaves, Carving::CentreSetHorizontally) && ok;
-            if (info->vCenterSet)
+            if (info->vCenter.set)
                 ok = leaves.first()->align(leaves, Carving::CentreSetVertically) && ok;
             qDebug("center: group of %d centred as one block (h=%d v=%d)", int(leaves.size()),
-                   int(info->hCenterSet), int(info->vCenterSet));
+                   int(info->hCenter.set), int(info->vCenter.set));
             for (Carving* c : leaves)
                 work.groupCentred.insert(c);
         }
@@ -548,30 +548,30 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
 
     if (!board->envelopeBoard && first) {
         const std::pair<bool, Carving::Alignment> requests[] = {
-            {info->alignBottomSet, Carving::AlignMaxY},   {info->alignTopSet, Carving::AlignMinY},
-            {info->alignLeftSet, Carving::AlignMinX},     {info->alignRightSet, Carving::AlignMaxX},
-            {info->alignCentresHSet, Carving::CentreOnY}, {info->alignCentresVSet, Carving::CentreOnX},
+            {info->alignBottom.set, Carving::AlignMaxY},   {info->alignTop.set, Carving::AlignMinY},
+            {info->alignLeft.set, Carving::AlignMinX},     {info->alignRight.set, Carving::AlignMaxX},
+            {info->alignCentresH.set, Carving::CentreOnY}, {info->alignCentresV.set, Carving::CentreOnX},
         };
         for (const auto& [asked, alignment] : requests)
             if (asked)
                 ok = first->align(selection, alignment) && ok;
     }
 
-    if ((info->centerGroupHSet || info->centerGroupVSet) && !board->envelopeBoard) {
+    if ((info->centerGroupH.set || info->centerGroupV.set) && !board->envelopeBoard) {
         QList<Carving*> block = selection;
         for (CarvingGroup* g : selectedGroups(*board))
             for (Carving* c : g->leafCarvings())
                 if (!block.contains(c))
                     block.append(c);
         if (!block.isEmpty()) {
-            if (info->centerGroupHSet)
+            if (info->centerGroupH.set)
                 ok = block.first()->align(block, Carving::CentreSetHorizontally) && ok;
-            if (info->centerGroupVSet)
+            if (info->centerGroupV.set)
                 ok = block.first()->align(block, Carving::CentreSetVertically) && ok;
         }
     }
 
-    if (info->tiltSet && !editor && first) {
+    if (info->tilt.set && !editor && first) {
         bool done = setTilt(*board, first, &Carving::hTiltAngle, Carving::HTiltEvent, info->hTilt / 5.0f);
         if (done)
             done = setTilt(*board, first, &Carving::vTiltAngle, Carving::VTiltEvent, info->vTilt / 5.0f);
@@ -581,13 +581,13 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
         ok = done && ok;
     }
 
-    if (info->copyOffsetSet && !editor)
+    if (info->copyOffset.set && !editor)
         arrayCopies(board, selection);
 
     if (!editor && first)
         ok = dialogSteps(board, info, selection, ok);
 
-    if (info->flipHSet || info->flipVSet)
+    if (info->flipH.set || info->flipV.set)
         work.flipCentre = selectionCentre(selection);
 
     if (ok) {
@@ -602,15 +602,15 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
     if (ok)
         ok = applyToNodes(*board, *info);
     // New laser settings give the board its laser tools for them.
-    if (ok && info->laserSet)
+    if (ok && info->laser.set)
         board->applyLaserSettings();
 
     if (!ok) {
         if (history && mark)
             history->undo(mark, true);
     } else {
-        if (info->moveToTopSet || info->moveToBottomSet || info->mergeTypeSet || info->clipTypeSet ||
-            info->laserSet || info->conformSet) {
+        if (info->moveToTop.set || info->moveToBottom.set || info->mergeType.set || info->clipType.set ||
+            info->laser.set || info->conform.set) {
             board->setDirty();
             board->render(false, true);
         }
@@ -778,12 +778,12 @@ private:
 
     void mergeLaser(const LaserSettings& s, bool inherited)
     {
-        if (!info.laserOffered) {
-            info.laserOffered = true;
-            info.laserSettings = s;
+        if (!info.laser.offered) {
+            info.laser.offered = true;
+            info.laser.value = s;
             info.laserInherited = inherited;
-        } else if (!s.sameAs(info.laserSettings)) {
-            info.laserMixed = true;
+        } else if (!s.sameAs(info.laser.value)) {
+            info.laser.mixed = true;
         }
     }
 
@@ -797,19 +797,19 @@ private:
             Dim x, y, w, h;
             Carving::dimensions(under, &x, &y, &w, &h);
             if (!w.isEqual(0) && w > 0 && !h.isEqual(0) && h > 0) {
-                info.widthOffered = info.widthSet = info.heightOffered = info.heightSet = true;
-                info.width = double(w);
-                info.height = double(h);
+                info.width.offered = info.width.set = info.height.offered = info.height.set = true;
+                info.width.value = double(w);
+                info.height.value = double(h);
             }
         }
         if (!g->leafCarvings().isEmpty())
-            info.centerGroupHOffered = info.centerGroupVOffered = true;
+            info.centerGroupH.offered = info.centerGroupV.offered = true;
         if (auto* vg = dynamic_cast<CarvingVectorGroup*>(g)) {
-            info.conformOffered = true;
-            if (info.conformSet)
-                info.conformMixed = info.conformMixed || info.conform != vg->conform;
-            info.conformSet = true;
-            info.conform = vg->conform;
+            info.conform.offered = true;
+            if (info.conform.set)
+                info.conform.mixed = info.conform.mixed || info.conform.value != vg->conform;
+            info.conform.set = true;
+            info.conform.value = vg->conform;
             lastNodeVectorGroup = firstVectorGroup && !vg->children.isEmpty();
             firstVectorGroup = false;
         } else {
@@ -823,10 +823,10 @@ private:
             bool found = false, differ = false;
             Board::collectGroupLaserSettings(g, board.laserMaterial(), &first, &found, &differ);
             if (found) {
-                const bool firstContribution = !info.laserOffered;
+                const bool firstContribution = !info.laser.offered;
                 mergeLaser(first, differ);
                 if (firstContribution && differ)
-                    info.laserMixed = true;
+                    info.laser.mixed = true;
             }
         }
         vectorGroupable = false;
@@ -856,56 +856,56 @@ private:
 
     void firstNode(CarvingNode* n, Carving* c)
     {
-        info.deleteOffered = true;
+        info.deleteSelection.offered = true;
         if (!c) {
-            info.moveToTopOffered = info.moveToBottomOffered = true;
-            info.mergeTypeOffered = info.mergeTypeSet = true;
-            info.mergeType = n->mergeType;
-            info.clipTypeOffered = info.clipTypeSet = true;
-            info.clipType = n->clipType;
-            info.makePatternOffered = !dynamic_cast<CarvingVectorGroup*>(n);
+            info.moveToTop.offered = info.moveToBottom.offered = true;
+            info.mergeType.offered = info.mergeType.set = true;
+            info.mergeType.value = n->mergeType;
+            info.clipType.offered = info.clipType.set = true;
+            info.clipType.value = n->clipType;
+            info.makePattern.offered = !dynamic_cast<CarvingVectorGroup*>(n);
             return;
         }
         if (isPattern(c))
-            info.moveToTopOffered = info.moveToBottomOffered = true;
+            info.moveToTop.offered = info.moveToBottom.offered = true;
         if (mergeable(c)) {
-            info.mergeTypeOffered = info.mergeTypeSet = true;
-            info.mergeType = c->mergeType;
+            info.mergeType.offered = info.mergeType.set = true;
+            info.mergeType.value = c->mergeType;
         }
         if (clippable(c)) {
-            info.clipTypeOffered = info.clipTypeSet = true;
-            info.clipType = c->clipType;
+            info.clipType.offered = info.clipType.set = true;
+            info.clipType.value = c->clipType;
         }
-        info.makePatternOffered = false;
+        info.makePattern.offered = false;
     }
 
     void laterNode(CarvingNode* n, Carving* c)
     {
         if (!c) {
-            if (n->mergeType != info.mergeType) {
-                info.mergeTypeSet = false;
-                info.mergeType = CarvingNode::MergeNone;
+            if (n->mergeType != info.mergeType.value) {
+                info.mergeType.set = false;
+                info.mergeType.value = CarvingNode::MergeNone;
             }
-            if (n->clipType != info.clipType)
-                info.clipTypeSet = false;
-            info.makePatternOffered = false;
+            if (n->clipType != info.clipType.value)
+                info.clipType.set = false;
+            info.makePattern.offered = false;
             return;
         }
         if (!isPattern(c))
-            info.moveToTopOffered = info.moveToBottomOffered = false;
+            info.moveToTop.offered = info.moveToBottom.offered = false;
         if (mergeable(c)) {
-            if (c->mergeType != info.mergeType) {
-                info.mergeTypeSet = false;
-                info.mergeType = CarvingNode::MergeNone;
+            if (c->mergeType != info.mergeType.value) {
+                info.mergeType.set = false;
+                info.mergeType.value = CarvingNode::MergeNone;
             }
         } else {
-            info.mergeTypeOffered = info.mergeTypeSet = false;
+            info.mergeType.offered = info.mergeType.set = false;
         }
         if (clippable(c)) {
-            if (c->clipType != info.clipType)
-                info.clipTypeSet = false;
+            if (c->clipType != info.clipType.value)
+                info.clipType.set = false;
         } else {
-            info.clipTypeOffered = info.clipTypeSet = false;
+            info.clipType.offered = info.clipType.set = false;
         }
     }
 
@@ -927,214 +927,214 @@ private:
     {
         Cut* cut = cutOf(f);
         Carving* src = arraySourceOf(f);
-        info.hCenterOffered = info.vCenterOffered = true;
-        info.hCenter = src->hCentered;
-        info.vCenter = src->vCentered;
-        info.copyOffsetOffered = f->carvingType() != Carving::EdgeRout;
-        info.outlineOffered = (isPattern(f) && plainPattern(f)) || f->region || f->trajectory;
-        info.editTextOffered = isPattern(f) && textBody(f);
-        info.replacePatternOffered = f->canReplacePattern();
+        info.hCenter.offered = info.vCenter.offered = true;
+        info.hCenter.value = src->hCentered;
+        info.vCenter.value = src->vCentered;
+        info.copyOffset.offered = f->carvingType() != Carving::EdgeRout;
+        info.outline.offered = (isPattern(f) && plainPattern(f)) || f->region || f->trajectory;
+        info.editText.offered = isPattern(f) && textBody(f);
+        info.replacePattern.offered = f->canReplacePattern();
         if (regionable(f)) {
-            info.regionOffered = true;
-            info.region = f->region;
+            info.region.offered = true;
+            info.region.value = f->region;
         }
         if (surfaceable(f) || f->canPuff()) {
-            info.surfaceOffered = surfaceable(f);
-            info.puffOffered = f->canPuff();
+            info.surface.offered = surfaceable(f);
+            info.puff.offered = f->canPuff();
             const int t = surfaceType(f);
-            info.surfaceType = (t == 1 || t == 2 || t == 7 || t == 9 || t == 10) ? t : 0;
+            info.surface.value = (t == 1 || t == 2 || t == 7 || t == 9 || t == 10) ? t : 0;
         }
         if (!editor()) {
             const int t = surfaceType(f);
             if (f->canExtrude()) {
-                info.extrudeOffered = true;
+                info.extrude.offered = true;
                 if (t == Surface::TypeExtrude)
-                    info.surfaceType = t;
+                    info.surface.value = t;
             }
             if (f->canRevolve()) {
-                info.revolveOffered = true;
+                info.revolve.offered = true;
                 if (t == Surface::TypeRevolve)
-                    info.surfaceType = t;
+                    info.surface.value = t;
             }
             if (f->canSweep()) {
-                info.sweepOffered = true;
+                info.sweep.offered = true;
                 if (t == Surface::TypeSweepCorner || t == Surface::TypeSweepRound ||
                     t == Surface::TypeSweepRail)
-                    info.surfaceType = t;
+                    info.surface.value = t;
             }
         }
         if (takesOptimisation(f)) {
-            info.optLevelOffered = info.optLevelSet = true;
-            info.optLevel = f->optLevel;
+            info.optLevel.offered = info.optLevel.set = true;
+            info.optLevel.value = f->optLevel;
         }
         if (reliefCarving(f)) {
-            info.featherOffered = info.featherSet = true;
-            info.feather = float(f->feather / double(upi));
+            info.feather.offered = info.feather.set = true;
+            info.feather.value = float(f->feather / double(upi));
             const bool flip = !isPattern(f) || textBody(f);
-            info.featherFlipOffered = flip;
+            info.featherFlip.offered = flip;
             info.hasFeather = flip && f->feather != 0;
-            info.draftOffered = info.draftSet = true;
-            info.draft = f->draft;
-            info.ditherOffered = info.ditherSet = true;
-            info.dither = f->dither;
+            info.draft.offered = info.draft.set = true;
+            info.draft.value = f->draft;
+            info.dither.offered = info.dither.set = true;
+            info.dither.value = f->dither;
         }
         if (f->cutOut && cut) {
-            info.minTabsOffered = info.minTabsSet = info.tabSpacingOffered = info.tabSpacingSet = true;
-            info.tabWidthOffered = info.tabWidthSet = info.tabHeightOffered = info.tabHeightSet = true;
-            info.minTabs = cut->minimumTabs;
-            info.tabSpacing = cut->tabSpacing;
-            info.tabWidth = int(cut->tabWidth);
-            info.tabHeight = int(cut->tabHeight);
+            info.minTabs.offered = info.minTabs.set = info.tabSpacing.offered = info.tabSpacing.set = true;
+            info.tabWidth.offered = info.tabWidth.set = info.tabHeight.offered = info.tabHeight.set = true;
+            info.minTabs.value = cut->minimumTabs;
+            info.tabSpacing.value = cut->tabSpacing;
+            info.tabWidth.value = int(cut->tabWidth);
+            info.tabHeight.value = int(cut->tabHeight);
         }
         if (f->hasCutDepth() || f->pocketData) {
-            info.depthOffered = info.depthSet = true;
+            info.depth.offered = info.depth.set = true;
             if (f->tabProfile() >= Carving::TabWedge)
-                info.depth = f->tabDepth;
+                info.depth.value = f->tabDepth;
             else if (f->pocketData)
-                info.depth = upi * f->pocketData->cutDepth();
+                info.depth.value = upi * f->pocketData->cutDepth();
             else if (cut)
-                info.depth = double(cut->depth);
+                info.depth.value = double(cut->depth);
         }
         if (f->hasFullDepth() && cut) {
-            info.pierceOffered = info.pierceSet = true;
-            info.pierceMixed = false;
-            info.pierce = cut->fullDepth;
-            if (info.pierce)
-                info.depthSet = false;
+            info.pierce.offered = info.pierce.set = true;
+            info.pierce.mixed = false;
+            info.pierce.value = cut->fullDepth;
+            if (info.pierce.value)
+                info.depth.set = false;
         }
         if (f->hasFlatten()) {
-            info.flattenOffered = info.flattenSet = true;
-            info.flattenMixed = false;
-            info.flatten = f->flattened;
+            info.flatten.offered = info.flatten.set = true;
+            info.flatten.mixed = false;
+            info.flatten.value = f->flattened;
         }
         if (conformable(f) && cut) {
-            info.conformOffered = info.conformSet = true;
-            info.conformMixed = false;
-            info.conform = cut->conform;
+            info.conform.offered = info.conform.set = true;
+            info.conform.mixed = false;
+            info.conform.value = cut->conform;
         }
         if (reliefCarving(f)) {
-            info.floorFeatherOffered = info.floorFeatherSet = true;
-            info.floorFeatherMixed = false;
-            info.floorFeather = f->floorFeather;
+            info.floorFeather.offered = info.floorFeather.set = true;
+            info.floorFeather.mixed = false;
+            info.floorFeather.value = f->floorFeather;
         }
         if (f->cutOut && cut) {
-            info.cutMaxPassDepthOffered = info.cutMaxPassDepthSet = true;
-            info.cutMaxPassDepth = double(cut->cutMaxPassDepth);
+            info.cutMaxPassDepth.offered = info.cutMaxPassDepth.set = true;
+            info.cutMaxPassDepth.value = double(cut->cutMaxPassDepth);
         }
         if (routPasses(f) && cut) {
-            info.routMaxPassDepthOffered = info.routMaxPassDepthSet = true;
-            info.routMaxPassDepth = double(cut->routMaxPassDepth);
-            info.cleanPassOffered = info.cleanPassSet = true;
-            info.cleanPass = cut->cleanPassEnabled;
+            info.routMaxPassDepth.offered = info.routMaxPassDepth.set = true;
+            info.routMaxPassDepth.value = double(cut->routMaxPassDepth);
+            info.cleanPass.offered = info.cleanPass.set = true;
+            info.cleanPass.value = cut->cleanPassEnabled;
         }
         if (insets(f) && cut) {
-            info.insetOffered = info.insetSet = info.cutInsetOffered = info.cutInsetSet = true;
-            info.inset = double(cut->inset);
-            info.cutInset = double(cut->cutInset);
+            info.inset.offered = info.inset.set = info.cutInset.offered = info.cutInset.set = true;
+            info.inset.value = double(cut->inset);
+            info.cutInset.value = double(cut->cutInset);
         }
         if (Carving* r = riseCarving(f, false)) {
-            info.riseOffered = info.riseSet = true;
-            info.rise = double(cutOf(r)->rise);
+            info.rise.offered = info.rise.set = true;
+            info.rise.value = double(cutOf(r)->rise);
             info.riseIsLength = cutOf(r)->riseDimension;
         }
         if (isPattern(f) || f->singleSegment(Vertex::LineForm)) {
-            info.angleOffered = info.angleSet = true;
-            info.angle = f->currentAngle();
+            info.angle.offered = info.angle.set = true;
+            info.angle.value = f->currentAngle();
         }
-        info.rotateOffered = info.rotateSet = isPattern(f);
+        info.rotate.offered = info.rotate.set = isPattern(f);
         if (clippable(f)) {
-            info.invertOffered = info.invertSet = true;
-            info.invert = f->inverted;
+            info.invert.offered = info.invert.set = true;
+            info.invert.value = f->inverted;
         }
-        info.hideOffered = info.hideSet = true;
-        info.hidden = f->hidden;
+        info.hide.offered = info.hide.set = true;
+        info.hide.value = f->hidden;
         if (f->canPlaceTabs()) {
-            info.placeTabOffered = info.placeTabSet = true;
+            info.placeTab.offered = info.placeTab.set = true;
             info.placeTabWidth = f->tabWidth;
             info.placeTabHeight = f->tabHeight;
             info.placeTabDepth = f->tabDepth;
             info.placeTabProfile = f->tabProfile();
         }
         if (f->canDecorate())
-            info.decorateOffered = !f->decorated;
+            info.decorate.offered = !f->decorated;
         if (f->decorated)
-            info.removeDecorationOffered = true;
-        info.envelopeOffered = f->canEnvelope();
-        info.trajectoryOffered = f->canPatternTrajectory();
-        info.pocketRegionOffered = f->canPocket();
+            info.removeDecoration.offered = true;
+        info.envelope.offered = f->canEnvelope();
+        info.trajectory.offered = f->canPatternTrajectory();
+        info.pocketRegion.offered = f->canPocket();
         const int t = f->carvingType();
-        info.joinUnionOffered =
+        info.joinUnion.offered =
             !f->mirrorSource() && !f->mirrorCopies.isEmpty() &&
             (t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving);
         if (reverseProfile(f)) {
-            info.reverseProfileOffered = info.reverseProfileSet = true;
-            info.profileReversed = cut->profileReversed;
+            info.reverseProfile.offered = info.reverseProfile.set = true;
+            info.reverseProfile.value = cut->profileReversed;
         }
         if (f->canReverseBit() && cut) {
-            info.reverseBitOffered = info.reverseBitSet = true;
-            info.bitReversed = cut->bitReversed;
+            info.reverseBit.offered = info.reverseBit.set = true;
+            info.reverseBit.value = cut->bitReversed;
         }
         if (bitRow(f) && cut) {
-            info.bitOffered = info.bitSet = true;
-            info.bit = cut->bit;
+            info.bit.offered = info.bit.set = true;
+            info.bit.value = cut->bit;
             if (t == Carving::VectorOutline || t == Carving::Union) {
-                info.profileOffered = info.profileSet = true;
-                info.profile = int(cut->profile);
+                info.profile.offered = info.profile.set = true;
+                info.profile.value = int(cut->profile);
             }
         }
         if (clippable(f) && cut) {
-            info.individualBitOffered = info.individualBitSet = true;
-            info.individualBit = cut->bit;
+            info.individualBit.offered = info.individualBit.set = true;
+            info.individualBit.value = cut->bit;
         }
         if ((t == Carving::Drill || f->cutOut) && cut) {
-            info.cutBitOffered = info.cutBitSet = true;
-            info.cutBit = cut->cutBit;
+            info.cutBit.offered = info.cutBit.set = true;
+            info.cutBit.value = cut->cutBit;
         }
         if (f->canCut()) {
-            info.cutOutOffered = info.cutOutSet = true;
-            info.cutOut = f->cutOut;
+            info.cutOut.offered = info.cutOut.set = true;
+            info.cutOut.value = f->cutOut;
         }
-        info.pathOffsetOffered = info.pathSimplifyOffered =
+        info.pathOffset.offered = info.pathSimplify.offered =
             t == Carving::VectorOutline || t == Carving::OvalOutline ||
             (t == Carving::PathCarving && f->paths().count() == 1);
         if (f->cutHidden && !f->hidden)
-            info.cutHiddenSet = info.cutHidden = true;
+            info.cutHidden.set = info.cutHidden.value = true;
         if (f->singleSegment(Vertex::LineForm)) {
-            info.lengthOffered = info.lengthSet = true;
-            info.length = f->length();
+            info.length.offered = info.length.set = true;
+            info.length.value = f->length();
         }
         if (f->hasRadius()) {
-            info.radiusOffered = info.radiusSet = true;
-            info.radius = f->radius();
+            info.radius.offered = info.radius.set = true;
+            info.radius.value = f->radius();
         }
         if (t == Carving::Drill && cut) {
-            info.radiusIsDiameter = info.radiusOffered = info.radiusSet = true;
-            info.radius = double(cut->diameter);
+            info.radiusIsDiameter = info.radius.offered = info.radius.set = true;
+            info.radius.value = double(cut->diameter);
         }
         if (sizeKnown(f)) {
             double x, y, w, h;
             f->dimensions(&x, &y, &w, &h);
-            info.widthOffered = info.widthSet = info.heightOffered = info.heightSet = true;
-            info.width = w;
-            info.height = h;
+            info.width.offered = info.width.set = info.height.offered = info.height.set = true;
+            info.width.value = w;
+            info.height.value = h;
         }
         if (!f->mirrorSource() && t != Carving::EdgeRout) {
-            info.mirrorHOffered = info.mirrorHSet = info.mirrorVOffered = info.mirrorVSet = true;
-            info.mirrorDOffered = info.mirrorDSet = true;
-            info.mirrorH = f->getMirror(Carving::MirrorX) != nullptr;
-            info.mirrorV = f->getMirror(Carving::MirrorY) != nullptr;
-            info.mirrorD = f->getMirror(Carving::MirrorXY) != nullptr;
+            info.mirrorH.offered = info.mirrorH.set = info.mirrorV.offered = info.mirrorV.set = true;
+            info.mirrorD.offered = info.mirrorD.set = true;
+            info.mirrorH.value = f->getMirror(Carving::MirrorX) != nullptr;
+            info.mirrorV.value = f->getMirror(Carving::MirrorY) != nullptr;
+            info.mirrorD.value = f->getMirror(Carving::MirrorXY) != nullptr;
         }
-        info.flipHOffered = info.flipVOffered = flippable(f);
+        info.flipH.offered = info.flipV.offered = flippable(f);
         if (f->canTilt()) {
-            info.tiltOffered = info.tiltSet = true;
+            info.tilt.offered = info.tilt.set = true;
             info.hTilt = fifths(f->hTiltAngle);
             info.vTilt = fifths(f->vTiltAngle);
             info.tiltMaskFallThrough = f->tiltMaskFallThrough;
         }
         vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(f) &&
                           !dynamic_cast<CarvingVectorGroup*>(f->parent);
-        info.convertToCLinesOffered = f->canConvertToCLines();
+        info.convertToCLines.offered = f->canConvertToCLines();
     }
 
     static bool routPasses(Carving* c)
@@ -1167,142 +1167,142 @@ private:
         const int t = c->carvingType();
         Carving* src = arraySourceOf(c);
         if (!src->hCentered)
-            info.hCenter = false;
+            info.hCenter.value = false;
         if (!src->vCentered)
-            info.vCenter = false;
-        info.alignBottomOffered = info.alignTopOffered = info.alignLeftOffered = info.alignRightOffered =
+            info.vCenter.value = false;
+        info.alignBottom.offered = info.alignTop.offered = info.alignLeft.offered = info.alignRight.offered =
             true;
-        info.alignCentresHOffered = info.alignCentresVOffered = true;
-        info.centerGroupHOffered = info.centerGroupVOffered = true;
+        info.alignCentresH.offered = info.alignCentresV.offered = true;
+        info.centerGroupH.offered = info.centerGroupV.offered = true;
         if (!((isPattern(c) && plainPattern(c)) || c->region || c->trajectory))
-            info.outlineOffered = false;
-        info.editTextOffered = false;
-        info.replacePatternOffered = false;
+            info.outline.offered = false;
+        info.editText.offered = false;
+        info.replacePattern.offered = false;
         if (!regionable(c))
-            info.regionOffered = info.region = false;
+            info.region.offered = info.region.value = false;
         if (!surfaceable(c))
-            info.surfaceOffered = false;
+            info.surface.offered = false;
         if (!c->canPuff())
-            info.puffOffered = false;
+            info.puff.offered = false;
         if (!c->canExtrude())
-            info.extrudeOffered = false;
+            info.extrude.offered = false;
         if (!c->canRevolve())
-            info.revolveOffered = false;
+            info.revolve.offered = false;
         if (!c->canSweep())
-            info.sweepOffered = false;
-        if (info.surfaceType != 0 && surfaceType(c) != info.surfaceType)
-            info.surfaceType = 0;
+            info.sweep.offered = false;
+        if (info.surface.value != 0 && surfaceType(c) != info.surface.value)
+            info.surface.value = 0;
         if (!takesOptimisation(c)) {
-            info.optLevelOffered = info.optLevelSet = false;
-        } else if (c->optLevel != info.optLevel) {
-            info.optLevelSet = false;
-            info.optLevel = 0;
+            info.optLevel.offered = info.optLevel.set = false;
+        } else if (c->optLevel != info.optLevel.value) {
+            info.optLevel.set = false;
+            info.optLevel.value = 0;
         }
         if (reliefCarving(c)) {
-            if (float(c->feather / double(upi)) != info.feather) {
-                info.featherSet = info.featherFlipOffered = false;
-                info.feather = 0;
+            if (float(c->feather / double(upi)) != info.feather.value) {
+                info.feather.set = info.featherFlip.offered = false;
+                info.feather.value = 0;
             }
-            if (c->draft != info.draft) {
-                info.draftSet = false;
-                info.draft = 0;
+            if (c->draft != info.draft.value) {
+                info.draft.set = false;
+                info.draft.value = 0;
             }
-            if (c->dither != info.dither) {
-                info.ditherSet = false;
-                info.dither = 0;
+            if (c->dither != info.dither.value) {
+                info.dither.set = false;
+                info.dither.value = 0;
             }
         } else {
-            info.featherOffered = info.featherSet = info.featherFlipOffered = false;
-            info.feather = 0;
-            info.draftOffered = info.draftSet = info.ditherOffered = info.ditherSet = false;
-            info.draft = info.dither = 0;
+            info.feather.offered = info.feather.set = info.featherFlip.offered = false;
+            info.feather.value = 0;
+            info.draft.offered = info.draft.set = info.dither.offered = info.dither.set = false;
+            info.draft.value = info.dither.value = 0;
         }
         if (c->cutOut && cut) {
-            if (cut->minimumTabs != info.minTabs)
-                info.minTabsSet = false;
-            if (cut->tabSpacing != info.tabSpacing)
-                info.tabSpacingSet = false;
-            if (int(cut->tabWidth) != info.tabWidth)
-                info.tabWidthSet = false;
-            if (int(cut->tabHeight) != info.tabHeight)
-                info.tabHeightSet = false;
+            if (cut->minimumTabs != info.minTabs.value)
+                info.minTabs.set = false;
+            if (cut->tabSpacing != info.tabSpacing.value)
+                info.tabSpacing.set = false;
+            if (int(cut->tabWidth) != info.tabWidth.value)
+                info.tabWidth.set = false;
+            if (int(cut->tabHeight) != info.tabHeight.value)
+                info.tabHeight.set = false;
         } else {
-            info.minTabsOffered = info.minTabsSet = info.tabSpacingOffered = info.tabSpacingSet = false;
-            info.tabWidthOffered = info.tabWidthSet = info.tabHeightOffered = info.tabHeightSet = false;
+            info.minTabs.offered = info.minTabs.set = info.tabSpacing.offered = info.tabSpacing.set = false;
+            info.tabWidth.offered = info.tabWidth.set = info.tabHeight.offered = info.tabHeight.set = false;
         }
         if (c->hasCutDepth() && cut) {
-            if (!cut->depth.isEqual(Dim(info.depth)))
-                info.depthSet = false;
+            if (!cut->depth.isEqual(Dim(info.depth.value)))
+                info.depth.set = false;
         } else {
-            info.depthOffered = info.depthSet = false;
+            info.depth.offered = info.depth.set = false;
         }
         if (!c->hasFullDepth() || !cut) {
-            info.pierceOffered = info.pierceSet = info.pierceMixed = false;
-        } else if (cut->fullDepth != info.pierce) {
-            info.pierceSet = info.pierceMixed = true;
-            info.pierce = false;
+            info.pierce.offered = info.pierce.set = info.pierce.mixed = false;
+        } else if (cut->fullDepth != info.pierce.value) {
+            info.pierce.set = info.pierce.mixed = true;
+            info.pierce.value = false;
         }
         if (!c->hasFlatten()) {
-            info.flattenOffered = info.flattenSet = info.flattenMixed = false;
-        } else if (c->flattened != info.flatten) {
-            info.flattenSet = info.flattenMixed = true;
-            info.flatten = false;
+            info.flatten.offered = info.flatten.set = info.flatten.mixed = false;
+        } else if (c->flattened != info.flatten.value) {
+            info.flatten.set = info.flatten.mixed = true;
+            info.flatten.value = false;
         }
         if (!conformable(c) || !cut) {
-            info.conformOffered = info.conformSet = info.conformMixed = false;
-        } else if (cut->conform != info.conform) {
-            info.conformSet = info.conformMixed = true;
-            info.conform = false;
+            info.conform.offered = info.conform.set = info.conform.mixed = false;
+        } else if (cut->conform != info.conform.value) {
+            info.conform.set = info.conform.mixed = true;
+            info.conform.value = false;
         }
         if (!reliefCarving(c)) {
-            info.floorFeatherOffered = info.floorFeatherSet = info.floorFeatherMixed = false;
-        } else if (c->floorFeather != info.floorFeather) {
-            info.floorFeatherSet = info.floorFeatherMixed = true;
-            info.floorFeather = false;
+            info.floorFeather.offered = info.floorFeather.set = info.floorFeather.mixed = false;
+        } else if (c->floorFeather != info.floorFeather.value) {
+            info.floorFeather.set = info.floorFeather.mixed = true;
+            info.floorFeather.value = false;
         }
         if (c->cutOut && cut) {
-            if (!cut->cutMaxPassDepth.isEqual(Dim(info.cutMaxPassDepth)))
-                info.cutMaxPassDepthSet = false;
+            if (!cut->cutMaxPassDepth.isEqual(Dim(info.cutMaxPassDepth.value)))
+                info.cutMaxPassDepth.set = false;
         } else {
-            info.cutMaxPassDepthOffered = info.cutMaxPassDepthSet = false;
+            info.cutMaxPassDepth.offered = info.cutMaxPassDepth.set = false;
         }
         if (routPasses(c) && cut) {
-            if (!cut->routMaxPassDepth.isEqual(Dim(info.routMaxPassDepth)))
-                info.routMaxPassDepthSet = false;
-            if (cut->cleanPassEnabled != info.cleanPass)
-                info.cleanPassSet = false;
+            if (!cut->routMaxPassDepth.isEqual(Dim(info.routMaxPassDepth.value)))
+                info.routMaxPassDepth.set = false;
+            if (cut->cleanPassEnabled != info.cleanPass.value)
+                info.cleanPass.set = false;
         } else {
-            info.routMaxPassDepthOffered = info.routMaxPassDepthSet = false;
-            info.cleanPassOffered = info.cleanPassSet = false;
+            info.routMaxPassDepth.offered = info.routMaxPassDepth.set = false;
+            info.cleanPass.offered = info.cleanPass.set = false;
         }
         if (insets(c) && cut) {
-            if (!cut->inset.isEqual(Dim(info.inset)))
-                info.insetSet = false;
-            if (!cut->cutInset.isEqual(Dim(info.cutInset)))
-                info.cutInsetSet = false;
+            if (!cut->inset.isEqual(Dim(info.inset.value)))
+                info.inset.set = false;
+            if (!cut->cutInset.isEqual(Dim(info.cutInset.value)))
+                info.cutInset.set = false;
         } else {
-            info.insetOffered = info.insetSet = info.cutInsetOffered = info.cutInsetSet = false;
+            info.inset.offered = info.inset.set = info.cutInset.offered = info.cutInset.set = false;
         }
         if (Carving* r = riseCarving(c, true)) {
-            if (!cutOf(r)->rise.isEqual(Dim(info.rise)))
-                info.riseSet = false;
+            if (!cutOf(r)->rise.isEqual(Dim(info.rise.value)))
+                info.rise.set = false;
         } else {
-            info.riseOffered = info.riseSet = info.riseIsLength = false;
+            info.rise.offered = info.rise.set = info.riseIsLength = false;
         }
         if (isPattern(c) || c->singleSegment(Vertex::LineForm)) {
-            if (c->currentAngle() != info.angle)
-                info.angleSet = false;
+            if (c->currentAngle() != info.angle.value)
+                info.angle.set = false;
         } else {
-            info.angleOffered = info.angleSet = false;
+            info.angle.offered = info.angle.set = false;
         }
         if (!isPattern(c))
-            info.rotateOffered = info.rotateSet = false;
+            info.rotate.offered = info.rotate.set = false;
         if (!clippable(c))
-            info.invertOffered = info.invertSet = false;
-        else if (c->inverted != info.invert)
-            info.invertSet = false;
-        if (c->hidden != info.hidden)
-            info.hideSet = false;
+            info.invert.offered = info.invert.set = false;
+        else if (c->inverted != info.invert.value)
+            info.invert.set = false;
+        if (c->hidden != info.hide.value)
+            info.hide.set = false;
         if (c->canPlaceTabs()) {
             if (!Dim(c->tabWidth).isEqual(Dim(info.placeTabWidth)))
                 info.placeTabWidth = 0;
@@ -1313,77 +1313,77 @@ private:
             if (c->tabProfile() != info.placeTabProfile)
                 info.placeTabProfile = 0;
         } else {
-            info.placeTabOffered = info.placeTabSet = false;
+            info.placeTab.offered = info.placeTab.set = false;
         }
-        info.decorateOffered = info.removeDecorationOffered = false;
-        info.envelopeOffered = info.trajectoryOffered = false;
+        info.decorate.offered = info.removeDecoration.offered = false;
+        info.envelope.offered = info.trajectory.offered = false;
         if (!c->canPocket())
-            info.pocketRegionOffered = false;
+            info.pocketRegion.offered = false;
         if (!reverseProfile(c)) {
-            info.reverseProfileOffered = info.reverseProfileSet = info.profileReversed = false;
-        } else if (cut->profileReversed != info.profileReversed) {
-            info.reverseProfileSet = info.profileReversed = false;
+            info.reverseProfile.offered = info.reverseProfile.set = info.reverseProfile.value = false;
+        } else if (cut->profileReversed != info.reverseProfile.value) {
+            info.reverseProfile.set = info.reverseProfile.value = false;
         }
         if (!c->canReverseBit() || !cut) {
-            info.reverseBitOffered = info.reverseBitSet = info.bitReversed = false;
-        } else if (cut->bitReversed != info.bitReversed) {
-            info.reverseBitSet = info.bitReversed = false;
+            info.reverseBit.offered = info.reverseBit.set = info.reverseBit.value = false;
+        } else if (cut->bitReversed != info.reverseBit.value) {
+            info.reverseBit.set = info.reverseBit.value = false;
         }
         if (bitRow(c) && cut) {
-            if (cut->bit != info.bit)
-                info.bitSet = false;
-            if (int(cut->profile) != info.profile)
-                info.profileSet = false;
+            if (cut->bit != info.bit.value)
+                info.bit.set = false;
+            if (int(cut->profile) != info.profile.value)
+                info.profile.set = false;
         } else {
-            info.bitOffered = info.bitSet = info.profileOffered = info.profileSet = false;
+            info.bit.offered = info.bit.set = info.profile.offered = info.profile.set = false;
         }
         if (!clippable(c) || !cut)
-            info.individualBitOffered = info.individualBitSet = false;
-        else if (cut->bit != info.individualBit)
-            info.individualBitSet = false;
+            info.individualBit.offered = info.individualBit.set = false;
+        else if (cut->bit != info.individualBit.value)
+            info.individualBit.set = false;
         if (!((t == Carving::Drill || c->cutOut) && cut))
-            info.cutBitOffered = info.cutBitSet = false;
-        else if (cut->cutBit != info.cutBit)
-            info.cutBitSet = false;
+            info.cutBit.offered = info.cutBit.set = false;
+        else if (cut->cutBit != info.cutBit.value)
+            info.cutBit.set = false;
         if (c->canCut()) {
-            if (c->cutOut != info.cutOut)
-                info.cutOutSet = info.cutOut = false;
+            if (c->cutOut != info.cutOut.value)
+                info.cutOut.set = info.cutOut.value = false;
         } else {
-            info.cutOutOffered = info.cutOutSet = info.cutOut = false;
+            info.cutOut.offered = info.cutOut.set = info.cutOut.value = false;
         }
-        if (!(c->cutHidden && !c->hidden && info.cutHidden))
-            info.cutHiddenSet = false;
+        if (!(c->cutHidden && !c->hidden && info.cutHidden.value))
+            info.cutHidden.set = false;
         if (c->singleSegment(Vertex::LineForm)) {
-            if (!Dim(c->length()).isEqual(Dim(info.length)))
-                info.lengthSet = false;
+            if (!Dim(c->length()).isEqual(Dim(info.length.value)))
+                info.length.set = false;
         } else {
-            info.lengthOffered = false;
+            info.length.offered = false;
         }
         if (c->hasRadius() && !info.radiusIsDiameter) {
-            if (radiusText(c->radius(), board.upm) != radiusText(info.radius, board.upm))
-                info.radiusSet = false;
+            if (radiusText(c->radius(), board.upm) != radiusText(info.radius.value, board.upm))
+                info.radius.set = false;
         } else if (info.radiusIsDiameter && t == Carving::Drill && cut) {
-            if (!cut->diameter.isEqual(Dim(info.radius)))
-                info.radiusSet = false;
+            if (!cut->diameter.isEqual(Dim(info.radius.value)))
+                info.radius.set = false;
         } else {
-            info.radiusOffered = false;
+            info.radius.offered = false;
         }
         if (!sizeKnown(c))
-            info.widthOffered = info.heightOffered = false;
+            info.width.offered = info.height.offered = false;
         if (c->mirrorSource() || t == Carving::EdgeRout) {
-            info.mirrorHOffered = info.mirrorVOffered = info.mirrorDOffered = false;
+            info.mirrorH.offered = info.mirrorV.offered = info.mirrorD.offered = false;
         } else {
-            if ((c->getMirror(Carving::MirrorX) != nullptr) != info.mirrorH)
-                info.mirrorH = false;
-            if ((c->getMirror(Carving::MirrorY) != nullptr) != info.mirrorV)
-                info.mirrorV = false;
-            if ((c->getMirror(Carving::MirrorXY) != nullptr) != info.mirrorD)
-                info.mirrorD = false;
+            if ((c->getMirror(Carving::MirrorX) != nullptr) != info.mirrorH.value)
+                info.mirrorH.value = false;
+            if ((c->getMirror(Carving::MirrorY) != nullptr) != info.mirrorV.value)
+                info.mirrorV.value = false;
+            if ((c->getMirror(Carving::MirrorXY) != nullptr) != info.mirrorD.value)
+                info.mirrorD.value = false;
         }
         if (!flippable(c))
-            info.flipHOffered = info.flipVOffered = false;
+            info.flipH.offered = info.flipV.offered = false;
         if (c->canTilt())
-            info.tiltOffered = info.tiltSet = false;
+            info.tilt.offered = info.tilt.set = false;
         vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(c) &&
                           !dynamic_cast<CarvingVectorGroup*>(c->parent);
         if (!secondCarving)
@@ -1402,21 +1402,21 @@ private:
                 const bool mates = f->sweepMate == s && s->sweepMate == f;
                 const bool fresh = !hasSurface(f) && !hasSurface(s) && !railCarving(f->sweepMate) &&
                                    !railCarving(s->sweepMate);
-                info.railSweepOffered = mates || fresh;
+                info.railSweep.offered = mates || fresh;
             } else if (i == 1 && f && f->carvingType() == Carving::VectorOutline) {
-                info.railSweepOffered = railCarving(f) || (!hasSurface(f) && railCarving(f->sweepMate));
+                info.railSweep.offered = railCarving(f) || (!hasSurface(f) && railCarving(f->sweepMate));
             }
             if (i == 0 && j == 1)
-                info.positionGroupOffered = true;
+                info.positionGroup.offered = true;
             if (i == 0)
                 memberMirrors();
         }
         if (vectorGroupable)
-            info.vectorGroupOffered = i >= 1;
+            info.vectorGroup.offered = i >= 1;
         else
-            info.vectorGroupOffered = i == 0 && lastNodeVectorGroup;
-        info.makeGroupOffered = info.anySelected && canGroup;
-        info.ungroupOffered = j > 0;
+            info.vectorGroup.offered = i == 0 && lastNodeVectorGroup;
+        info.makeGroup.offered = info.anySelected && canGroup;
+        info.ungroup.offered = j > 0;
         info.hasPatternCarvings = patterns > 0;
     }
 
@@ -1441,11 +1441,11 @@ private:
             }
         }
         if (eligible && seen) {
-            info.mirrorHOffered = info.mirrorHSet = info.mirrorVOffered = info.mirrorVSet = true;
-            info.mirrorDOffered = info.mirrorDSet = true;
-            info.mirrorH = allH;
-            info.mirrorV = allV;
-            info.mirrorD = allD;
+            info.mirrorH.offered = info.mirrorH.set = info.mirrorV.offered = info.mirrorV.set = true;
+            info.mirrorD.offered = info.mirrorD.set = true;
+            info.mirrorH.value = allH;
+            info.mirrorV.value = allV;
+            info.mirrorD.value = allD;
         }
     }
 

@@ -296,13 +296,13 @@ Board* PictureCarving::buildBoard(const Spec& spec)
         cut->setName(QStringLiteral("Cutout"));
         cut->setSelected(true, false);
         CarvingInfo on;
-        on.cutOutSet = on.cutOut = true;
+        on.cutOut.set = on.cutOut.value = true;
         BoardCarving::setCarvingInfo(board, &on);
         if (cut->cutOut) {
             // A new carving cuts on its inner side; the plaque is cut around
             // its outside.
             CarvingInfo flip;
-            flip.cutFlipSet = true;
+            flip.cutFlip.set = true;
             BoardCarving::setCarvingInfo(board, &flip);
         }
         cut->setSelected(false, false);

@@ -52,24 +52,24 @@ bool hasBoard(const MainForm& form)
 void MainForm::regionAction_toggled(bool on)
 {
     request(*this, true, [on](CarvingInfo& i) {
-        i.regionSet = true;
-        i.region = on;
+        i.region.set = true;
+        i.region.value = on;
     });
 }
 
 void MainForm::selectSurfacingTool()
 {
     request(*this, true, [](CarvingInfo& i) {
-        i.surfaceSet = true;
-        i.surfaceType = 1;
+        i.surface.set = true;
+        i.surface.value = 1;
     });
 }
 
 void MainForm::puffing()
 {
     request(*this, true, [](CarvingInfo& i) {
-        i.surfaceSet = true;
-        i.surfaceType = 7;
+        i.surface.set = true;
+        i.surface.value = 7;
     });
 }
 
@@ -100,12 +100,12 @@ bool MainForm::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& 
 
 void MainForm::moveToTop()
 {
-    request(*this, true, [](CarvingInfo& i) { i.moveToTopSet = true; });
+    request(*this, true, [](CarvingInfo& i) { i.moveToTop.set = true; });
 }
 
 void MainForm::moveToBottom()
 {
-    request(*this, true, [](CarvingInfo& i) { i.moveToBottomSet = true; });
+    request(*this, true, [](CarvingInfo& i) { i.moveToBottom.set = true; });
 }
 
 void MainForm::reverseBit()
@@ -115,42 +115,42 @@ void MainForm::reverseBit()
 
 void MainForm::decorateWithTextActionActivated()
 {
-    request(*this, true, [](CarvingInfo& i) { i.decorateSet = true; });
+    request(*this, true, [](CarvingInfo& i) { i.decorate.set = true; });
 }
 
 void MainForm::removeTextDecorationActionActivated()
 {
-    request(*this, true, [](CarvingInfo& i) { i.removeDecorationSet = true; });
+    request(*this, true, [](CarvingInfo& i) { i.removeDecoration.set = true; });
 }
 
 void MainForm::makePatternActionActivated()
 {
-    request(*this, true, [](CarvingInfo& i) { i.makePatternSet = true; });
+    request(*this, true, [](CarvingInfo& i) { i.makePattern.set = true; });
 }
 
 void MainForm::makePocketRegion()
 {
     if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.pocketRegionSet = true; });
+        request(*this, true, [](CarvingInfo& i) { i.pocketRegion.set = true; });
     setTool(PointerTool);
 }
 
 void MainForm::joinUnion()
 {
     if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.joinUnionSet = true; });
+        request(*this, true, [](CarvingInfo& i) { i.joinUnion.set = true; });
 }
 
 void MainForm::editEnvelopeActivated()
 {
     if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.envelopeSet = true; });
+        request(*this, true, [](CarvingInfo& i) { i.envelope.set = true; });
 }
 
 void MainForm::patternTrajectoryActivated()
 {
     if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.trajectorySet = true; });
+        request(*this, true, [](CarvingInfo& i) { i.trajectory.set = true; });
 }
 
 void MainForm::tiltChanged()
@@ -159,8 +159,8 @@ void MainForm::tiltChanged()
     if (!tilt)
         return;
     request(*this, true, [tilt](CarvingInfo& i) {
-        i.tiltOffered = true;
-        i.tiltSet = true;
+        i.tilt.offered = true;
+        i.tilt.set = true;
         i.hTilt = tilt->hTilt();
         i.vTilt = tilt->vTilt();
         i.tiltMaskFallThrough = tilt->maskFallThrough();
@@ -179,7 +179,7 @@ void MainForm::placeTabsActionActivated()
     if (tabs->exec(board->isMetric(), upm, board->faceDepth(0), tabs->placeTabProfile() == 1) != 1)
         return;
     request(*this, true, [tabs, upm](CarvingInfo& i) {
-        i.placeTabSet = true;
+        i.placeTab.set = true;
         i.placeTabWidth = tabs->placeTabWidth();
         i.placeTabHeight = tabs->placeTabHeight();
         i.placeTabDepth = tabs->placeTabDepth() * upm;

@@ -188,38 +188,38 @@ void MainForm::readControls(CarvingInfo* info, Board* board)
         const QAction* a = action(QString::fromUtf8(name));
         return a && a->isChecked();
     };
-    if (info->widthSet)
-        info->width = m_widthEdit->value() * upm;
-    if (info->heightSet)
-        info->height = m_heightEdit->value() * upm;
-    if (info->depthSet)
-        info->depth = m_depthEdit->value() * upm;
-    if (info->lengthSet)
-        info->length = m_lengthEdit->value() * upm;
-    if (info->riseSet)
-        info->rise = std::round(m_riseEdit->value());
-    if (info->insetSet)
-        lastInset = info->inset;
-    if (info->radiusSet)
-        info->radius = m_angleEdit->value() * upm;
-    if (info->angleSet)
-        info->angle = int(std::lround(m_angleEdit->value()));
-    if (info->cutOutSet)
-        info->cutOut = checked("Cut Path");
-    if (info->invertSet)
-        info->invert = checked("Invert Pattern");
-    if (info->hideSet)
-        info->hidden = checked("Hide Carving");
-    if (info->vCenterSet)
-        info->vCenter = checked("Center Vertically");
-    if (info->hCenterSet)
-        info->hCenter = checked("Center Horizontally");
-    if (info->mirrorHSet)
-        info->mirrorH = checked("Mirror Horizontally");
-    if (info->mirrorVSet)
-        info->mirrorV = checked("Mirror Vertically");
-    if (info->mirrorDSet)
-        info->mirrorD = checked("Mirror Diagonally");
+    if (info->width.set)
+        info->width.value = m_widthEdit->value() * upm;
+    if (info->height.set)
+        info->height.value = m_heightEdit->value() * upm;
+    if (info->depth.set)
+        info->depth.value = m_depthEdit->value() * upm;
+    if (info->length.set)
+        info->length.value = m_lengthEdit->value() * upm;
+    if (info->rise.set)
+        info->rise.value = std::round(m_riseEdit->value());
+    if (info->inset.set)
+        lastInset = info->inset.value;
+    if (info->radius.set)
+        info->radius.value = m_angleEdit->value() * upm;
+    if (info->angle.set)
+        info->angle.value = int(std::lround(m_angleEdit->value()));
+    if (info->cutOut.set)
+        info->cutOut.value = checked("Cut Path");
+    if (info->invert.set)
+        info->invert.value = checked("Invert Pattern");
+    if (info->hide.set)
+        info->hide.value = checked("Hide Carving");
+    if (info->vCenter.set)
+        info->vCenter.value = checked("Center Vertically");
+    if (info->hCenter.set)
+        info->hCenter.value = checked("Center Horizontally");
+    if (info->mirrorH.set)
+        info->mirrorH.value = checked("Mirror Horizontally");
+    if (info->mirrorV.set)
+        info->mirrorV.value = checked("Mirror Vertically");
+    if (info->mirrorD.set)
+        info->mirrorD.value = checked("Mirror Diagonally");
 }
 
 void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
@@ -237,7 +237,7 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
         history->checkPoint(tr("Edit Carving"));
 
     bool applied;
-    if (info->makePatternSet && !board->fullResPreview) {
+    if (info->makePattern.set && !board->fullResPreview) {
         // The new pattern is cut from the full-resolution relief.
         board->setFullResPreview(true, false);
         board->renderReal();
@@ -249,7 +249,7 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 
     refreshFromActiveBoard(*this);
 
-    if (applied && info->cutOutSet && info->cutOut) {
+    if (applied && info->cutOut.set && info->cutOut.value) {
         if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(CutOutDialogKey))))
             dialog->setHideCutOutChecked(false);
         editCutoutActionActivated(false);
@@ -295,51 +295,51 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     // The selection's commands.
     // The cut's own commands need a selection that is cut out, not one
     // that only could be.
-    const bool cutOut = i.cutOutOffered && i.cutOut;
+    const bool cutOut = i.cutOut.offered && i.cutOut.value;
     enable("Flip Cut", cutOut && !editor);
     enable("Edit Tabs", cutOut && !editor && newer);
     enable("Hide Cutout", cutOut && !editor);
-    check("Hide Cutout", i.cutHidden && !editor);
-    enable("Flip Feather", i.featherFlipOffered && !profileOrEnvelope);
-    enable("Reverse Profile", i.reverseProfileOffered && !editor);
-    enable("Edit Text", i.editTextOffered && !editor);
-    enable("Replace Pattern", i.replacePatternOffered && !editor);
-    enable("Clean Up Pattern...", i.replacePatternOffered && !editor);
-    enable("Center Horizontally", i.hCenterOffered && !envelopeOrPath);
-    check("Center Horizontally", i.hCenter && !envelopeOrPath);
-    enable("Center Vertically", i.vCenterOffered && !envelopeOrPath);
-    check("Center Vertically", i.vCenter && !envelopeOrPath);
-    enable("Center Both", (i.hCenterOffered || i.vCenterOffered) && !envelopeOrPath);
+    check("Hide Cutout", i.cutHidden.value && !editor);
+    enable("Flip Feather", i.featherFlip.offered && !profileOrEnvelope);
+    enable("Reverse Profile", i.reverseProfile.offered && !editor);
+    enable("Edit Text", i.editText.offered && !editor);
+    enable("Replace Pattern", i.replacePattern.offered && !editor);
+    enable("Clean Up Pattern...", i.replacePattern.offered && !editor);
+    enable("Center Horizontally", i.hCenter.offered && !envelopeOrPath);
+    check("Center Horizontally", i.hCenter.value && !envelopeOrPath);
+    enable("Center Vertically", i.vCenter.offered && !envelopeOrPath);
+    check("Center Vertically", i.vCenter.value && !envelopeOrPath);
+    enable("Center Both", (i.hCenter.offered || i.vCenter.offered) && !envelopeOrPath);
     const std::pair<const char*, bool> aligns[] = {
-        {"Align Bottom", i.alignBottomOffered},
-        {"Align Left", i.alignLeftOffered},
-        {"Align Right", i.alignRightOffered},
-        {"Align Top", i.alignTopOffered},
-        {"Align Center Horizontally", i.alignCentresHOffered},
-        {"Align Center Vertically", i.alignCentresVOffered},
-        {"Center Group Horizontally", i.centerGroupHOffered},
-        {"Center Group Vertically", i.centerGroupVOffered},
+        {"Align Bottom", i.alignBottom.offered},
+        {"Align Left", i.alignLeft.offered},
+        {"Align Right", i.alignRight.offered},
+        {"Align Top", i.alignTop.offered},
+        {"Align Center Horizontally", i.alignCentresH.offered},
+        {"Align Center Vertically", i.alignCentresV.offered},
+        {"Center Group Horizontally", i.centerGroupH.offered},
+        {"Center Group Vertically", i.centerGroupV.offered},
     };
     for (const auto& [name, offered] : aligns)
         enable(name, offered && !envelopeOrPath);
-    enable("Center Group Both", i.centerGroupHOffered && i.centerGroupVOffered && !envelopeOrPath);
-    enable("Mirror Horizontally", i.mirrorHOffered && !envelopeOrPath);
-    check("Mirror Horizontally", i.mirrorH && !envelopeOrPath);
-    enable("Mirror Vertically", i.mirrorVOffered && !envelopeOrPath);
-    check("Mirror Vertically", i.mirrorV && !envelopeOrPath);
-    enable("Mirror Diagonally", i.mirrorDOffered && !envelopeOrPath);
-    check("Mirror Diagonally", i.mirrorD && !envelopeOrPath);
-    enable("Mirror All", i.mirrorHOffered && i.mirrorVOffered && i.mirrorDOffered && !envelopeOrPath);
-    enable("Mirror Across Line", i.flipHOffered && !envelopeOrPath);
+    enable("Center Group Both", i.centerGroupH.offered && i.centerGroupV.offered && !envelopeOrPath);
+    enable("Mirror Horizontally", i.mirrorH.offered && !envelopeOrPath);
+    check("Mirror Horizontally", i.mirrorH.value && !envelopeOrPath);
+    enable("Mirror Vertically", i.mirrorV.offered && !envelopeOrPath);
+    check("Mirror Vertically", i.mirrorV.value && !envelopeOrPath);
+    enable("Mirror Diagonally", i.mirrorD.offered && !envelopeOrPath);
+    check("Mirror Diagonally", i.mirrorD.value && !envelopeOrPath);
+    enable("Mirror All", i.mirrorH.offered && i.mirrorV.offered && i.mirrorD.offered && !envelopeOrPath);
+    enable("Mirror Across Line", i.flipH.offered && !envelopeOrPath);
     const bool envelope = board && board->envelopeBoard;
-    enable("Flip Horizontally", i.flipHOffered && !envelope);
-    enable("Flip Vertically", i.flipVOffered && !envelope);
+    enable("Flip Horizontally", i.flipH.offered && !envelope);
+    enable("Flip Vertically", i.flipV.offered && !envelope);
     for (const char* name : {"Rotate 180°", "Rotate 90° CCW", "Rotate 90° CW"})
-        enable(name, i.rotateOffered && !envelope);
+        enable(name, i.rotate.offered && !envelope);
 
     // Tilt.
     auto* tilt = panel(QLatin1String(CarvTiltDialogKey));
-    if (!i.tiltOffered || editor) {
+    if (!i.tilt.offered || editor) {
         disconnect(this, &MainForm::toolChanged, this, &MainForm::hideTilt);
         if (auto* w = qobject_cast<QWidget*>(tilt))
             w->hide();
@@ -354,8 +354,8 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
     check("Tilt Tool", i.hTilt != 0 || i.vTilt != 0);
 
-    enable("Copy Array", i.copyOffsetOffered && !envelopeOrPath);
-    enable("Delete", i.deleteOffered && !envelopeOrPath);
+    enable("Copy Array", i.copyOffset.offered && !envelopeOrPath);
+    enable("Delete", i.deleteSelection.offered && !envelopeOrPath);
     {
         auto* editing = qobject_cast<BoardEditor*>(view);
         enable("Remove Cutout", editing && editing->selectionHasCutout());
@@ -363,7 +363,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     // Feather, compared in whole board units.
     {
-        const bool on = i.featherOffered && !profileOrEnvelope;
+        const bool on = i.feather.offered && !profileOrEnvelope;
         if (m_featherButton)
             m_featherButton->setEnabled(on);
         const char* const names[] = {"Feather None", "Feather eigth inch", "Feather quarter inch",
@@ -373,8 +373,8 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         auto units = [unitsPerInch](double inches) { return std::round(inches * unitsPerInch); };
         const char* checked = "Feather None";
         QAction* custom = action(QStringLiteral("#customFeather"));
-        const double feather = units(i.feather);
-        if (i.featherSet && feather != 0) {
+        const double feather = units(i.feather.value);
+        if (i.feather.set && feather != 0) {
             if (feather == units(0.5))
                 checked = "Feather half inch";
             else if (feather == units(0.25))
@@ -387,7 +387,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         check(checked, true);
         if (custom) {
             if (qstrcmp(checked, "#customFeather") == 0)
-                custom->setText(tr("Feather: ") + QString::number(double(i.feather), 'G', 3) + tr(" Inch"));
+                custom->setText(tr("Feather: ") + QString::number(double(i.feather.value), 'G', 3) + tr(" Inch"));
             else
                 custom->setText(tr("Feather: Custom"));
         }
@@ -397,21 +397,21 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     // Draft: the custom action carries the hundreds above a hundred.
     {
-        const bool on = i.draftOffered && !profileOrEnvelope;
+        const bool on = i.draft.offered && !profileOrEnvelope;
         if (m_draftButton)
             m_draftButton->setEnabled(on);
         const char* const names[] = {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"};
         for (const char* name : names)
             enable(name, on);
         QAction* custom = action(QStringLiteral("Draft Custom"));
-        if (i.draft >= 0 && i.draft <= 3) {
-            check(names[i.draft], true);
+        if (i.draft.value >= 0 && i.draft.value <= 3) {
+            check(names[i.draft.value], true);
             if (custom)
                 custom->setText(tr("Draft: Custom"));
         } else {
             check("Draft Custom", true);
             if (custom)
-                custom->setText(tr("Draft: ") + QString::number(i.draft - 100));
+                custom->setText(tr("Draft: ") + QString::number(i.draft.value - 100));
         }
         if (m_draftButton)
             m_draftButton->disableDefaultActions(QIcon());
@@ -421,21 +421,21 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     // Dither.
     {
-        const bool on = i.ditherOffered && !profileOrEnvelope;
+        const bool on = i.dither.offered && !profileOrEnvelope;
         static const char* const names[] = {"Raster",  "Floyd-Steinberg", "Atkinson", "Ordered (Bayer)", "Burkes",
                                             "Stucki",  "Sierra",          "Jarvis",   "Halftone"};
         for (const char* name : names)
             enable(name, on);
-        check(i.dither >= 1 && i.dither <= 8 ? names[i.dither] : names[0], true);
+        check(i.dither.value >= 1 && i.dither.value <= 8 ? names[i.dither.value] : names[0], true);
     }
 
     enable("Edit Cut Path",
-           (i.minTabsOffered || i.tabSpacingOffered || i.tabWidthOffered || i.tabHeightOffered) && !editor);
+           (i.minTabs.offered || i.tabSpacing.offered || i.tabWidth.offered || i.tabHeight.offered) && !editor);
 
-    if (i.routMaxPassDepthOffered && i.routMaxPassDepthSet && !editor)
-        lastRoutMaxPassDepth = i.routMaxPassDepth;
-    if (i.cleanPassOffered && i.cleanPassSet && !editor)
-        lastCleanPass = i.cleanPass;
+    if (i.routMaxPassDepth.offered && i.routMaxPassDepth.set && !editor)
+        lastRoutMaxPassDepth = i.routMaxPassDepth.value;
+    if (i.cleanPass.offered && i.cleanPass.set && !editor)
+        lastCleanPass = i.cleanPass.value;
     // The cut-out dialog follows the selection while it is hidden; an open
     // one keeps what the user is editing.
     {
@@ -445,34 +445,34 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             auto* cutOut = dynamic_cast<CutOutDialogIF*>(object);
             if (cutOut) {
                 auto tabValue = [](bool set, int value) { return set ? value : -1; };
-                if (i.minTabsOffered)
-                    cutOut->setMinTabs(tabValue(i.minTabsSet, i.minTabs));
-                if (i.tabSpacingOffered)
-                    cutOut->setTabSpacing(tabValue(i.tabSpacingSet, i.tabSpacing));
-                if (i.tabWidthOffered)
-                    cutOut->setTabWidth(tabValue(i.tabWidthSet, i.tabWidth));
-                if (i.tabHeightOffered)
-                    cutOut->setTabHeight(tabValue(i.tabHeightSet, i.tabHeight));
+                if (i.minTabs.offered)
+                    cutOut->setMinTabs(tabValue(i.minTabs.set, i.minTabs.value));
+                if (i.tabSpacing.offered)
+                    cutOut->setTabSpacing(tabValue(i.tabSpacing.set, i.tabSpacing.value));
+                if (i.tabWidth.offered)
+                    cutOut->setTabWidth(tabValue(i.tabWidth.set, i.tabWidth.value));
+                if (i.tabHeight.offered)
+                    cutOut->setTabHeight(tabValue(i.tabHeight.set, i.tabHeight.value));
             }
-            if (i.insetOffered && i.insetSet && board)
-                lastInset = i.inset;
+            if (i.inset.offered && i.inset.set && board)
+                lastInset = i.inset.value;
             if (cutOut) {
-                if (i.cutInsetOffered)
-                    cutOut->setInset(i.cutInsetSet ? i.cutInset / upm : 0.0, !i.cutInsetSet);
-                if (i.cutMaxPassDepthOffered)
-                    cutOut->setMaxPassDepth(i.cutMaxPassDepthSet ? i.cutMaxPassDepth / upm : 0.0,
-                                            !i.cutMaxPassDepthSet);
-                if (i.cleanPassOffered)
-                    cutOut->setCleanPass(i.cleanPass);
-                if (i.cutBitOffered)
-                    cutOut->setCurrentBit(i.cutBitSet ? i.cutBit : nullptr);
+                if (i.cutInset.offered)
+                    cutOut->setInset(i.cutInset.set ? i.cutInset.value / upm : 0.0, !i.cutInset.set);
+                if (i.cutMaxPassDepth.offered)
+                    cutOut->setMaxPassDepth(i.cutMaxPassDepth.set ? i.cutMaxPassDepth.value / upm : 0.0,
+                                            !i.cutMaxPassDepth.set);
+                if (i.cleanPass.offered)
+                    cutOut->setCleanPass(i.cleanPass.value);
+                if (i.cutBit.offered)
+                    cutOut->setCurrentBit(i.cutBit.set ? i.cutBit.value : nullptr);
             }
         }
     }
 
     // The tab dialog starts from the selection's placed tabs. Its depth is
     // in the board's measure unit, as it hands it back.
-    if (i.placeTabOffered && !editor) {
+    if (i.placeTab.offered && !editor) {
         if (auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(TabDialogKey)))) {
             tabs->setMetric(metric);
             tabs->setUnitsPerMeasure(int(upm));
@@ -483,8 +483,8 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         }
     }
 
-    enable("Make Group", i.makeGroupOffered && !editor);
-    enable("Ungroup", i.ungroupOffered && !editor);
+    enable("Make Group", i.makeGroup.offered && !editor);
+    enable("Ungroup", i.ungroup.offered && !editor);
     for (const char* name : {"Cut", "Copy", "Duplicate"})
         enable(name, i.anySelected && !envelopeOrPath);
 
@@ -502,36 +502,36 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     // Merge and clip.
     {
-        const bool merge = i.mergeTypeOffered && !profileOrEnvelope;
+        const bool merge = i.mergeType.offered && !profileOrEnvelope;
         for (const char* name : {"Merge None", "Merge Additive", "Merge Subtractive", "Merge Additive (Abs)"})
             enable(name, merge);
-        check(i.mergeType == 4    ? "Merge Additive"
-              : i.mergeType == 5  ? "Merge Subtractive"
-              : i.mergeType == 13 ? "Merge Additive (Abs)"
+        check(i.mergeType.value == 4    ? "Merge Additive"
+              : i.mergeType.value == 5  ? "Merge Subtractive"
+              : i.mergeType.value == 13 ? "Merge Additive (Abs)"
                                   : "Merge None",
               true);
-        const bool clip = i.clipTypeOffered && !profileOrEnvelope;
+        const bool clip = i.clipType.offered && !profileOrEnvelope;
         for (const char* name : {"Clip None", "Clip Inclusive", "Clip Exclusive"})
             enable(name, clip);
-        check(i.clipType == 1 ? "Clip Inclusive" : i.clipType == 2 ? "Clip Exclusive" : "Clip None", true);
+        check(i.clipType.value == 1 ? "Clip Inclusive" : i.clipType.value == 2 ? "Clip Exclusive" : "Clip None", true);
     }
 
     // Bit optimisation.
     {
-        const bool on = i.optLevelOffered && !profileOrEnvelope;
+        const bool on = i.optLevel.offered && !profileOrEnvelope;
         if (m_bitOptButton)
             m_bitOptButton->setEnabled(on);
         for (const char* name : {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
                                  "Bit Optimization Best"})
             enable(name, on);
-        check(i.optLevel == 25                        ? "Bit Optimization Low"
-              : i.optLevel == 50                      ? "Bit Optimization Medium"
-              : i.optLevel == 75 || i.optLevel == 100 ? "Bit Optimization Best"
+        check(i.optLevel.value == 25                        ? "Bit Optimization Low"
+              : i.optLevel.value == 50                      ? "Bit Optimization Medium"
+              : i.optLevel.value == 75 || i.optLevel.value == 100 ? "Bit Optimization Best"
                                                       : "Bit Optimization None",
               true);
         if (m_bitOptButton)
             m_bitOptButton->disableDefaultActions(QIcon());
-        enable("Auto Optimize", (i.optLevelOffered || i.featherOffered || i.draftOffered) && !profileOrEnvelope);
+        enable("Auto Optimize", (i.optLevel.offered || i.feather.offered || i.draft.offered) && !profileOrEnvelope);
     }
 
     // The input tool bar.
@@ -551,38 +551,38 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     QLabel* depthUnits = m_unitLabels[0];
     QLabel* lengthUnits = m_unitLabels[1];
     QLabel* sizeUnits = m_unitLabels[2];
-    const bool depthOn = i.depthOffered && !profileOrEnvelope;
-    enableLabel(sizeLabel, i.widthOffered || i.heightOffered);
-    enableLabel(sizeUnits, i.widthOffered || i.heightOffered);
+    const bool depthOn = i.depth.offered && !profileOrEnvelope;
+    enableLabel(sizeLabel, i.width.offered || i.height.offered);
+    enableLabel(sizeUnits, i.width.offered || i.height.offered);
     if (m_widthEdit)
-        m_widthEdit->setEnabled(i.widthOffered);
+        m_widthEdit->setEnabled(i.width.offered);
     if (m_heightEdit)
-        m_heightEdit->setEnabled(i.heightOffered);
+        m_heightEdit->setEnabled(i.height.offered);
     enableLabel(depthLabel, depthOn);
     enableLabel(depthUnits, depthOn);
     if (m_depthEdit)
-        m_depthEdit->setEnabled(depthOn && !(i.pierceSet && i.pierce));
+        m_depthEdit->setEnabled(depthOn && !(i.pierce.set && i.pierce.value));
     if (m_piercedBox)
-        m_piercedBox->setEnabled(i.pierceOffered && !editor);
+        m_piercedBox->setEnabled(i.pierce.offered && !editor);
     if (m_flattenBox)
-        m_flattenBox->setEnabled(i.flattenOffered && !profileOrEnvelope);
+        m_flattenBox->setEnabled(i.flatten.offered && !profileOrEnvelope);
     if (m_conformBox)
-        m_conformBox->setEnabled(i.conformOffered && !editor);
+        m_conformBox->setEnabled(i.conform.offered && !editor);
     if (m_skipRastersBox) {
         m_skipRastersBox->setEnabled(newer && !editor);
         m_skipRastersBox->setChecked(newer && board->skipRaster);
     }
-    enable("Floor Feather", i.floorFeatherOffered && !profileOrEnvelope);
-    if (!i.floorFeatherOffered)
+    enable("Floor Feather", i.floorFeather.offered && !profileOrEnvelope);
+    if (!i.floorFeather.offered)
         check("Floor Feather", false);
-    enableLabel(lengthLabel, i.lengthOffered);
+    enableLabel(lengthLabel, i.length.offered);
     if (m_lengthEdit)
-        m_lengthEdit->setEnabled(i.lengthOffered);
-    enableLabel(lengthUnits, i.lengthOffered || i.riseOffered);
-    enableLabel(riseLabel, i.riseOffered);
+        m_lengthEdit->setEnabled(i.length.offered);
+    enableLabel(lengthUnits, i.length.offered || i.rise.offered);
+    enableLabel(riseLabel, i.rise.offered);
     if (m_riseEdit)
-        m_riseEdit->setEnabled(i.riseOffered);
-    const bool angleOn = i.angleOffered || i.radiusOffered;
+        m_riseEdit->setEnabled(i.rise.offered);
+    const bool angleOn = i.angle.offered || i.radius.offered;
     const bool trimming = toolAction(m_currentTool) && toolAction(m_currentTool) == action(QStringLiteral("Trim Tool"));
     enableLabel(angleLabel, angleOn);
     if (m_angleEdit)
@@ -596,7 +596,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     };
 
     // Sizes: a path board's record carries them; elsewhere the view's box.
-    if (i.widthSet || i.heightSet) {
+    if (i.width.set || i.height.set) {
         if (sizeUnits)
             sizeUnits->setText(unit);
     }
@@ -611,30 +611,30 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
     if (m_widthEdit) {
         intOnly(m_widthEdit, false);
-        if (i.widthSet && view)
-            m_widthEdit->setValue((pathBoard ? i.width : boxWidth) / upm, 3);
+        if (i.width.set && view)
+            m_widthEdit->setValue((pathBoard ? i.width.value : boxWidth) / upm, 3);
         else
             m_widthEdit->clear();
     }
     if (m_heightEdit) {
         intOnly(m_heightEdit, false);
-        if (i.heightSet && view)
-            m_heightEdit->setValue((pathBoard ? i.height : boxHeight) / upm, 3);
+        if (i.height.set && view)
+            m_heightEdit->setValue((pathBoard ? i.height.value : boxHeight) / upm, 3);
         else
             m_heightEdit->clear();
     }
 
     // Length.
     if (m_lengthEdit) {
-        if (i.lengthOffered) {
+        if (i.length.offered) {
             if (lengthLabel)
                 lengthLabel->setText(tr("Length"));
             m_lengthEdit->setToolTip(tr("Set Carving Length"));
             if (lengthUnits)
                 lengthUnits->setText(unit);
             intOnly(m_lengthEdit, false);
-            if (i.lengthSet)
-                m_lengthEdit->setValue(i.length / upm, 3);
+            if (i.length.set)
+                m_lengthEdit->setValue(i.length.value / upm, 3);
             else
                 m_lengthEdit->clear();
         } else {
@@ -644,15 +644,15 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     // Rise: whole numbers.
     if (m_riseEdit) {
-        if (!i.riseOffered || profileOrEnvelope) {
+        if (!i.rise.offered || profileOrEnvelope) {
             m_riseEdit->clear();
         } else {
             if (riseLabel)
                 riseLabel->setText(tr("Height"));
             m_riseEdit->setToolTip(tr("Set Carving Height"));
-            if (i.riseSet) {
+            if (i.rise.set) {
                 intOnly(m_riseEdit, true);
-                m_riseEdit->setText(QString::number(qint64(std::trunc(i.rise))));
+                m_riseEdit->setText(QString::number(qint64(std::trunc(i.rise.value))));
             } else {
                 m_riseEdit->clear();
             }
@@ -661,24 +661,24 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     // The angle entry shows an angle, a radius or a diameter.
     if (m_angleEdit) {
-        if (i.angleOffered) {
+        if (i.angle.offered) {
             angleShowsRadius = false;
             radiusShowsDiameter = false;
             if (angleLabel)
                 angleLabel->setText(tr("Angle:"));
             intOnly(m_angleEdit, true);
-            if (i.angleSet)
-                m_angleEdit->setText(QString::number(i.angle));
+            if (i.angle.set)
+                m_angleEdit->setText(QString::number(i.angle.value));
             else
                 m_angleEdit->clear();
-        } else if (i.radiusOffered) {
+        } else if (i.radius.offered) {
             angleShowsRadius = true;
             radiusShowsDiameter = i.radiusIsDiameter;
             if (angleLabel)
                 angleLabel->setText(i.radiusIsDiameter ? tr("Diameter:") : tr("Radius:"));
             intOnly(m_angleEdit, false);
-            if (i.radiusSet)
-                m_angleEdit->setValue(i.radius / upm, 3);
+            if (i.radius.set)
+                m_angleEdit->setValue(i.radius.value / upm, 3);
             else
                 m_angleEdit->clear();
         } else {
@@ -689,12 +689,12 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     // Depth.
     if (depthOn && depthUnits)
         depthUnits->setText(unit);
-    if (i.depthSet && !profileOrEnvelope) {
+    if (i.depth.set && !profileOrEnvelope) {
         if (m_depthEdit) {
             intOnly(m_depthEdit, false);
-            m_depthEdit->setValue(i.depth / upm, 3);
+            m_depthEdit->setValue(i.depth.value / upm, 3);
         }
-        lastDepth = Dim(i.depth);
+        lastDepth = Dim(i.depth.value);
     } else {
         if (m_depthEdit)
             m_depthEdit->clear();
@@ -717,44 +717,44 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         else if (!offered)
             box->setCheckState(Qt::Unchecked);
     };
-    showTri(m_piercedBox, i.pierceOffered, i.pierceSet, editor, i.pierceMixed, i.pierce);
-    showTri(m_flattenBox, i.flattenOffered, i.flattenSet, profileOrEnvelope, i.flattenMixed, i.flatten);
-    showTri(m_conformBox, i.conformOffered, i.conformSet, editor, i.conformMixed, i.conform);
+    showTri(m_piercedBox, i.pierce.offered, i.pierce.set, editor, i.pierce.mixed, i.pierce.value);
+    showTri(m_flattenBox, i.flatten.offered, i.flatten.set, profileOrEnvelope, i.flatten.mixed, i.flatten.value);
+    showTri(m_conformBox, i.conform.offered, i.conform.set, editor, i.conform.mixed, i.conform.value);
 
-    if (i.floorFeatherSet && !profileOrEnvelope)
-        check("Floor Feather", i.floorFeather && !i.floorFeatherMixed);
+    if (i.floorFeather.set && !profileOrEnvelope)
+        check("Floor Feather", i.floorFeather.value && !i.floorFeather.mixed);
 
     // Outline and laser commands.
     for (const char* name : {"Outline Patterns", "Carving Cutout", "Slice to Layers"})
-        enable(name, i.outlineOffered && !editor);
+        enable(name, i.outline.offered && !editor);
     // A drawn figure is cut out by its cut path: the greyed command says so.
     if (QAction* cutout = action(QStringLiteral("Carving Cutout")))
-        cutout->setToolTip(!i.outlineOffered && i.cutOutOffered
+        cutout->setToolTip(!i.outline.offered && i.cutOut.offered
                                ? tr("Carving Cutout cuts out a pattern.  To cut out a drawn figure, turn on "
                                     "\"Cut Path\".")
                                : tr("Cut out the selected object(s): offset the outline by 1.5x the bit "
                                     "diameter and pierce it"));
     for (const char* name : {"Crop Pattern", "Laser Cut"})
-        enable(name, i.cutOutOffered && !editor);
+        enable(name, i.cutOut.offered && !editor);
     for (const char* name : {"Carve Region", "Laser Fill"}) {
-        enable(name, i.regionOffered && !editor);
-        check(name, i.regionOffered && i.region);
+        enable(name, i.region.offered && !editor);
+        check(name, i.region.offered && i.region.value);
     }
-    enable("Etch", (i.bitOffered || i.cutOutOffered) && !editor);
+    enable("Etch", (i.bit.offered || i.cutOut.offered) && !editor);
     enable("Layer Slicer", !editor);
     enable("AI Layer Slicer", !editor);
-    enable("Laser Vector Group", i.vectorGroupOffered && !editor);
+    enable("Laser Vector Group", i.vectorGroup.offered && !editor);
 
     {
         const bool testable = LaserProvider::instance() && viewBoard && (viewBoard->laser || viewBoard->isTarvish2()) &&
                               !editor;
         enable("Material Test", testable);
-        enable("Use Settings", testable && i.laserOffered && !i.laserMixed);
+        enable("Use Settings", testable && i.laser.offered && !i.laser.mixed);
         if (QAction* use = action(QStringLiteral("Use Settings"))) {
-            if (i.laserOffered && i.laserMixed)
+            if (i.laser.offered && i.laser.mixed)
                 use->setToolTip(tr("This runs more than one set of settings.  Select a single square -- the "
                                    "Carving List names each one by its values."));
-            else if (i.laserOffered)
+            else if (i.laser.offered)
                 use->setToolTip(
                     tr("Save the selected item's laser settings into the material, or apply them to the selection"));
             else
@@ -763,32 +763,32 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
 
     // Surfaces.
-    enable("Select Surface", i.surfaceOffered && !editor);
-    enable("Puff", i.puffOffered && !editor);
-    check("Puff", i.surfaceType == 7);
-    enable("Edge Profile", (i.puffOffered || i.surfaceOffered) && !editor);
-    check("Edge Profile", i.surfaceType == 10);
-    enable("Extrude", i.extrudeOffered && !editor);
-    enable("Revolve", i.revolveOffered && !editor);
+    enable("Select Surface", i.surface.offered && !editor);
+    enable("Puff", i.puff.offered && !editor);
+    check("Puff", i.surface.value == 7);
+    enable("Edge Profile", (i.puff.offered || i.surface.offered) && !editor);
+    check("Edge Profile", i.surface.value == 10);
+    enable("Extrude", i.extrude.offered && !editor);
+    enable("Revolve", i.revolve.offered && !editor);
     if (m_sweepButton)
-        m_sweepButton->setEnabled(i.sweepOffered && !editor);
-    enable("Sweep Rounded", i.sweepOffered && !editor);
-    enable("Sweep Corner", i.sweepOffered && !editor);
-    enable("Sweep with Rails", i.railSweepOffered && !editor);
+        m_sweepButton->setEnabled(i.sweep.offered && !editor);
+    enable("Sweep Rounded", i.sweep.offered && !editor);
+    enable("Sweep Corner", i.sweep.offered && !editor);
+    enable("Sweep with Rails", i.railSweep.offered && !editor);
     if (m_sweepButton) {
-        const char* sweep = i.surfaceType == 5   ? "Sweep Corner"
-                            : i.surfaceType == 6 ? "Sweep Rounded"
-                            : i.surfaceType == 8 ? "Sweep with Rails"
+        const char* sweep = i.surface.value == 5   ? "Sweep Corner"
+                            : i.surface.value == 6 ? "Sweep Rounded"
+                            : i.surface.value == 8 ? "Sweep with Rails"
                                                  : nullptr;
         if (QAction* a = sweep ? action(QLatin1String(sweep)) : nullptr)
             m_sweepButton->setDefaultAction(a);
     }
 
     const std::pair<const char*, bool> offeredAlone[] = {
-        {"Tilt Tool", i.tiltOffered},         {"Vector Group", i.vectorGroupOffered},
-        {"Pocket Region", i.pocketRegionOffered}, {"Join as Union", i.joinUnionOffered},
-        {"Warp Tool", i.envelopeOffered},     {"Position Group", i.positionGroupOffered},
-        {"Pattern Along Path", i.trajectoryOffered},
+        {"Tilt Tool", i.tilt.offered},         {"Vector Group", i.vectorGroup.offered},
+        {"Pocket Region", i.pocketRegion.offered}, {"Join as Union", i.joinUnion.offered},
+        {"Warp Tool", i.envelope.offered},     {"Position Group", i.positionGroup.offered},
+        {"Pattern Along Path", i.trajectory.offered},
     };
     for (const auto& [name, offered] : offeredAlone)
         enable(name, offered && !editor);
@@ -798,32 +798,32 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     if (m_recentFiles)
         m_recentFiles->setEnabled(!editor);
 
-    cutPathAvailable = i.cutOutOffered;
-    outlineAvailable = i.outlineOffered;
+    cutPathAvailable = i.cutOut.offered;
+    outlineAvailable = i.outline.offered;
     enable("Cut Path", (cutPathAvailable || outlineAvailable) && !editor);
-    check("Cut Path", i.cutOutSet && i.cutOut);
+    check("Cut Path", i.cutOut.set && i.cutOut.value);
 
-    enable("Invert Pattern", i.invertOffered && !profileOrEnvelope);
-    check("Invert Pattern", i.invertSet && i.invert);
-    enable("Edit Outline Tool", i.convertToCLinesOffered && !editor);
-    enable("Hide Carving", i.hideOffered && !editor);
-    check("Hide Carving", i.hideSet && i.hidden);
-    enable("Place Tabs", i.placeTabOffered && !editor);
-    enable("Text Along Path", i.decorateOffered && !editor);
-    enable("Remove Text Along Path", i.removeDecorationOffered && !editor);
+    enable("Invert Pattern", i.invert.offered && !profileOrEnvelope);
+    check("Invert Pattern", i.invert.set && i.invert.value);
+    enable("Edit Outline Tool", i.convertToCLines.offered && !editor);
+    enable("Hide Carving", i.hide.offered && !editor);
+    check("Hide Carving", i.hide.set && i.hide.value);
+    enable("Place Tabs", i.placeTab.offered && !editor);
+    enable("Text Along Path", i.decorate.offered && !editor);
+    enable("Remove Text Along Path", i.removeDecoration.offered && !editor);
 
-    enable("Individual", i.individualBitOffered && !editor);
-    enable("Select Bit", i.bitOffered && !editor);
-    lastBit = i.bitSet ? i.bit : nullptr;
-    enable("Rout Profiles", i.profileOffered && !editor);
-    enable("Edit Profile", i.reverseProfileOffered && !editor);
-    enable("Offset Path", i.pathOffsetOffered && !envelopeOrPath && PathDialogProvider::instance());
-    enable("Simplify Path", i.pathSimplifyOffered && !envelopeOrPath && PathDialogProvider::instance());
+    enable("Individual", i.individualBit.offered && !editor);
+    enable("Select Bit", i.bit.offered && !editor);
+    lastBit = i.bit.set ? i.bit.value : nullptr;
+    enable("Rout Profiles", i.profile.offered && !editor);
+    enable("Edit Profile", i.reverseProfile.offered && !editor);
+    enable("Offset Path", i.pathOffset.offered && !envelopeOrPath && PathDialogProvider::instance());
+    enable("Simplify Path", i.pathSimplify.offered && !envelopeOrPath && PathDialogProvider::instance());
 
-    lastProfile = i.profileSet ? i.profile : 0;
-    lastProfileReversed = i.profileReversed;
+    lastProfile = i.profile.set ? i.profile.value : 0;
+    lastProfileReversed = i.reverseProfile.value;
 
-    enable("Make Pattern", i.makePatternOffered && !editor);
+    enable("Make Pattern", i.makePattern.offered && !editor);
     enable("Extract Patterns", i.hasPatternCarvings);
 
     fillingControls = wasFilling;
@@ -850,27 +850,27 @@ void send(MainForm& form, bool readControls, Raise raise)
 
 void MainForm::carvingDepthChanged()
 {
-    send(*this, true, [](CarvingInfo& i) { i.depthSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.depth.set = true; });
 }
 
 void MainForm::carvingLengthChanged()
 {
-    send(*this, true, [](CarvingInfo& i) { i.lengthSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.length.set = true; });
 }
 
 void MainForm::carvingRiseChanged()
 {
-    send(*this, true, [](CarvingInfo& i) { i.riseSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.rise.set = true; });
 }
 
 void MainForm::carvingAngleChanged()
 {
     send(*this, true, [this](CarvingInfo& i) {
         if (angleShowsRadius) {
-            i.radiusSet = true;
+            i.radius.set = true;
             i.radiusIsDiameter = radiusShowsDiameter;
         } else {
-            i.angleSet = true;
+            i.angle.set = true;
         }
     });
 }
@@ -879,24 +879,24 @@ void MainForm::floorFeatherChanged()
 {
     QAction* floor = action(QStringLiteral("Floor Feather"));
     send(*this, true, [floor](CarvingInfo& i) {
-        i.floorFeatherSet = true;
-        i.floorFeather = floor && floor->isChecked();
+        i.floorFeather.set = true;
+        i.floorFeather.value = floor && floor->isChecked();
     });
 }
 
 void MainForm::carvingInvert(bool)
 {
-    send(*this, true, [](CarvingInfo& i) { i.invertSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.invert.set = true; });
 }
 
 void MainForm::carvingHideToggled(bool)
 {
-    send(*this, true, [](CarvingInfo& i) { i.hideSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.hide.set = true; });
 }
 
 void MainForm::featherFlip()
 {
-    send(*this, true, [](CarvingInfo& i) { i.featherFlipSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.featherFlip.set = true; });
 }
 
 void MainForm::ReverseCutAction_activated()
@@ -906,17 +906,17 @@ void MainForm::ReverseCutAction_activated()
 
 void MainForm::CopyOffsetAction_activated()
 {
-    send(*this, true, [](CarvingInfo& i) { i.copyOffsetSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.copyOffset.set = true; });
 }
 
 void MainForm::convertToCLines()
 {
-    send(*this, true, [](CarvingInfo& i) { i.convertToCLinesSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.convertToCLines.set = true; });
 }
 
 void MainForm::cutFlip()
 {
-    send(*this, true, [](CarvingInfo& i) { i.cutFlipSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.cutFlip.set = true; });
     if (BoardWin* view = activeWin())
         view->update(false);
 }
@@ -924,8 +924,8 @@ void MainForm::cutFlip()
 void MainForm::cutHide(bool on)
 {
     send(*this, true, [on](CarvingInfo& i) {
-        i.cutHiddenSet = true;
-        i.cutHidden = on;
+        i.cutHidden.set = true;
+        i.cutHidden.value = on;
     });
     if (BoardWin* view = activeWin())
         view->update(false);
@@ -934,8 +934,8 @@ void MainForm::cutHide(bool on)
 void MainForm::sweepRound()
 {
     send(*this, true, [](CarvingInfo& i) {
-        i.sweepSet = true;
-        i.surfaceType = 6;
+        i.sweep.set = true;
+        i.surface.value = 6;
         i.sweepVariant = 0;
     });
 }
@@ -943,8 +943,8 @@ void MainForm::sweepRound()
 void MainForm::sweepCorner()
 {
     send(*this, true, [](CarvingInfo& i) {
-        i.sweepSet = true;
-        i.surfaceType = 5;
+        i.sweep.set = true;
+        i.surface.value = 5;
         i.sweepVariant = 1;
     });
 }
@@ -952,8 +952,8 @@ void MainForm::sweepCorner()
 void MainForm::sweepRail()
 {
     send(*this, true, [](CarvingInfo& i) {
-        i.sweepSet = true;
-        i.surfaceType = 8;
+        i.sweep.set = true;
+        i.surface.value = 8;
     });
 }
 
@@ -967,8 +967,8 @@ void MainForm::bitOptSelected(QAction* triggered)
     if (level < 0)
         return;
     send(*this, true, [level](CarvingInfo& i) {
-        i.optLevelSet = true;
-        i.optLevel = level;
+        i.optLevel.set = true;
+        i.optLevel.value = level;
     });
 }
 
@@ -979,8 +979,8 @@ void MainForm::clipSelected(QAction* triggered)
         return;
     emit clipTypeChosen(type);
     send(*this, true, [type](CarvingInfo& i) {
-        i.clipTypeSet = true;
-        i.clipType = type;
+        i.clipType.set = true;
+        i.clipType.value = type;
     });
 }
 
@@ -993,8 +993,8 @@ void MainForm::mergeStyleSelected(QAction* triggered)
         return;
     emit mergeTypeChosen(type);
     send(*this, true, [type](CarvingInfo& i) {
-        i.mergeTypeSet = true;
-        i.mergeType = type;
+        i.mergeType.set = true;
+        i.mergeType.value = type;
     });
 }
 
@@ -1006,8 +1006,8 @@ void MainForm::ditherSelected(QAction* triggered)
     if (mode < 0)
         return;
     send(*this, true, [mode](CarvingInfo& i) {
-        i.ditherSet = true;
-        i.dither = mode;
+        i.dither.set = true;
+        i.dither.value = mode;
     });
 }
 
@@ -1051,8 +1051,8 @@ void MainForm::featherSelected(QAction* triggered)
         inches = thousandths / 1000.0;
     }
     send(*this, true, [inches](CarvingInfo& i) {
-        i.featherSet = true;
-        i.feather = float(inches);
+        i.feather.set = true;
+        i.feather.value = float(inches);
     });
 }
 
@@ -1081,8 +1081,8 @@ void MainForm::draftSelected(QAction* triggered)
             return;
     }
     send(*this, true, [draft](CarvingInfo& i) {
-        i.draftSet = true;
-        i.draft = draft;
+        i.draft.set = true;
+        i.draft.value = draft;
     });
 }
 
@@ -1102,9 +1102,9 @@ void MainForm::center(QAction* triggered)
     QAction* h = action(QStringLiteral("Center Horizontally"));
     QAction* v = action(QStringLiteral("Center Vertically"));
     if (triggered == v) {
-        send(*this, true, [](CarvingInfo& i) { i.vCenterSet = true; });
+        send(*this, true, [](CarvingInfo& i) { i.vCenter.set = true; });
     } else if (triggered == h) {
-        send(*this, true, [](CarvingInfo& i) { i.hCenterSet = true; });
+        send(*this, true, [](CarvingInfo& i) { i.hCenter.set = true; });
     } else if (triggered == action(QStringLiteral("Center Both"))) {
         // The two check marks first show the selection.
         if (BoardWin* view = activeWin(); view && view->board())
@@ -1113,8 +1113,8 @@ void MainForm::center(QAction* triggered)
         h->setChecked(!both);
         v->setChecked(!both);
         send(*this, true, [](CarvingInfo& i) {
-            i.hCenterSet = true;
-            i.vCenterSet = true;
+            i.hCenter.set = true;
+            i.vCenter.set = true;
         });
     }
 }
@@ -1126,23 +1126,23 @@ void MainForm::align(QAction* triggered)
     CarvingInfo info;
     auto is = [this, triggered](const char* name) { return triggered == action(QString::fromUtf8(name)); };
     if (is("Align Top"))
-        info.alignTopSet = true;
+        info.alignTop.set = true;
     else if (is("Align Bottom"))
-        info.alignBottomSet = true;
+        info.alignBottom.set = true;
     else if (is("Align Left"))
-        info.alignLeftSet = true;
+        info.alignLeft.set = true;
     else if (is("Align Right"))
-        info.alignRightSet = true;
+        info.alignRight.set = true;
     else if (is("Align Center Horizontally"))
-        info.alignCentresHSet = true;
+        info.alignCentresH.set = true;
     else if (is("Align Center Vertically"))
-        info.alignCentresVSet = true;
+        info.alignCentresV.set = true;
     else if (is("Center Group Horizontally"))
-        info.centerGroupHSet = true;
+        info.centerGroupH.set = true;
     else if (is("Center Group Vertically"))
-        info.centerGroupVSet = true;
+        info.centerGroupV.set = true;
     else if (is("Center Group Both"))
-        info.centerGroupHSet = info.centerGroupVSet = true;
+        info.centerGroupH.set = info.centerGroupV.set = true;
     else
         return;
     sendCarvingInfo(&info, true);
@@ -1156,16 +1156,16 @@ void MainForm::mirror(QAction* triggered)
     QAction* v = action(QStringLiteral("Mirror Vertically"));
     QAction* d = action(QStringLiteral("Mirror Diagonally"));
     if (triggered == h) {
-        send(*this, true, [](CarvingInfo& i) { i.mirrorHSet = true; });
+        send(*this, true, [](CarvingInfo& i) { i.mirrorH.set = true; });
     } else if (triggered == v) {
-        send(*this, true, [](CarvingInfo& i) { i.mirrorVSet = true; });
+        send(*this, true, [](CarvingInfo& i) { i.mirrorV.set = true; });
     } else if (triggered == d) {
-        send(*this, true, [](CarvingInfo& i) { i.mirrorDSet = true; });
+        send(*this, true, [](CarvingInfo& i) { i.mirrorD.set = true; });
     } else if (triggered == action(QStringLiteral("Mirror All"))) {
         const bool state = !(h->isChecked() && v->isChecked() && d->isChecked());
         for (QAction* a : {h, v, d})
             a->setChecked(state);
-        send(*this, true, [](CarvingInfo& i) { i.mirrorHSet = i.mirrorVSet = i.mirrorDSet = true; });
+        send(*this, true, [](CarvingInfo& i) { i.mirrorH.set = i.mirrorV.set = i.mirrorD.set = true; });
     } else if (triggered == action(QStringLiteral("Mirror Across Line"))) {
         // The view's own tool: no record, the active view starts it.
         if (auto* view = qobject_cast<BoardEditor*>(activeWin()))
@@ -1180,18 +1180,18 @@ void MainForm::flipRotate(QAction* triggered)
     auto is = [this, triggered](const char* name) { return triggered == action(QString::fromUtf8(name)); };
     CarvingInfo info;
     if (is("Flip Horizontally")) {
-        info.flipHSet = true;
+        info.flipH.set = true;
     } else if (is("Flip Vertically")) {
-        info.flipVSet = true;
+        info.flipV.set = true;
     } else if (is("Rotate 180°")) {
-        info.rotateSet = true;
-        info.rotateBy = 180;
+        info.rotate.set = true;
+        info.rotate.value = 180;
     } else if (is("Rotate 90° CCW")) {
-        info.rotateSet = true;
-        info.rotateBy = 90;
+        info.rotate.set = true;
+        info.rotate.value = 90;
     } else if (is("Rotate 90° CW")) {
-        info.rotateSet = true;
-        info.rotateBy = -90;
+        info.rotate.set = true;
+        info.rotate.value = -90;
     } else {
         return;
     }
@@ -1205,8 +1205,8 @@ void MainForm::piercedChanged()
     normalise(m_piercedBox);
     const bool on = m_piercedBox->checkState() == Qt::Checked;
     send(*this, true, [on](CarvingInfo& i) {
-        i.pierceSet = true;
-        i.pierce = on;
+        i.pierce.set = true;
+        i.pierce.value = on;
     });
 }
 
@@ -1215,8 +1215,8 @@ void MainForm::flattenChanged()
     normalise(m_flattenBox);
     const bool on = m_flattenBox->checkState() == Qt::Checked;
     send(*this, true, [on](CarvingInfo& i) {
-        i.flattenSet = true;
-        i.flatten = on;
+        i.flatten.set = true;
+        i.flatten.value = on;
     });
 }
 
@@ -1226,8 +1226,8 @@ void MainForm::conformChanged(bool)
     normalise(box);
     const bool on = box && box->checkState() == Qt::Checked;
     send(*this, true, [on](CarvingInfo& i) {
-        i.conformSet = true;
-        i.conform = on;
+        i.conform.set = true;
+        i.conform.value = on;
     });
 }
 
@@ -1268,7 +1268,7 @@ void MainForm::resizeSelection(bool width)
     const bool keep = m_aspectLock && m_aspectLock->isChecked();
     if (board->trajectoryBoard) {
         send(*this, true, [width, keep](CarvingInfo& i) {
-            (width ? i.widthSet : i.heightSet) = true;
+            (width ? i.width.set : i.height.set) = true;
             i.keepProportions = keep;
         });
         return;
@@ -1354,7 +1354,7 @@ void MainForm::cutPath(bool on)
         }
         return;
     }
-    send(*this, true, [](CarvingInfo& i) { i.cutOutSet = true; });
+    send(*this, true, [](CarvingInfo& i) { i.cutOut.set = true; });
 }
 
 void MainForm::editCutoutActionActivated(bool showRemove)
@@ -1375,8 +1375,8 @@ void MainForm::editCutoutActionActivated(bool showRemove)
             return;
         }
         send(*this, false, [](CarvingInfo& i) {
-            i.cutOutSet = true;
-            i.cutOut = false;
+            i.cutOut.set = true;
+            i.cutOut.value = false;
         });
         return;
     }
@@ -1387,37 +1387,37 @@ void MainForm::editCutoutActionActivated(bool showRemove)
     const double upm = board->upm;
     CarvingInfo info;
     if (changes.minTabsChanged) {
-        info.minTabsSet = true;
-        info.minTabs = changes.minTabs;
+        info.minTabs.set = true;
+        info.minTabs.value = changes.minTabs;
     }
     if (changes.tabSpacingChanged && changes.tabSpacing > 0) {
-        info.tabSpacingSet = true;
-        info.tabSpacing = changes.tabSpacing;
+        info.tabSpacing.set = true;
+        info.tabSpacing.value = changes.tabSpacing;
     }
     if (changes.tabWidthChanged) {
-        info.tabWidthSet = true;
-        info.tabWidth = changes.tabWidth;
+        info.tabWidth.set = true;
+        info.tabWidth.value = changes.tabWidth;
     }
     if (changes.tabHeightChanged) {
-        info.tabHeightSet = true;
-        info.tabHeight = changes.tabHeight;
+        info.tabHeight.set = true;
+        info.tabHeight.value = changes.tabHeight;
     }
     if (changes.insetChanged) {
-        info.cutInsetSet = true;
-        info.cutInset = changes.inset * upm;
+        info.cutInset.set = true;
+        info.cutInset.value = changes.inset * upm;
     }
     if (changes.maxPassDepthChanged) {
-        info.cutMaxPassDepthSet = true;
-        info.cutMaxPassDepth = changes.maxPassDepth * upm;
-        lastCutMaxPassDepth = info.cutMaxPassDepth;
+        info.cutMaxPassDepth.set = true;
+        info.cutMaxPassDepth.value = changes.maxPassDepth * upm;
+        lastCutMaxPassDepth = info.cutMaxPassDepth.value;
     }
     if (changes.cleanPassChanged) {
-        info.cleanPassSet = true;
-        info.cleanPass = changes.cleanPass;
+        info.cleanPass.set = true;
+        info.cleanPass.value = changes.cleanPass;
     }
     if (changes.bit) {
-        info.cutBitSet = true;
-        info.cutBit = changes.bit;
+        info.cutBit.set = true;
+        info.cutBit.value = changes.bit;
     }
 
     // The tabs are placed again inside the same step, before the refresh
@@ -1428,7 +1428,7 @@ void MainForm::editCutoutActionActivated(bool showRemove)
         history->checkPoint(tr("Edit Carving"));
     const bool applied = BoardCarving::setCarvingInfo(board, &info);
     if (applied) {
-        const bool all = info.minTabsSet || info.tabSpacingSet || info.tabWidthSet;
+        const bool all = info.minTabs.set || info.tabSpacing.set || info.tabWidth.set;
         for (Carving* c : selectedCarvings(board, face)) {
             Cut* cut = cutOf(c);
             if (cut && c->cutOut && (all || cut->tabCount() == 0))
@@ -1499,8 +1499,8 @@ void MainForm::selectIndividualCarvingBit()
         return;
     Bit* chosen = chooser->bit();
     send(*this, false, [chosen](CarvingInfo& i) {
-        i.individualBitSet = true;
-        i.individualBit = chosen;
+        i.individualBit.set = true;
+        i.individualBit.value = chosen;
     });
 }
 
@@ -1547,16 +1547,16 @@ void MainForm::selectBit()
     if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) != 1)
         return;
     CarvingInfo info;
-    info.bitSet = true;
-    info.bit = chooser->bit();
-    info.depthSet = true;
-    info.depth = chooser->depth() * perInch;
-    info.insetSet = true;
-    info.inset = chooser->inset() * perInch;
-    info.routMaxPassDepthSet = true;
-    info.routMaxPassDepth = chooser->maxPassDepth() * perInch;
-    info.cleanPassSet = true;
-    info.cleanPass = chooser->cleanPass();
+    info.bit.set = true;
+    info.bit.value = chooser->bit();
+    info.depth.set = true;
+    info.depth.value = chooser->depth() * perInch;
+    info.inset.set = true;
+    info.inset.value = chooser->inset() * perInch;
+    info.routMaxPassDepth.set = true;
+    info.routMaxPassDepth.value = chooser->maxPassDepth() * perInch;
+    info.cleanPass.set = true;
+    info.cleanPass.value = chooser->cleanPass();
     sendCarvingInfo(&info, false);
 }
 
@@ -1584,14 +1584,14 @@ void MainForm::selectProfile()
     lastDepth = double(chooser._depth) * perInch;
     lastProfile = int(chooser._profile);
     CarvingInfo info;
-    info.bitSet = true;
-    info.bit = lastBit;
-    info.depthSet = true;
-    info.depth = lastDepth;
-    info.profileSet = true;
-    info.profile = lastProfile;
-    info.reverseProfileSet = true;
-    info.profileReversed = chooser._reversed;
+    info.bit.set = true;
+    info.bit.value = lastBit;
+    info.depth.set = true;
+    info.depth.value = lastDepth;
+    info.profile.set = true;
+    info.profile.value = lastProfile;
+    info.reverseProfile.set = true;
+    info.reverseProfile.value = chooser._reversed;
     sendCarvingInfo(&info, false);
 }
 
@@ -1651,8 +1651,8 @@ void MainForm::doPathOffset(float distance, int fillet)
     if (!view || !view->board())
         return;
     CarvingInfo info;
-    info.pathOffsetSet = true;
-    info.pathOffsetDistance = double(distance) * view->board()->upm;
+    info.pathOffset.set = true;
+    info.pathOffset.value = double(distance) * view->board()->upm;
     info.filletType = fillet;
     sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);
 }
@@ -1663,7 +1663,7 @@ void MainForm::doPathSimplify(float tolerance, float angle)
     if (!view || !view->board())
         return;
     CarvingInfo info;
-    info.pathSimplifySet = true;
+    info.pathSimplify.set = true;
     info.simplifyTolerance = double(tolerance) * view->board()->upm;
     info.simplifyCornerAngle = angle;
     sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);

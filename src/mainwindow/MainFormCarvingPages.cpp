@@ -299,15 +299,15 @@ void MainForm::createImportingControls(RibbonPage* page)
 void MainForm::extrude()
 {
     CarvingInfo info;
-    info.extrudeSet = true;
-    info.surfaceType = 3;
+    info.extrude.set = true;
+    info.surface.value = 3;
     sendCarvingInfo(&info, false);
 }
 
 void MainForm::revolve()
 {
     CarvingInfo info;
-    info.revolveSet = true;
-    info.surfaceType = 4;
+    info.revolve.set = true;
+    info.surface.value = 4;
     sendCarvingInfo(&info, false);
 }

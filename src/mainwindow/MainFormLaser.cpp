@@ -523,8 +523,8 @@ void MainForm::laserUseSettings()
         return;
     if (provider->useSettingsTarget(dialog.get()) == 1) {
         CarvingInfo info;
-        info.laserSet = true;
-        info.laserSettings = first;
+        info.laser.set = true;
+        info.laser.value = first;
         sendCarvingInfo(&info, false);
         return;
     }
@@ -572,8 +572,8 @@ void MainForm::showLaserSettings(const CarvingInfo* info)
     int page = 0;
     QString tip;
     bool enabled = false;
-    if (info && info->laserOffered) {
-        m_shownLaserSettings = info->laserSettings;
+    if (info && info->laser.offered) {
+        m_shownLaserSettings = info->laser.value;
         switch (m_shownLaserSettings.op) {
         case LaserSettings::Cut:
             page = 3;
@@ -590,7 +590,7 @@ void MainForm::showLaserSettings(const CarvingInfo* info)
         default:
             break;
         }
-        if (info->laserMixed)
+        if (info->laser.mixed)
             tip = info->laserInherited
                       ? tr("This group runs more than one set of settings; these are the first one's.  Select a "
                            "single item to change it, or to use it.")
@@ -645,8 +645,8 @@ void MainForm::laserSettingsEdited()
         return;
     m_shownLaserSettings = s;
     CarvingInfo info;
-    info.laserSet = true;
-    info.laserSettings = s;
+    info.laser.set = true;
+    info.laser.value = s;
     sendCarvingInfo(&info, false);
 }
 
@@ -675,18 +675,18 @@ void MainForm::laserHeadOffsetEdited()
 void MainForm::laserFillToggled(bool on)
 {
     CarvingInfo info;
-    info.regionSet = true;
-    info.region = on;
+    info.region.set = true;
+    info.region.value = on;
     if (Board* board = laserBoard(); on && board) {
-        info.depthSet = true;
-        info.depth = std::floor(double(board->unitsPerInch()) * 0.1);
+        info.depth.set = true;
+        info.depth.value = std::floor(double(board->unitsPerInch()) * 0.1);
         if (Bit* bit = Board::rasteringBit()) {
-            info.bitSet = true;
-            info.bit = bit;
+            info.bit.set = true;
+            info.bit.value = bit;
         }
-        info.featherSet = true;
+        info.feather.set = true;
         info.hasFeather = false;
-        info.feather = 0;
+        info.feather.value = 0;
     }
     sendCarvingInfo(&info, false);
 }
@@ -697,13 +697,13 @@ void MainForm::laserEtchTriggered()
     if (!board)
         return;
     CarvingInfo info;
-    info.depthSet = true;
-    info.depth = std::floor(double(board->unitsPerInch()) * 0.1);
-    info.pierceSet = true;
-    info.pierce = false;
+    info.depth.set = true;
+    info.depth.value = std::floor(double(board->unitsPerInch()) * 0.1);
+    info.pierce.set = true;
+    info.pierce.value = false;
     if (Bit* bit = Board::etchingBit()) {
-        info.bitSet = true;
-        info.bit = bit;
+        info.bit.set = true;
+        info.bit.value = bit;
     }
     sendCarvingInfo(&info, false);
 }
@@ -714,8 +714,8 @@ void MainForm::laserCutTriggered()
     if (!board)
         return;
     CarvingInfo info;
-    info.pierceSet = true;
-    info.pierce = true;
+    info.pierce.set = true;
+    info.pierce.value = true;
     LaserMaterial material = board->laserMaterial();
     if (material.name.isEmpty()) {
         const QList<LaserMaterial> library = LaserMaterialLib::all();
@@ -725,16 +725,16 @@ void MainForm::laserCutTriggered()
     const double upi = board->unitsPerInch();
     if (!material.name.isEmpty() && material.cutPasses > 0 && upi > 0) {
         const double pass = std::ceil(board->faceDepthUnits(0) / upi / material.cutPasses * upi - 1e-9);
-        info.cutMaxPassDepthSet = true;
-        info.cutMaxPassDepth = pass;
-        info.routMaxPassDepthSet = true;
-        info.routMaxPassDepth = pass;
+        info.cutMaxPassDepth.set = true;
+        info.cutMaxPassDepth.value = pass;
+        info.routMaxPassDepth.set = true;
+        info.routMaxPassDepth.value = pass;
     }
-    info.cleanPassSet = true;
-    info.cleanPass = false;
+    info.cleanPass.set = true;
+    info.cleanPass.value = false;
     if (Bit* bit = Board::cuttingBit()) {
-        info.bitSet = true;
-        info.bit = bit;
+        info.bit.set = true;
+        info.bit.value = bit;
     }
     sendCarvingInfo(&info, false);
 }

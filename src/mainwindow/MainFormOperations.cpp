@@ -315,26 +315,26 @@ void MainForm::edgeRout()
     // Applied inside the step just opened, so that Undo takes back the bit
     // and its settings together.
     CarvingInfo info;
-    info.depthSet = true;
-    info.depth = chooser->depth() * perInch;
-    info.insetSet = true;
-    info.inset = chooser->inset() * perInch;
-    info.bitSet = true;
-    info.bit = bit;
-    info.profileSet = true;
-    info.profile = 0;
-    info.routMaxPassDepthSet = true;
-    info.routMaxPassDepth = chooser->maxPassDepth() * perInch;
-    info.cleanPassSet = true;
-    info.cleanPass = chooser->cleanPass();
+    info.depth.set = true;
+    info.depth.value = chooser->depth() * perInch;
+    info.inset.set = true;
+    info.inset.value = chooser->inset() * perInch;
+    info.bit.set = true;
+    info.bit.value = bit;
+    info.profile.set = true;
+    info.profile.value = 0;
+    info.routMaxPassDepth.set = true;
+    info.routMaxPassDepth.value = chooser->maxPassDepth() * perInch;
+    info.cleanPass.set = true;
+    info.cleanPass.value = chooser->cleanPass();
     BoardCarving::setCarvingInfo(board, &info);
     BoardCarving::updateCarvingInfo(board, this);
     board->renderInBackground(true);
     view->update(false);
 
     lastBit = bit;
-    lastInset = info.inset;
-    lastRoutMaxPassDepth = info.routMaxPassDepth;
+    lastInset = info.inset.value;
+    lastRoutMaxPassDepth = info.routMaxPassDepth.value;
     lastProfile = 0;
 }
 

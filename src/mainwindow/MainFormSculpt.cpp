@@ -125,29 +125,29 @@ std::unique_ptr<Pattern> readReturnFile(QFile& file, const QString& name)
 }
 
 // NoLibrary: nothing to save into, so the file must stay.
-enum class Offer { NoPattern, Saved, Declined, NoLibrary };
+enum class PatternOffer { NoPattern, Saved, Declined, NoLibrary };
 
 // Reads a returned pattern and offers it in the library's save dialog with
 // `name` proposed; its heights are spread over the full scale first.
-Offer offerReturnedPattern(const QString& path, const QString& name)
+PatternOffer offerReturnedPattern(const QString& path, const QString& name)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Offer::NoPattern;
+        return PatternOffer::NoPattern;
     std::unique_ptr<Pattern> pattern = readReturnFile(file, name);
     file.close();
     if (!pattern)
-        return Offer::NoPattern;
+        return PatternOffer::NoPattern;
     PatternLibraryProvider* library = PatternLibraryProvider::instance();
     if (!library) {
         qWarning("Fennimold: no pattern library to save \"%s\" into", qPrintable(name));
-        return Offer::NoLibrary;
+        return PatternOffer::NoLibrary;
     }
     if (pattern->body)
         pattern->body->fix(false);
     const bool saved = library->saveToLibrary(pattern.get(), name);
     ColWidget::rescanAll(QStringLiteral("Pattern"));
-    return saved ? Offer::Saved : Offer::Declined;
+    return saved ? PatternOffer::Saved : PatternOffer::Declined;
 }
 
 } // namespace
@@ -370,7 +370,7 @@ void MainForm::importFromFennimold()
     if (QFile::exists(result)) {
         // Gone whether or not the user saved it, unless there was no library
         // to save into: then a later run offers it again.
-        if (offerReturnedPattern(result, key) == Offer::NoLibrary)
+        if (offerReturnedPattern(result, key) == PatternOffer::NoLibrary)
             TykSettings().setValue(keptNameKey(job), key);
         else
             QFile::remove(result);
@@ -397,8 +397,8 @@ void MainForm::offerKeptFennimoldReturns()
         qDebug("Fennimold: offering the pattern \"%s\" kept in %s", qPrintable(name), qPrintable(path));
         // Hours of sculpting: only a save or a file with no pattern in it
         // lets the result go; a declined one is offered again next run.
-        const Offer offer = offerReturnedPattern(path, name);
-        if (offer == Offer::Declined || offer == Offer::NoLibrary)
+        const PatternOffer offer = offerReturnedPattern(path, name);
+        if (offer == PatternOffer::Declined || offer == PatternOffer::NoLibrary)
             continue;
         QFile::remove(path);
         settings.remove(keptNameKey(job));

@@ -55,11 +55,11 @@ struct Plank {
 TEST(CarvingInfoRecord, AFreshRecordAsksForNothing)
 {
     const CarvingInfo info;
-    EXPECT_FALSE(info.depthOffered || info.depthSet || info.widthSet || info.pierceMixed || info.makePatternSet);
-    EXPECT_EQ(info.bit, nullptr);
+    EXPECT_FALSE(info.depth.offered || info.depth.set || info.width.set || info.pierce.mixed || info.makePattern.set);
+    EXPECT_EQ(info.bit.value, nullptr);
     EXPECT_TRUE(info.keepProportions);
     EXPECT_EQ(info.sweepVariant, -1);
-    EXPECT_EQ(info.feather, 0.0f);
+    EXPECT_EQ(info.feather.value, 0.0f);
 }
 
 TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
@@ -70,7 +70,7 @@ TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
     EXPECT_EQ(host.calls, 1);
     EXPECT_EQ(host.shown, nullptr);
     EXPECT_FALSE(host.summary.anySelected);
-    EXPECT_FALSE(host.summary.depthOffered);
+    EXPECT_FALSE(host.summary.depth.offered);
 
     Carving* a = plank.rectangle(100, 32);
     Carving* b = plank.rectangle(400, 64);
@@ -81,18 +81,18 @@ TEST(CarvingInfoRecord, TheSummaryKeepsOnlyWhatTheSelectionShares)
     const CarvingInfo& s = host.summary;
     EXPECT_EQ(host.shown, plank.board.get());
     EXPECT_TRUE(s.anySelected);
-    EXPECT_TRUE(s.depthOffered);
-    EXPECT_FALSE(s.depthSet);
-    EXPECT_DOUBLE_EQ(s.depth, 64); // the first in list order (the newest) gives the value
-    EXPECT_FALSE(s.pierceOffered); // outlines have no full depth
-    EXPECT_TRUE(s.cutOutOffered);
-    EXPECT_TRUE(s.widthSet);
-    EXPECT_DOUBLE_EQ(s.width, 128); // the first carving's own size
+    EXPECT_TRUE(s.depth.offered);
+    EXPECT_FALSE(s.depth.set);
+    EXPECT_DOUBLE_EQ(s.depth.value, 64); // the first in list order (the newest) gives the value
+    EXPECT_FALSE(s.pierce.offered); // outlines have no full depth
+    EXPECT_TRUE(s.cutOut.offered);
+    EXPECT_TRUE(s.width.set);
+    EXPECT_DOUBLE_EQ(s.width.value, 128); // the first carving's own size
 
     // Depths within a hundredth of a unit count as equal.
     b->currentCut->setDerivedDepth(32.004);
     BoardCarving::updateCarvingInfo(plank.board.get(), &host);
-    EXPECT_TRUE(host.summary.depthSet);
+    EXPECT_TRUE(host.summary.depth.set);
 }
 
 TEST(CarvingInfoRecord, FeatherTravelsInInches)
@@ -102,8 +102,8 @@ TEST(CarvingInfoRecord, FeatherTravelsInInches)
     const std::pair<float, int> cases[] = {{0.5f, 64}, {0.3f, 38}, {0.0f, 0}};
     for (const auto& [inches, units] : cases) {
         CarvingInfo info;
-        info.featherSet = true;
-        info.feather = inches;
+        info.feather.set = true;
+        info.feather.value = inches;
         EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info));
         EXPECT_EQ(c->feather, units);
     }
@@ -117,8 +117,8 @@ TEST(CarvingInfoRecord, AnEditAppliesToEveryCarvingOrToNone)
     plank.history.checkPoint(QStringLiteral("Edit Carving"));
 
     CarvingInfo depth;
-    depth.depthSet = true;
-    depth.depth = 51.2;
+    depth.depth.set = true;
+    depth.depth.value = 51.2;
     EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &depth));
     EXPECT_DOUBLE_EQ(a->currentCut->depth, 51.2);
     EXPECT_DOUBLE_EQ(b->currentCut->depth, 51.2);
@@ -129,10 +129,10 @@ TEST(CarvingInfoRecord, AnEditAppliesToEveryCarvingOrToNone)
     const int position = plank.history.position;
     a->region = true;
     CarvingInfo both;
-    both.depthSet = true;
-    both.depth = 20;
-    both.optLevelSet = true;
-    both.optLevel = 100;
+    both.depth.set = true;
+    both.depth.value = 20;
+    both.optLevel.set = true;
+    both.optLevel.value = 100;
     EXPECT_FALSE(BoardCarving::setCarvingInfo(plank.board.get(), &both));
     EXPECT_EQ(a->optLevel, 0);
     EXPECT_DOUBLE_EQ(a->currentCut->depth, 51.2);
@@ -173,8 +173,8 @@ TEST(CarvingInfoRecord, TheCarvingListIsRebuiltAfterEveryEditAndEveryRollBack)
 
     plank.history.checkPoint(QStringLiteral("Edit Carving"));
     CarvingInfo hide;
-    hide.hideSet = true;
-    hide.hidden = true;
+    hide.hide.set = true;
+    hide.hide.value = true;
     EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &hide));
     EXPECT_EQ(list.refreshes, 1);
     EXPECT_EQ(list.hidden, (QList<bool>{true, true}));
@@ -184,10 +184,10 @@ TEST(CarvingInfoRecord, TheCarvingListIsRebuiltAfterEveryEditAndEveryRollBack)
     plank.history.checkPoint(QStringLiteral("Edit Carving"));
     a->region = true;
     CarvingInfo both;
-    both.hideSet = true;
-    both.hidden = false;
-    both.optLevelSet = true;
-    both.optLevel = 100;
+    both.hide.set = true;
+    both.hide.value = false;
+    both.optLevel.set = true;
+    both.optLevel.value = 100;
     EXPECT_FALSE(BoardCarving::setCarvingInfo(plank.board.get(), &both));
     EXPECT_EQ(list.refreshes, 2);
     EXPECT_EQ(list.hidden, (QList<bool>{true, true}));
@@ -199,8 +199,8 @@ TEST(CarvingInfoRecord, TurningACutOutOnPlacesTabsThatUndoTakesBack)
     Carving* c = plank.rectangle(100, 32);
     plank.history.checkPoint(QStringLiteral("Edit Carving"));
     CarvingInfo info;
-    info.cutOutSet = true;
-    info.cutOut = true;
+    info.cutOut.set = true;
+    info.cutOut.value = true;
     ASSERT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info));
     EXPECT_TRUE(c->cutOut);
     EXPECT_GT(c->currentCut->tabCount(), 0);
@@ -229,7 +229,7 @@ TEST(CarvingInfoRecord, PlacementRequestsMoveTheSelectionAndUndoWhole)
 {
     struct Row {
         const char* name;
-        bool CarvingInfo::*flag;
+        Offer<void> CarvingInfo::*command;
         double aLeft;
         double bLeft;
     };
@@ -238,10 +238,10 @@ TEST(CarvingInfoRecord, PlacementRequestsMoveTheSelectionAndUndoWhole)
     // with it; the block 100..528 centred starts at 554; the selection's
     // middle, the flip line, is x 314.
     const Row rows[] = {
-        {"align right edges", &CarvingInfo::alignRightSet, 400, 400},
-        {"align left edges", &CarvingInfo::alignLeftSet, 400, 400},
-        {"centre the block", &CarvingInfo::centerGroupHSet, 554, 854},
-        {"flip horizontally", &CarvingInfo::flipHSet, 400, 100},
+        {"align right edges", &CarvingInfo::alignRight, 400, 400},
+        {"align left edges", &CarvingInfo::alignLeft, 400, 400},
+        {"centre the block", &CarvingInfo::centerGroupH, 554, 854},
+        {"flip horizontally", &CarvingInfo::flipH, 400, 100},
     };
     for (const Row& row : rows) {
         Plank plank;
@@ -250,7 +250,7 @@ TEST(CarvingInfoRecord, PlacementRequestsMoveTheSelectionAndUndoWhole)
         plank.history.checkPoint(QStringLiteral("Edit Carving"));
         const int position = plank.history.position;
         CarvingInfo info;
-        info.*row.flag = true;
+        (info.*row.command).set = true;
         EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info)) << row.name;
         EXPECT_NEAR(left(a), row.aLeft, 1) << row.name;
         EXPECT_NEAR(left(b), row.bLeft, 1) << row.name;
@@ -266,8 +266,8 @@ TEST(CarvingInfoRecord, TheCentreLockCentresAndStaysOn)
     Plank plank;
     Carving* c = plank.rectangle(100, 32);
     CarvingInfo info;
-    info.hCenterSet = true;
-    info.hCenter = true;
+    info.hCenter.set = true;
+    info.hCenter.value = true;
     EXPECT_TRUE(BoardCarving::setCarvingInfo(plank.board.get(), &info));
     EXPECT_TRUE(c->hCentered);
     EXPECT_NEAR(left(c), (1536 - 128) / 2.0, 2);
@@ -302,8 +302,8 @@ TEST(CarvingInfoRecord, RadiiThatShowAlikeInInchesCountAsShared)
             newest = c;
         }
         BoardCarving::updateCarvingInfo(plank.board.get(), &host);
-        EXPECT_TRUE(host.summary.radiusOffered) << k.first << " " << k.second;
-        EXPECT_EQ(host.summary.radiusSet, k.shared) << k.first << " " << k.second;
-        EXPECT_DOUBLE_EQ(host.summary.radius, newest->radius()) << "the newest carving gives the value";
+        EXPECT_TRUE(host.summary.radius.offered) << k.first << " " << k.second;
+        EXPECT_EQ(host.summary.radius.set, k.shared) << k.first << " " << k.second;
+        EXPECT_DOUBLE_EQ(host.summary.radius.value, newest->radius()) << "the newest carving gives the value";
     }
 }

@@ -200,8 +200,8 @@ TEST(BoardLaser, TheEditRecordSetsLaserSettingsAndRegions)
     Carving* c = outline(board.get());
     c->setSelected(true, false);
     CarvingInfo info;
-    info.laserSet = true;
-    info.laserSettings = raster(2);
+    info.laser.set = true;
+    info.laser.value = raster(2);
     ASSERT_TRUE(BoardCarving::setCarvingInfo(board.get(), &info));
     EXPECT_EQ(c->laserSettings.op, int(LaserSettings::Raster));
     ASSERT_NE(c->defaultCut->bit, nullptr);

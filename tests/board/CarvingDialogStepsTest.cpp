@@ -100,7 +100,7 @@ TEST_F(DialogSteps, ArrayCopiesOfTwoCarvingsShareCopiesAndParameters)
         return true;
     };
     CarvingInfo info;
-    info.copyOffsetSet = true;
+    info.copyOffset.set = true;
     ASSERT_TRUE(apply(info));
     EXPECT_TRUE(ghostShown);
     EXPECT_EQ(board->ghost(), nullptr);
@@ -136,7 +136,7 @@ TEST_F(DialogSteps, EditingAnArrayThroughACopyReplacesTheSourcesCopies)
         return true;
     };
     CarvingInfo info;
-    info.copyOffsetSet = true;
+    info.copyOffset.set = true;
     ASSERT_TRUE(apply(info));
     ASSERT_EQ(arrayCopiesOf(source).size(), 2);
 
@@ -170,7 +170,7 @@ TEST_F(DialogSteps, EditingAnArrayReopensTheDialogWithAllElevenValues)
         return true;
     };
     CarvingInfo info;
-    info.copyOffsetSet = true;
+    info.copyOffset.set = true;
     ASSERT_TRUE(apply(info));
     EXPECT_FALSE(editing);
     ASSERT_NE(source->arrayParams, nullptr);
@@ -198,7 +198,7 @@ TEST_F(DialogSteps, ARejectedArrayDialogLeavesNoGhostAndNoCopies)
         return false;
     };
     CarvingInfo info;
-    info.copyOffsetSet = true;
+    info.copyOffset.set = true;
     EXPECT_TRUE(apply(info));
     EXPECT_EQ(board->ghost(), nullptr);
     EXPECT_TRUE(c->mirrorCopies.isEmpty());
@@ -220,8 +220,8 @@ TEST_F(DialogSteps, TheSurfaceDialogStartsFromTheSharedSurfaceOrADefault)
         return false;
     };
     CarvingInfo info;
-    info.surfaceSet = true;
-    info.surfaceType = Surface::TypeTexture;
+    info.surface.set = true;
+    info.surface.value = Surface::TypeTexture;
     EXPECT_TRUE(apply(info));
     EXPECT_EQ(seedType, Surface::TypeContour);
     EXPECT_EQ(shownType, Surface::TypeContour);
@@ -247,8 +247,8 @@ TEST_F(DialogSteps, APuffThatOneCarvingRefusesIsTakenBackWhole)
     };
     const int position = history.position;
     CarvingInfo info;
-    info.surfaceSet = true;
-    info.surfaceType = Surface::TypePuff;
+    info.surface.set = true;
+    info.surface.value = Surface::TypePuff;
     EXPECT_FALSE(apply(info));
     EXPECT_FALSE(a->region);
     EXPECT_FALSE(a->surface && a->surface->type == Surface::TypePuff);
@@ -270,17 +270,17 @@ TEST_F(DialogSteps, AnEditorNeverTurnsAFailedEditIntoSuccess)
     int opened = 0;
     BoardEditorLauncher::envelopeEditor = [&](Carving*) { return ++opened, true; };
     CarvingInfo info;
-    info.envelopeSet = true;
-    info.tiltSet = true; // an outline refuses a tilt
+    info.envelope.set = true;
+    info.tilt.set = true; // an outline refuses a tilt
     info.hTilt = 5;
-    info.depthSet = true;
-    info.depth = 10;
+    info.depth.set = true;
+    info.depth.value = 10;
     EXPECT_FALSE(apply(info));
     EXPECT_EQ(opened, 1);
     EXPECT_DOUBLE_EQ(double(c->currentCut->depth), 32);
 
     CarvingInfo alone;
-    alone.envelopeSet = true;
+    alone.envelope.set = true;
     EXPECT_TRUE(apply(alone));
     EXPECT_EQ(opened, 2);
 }
@@ -300,8 +300,8 @@ TEST_F(DialogSteps, SweepWithRailsOpensOnTheMateThenTheRail)
         return true;
     };
     CarvingInfo info;
-    info.sweepSet = true;
-    info.surfaceType = Surface::TypeSweepRail;
+    info.sweep.set = true;
+    info.surface.value = Surface::TypeSweepRail;
     EXPECT_TRUE(apply(info));
     EXPECT_EQ(type, Surface::TypeSweepRail);
     EXPECT_EQ(opened, (QList<Carving*>{mate, rail}));
@@ -322,7 +322,7 @@ TEST_F(DialogSteps, RemovingAPocketRegionIsUndoneWithTheSameLiveData)
         return BoardEditorLauncher::PocketRemoved;
     };
     CarvingInfo info;
-    info.pocketRegionSet = true;
+    info.pocketRegion.set = true;
     ASSERT_TRUE(apply(info));
     EXPECT_EQ(a->pocketData, nullptr);
     EXPECT_EQ(b->pocketData, nullptr);
@@ -352,7 +352,7 @@ TEST_F(DialogSteps, AnAcceptedPocketGoesToEveryCarvingThatCanTakeOne)
         return new CountedPocket(model->cutDepth());
     };
     CarvingInfo info;
-    info.pocketRegionSet = true;
+    info.pocketRegion.set = true;
     ASSERT_TRUE(apply(info));
     ASSERT_NE(a->pocketData, nullptr);
     ASSERT_NE(b->pocketData, nullptr);
@@ -371,15 +371,15 @@ TEST_F(DialogSteps, JoiningAUnionTakesTheFirstCarvingWithAMirrorCopy)
 {
     Carving* plain = rectangle(100, 600);
     CarvingInfo join;
-    join.joinUnionSet = true;
+    join.joinUnion.set = true;
     EXPECT_TRUE(apply(join)); // nothing to join: no change, no failure
     EXPECT_FALSE(plain->hasDerivedUnion());
 
     Carving* c = rectangle(100, 100);
     plain->setSelected(false, false);
     CarvingInfo mirror;
-    mirror.mirrorHSet = true;
-    mirror.mirrorH = true;
+    mirror.mirrorH.set = true;
+    mirror.mirrorH.value = true;
     ASSERT_TRUE(apply(mirror));
     ASSERT_FALSE(c->mirrorCopies.isEmpty());
     EXPECT_TRUE(apply(join));
@@ -396,11 +396,11 @@ TEST_F(DialogSteps, AUnionFlipsThroughItsFirstMemberThatIsNoMirrorCopy)
 {
     Carving* c = rectangle(100, 100);
     CarvingInfo mirror;
-    mirror.mirrorHSet = true;
-    mirror.mirrorH = true;
+    mirror.mirrorH.set = true;
+    mirror.mirrorH.value = true;
     ASSERT_TRUE(apply(mirror));
     CarvingInfo join;
-    join.joinUnionSet = true;
+    join.joinUnion.set = true;
     ASSERT_TRUE(apply(join));
     Carving* u = c->getDerivedUnion();
     ASSERT_NE(u, nullptr);
@@ -409,7 +409,7 @@ TEST_F(DialogSteps, AUnionFlipsThroughItsFirstMemberThatIsNoMirrorCopy)
     u->setSelected(true, false);
 
     CarvingInfo flip;
-    flip.flipHSet = true;
+    flip.flipH.set = true;
     ASSERT_TRUE(apply(flip));
     EXPECT_TRUE(c->hFlipped);
     ASSERT_TRUE(history.undo(nullptr, false));
@@ -429,8 +429,8 @@ TEST_F(DialogSteps, ADepthEditOfAPocketReplacesItsDataAndUndoBringsTheOldBack)
         return new CountedPocket(inches);
     };
     CarvingInfo info;
-    info.depthSet = true;
-    info.depth = 64; // half an inch
+    info.depth.set = true;
+    info.depth.value = 64; // half an inch
     ASSERT_TRUE(apply(info));
     ASSERT_NE(c->pocketData, old);
     EXPECT_DOUBLE_EQ(c->pocketData->cutDepth(), 0.5);

@@ -101,8 +101,8 @@ TEST_F(CarvingEdit, AGroupIsScaledOnceEvenWithAMemberSelected)
     group({a, b});
     // a is selected as well as its group: it must not be scaled again alone.
     CarvingInfo info;
-    info.widthSet = true;
-    info.width = 600;
+    info.width.set = true;
+    info.width.value = 600;
     info.keepProportions = false;
     ASSERT_TRUE(apply(info));
     EXPECT_NEAR(box(a).w + box(b).w, 200 * 2, 2); // the members keep their share: 300 x 2 = 600 wide
@@ -122,8 +122,8 @@ TEST_F(EditorBoardEdit, AnEditorBoardScalesNoGroupButStillSizesCarvings)
     Carving* b = rectangle(300, 100, 100, 100, false);
     group({a, b});
     CarvingInfo info;
-    info.widthSet = true;
-    info.width = 50;
+    info.width.set = true;
+    info.width.value = 50;
     info.keepProportions = false;
     ASSERT_TRUE(apply(info));
     EXPECT_NEAR(box(a).w, 50, 0.5);
@@ -136,8 +136,8 @@ TEST_F(CarvingEdit, AGroupIsCentredAsOneBlockAndItsLeavesKeepNoLockOfTheirOwn)
     Carving* b = rectangle(300, 100, 100, 100, false);
     group({a, b});
     CarvingInfo info;
-    info.hCenterSet = true;
-    info.hCenter = true;
+    info.hCenter.set = true;
+    info.hCenter.value = true;
     ASSERT_TRUE(apply(info));
     // The block 100..400 moves to the middle of 1536 and keeps its spacing.
     EXPECT_NEAR(box(a).x, (1536 - 300) / 2.0, 1.5);
@@ -157,8 +157,8 @@ TEST_F(CarvingEdit, QuarterTurnsGoTheOtherWayOnACarvingFlippedOnce)
         c->vFlipped = row.v;
         const int start = c->currentAngle();
         CarvingInfo info;
-        info.rotateSet = true;
-        info.rotateBy = 90;
+        info.rotate.set = true;
+        info.rotate.value = 90;
         ASSERT_TRUE(apply(info));
         EXPECT_EQ(((c->currentAngle() - start) % 360 + 360) % 360, (row.expected + 360) % 360)
             << row.h << row.v;
@@ -170,16 +170,16 @@ TEST_F(CarvingEdit, PierceGoesOneUnitThroughAndALaterDepthTakesItBack)
 {
     Carving* c = rectangle(100, 100, 128, 64);
     CarvingInfo pierce;
-    pierce.pierceSet = true;
-    pierce.pierce = true;
+    pierce.pierce.set = true;
+    pierce.pierce.value = true;
     apply(pierce);
     // Outlines have no full depth of their own; the depth still goes through.
     EXPECT_DOUBLE_EQ(double(c->currentCut->depth), 97);
 
     c->currentCut->fullDepth = true;
     CarvingInfo depth;
-    depth.depthSet = true;
-    depth.depth = 40;
+    depth.depth.set = true;
+    depth.depth.value = 40;
     ASSERT_TRUE(apply(depth));
     EXPECT_DOUBLE_EQ(double(c->currentCut->depth), 40);
     EXPECT_FALSE(c->currentCut->fullDepth);
@@ -189,14 +189,14 @@ TEST_F(CarvingEdit, MirrorCopiesComeAndGoAndAMissingOneIsNoFailure)
 {
     Carving* c = rectangle(100, 100, 128, 64);
     CarvingInfo off;
-    off.mirrorHSet = true;
-    off.mirrorH = false;
+    off.mirrorH.set = true;
+    off.mirrorH.value = false;
     EXPECT_TRUE(apply(off));
     EXPECT_EQ(c->getMirror(Carving::MirrorX), nullptr);
 
     CarvingInfo on;
-    on.mirrorHSet = true;
-    on.mirrorH = true;
+    on.mirrorH.set = true;
+    on.mirrorH.value = true;
     ASSERT_TRUE(apply(on));
     Carving* copy = c->getMirror(Carving::MirrorX);
     ASSERT_NE(copy, nullptr);
@@ -218,10 +218,10 @@ TEST_F(CarvingEdit, HidingTheCutOutPieceOfAMixedSelectionChangesNeither)
     ASSERT_TRUE(piece->setCutOut(true));
     const int position = history.position;
     CarvingInfo info;
-    info.cutHiddenSet = true;
-    info.cutHidden = true;
-    info.depthSet = true;
-    info.depth = 12;
+    info.cutHidden.set = true;
+    info.cutHidden.value = true;
+    info.depth.set = true;
+    info.depth.value = 12;
     EXPECT_FALSE(apply(info));
     EXPECT_FALSE(piece->cutHidden);
     EXPECT_FALSE(plain->cutHidden);
@@ -233,7 +233,7 @@ TEST_F(CarvingEdit, HidingTheCutOutPieceOfAMixedSelectionChangesNeither)
 TEST_F(CarvingEdit, TiltTouchesOnlyTheFirstSelectedCarving)
 {
     CarvingInfo info;
-    info.tiltSet = true;
+    info.tilt.set = true;
     info.hTilt = 10;
     info.vTilt = -5;
     EXPECT_TRUE(apply(info)); // nothing selected: nothing to do
@@ -258,10 +258,10 @@ TEST_F(CarvingEdit, RendersAskedDuringTheEditCollapseIntoOne)
     BoardRenderService::setInstance(&renderer);
     Carving* c = rectangle(100, 100, 128, 64);
     CarvingInfo info;
-    info.cutOutSet = true; // asks for a render of its own
-    info.cutOut = true;
-    info.mergeTypeSet = true; // and the node step asks for another
-    info.mergeType = CarvingNode::MergeAdditive;
+    info.cutOut.set = true; // asks for a render of its own
+    info.cutOut.value = true;
+    info.mergeType.set = true; // and the node step asks for another
+    info.mergeType.value = CarvingNode::MergeAdditive;
     EXPECT_TRUE(apply(info));
     EXPECT_TRUE(c->cutOut);
     EXPECT_EQ(renderer.renders, 1);
@@ -270,10 +270,10 @@ TEST_F(CarvingEdit, RendersAskedDuringTheEditCollapseIntoOne)
     // A refused edit renders nothing.
     renderer.renders = 0;
     CarvingInfo refused;
-    refused.cutSizeSet = true;
-    refused.cutSize = 1;
-    refused.optLevelSet = true; // outlines take no optimisation level
-    refused.optLevel = 100;
+    refused.cutSize.set = true;
+    refused.cutSize.value = 1;
+    refused.optLevel.set = true; // outlines take no optimisation level
+    refused.optLevel.value = 100;
     EXPECT_FALSE(apply(refused));
     EXPECT_EQ(renderer.renders, 0);
     EXPECT_EQ(c->cutSize, 0);

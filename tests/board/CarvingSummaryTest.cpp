@@ -96,18 +96,18 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
     const Row rows[] = {
         {"nothing selected", false, [](Scene&) {},
          [](const CarvingInfo& s) {
-             EXPECT_FALSE(s.anySelected || s.deleteOffered || s.makeGroupOffered || s.vectorGroupOffered);
-             EXPECT_FALSE(s.depthOffered || s.widthOffered || s.hideOffered || s.laserOffered);
+             EXPECT_FALSE(s.anySelected || s.deleteSelection.offered || s.makeGroup.offered || s.vectorGroup.offered);
+             EXPECT_FALSE(s.depth.offered || s.width.offered || s.hide.offered || s.laser.offered);
          }},
         {"one plain relief", false, [](Scene& s) { s.relief(100); },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.moveToTopOffered && s.mergeTypeOffered && s.clipTypeOffered && s.invertOffered);
-             EXPECT_TRUE(s.featherOffered && s.draftOffered && s.ditherOffered && s.floorFeatherOffered);
-             EXPECT_TRUE(s.optLevelOffered && s.angleOffered && s.rotateOffered && s.widthOffered);
-             EXPECT_TRUE(s.individualBitOffered && s.hasPatternCarvings);
-             EXPECT_FALSE(s.featherFlipOffered); // its pattern holds no text
-             EXPECT_FALSE(s.routMaxPassDepthOffered || s.cleanPassOffered || s.bitOffered);
-             EXPECT_FALSE(s.reverseProfileOffered);
+             EXPECT_TRUE(s.moveToTop.offered && s.mergeType.offered && s.clipType.offered && s.invert.offered);
+             EXPECT_TRUE(s.feather.offered && s.draft.offered && s.dither.offered && s.floorFeather.offered);
+             EXPECT_TRUE(s.optLevel.offered && s.angle.offered && s.rotate.offered && s.width.offered);
+             EXPECT_TRUE(s.individualBit.offered && s.hasPatternCarvings);
+             EXPECT_FALSE(s.featherFlip.offered); // its pattern holds no text
+             EXPECT_FALSE(s.routMaxPassDepth.offered || s.cleanPass.offered || s.bit.offered);
+             EXPECT_FALSE(s.reverseProfile.offered);
          }},
         {"two cut depths", false,
          [](Scene& s) {
@@ -119,9 +119,9 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              b->currentCut->setDerivedDepth(64);
          },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.depthOffered);
-             EXPECT_FALSE(s.depthSet);
-             EXPECT_DOUBLE_EQ(s.depth, 64); // the first in list order, the newest
+             EXPECT_TRUE(s.depth.offered);
+             EXPECT_FALSE(s.depth.set);
+             EXPECT_DOUBLE_EQ(s.depth.value, 64); // the first in list order, the newest
          }},
         {"a shared feather in inches", false,
          [](Scene& s) {
@@ -129,8 +129,8 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              s.relief(400)->feather = 32;
          },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.featherSet);
-             EXPECT_FLOAT_EQ(s.feather, 0.25f);
+             EXPECT_TRUE(s.feather.set);
+             EXPECT_FLOAT_EQ(s.feather.value, 0.25f);
          }},
         {"differing flatten flags", false,
          [](Scene& s) {
@@ -139,9 +139,9 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              s.relief(400);
          },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.flattenSet);
-             EXPECT_TRUE(s.flattenMixed);
-             EXPECT_FALSE(s.flatten);
+             EXPECT_TRUE(s.flatten.set);
+             EXPECT_TRUE(s.flatten.mixed);
+             EXPECT_FALSE(s.flatten.value);
          }},
         {"tilt offered for a lone tiltable first carving", false,
          [](Scene& s) {
@@ -151,13 +151,13 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              r->vTiltAngle = -0.1f;
          },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.tiltOffered);
+             EXPECT_TRUE(s.tilt.offered);
              EXPECT_EQ(s.hTilt, 2);
              EXPECT_EQ(s.vTilt, -1);
          }},
         {"a tenth of a degree is one fifth", false, [](Scene& s) { s.relief(100)->hTiltAngle = 0.1f; },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.tiltSet);
+             EXPECT_TRUE(s.tilt.set);
              EXPECT_EQ(s.hTilt, 1);
              EXPECT_EQ(s.vTilt, 0);
          }},
@@ -166,52 +166,52 @@ TEST(CarvingSummary, OffersAndSharedValuesFollowTheSelection)
              s.relief(100);
              s.relief(400);
          },
-         [](const CarvingInfo& s) { EXPECT_FALSE(s.tiltOffered); }},
+         [](const CarvingInfo& s) { EXPECT_FALSE(s.tilt.offered); }},
         {"drills of two diameters", false,
          [](Scene& s) {
              s.drill(100, 32);
              s.drill(400, 16);
          },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.radiusIsDiameter && s.radiusOffered);
-             EXPECT_FALSE(s.radiusSet);
-             EXPECT_DOUBLE_EQ(s.radius, 16);
+             EXPECT_TRUE(s.radiusIsDiameter && s.radius.offered);
+             EXPECT_FALSE(s.radius.set);
+             EXPECT_DOUBLE_EQ(s.radius.value, 16);
          }},
         {"a plain group then a carving", false,
          [](Scene& s) {
              s.relief(400, true);
              s.group({s.relief(100, false)}); // newest, so listed first
          },
-         [](const CarvingInfo& s) { EXPECT_TRUE(s.makePatternOffered); }},
+         [](const CarvingInfo& s) { EXPECT_TRUE(s.makePattern.offered); }},
         {"two plain groups", false,
          [](Scene& s) {
              s.group({s.relief(100, false)});
              s.group({s.relief(400, false)});
          },
          [](const CarvingInfo& s) {
-             EXPECT_FALSE(s.makePatternOffered);
-             EXPECT_FALSE(s.positionGroupOffered);
-             EXPECT_TRUE(s.ungroupOffered);
+             EXPECT_FALSE(s.makePattern.offered);
+             EXPECT_FALSE(s.positionGroup.offered);
+             EXPECT_TRUE(s.ungroup.offered);
          }},
         {"one plain group alone", false,
          [](Scene& s) {
              s.group({s.relief(100, false), s.relief(400, false)});
          },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.positionGroupOffered && s.ungroupOffered && s.makePatternOffered);
-             EXPECT_TRUE(s.widthSet);
-             EXPECT_NEAR(s.width, 428, 0.5);
-             EXPECT_TRUE(s.centerGroupHOffered);
+             EXPECT_TRUE(s.positionGroup.offered && s.ungroup.offered && s.makePattern.offered);
+             EXPECT_TRUE(s.width.set);
+             EXPECT_NEAR(s.width.value, 428, 0.5);
+             EXPECT_TRUE(s.centerGroupH.offered);
          }},
         {"a vector group with members", false, [](Scene& s) { s.group({s.outline(100, false)}, true); },
          [](const CarvingInfo& s) {
-             EXPECT_TRUE(s.conformOffered && s.vectorGroupOffered && s.makeGroupOffered);
-             EXPECT_FALSE(s.makePatternOffered);
+             EXPECT_TRUE(s.conform.offered && s.vectorGroup.offered && s.makeGroup.offered);
+             EXPECT_FALSE(s.makePattern.offered);
          }},
         {"an editor board", true, [](Scene& s) { s.outline(100); },
          [](const CarvingInfo& s) {
-             EXPECT_FALSE(s.extrudeOffered || s.revolveOffered || s.sweepOffered || s.railSweepOffered);
-             EXPECT_FALSE(s.positionGroupOffered);
+             EXPECT_FALSE(s.extrude.offered || s.revolve.offered || s.sweep.offered || s.railSweep.offered);
+             EXPECT_FALSE(s.positionGroup.offered);
          }},
     };
     for (const Row& row : rows) {
@@ -287,10 +287,10 @@ Capabilities capabilities(Carving* c)
 
 void expectOffers(const CarvingInfo& s, const Capabilities& want)
 {
-    EXPECT_EQ(s.extrudeOffered, want.extrude);
-    EXPECT_EQ(s.revolveOffered, want.revolve);
-    EXPECT_EQ(s.sweepOffered, want.sweep);
-    EXPECT_EQ(s.flattenOffered, want.flatten);
+    EXPECT_EQ(s.extrude.offered, want.extrude);
+    EXPECT_EQ(s.revolve.offered, want.revolve);
+    EXPECT_EQ(s.sweep.offered, want.sweep);
+    EXPECT_EQ(s.flatten.offered, want.flatten);
 }
 
 TEST(CarvingSummary, ProfileAndFlattenOffersAreTheCarvingsOwnCapabilities)
@@ -346,9 +346,9 @@ TEST(CarvingSummary, LaserSettingsComeFromTheGroupOrShowAsMixed)
         a->laserSettings.op = LaserSettings::None;
         ASSERT_NE(a->laserOp(), 0);
         const CarvingInfo info = s.summary();
-        EXPECT_TRUE(info.laserOffered);
+        EXPECT_TRUE(info.laser.offered);
         EXPECT_FALSE(info.laserInherited);
-        EXPECT_FALSE(info.laserMixed);
+        EXPECT_FALSE(info.laser.mixed);
     }
     {
         // A carving alone inside a group with settings shows the group's.
@@ -359,9 +359,9 @@ TEST(CarvingSummary, LaserSettingsComeFromTheGroupOrShowAsMixed)
         g->laserSettings.op = LaserSettings::Etch;
         a->setSelected(true, false);
         const CarvingInfo info = s.summary();
-        EXPECT_TRUE(info.laserOffered);
+        EXPECT_TRUE(info.laser.offered);
         EXPECT_TRUE(info.laserInherited);
-        EXPECT_EQ(info.laserSettings.op, LaserSettings::Etch);
+        EXPECT_EQ(info.laser.value.op, LaserSettings::Etch);
     }
     {
         Scene s;
@@ -371,9 +371,9 @@ TEST(CarvingSummary, LaserSettingsComeFromTheGroupOrShowAsMixed)
         a->laserSettings.op = LaserSettings::Cut;
         b->laserSettings.op = LaserSettings::Etch;
         const CarvingInfo info = s.summary();
-        EXPECT_TRUE(info.laserOffered);
+        EXPECT_TRUE(info.laser.offered);
         EXPECT_TRUE(info.laserInherited);
-        EXPECT_TRUE(info.laserMixed);
+        EXPECT_TRUE(info.laser.mixed);
     }
 }
 

@@ -74,7 +74,7 @@ protected:
     bool make()
     {
         CarvingInfo info;
-        info.makePatternSet = true;
+        info.makePattern.set = true;
         history.checkPoint(QStringLiteral("Edit Carving"));
         return BoardCarving::setCarvingInfo(board.get(), &info);
     }

@@ -539,35 +539,35 @@ TEST_F(CarvingCommands, EachRecordCommandSendsItsRequest)
     };
     const QList<Case> cases = {
         {"region on", [](MainForm& f) { f.regionAction_toggled(true); },
-         [](const CarvingInfo& i) { return i.regionSet && i.region; }, true},
+         [](const CarvingInfo& i) { return i.region.set && i.region.value; }, true},
         {"region off", [](MainForm& f) { f.regionAction_toggled(false); },
-         [](const CarvingInfo& i) { return i.regionSet && !i.region; }, true},
+         [](const CarvingInfo& i) { return i.region.set && !i.region.value; }, true},
         {"surface", [](MainForm& f) { f.selectSurfacingTool(); },
-         [](const CarvingInfo& i) { return i.surfaceSet && i.surfaceType == 1; }, true},
+         [](const CarvingInfo& i) { return i.surface.set && i.surface.value == 1; }, true},
         {"puff", [](MainForm& f) { f.puffing(); },
-         [](const CarvingInfo& i) { return i.surfaceSet && i.surfaceType == 7; }, true},
+         [](const CarvingInfo& i) { return i.surface.set && i.surface.value == 7; }, true},
         {"extrude", [](MainForm& f) { f.extrude(); },
-         [](const CarvingInfo& i) { return i.extrudeSet && i.surfaceType == 3; }, false},
+         [](const CarvingInfo& i) { return i.extrude.set && i.surface.value == 3; }, false},
         {"revolve", [](MainForm& f) { f.revolve(); },
-         [](const CarvingInfo& i) { return i.revolveSet && i.surfaceType == 4; }, false},
-        {"top", [](MainForm& f) { f.moveToTop(); }, [](const CarvingInfo& i) { return i.moveToTopSet; }, true},
-        {"bottom", [](MainForm& f) { f.moveToBottom(); }, [](const CarvingInfo& i) { return i.moveToBottomSet; },
+         [](const CarvingInfo& i) { return i.revolve.set && i.surface.value == 4; }, false},
+        {"top", [](MainForm& f) { f.moveToTop(); }, [](const CarvingInfo& i) { return i.moveToTop.set; }, true},
+        {"bottom", [](MainForm& f) { f.moveToBottom(); }, [](const CarvingInfo& i) { return i.moveToBottom.set; },
          true},
         {"reverse bit", [](MainForm& f) { f.reverseBit(); },
          [](const CarvingInfo& i) { return i.reverseBitToggle; }, true},
         {"decorate", [](MainForm& f) { f.decorateWithTextActionActivated(); },
-         [](const CarvingInfo& i) { return i.decorateSet; }, true},
+         [](const CarvingInfo& i) { return i.decorate.set; }, true},
         {"undecorate", [](MainForm& f) { f.removeTextDecorationActionActivated(); },
-         [](const CarvingInfo& i) { return i.removeDecorationSet; }, true},
+         [](const CarvingInfo& i) { return i.removeDecoration.set; }, true},
         {"pocket", [](MainForm& f) { f.makePocketRegion(); },
-         [](const CarvingInfo& i) { return i.pocketRegionSet; }, true},
-        {"join", [](MainForm& f) { f.joinUnion(); }, [](const CarvingInfo& i) { return i.joinUnionSet; }, true},
+         [](const CarvingInfo& i) { return i.pocketRegion.set; }, true},
+        {"join", [](MainForm& f) { f.joinUnion(); }, [](const CarvingInfo& i) { return i.joinUnion.set; }, true},
         {"envelope", [](MainForm& f) { f.editEnvelopeActivated(); },
-         [](const CarvingInfo& i) { return i.envelopeSet; }, true},
+         [](const CarvingInfo& i) { return i.envelope.set; }, true},
         {"trajectory", [](MainForm& f) { f.patternTrajectoryActivated(); },
-         [](const CarvingInfo& i) { return i.trajectorySet; }, true},
+         [](const CarvingInfo& i) { return i.trajectory.set; }, true},
         {"lighting", [](MainForm& f) { f.updateLightingPos(f.action(QStringLiteral("Top Right"))); },
-         [](const CarvingInfo& i) { return !i.regionSet && !i.surfaceSet && !i.depthSet; }, true},
+         [](const CarvingInfo& i) { return !i.region.set && !i.surface.set && !i.depth.set; }, true},
     };
     RecordingForm& form = make();
     Document doc;
@@ -613,7 +613,7 @@ TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
     form.action(QStringLiteral("Text Along Path"))->setEnabled(true);
     form.textToolClicked();
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent.first().decorateSet);
+    EXPECT_TRUE(form.sent.first().decorate.set);
     EXPECT_NE(form.currentTool(), int(BoardTool::TextTool));
 }
 
@@ -635,7 +635,7 @@ TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
     EXPECT_EQ(tabs->runs[0], (QList<double>{0, 128, 96, 1}));
     ASSERT_EQ(form.sent.size(), 1);
     const CarvingInfo& sent = form.sent.first();
-    EXPECT_TRUE(sent.placeTabSet);
+    EXPECT_TRUE(sent.placeTab.set);
     EXPECT_DOUBLE_EQ(sent.placeTabDepth, 0.25 * 128);
     EXPECT_DOUBLE_EQ(sent.placeTabWidth, 16);
     EXPECT_DOUBLE_EQ(sent.placeTabHeight, 24);
@@ -671,7 +671,7 @@ TEST_F(CarvingCommands, TheTiltPanelOpensAtTheWindowsLowerLeft)
     tilt->fall = true;
     form.tiltChanged();
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].tiltSet);
+    EXPECT_TRUE(form.sent[0].tilt.set);
     EXPECT_EQ(form.sent[0].hTilt, 5);
     EXPECT_EQ(form.sent[0].vTilt, -10);
     EXPECT_TRUE(form.sent[0].tiltMaskFallThrough);
@@ -788,11 +788,11 @@ TEST_F(CarvingCommands, EditOperationReachesTheEditorOfEachKind)
     };
     const QList<Case> cases = {
         {"puff", [&] { return surfaced(Surface::TypePuff); },
-         [&] { return sentWith([](const CarvingInfo& i) { return i.surfaceSet && i.surfaceType == 7; }); }},
+         [&] { return sentWith([](const CarvingInfo& i) { return i.surface.set && i.surface.value == 7; }); }},
         {"extrude", [&] { return surfaced(Surface::TypeExtrude); },
-         [&] { return sentWith([](const CarvingInfo& i) { return i.extrudeSet; }); }},
+         [&] { return sentWith([](const CarvingInfo& i) { return i.extrude.set; }); }},
         {"revolve", [&] { return surfaced(Surface::TypeRevolve); },
-         [&] { return sentWith([](const CarvingInfo& i) { return i.revolveSet; }); }},
+         [&] { return sentWith([](const CarvingInfo& i) { return i.revolve.set; }); }},
         {"edge profile", [&] { return surfaced(Surface::TypeEdgeProfile); },
          [&] { return !prompts().asked.isEmpty() || dialogs.made_ > 0; }},
         {"drill", [&] { return doc.carving(Carving::Drill, {QPointF(200, 200)}); },

@@ -259,8 +259,8 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
     EXPECT_TRUE(a->currentCut->fullDepth);
     EXPECT_TRUE(b->currentCut->fullDepth);
     ASSERT_FALSE(form.sent.isEmpty());
-    EXPECT_TRUE(form.sent.last().pierceSet);
-    EXPECT_TRUE(form.sent.last().pierce);
+    EXPECT_TRUE(form.sent.last().pierce.set);
+    EXPECT_TRUE(form.sent.last().pierce.value);
 
     // The next click takes the piercing off both.
     form.piercedBox()->click();
@@ -279,7 +279,7 @@ TEST_F(CarvingInfoTest, MakePatternRendersAtFullResolutionAndKeepsThePreview)
     renderer.calls.clear();
 
     CarvingInfo info;
-    info.makePatternSet = true;
+    info.makePattern.set = true;
     form.sendCarvingInfo(&info, true);
     EXPECT_EQ(doc.board->fullResPreview, 0);
     ASSERT_GE(renderer.calls.size(), 3);
@@ -341,7 +341,7 @@ TEST_F(CarvingInfoTest, WithoutABoardNothingIsApplied)
 {
     RecordingForm& form = make();
     CarvingInfo info;
-    info.depthSet = true;
+    info.depth.set = true;
     form.sendCarvingInfo(&info, true); // no crash, nothing to apply to
     bool metric = true;
     EXPECT_TRUE(form.getBoardSystem(&metric).isEmpty());
@@ -412,8 +412,8 @@ TEST_F(CarvingInfoTest, OnAPathBoardTheWidthIsSentWithItsAspectFlag)
     form.aspectLock()->setChecked(false);
     type(form.widthEdit(), QStringLiteral("2"));
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].widthSet);
-    EXPECT_DOUBLE_EQ(form.sent[0].width, 256);
+    EXPECT_TRUE(form.sent[0].width.set);
+    EXPECT_DOUBLE_EQ(form.sent[0].width.value, 256);
     EXPECT_FALSE(form.sent[0].keepProportions);
     EXPECT_TRUE(form.controls[0]);
 }
@@ -424,14 +424,14 @@ TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
 {
     using Slot = void (MainForm::*)(QAction*);
     using Read = std::function<std::pair<bool, double>(const CarvingInfo&)>;
-    const Read opt = [](const CarvingInfo& i) { return std::pair{i.optLevelSet, double(i.optLevel)}; };
-    const Read clip = [](const CarvingInfo& i) { return std::pair{i.clipTypeSet, double(i.clipType)}; };
-    const Read merge = [](const CarvingInfo& i) { return std::pair{i.mergeTypeSet, double(i.mergeType)}; };
-    const Read dither = [](const CarvingInfo& i) { return std::pair{i.ditherSet, double(i.dither)}; };
-    const Read feather = [](const CarvingInfo& i) { return std::pair{i.featherSet, double(i.feather)}; };
-    const Read draft = [](const CarvingInfo& i) { return std::pair{i.draftSet, double(i.draft)}; };
+    const Read opt = [](const CarvingInfo& i) { return std::pair{i.optLevel.set, double(i.optLevel.value)}; };
+    const Read clip = [](const CarvingInfo& i) { return std::pair{i.clipType.set, double(i.clipType.value)}; };
+    const Read merge = [](const CarvingInfo& i) { return std::pair{i.mergeType.set, double(i.mergeType.value)}; };
+    const Read dither = [](const CarvingInfo& i) { return std::pair{i.dither.set, double(i.dither.value)}; };
+    const Read feather = [](const CarvingInfo& i) { return std::pair{i.feather.set, double(i.feather.value)}; };
+    const Read draft = [](const CarvingInfo& i) { return std::pair{i.draft.set, double(i.draft.value)}; };
     const Read sweep = [](const CarvingInfo& i) {
-        return std::pair{i.sweepSet, double(i.surfaceType * 10 + i.sweepVariant)};
+        return std::pair{i.sweep.set, double(i.surface.value * 10 + i.sweepVariant)};
     };
     struct Case {
         Slot slot;
@@ -514,8 +514,8 @@ TEST_F(CarvingInfoTest, ACustomDraftStartsAtItsNumberAndSendsHundredPlus)
         form.draftSelected(custom);
         EXPECT_DOUBLE_EQ(start, 7);
         ASSERT_EQ(form.sent.size(), 1);
-        EXPECT_TRUE(form.sent[0].draftSet);
-        EXPECT_EQ(form.sent[0].draft, sent);
+        EXPECT_TRUE(form.sent[0].draft.set);
+        EXPECT_EQ(form.sent[0].draft.value, sent);
     }
 
     // "Draft: Custom" starts at 0; a cancelled popup sends nothing.
@@ -546,7 +546,7 @@ TEST_F(CarvingInfoTest, ACustomFeatherIsClampedToOneInch)
         form.featherSelected(custom);
         EXPECT_NEAR(start, 0.3, 1e-6);
         ASSERT_EQ(form.sent.size(), 1);
-        EXPECT_FLOAT_EQ(form.sent[0].feather, float(sent));
+        EXPECT_FLOAT_EQ(form.sent[0].feather.value, float(sent));
     }
     form.sent.clear();
     prompts.answer(int(QDialog::Rejected));
@@ -573,7 +573,7 @@ TEST_F(CarvingInfoTest, CenterBothTurnsBothOffOnlyWhenBothAreOn)
         EXPECT_EQ(h->isChecked(), c.result);
         EXPECT_EQ(v->isChecked(), c.result);
         ASSERT_EQ(form.sent.size(), 1);
-        EXPECT_TRUE(form.sent[0].hCenterSet && form.sent[0].vCenterSet);
+        EXPECT_TRUE(form.sent[0].hCenter.set && form.sent[0].vCenter.set);
     }
 }
 
@@ -593,7 +593,7 @@ TEST_F(CarvingInfoTest, MirrorAllTurnsAllOffOnlyWhenAllAreOn)
         for (QAction* m : mirrors)
             EXPECT_EQ(m->isChecked(), expected);
         ASSERT_EQ(form.sent.size(), 1);
-        EXPECT_TRUE(form.sent[0].mirrorHSet && form.sent[0].mirrorVSet && form.sent[0].mirrorDSet);
+        EXPECT_TRUE(form.sent[0].mirrorH.set && form.sent[0].mirrorV.set && form.sent[0].mirrorD.set);
     }
 }
 
@@ -605,13 +605,13 @@ TEST_F(CarvingInfoTest, FlipsAndTurnsRequestTheirCommand)
         form.sent.clear();
         form.flipRotate(form.action(QString::fromUtf8(name)));
         ASSERT_EQ(form.sent.size(), 1);
-        EXPECT_TRUE(form.sent[0].rotateSet);
-        EXPECT_EQ(form.sent[0].rotateBy, degrees);
+        EXPECT_TRUE(form.sent[0].rotate.set);
+        EXPECT_EQ(form.sent[0].rotate.value, degrees);
     }
     form.sent.clear();
     form.align(form.action(QStringLiteral("Center Group Both")));
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].centerGroupHSet && form.sent[0].centerGroupVSet);
+    EXPECT_TRUE(form.sent[0].centerGroupH.set && form.sent[0].centerGroupV.set);
 }
 
 // ---- Bits ----
@@ -631,7 +631,7 @@ TEST_F(CarvingInfoTest, SelectBitOnRastersSetsOnlyTheBoardBit)
     EXPECT_EQ(doc.board->patternBit(), chosen);
     // Only the plain refresh went to the selection.
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_FALSE(form.sent[0].bitSet || form.sent[0].depthSet || form.sent[0].insetSet);
+    EXPECT_FALSE(form.sent[0].bit.set || form.sent[0].depth.set || form.sent[0].inset.set);
     EXPECT_FALSE(form.controls[0]);
 }
 
@@ -653,11 +653,11 @@ TEST_F(CarvingInfoTest, SelectBitWithAVectorSetsBitDepthInsetPassesAndCleaning)
     form.selectBit();
     ASSERT_EQ(form.sent.size(), 1);
     const CarvingInfo& sent = form.sent[0];
-    EXPECT_TRUE(sent.bitSet && sent.depthSet && sent.insetSet && sent.routMaxPassDepthSet && sent.cleanPassSet);
-    EXPECT_DOUBLE_EQ(sent.depth, 32);
-    EXPECT_DOUBLE_EQ(sent.inset, 16);
-    EXPECT_DOUBLE_EQ(sent.routMaxPassDepth, 8);
-    EXPECT_FALSE(sent.cleanPass);
+    EXPECT_TRUE(sent.bit.set && sent.depth.set && sent.inset.set && sent.routMaxPassDepth.set && sent.cleanPass.set);
+    EXPECT_DOUBLE_EQ(sent.depth.value, 32);
+    EXPECT_DOUBLE_EQ(sent.inset.value, 16);
+    EXPECT_DOUBLE_EQ(sent.routMaxPassDepth.value, 8);
+    EXPECT_FALSE(sent.cleanPass.value);
     EXPECT_FALSE(form.controls[0]);
 
     // A cancelled chooser sends nothing.
@@ -745,7 +745,7 @@ TEST_F(CarvingInfoTest, APathTryIsTakenBackOnlyWhileItIsTheLastStep)
 
     form.doPathSimplify(0.01f, 10);
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].pathSimplifySet);
+    EXPECT_TRUE(form.sent[0].pathSimplify.set);
     EXPECT_DOUBLE_EQ(form.sent[0].simplifyTolerance, 0.01f * 128.0);
     EXPECT_GT(doc.history()->position, before);
     EXPECT_TRUE(form.undoPathTry());

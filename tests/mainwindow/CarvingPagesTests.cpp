@@ -247,8 +247,8 @@ TEST_F(CarvingPagesTest, APickFromTheFeatherMenuReachesItsSlotAndChangesTheFace)
     quarter->setEnabled(true);
     quarter->trigger();
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].featherSet);
-    EXPECT_FLOAT_EQ(form.sent[0].feather, 0.25f);
+    EXPECT_TRUE(form.sent[0].feather.set);
+    EXPECT_FLOAT_EQ(form.sent[0].feather.value, 0.25f);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Feather quarter inch"));
     EXPECT_EQ(button->icon().cacheKey(), quarter->icon().cacheKey());
 }
@@ -280,8 +280,8 @@ TEST_F(CarvingPagesTest, OneClickOnExtrudeSendsOneExtrudeRecord)
     ASSERT_NE(button, nullptr);
     button->click();
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].extrudeSet);
-    EXPECT_EQ(form.sent[0].surfaceType, 3);
+    EXPECT_TRUE(form.sent[0].extrude.set);
+    EXPECT_EQ(form.sent[0].surface.value, 3);
 }
 
 TEST_F(CarvingPagesTest, OnlyAUserClickOnTheConformBoxSendsARecord)
@@ -290,16 +290,16 @@ TEST_F(CarvingPagesTest, OnlyAUserClickOnTheConformBoxSendsARecord)
     QCheckBox* box = form.conformBox();
     box->setEnabled(true);
     CarvingInfo info;
-    info.conformOffered = true;
-    info.conformSet = true;
-    info.conformMixed = true;
+    info.conform.offered = true;
+    info.conform.set = true;
+    info.conform.mixed = true;
     form.setCarvingInfo(nullptr, &info);
     box->setEnabled(true);
     box->setCheckState(Qt::PartiallyChecked);
     EXPECT_TRUE(form.sent.isEmpty());
     box->click();
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].conformSet);
+    EXPECT_TRUE(form.sent[0].conform.set);
 }
 
 // ---- The ribbon's view of the selection ----
@@ -384,9 +384,9 @@ TEST_F(CarvingPagesTest, FeatherIsComparedInWholeBoardUnits)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.inches);
         CarvingInfo info;
-        info.featherOffered = true;
-        info.featherSet = true;
-        info.feather = row.inches;
+        info.feather.offered = true;
+        info.feather.set = true;
+        info.feather.value = row.inches;
         form.setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(checkedIn(group), QLatin1String(row.checked));
         EXPECT_EQ(custom->text(), QLatin1String(row.customText));
@@ -406,17 +406,17 @@ TEST_F(CarvingPagesTest, EachChoiceChecksTheActionOfItsValue)
         const char* customDraft;
     };
     const Row rows[] = {
-        {"draft 107", [](CarvingInfo& i) { i.draftOffered = true, i.draft = 107; }, "Draft: 7", "Draft: 7"},
-        {"draft 2", [](CarvingInfo& i) { i.draftOffered = true, i.draft = 2; }, "Draft Medium", "Draft: Custom"},
-        {"opt 75", [](CarvingInfo& i) { i.optLevelOffered = true, i.optLevel = 75; }, "Bit Optimization Best",
+        {"draft 107", [](CarvingInfo& i) { i.draft.offered = true, i.draft.value = 107; }, "Draft: 7", "Draft: 7"},
+        {"draft 2", [](CarvingInfo& i) { i.draft.offered = true, i.draft.value = 2; }, "Draft Medium", "Draft: Custom"},
+        {"opt 75", [](CarvingInfo& i) { i.optLevel.offered = true, i.optLevel.value = 75; }, "Bit Optimization Best",
          nullptr},
-        {"opt 10", [](CarvingInfo& i) { i.optLevelOffered = true, i.optLevel = 10; }, "Bit Optimization None",
+        {"opt 10", [](CarvingInfo& i) { i.optLevel.offered = true, i.optLevel.value = 10; }, "Bit Optimization None",
          nullptr},
-        {"merge 13", [](CarvingInfo& i) { i.mergeTypeOffered = true, i.mergeType = 13; }, "Merge Additive (Abs)",
+        {"merge 13", [](CarvingInfo& i) { i.mergeType.offered = true, i.mergeType.value = 13; }, "Merge Additive (Abs)",
          nullptr},
-        {"dither 9", [](CarvingInfo& i) { i.ditherOffered = true, i.dither = 9; }, "Raster", nullptr},
-        {"dither 3", [](CarvingInfo& i) { i.ditherOffered = true, i.dither = 3; }, "Ordered (Bayer)", nullptr},
-        {"clip 2", [](CarvingInfo& i) { i.clipTypeOffered = true, i.clipType = 2; }, "Clip Exclusive", nullptr},
+        {"dither 9", [](CarvingInfo& i) { i.dither.offered = true, i.dither.value = 9; }, "Raster", nullptr},
+        {"dither 3", [](CarvingInfo& i) { i.dither.offered = true, i.dither.value = 3; }, "Ordered (Bayer)", nullptr},
+        {"clip 2", [](CarvingInfo& i) { i.clipType.offered = true, i.clipType.value = 2; }, "Clip Exclusive", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -441,9 +441,9 @@ TEST_F(CarvingPagesTest, SizesComeFromTheRecordOnAPathBoardAndFromTheSelectionEl
     page.open(form);
     page.rectangle(128, 128, 256, 64); // 2 x 0.5 in
     CarvingInfo info;
-    info.widthOffered = info.widthSet = info.heightOffered = info.heightSet = true;
-    info.width = 384;
-    info.height = 512;
+    info.width.offered = info.width.set = info.height.offered = info.height.set = true;
+    info.width.value = 384;
+    info.height.value = 512;
     form.setCarvingInfo(page.board.get(), &info);
     EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("2.000"));
     EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
@@ -454,7 +454,7 @@ TEST_F(CarvingPagesTest, SizesComeFromTheRecordOnAPathBoardAndFromTheSelectionEl
     EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("4.000"));
     page.board->trajectoryBoard = false;
 
-    info.widthSet = false;
+    info.width.set = false;
     form.setCarvingInfo(page.board.get(), &info);
     EXPECT_TRUE(form.widthEdit()->text().isEmpty());
 }
@@ -466,8 +466,8 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
     QLabel* label = form.findChild<QLabel*>(QStringLiteral("angleLabel"));
     ASSERT_NE(label, nullptr);
     CarvingInfo drill;
-    drill.radiusOffered = drill.radiusSet = drill.radiusIsDiameter = true;
-    drill.radius = 64;
+    drill.radius.offered = drill.radius.set = drill.radiusIsDiameter = true;
+    drill.radius.value = 64;
     form.setCarvingInfo(page.board.get(), &drill);
     EXPECT_EQ(label->text(), QStringLiteral("Diameter:"));
     EXPECT_EQ(form.angleEdit()->text(), QStringLiteral("0.500"));
@@ -481,8 +481,8 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
     EXPECT_FALSE(form.radiusShowsDiameter);
 
     CarvingInfo angle;
-    angle.angleOffered = angle.angleSet = true;
-    angle.angle = 45;
+    angle.angle.offered = angle.angle.set = true;
+    angle.angle.value = 45;
     form.setCarvingInfo(page.board.get(), &angle);
     EXPECT_EQ(label->text(), QStringLiteral("Angle:"));
     EXPECT_EQ(form.angleEdit()->text(), QStringLiteral("45"));
@@ -505,9 +505,9 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
 {
     MainForm& form = make();
     CarvingInfo all;
-    all.cutOutOffered = all.cutOutSet = all.cutOut = all.hCenterOffered = all.flipHOffered = all.featherOffered = true;
-    all.hasPatternCarvings = all.mergeTypeOffered = all.tiltOffered = all.anySelected = true;
-    all.rotateOffered = all.bitOffered = all.makePatternOffered = true;
+    all.cutOut.offered = all.cutOut.set = all.cutOut.value = all.hCenter.offered = all.flipH.offered = all.feather.offered = true;
+    all.hasPatternCarvings = all.mergeType.offered = all.tilt.offered = all.anySelected = true;
+    all.rotate.offered = all.bit.offered = all.makePattern.offered = true;
     struct Row {
         const char* kind;
         bool editor, envelope, path;
@@ -557,8 +557,8 @@ TEST_F(CarvingPagesTest, AMixedSelectionShowsTheThreeStateBoxesPartlyChecked)
     MainForm& form = make();
     Page page;
     CarvingInfo info;
-    info.pierceOffered = info.pierceSet = info.pierceMixed = true;
-    info.conformOffered = info.conformSet = info.conformMixed = true;
+    info.pierce.offered = info.pierce.set = info.pierce.mixed = true;
+    info.conform.offered = info.conform.set = info.conform.mixed = true;
     form.setCarvingInfo(page.board.get(), &info);
     EXPECT_EQ(form.piercedBox()->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(form.conformBox()->checkState(), Qt::PartiallyChecked);

@@ -202,8 +202,8 @@ TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
     form.forward = false;
     openLaser(form);
     CarvingInfo shown;
-    shown.laserOffered = true;
-    shown.laserSettings.op = LaserSettings::Raster;
+    shown.laser.offered = true;
+    shown.laser.value.op = LaserSettings::Raster;
     form.showLaserSettings(&shown);
     const MainForm::LaserControls& c = controls();
     ASSERT_EQ(c.pages->currentIndex(), 1);
@@ -228,14 +228,14 @@ TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
         form.sent.clear();
         type(each.field, QLatin1String(each.text));
         ASSERT_EQ(form.sent.size(), 1) << each.text;
-        EXPECT_TRUE(form.sent[0].laserSet);
-        EXPECT_FALSE(form.sent[0].regionSet || form.sent[0].depthSet || form.sent[0].bitSet);
-        EXPECT_TRUE(each.holds(form.sent[0].laserSettings)) << each.text;
+        EXPECT_TRUE(form.sent[0].laser.set);
+        EXPECT_FALSE(form.sent[0].region.set || form.sent[0].depth.set || form.sent[0].bit.set);
+        EXPECT_TRUE(each.holds(form.sent[0].laser.value)) << each.text;
         EXPECT_TRUE(each.holds(form.shownLaserSettings())) << each.text;
     }
 
     // A resolution of 0 shows 0 the next time the page is filled.
-    shown.laserSettings = form.shownLaserSettings();
+    shown.laser.value = form.shownLaserSettings();
     form.showLaserSettings(&shown);
     EXPECT_EQ(c.resolution->text(), QStringLiteral("0"));
 
@@ -253,17 +253,17 @@ TEST_F(LaserPage, ShownDigitsNeverChangeAValueNobodyTyped)
     form.forward = false;
     openLaser(form);
     CarvingInfo shown;
-    shown.laserOffered = true;
-    shown.laserSettings.op = LaserSettings::Raster;
-    shown.laserSettings.raster.speed = 1.23456f;
-    shown.laserSettings.stepOver = 1.0f / 254;
+    shown.laser.offered = true;
+    shown.laser.value.op = LaserSettings::Raster;
+    shown.laser.value.raster.speed = 1.23456f;
+    shown.laser.value.stepOver = 1.0f / 254;
     form.showLaserSettings(&shown);
     EXPECT_EQ(controls().rasterSpeed->text(), QStringLiteral("1.2346"));
     type(controls().rasterPower, QStringLiteral("40"));
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_EQ(form.sent[0].laserSettings.raster.power, 40);
-    EXPECT_EQ(form.sent[0].laserSettings.raster.speed, 1.23456f);
-    EXPECT_EQ(form.sent[0].laserSettings.stepOver, 1.0f / 254);
+    EXPECT_EQ(form.sent[0].laser.value.raster.power, 40);
+    EXPECT_EQ(form.sent[0].laser.value.raster.speed, 1.23456f);
+    EXPECT_EQ(form.sent[0].laser.value.stepOver, 1.0f / 254);
 }
 
 TEST_F(LaserPage, ShowsTheSelectionsPageAndTooltip)
@@ -295,11 +295,11 @@ TEST_F(LaserPage, ShowsTheSelectionsPageAndTooltip)
     };
     for (const Case& each : cases) {
         CarvingInfo info;
-        info.laserOffered = true;
-        info.laserMixed = each.mixed;
+        info.laser.offered = true;
+        info.laser.mixed = each.mixed;
         info.laserInherited = each.inherited;
-        info.laserSettings.op = each.op;
-        info.laserSettings.cut.power = 77;
+        info.laser.value.op = each.op;
+        info.laser.value.cut.power = 77;
         m_form->showLaserSettings(&info);
         EXPECT_EQ(c.pages->currentIndex(), each.page) << each.op;
         EXPECT_EQ(c.pages->toolTip(), QLatin1String(each.tip)) << each.op;
@@ -366,8 +366,8 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
     form.laserEtchTriggered();
     form.laserCutTriggered();
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].regionSet);
-    EXPECT_FALSE(form.sent[0].depthSet);
+    EXPECT_TRUE(form.sent[0].region.set);
+    EXPECT_FALSE(form.sent[0].depth.set);
 
     Board* board = openLaser(form);
     LaserMaterial material = LaserMaterialLib::all().first();
@@ -379,13 +379,13 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
     form.laserCutTriggered();
     ASSERT_EQ(form.sent.size(), 1);
     const CarvingInfo& cut = form.sent[0];
-    EXPECT_TRUE(cut.pierceSet && cut.pierce);
-    EXPECT_TRUE(cut.cutMaxPassDepthSet && cut.routMaxPassDepthSet);
-    EXPECT_EQ(cut.cutMaxPassDepth, 24);
-    EXPECT_EQ(cut.routMaxPassDepth, 24);
-    EXPECT_TRUE(cut.cleanPassSet && !cut.cleanPass);
-    EXPECT_TRUE(cut.bitSet);
-    EXPECT_EQ(cut.bit, Board::cuttingBit());
+    EXPECT_TRUE(cut.pierce.set && cut.pierce.value);
+    EXPECT_TRUE(cut.cutMaxPassDepth.set && cut.routMaxPassDepth.set);
+    EXPECT_EQ(cut.cutMaxPassDepth.value, 24);
+    EXPECT_EQ(cut.routMaxPassDepth.value, 24);
+    EXPECT_TRUE(cut.cleanPass.set && !cut.cleanPass.value);
+    EXPECT_TRUE(cut.bit.set);
+    EXPECT_EQ(cut.bit.value, Board::cuttingBit());
 
     form.sent.clear();
     form.laserFillToggled(true);
@@ -393,21 +393,21 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
     form.laserEtchTriggered();
     ASSERT_EQ(form.sent.size(), 3);
     const CarvingInfo& on = form.sent[0];
-    EXPECT_TRUE(on.regionSet && on.region);
-    EXPECT_TRUE(on.depthSet);
-    EXPECT_EQ(on.depth, 12);
+    EXPECT_TRUE(on.region.set && on.region.value);
+    EXPECT_TRUE(on.depth.set);
+    EXPECT_EQ(on.depth.value, 12);
     ASSERT_NE(Board::rasteringBit(), nullptr);
-    EXPECT_TRUE(on.bitSet);
-    EXPECT_EQ(on.bit, Board::rasteringBit());
-    EXPECT_TRUE(on.featherSet);
-    EXPECT_EQ(on.feather, 0);
+    EXPECT_TRUE(on.bit.set);
+    EXPECT_EQ(on.bit.value, Board::rasteringBit());
+    EXPECT_TRUE(on.feather.set);
+    EXPECT_EQ(on.feather.value, 0);
     const CarvingInfo& off = form.sent[1];
-    EXPECT_TRUE(off.regionSet && !off.region);
-    EXPECT_FALSE(off.depthSet || off.bitSet || off.featherSet);
+    EXPECT_TRUE(off.region.set && !off.region.value);
+    EXPECT_FALSE(off.depth.set || off.bit.set || off.feather.set);
     const CarvingInfo& etch = form.sent[2];
-    EXPECT_EQ(etch.depth, 12);
-    EXPECT_TRUE(etch.pierceSet && !etch.pierce);
-    EXPECT_EQ(etch.bit, Board::etchingBit());
+    EXPECT_EQ(etch.depth.value, 12);
+    EXPECT_TRUE(etch.pierce.set && !etch.pierce.value);
+    EXPECT_EQ(etch.bit.value, Board::etchingBit());
 }
 
 TEST_F(LaserPage, HeadOffsetsAreStoredOnlyWhenChanged)
@@ -506,8 +506,8 @@ TEST_F(LaserPage, UseSettingsNeedsExactlyOneLaserCarving)
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(laser.used.cut.power, 80);
     ASSERT_EQ(form.sent.size(), 1);
-    EXPECT_TRUE(form.sent[0].laserSet);
-    EXPECT_TRUE(form.sent[0].laserSettings.identicalTo(s));
+    EXPECT_TRUE(form.sent[0].laser.set);
+    EXPECT_TRUE(form.sent[0].laser.value.identicalTo(s));
 
     // Two carvings warn even when they run the same settings.
     Carving* b = square(board);

@@ -225,28 +225,28 @@ TEST_F(RibbonSelectionState, TheHiddenCutOutDialogFollowsTheSelection)
     Bit bit;
 
     CarvingInfo shared;
-    shared.minTabsOffered = shared.minTabsSet = true;
-    shared.minTabs = 4;
-    shared.tabSpacingOffered = shared.tabSpacingSet = true;
-    shared.tabSpacing = 2;
-    shared.tabWidthOffered = shared.tabWidthSet = true;
-    shared.tabWidth = 1;
-    shared.tabHeightOffered = shared.tabHeightSet = true;
-    shared.tabHeight = 3;
-    shared.cutInsetOffered = shared.cutInsetSet = true;
-    shared.cutInset = 16; // 1/8 in
-    shared.cutMaxPassDepthOffered = shared.cutMaxPassDepthSet = true;
-    shared.cutMaxPassDepth = 32;
-    shared.cleanPassOffered = shared.cleanPassSet = true;
-    shared.cleanPass = true;
-    shared.cutBitOffered = shared.cutBitSet = true;
-    shared.cutBit = &bit;
+    shared.minTabs.offered = shared.minTabs.set = true;
+    shared.minTabs.value = 4;
+    shared.tabSpacing.offered = shared.tabSpacing.set = true;
+    shared.tabSpacing.value = 2;
+    shared.tabWidth.offered = shared.tabWidth.set = true;
+    shared.tabWidth.value = 1;
+    shared.tabHeight.offered = shared.tabHeight.set = true;
+    shared.tabHeight.value = 3;
+    shared.cutInset.offered = shared.cutInset.set = true;
+    shared.cutInset.value = 16; // 1/8 in
+    shared.cutMaxPassDepth.offered = shared.cutMaxPassDepth.set = true;
+    shared.cutMaxPassDepth.value = 32;
+    shared.cleanPass.offered = shared.cleanPass.set = true;
+    shared.cleanPass.value = true;
+    shared.cutBit.offered = shared.cutBit.set = true;
+    shared.cutBit.value = &bit;
 
     CarvingInfo differing = shared;
-    differing.minTabsSet = differing.tabSpacingSet = differing.tabWidthSet = differing.tabHeightSet = false;
-    differing.cutInsetSet = false;
-    differing.cutMaxPassDepthSet = false;
-    differing.cutBitSet = false;
+    differing.minTabs.set = differing.tabSpacing.set = differing.tabWidth.set = differing.tabHeight.set = false;
+    differing.cutInset.set = false;
+    differing.cutMaxPassDepth.set = false;
+    differing.cutBit.set = false;
 
     struct Row {
         const char* what;
@@ -308,7 +308,7 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
         Page page(row.metric);
         page.open(form);
         CarvingInfo info;
-        info.placeTabOffered = info.placeTabSet = true;
+        info.placeTab.offered = info.placeTab.set = true;
         info.placeTabWidth = 16;
         info.placeTabHeight = 24;
         info.placeTabDepth = row.depthUnits;
@@ -332,9 +332,9 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
 
         // Not offered, or on an editor board: the dialog keeps its values.
         tabs->profile = -1;
-        info.placeTabOffered = false;
+        info.placeTab.offered = false;
         form.setCarvingInfo(page.board.get(), &info);
-        info.placeTabOffered = true;
+        info.placeTab.offered = true;
         page.board->editorBoard = true;
         form.setCarvingInfo(page.board.get(), &info);
         page.board->editorBoard = false;
@@ -357,7 +357,7 @@ TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
     const bool modified = history->modified;
 
     CarvingInfo info;
-    info.tiltOffered = info.tiltSet = true;
+    info.tilt.offered = info.tilt.set = true;
     info.hTilt = 10;
     info.vTilt = -5;
     info.tiltMaskFallThrough = true;
@@ -403,8 +403,8 @@ TEST_F(RibbonSelectionState, TheCutsCommandsNeedASelectionThatIsCutOut)
         SCOPED_TRACE(row.what);
         page.board->machineTarget = QLatin1String(row.olderLine ? klmTargetName : tarvishTargetName);
         CarvingInfo info;
-        info.cutOutOffered = info.cutOutSet = row.offered;
-        info.cutOut = row.cutOut;
+        info.cutOut.offered = info.cutOut.set = row.offered;
+        info.cutOut.value = row.cutOut;
         form.setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(form.action(QStringLiteral("Flip Cut"))->isEnabled(), row.flipAndHide);
         EXPECT_EQ(form.action(QStringLiteral("Hide Cutout"))->isEnabled(), row.flipAndHide);

@@ -63,8 +63,8 @@ protected:
     {
         history.checkPoint(QStringLiteral("Edit Carving"));
         CarvingInfo info;
-        info.surfaceSet = true;
-        info.surfaceType = Surface::TypePuff;
+        info.surface.set = true;
+        info.surface.value = Surface::TypePuff;
         return BoardCarving::setCarvingInfo(board.get(), &info);
     }
     Undo history{50};
