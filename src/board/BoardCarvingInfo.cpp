@@ -25,7 +25,10 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 void BoardCarving::placeTabs(Cut* cut)
 {
@@ -229,212 +232,612 @@ struct Working {
     bool renderNeeded = false;
 };
 
-// Applies the value properties of the record to one carving, in the fixed
+// ---- What a carving is ----
+
+bool outlineKind(const Carving* c)
+{
+    const int t = c->carvingType();
+    return t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving ||
+           t == Carving::Union;
+}
+
+bool plainBody(const Carving* c)
+{
+    return c->pattern.body && c->pattern.body->renderMode == Pattern::Raster;
+}
+
+bool isPattern(const Carving* c)
+{
+    return c->carvingType() == Carving::PatternCarving;
+}
+
+// A pattern carving with a plain relief, a region, or a decorated carving
+// with a plain body.
+bool reliefCarving(const Carving* c)
+{
+    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainBody(c));
+}
+
+bool isClosed(const Carving* c)
+{
+    return c->closed || c->autoClose;
+}
+
+bool shapedPattern(const Carving* c)
+{
+    return isPattern(c) && !plainPattern(c);
+}
+
+Carving* arraySourceOf(Carving* c)
+{
+    while (c->mirrorType() == Carving::LinkedCopy && c->mirrorSource())
+        c = c->mirrorSource();
+    return c;
+}
+
+bool sizeKnown(const Carving* c)
+{
+    const int t = c->carvingType();
+    return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline ||
+           t == Carving::PathCarving || t == Carving::Union;
+}
+
+bool hasBit(Carving* c)
+{
+    Cut* cut = cutOf(c);
+    return cut && cut->bit;
+}
+
+int surfaceType(const Carving* c)
+{
+    return hasSurface(c) ? int(c->surface->type) : 0;
+}
+
+bool railCarving(const Carving* c)
+{
+    return c && surfaceType(c) == Surface::TypeSweepRail;
+}
+
+// Offered for the tests of the insets, bit and reverse profile rows.
+bool cutsAlongOutline(Carving* c)
+{
+    return (outlineKind(c) || shapedPattern(c)) && !c->region && c->tabProfile() < Carving::TabWedge;
+}
+
+bool takesOptimisation(Carving* c)
+{
+    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainPattern(c)) ||
+           c->trajectory || c->tabProfile() >= Carving::TabWedge;
+}
+
+bool conformable(Carving* c)
+{
+    return (outlineKind(c) && hasBit(c)) || (isPattern(c) && c->pattern.body &&
+                                             (c->pattern.body->renderMode == Pattern::Outline ||
+                                              c->pattern.body->renderMode == Pattern::Centerline));
+}
+
+bool regionable(Carving* c)
+{
+    return ((isPattern(c) && plainPattern(c)) || isClosed(c) || c->region) && !c->decorated &&
+           !c->pocketData && !hasBit(c);
+}
+
+bool surfaceable(Carving* c)
+{
+    return isClosed(c) && !c->decorated && !c->trajectory && !hasBit(c);
+}
+
+bool routPasses(Carving* c)
+{
+    const int t = c->carvingType();
+    return !(isPattern(c) && plainPattern(c)) && t != Carving::Drill && t != Carving::Keyhole &&
+           !c->region;
+}
+bool insets(Carving* c)
+{
+    const int t = c->carvingType();
+    return c->cutOut || t == Carving::EdgeRout || t == Carving::Drill || cutsAlongOutline(c);
+}
+bool reversesProfile(Carving* c)
+{
+    Cut* cut = cutOf(c);
+    return cutsAlongOutline(c) && cut && cut->bit && cut->profile != 0;
+}
+bool bitRow(Carving* c) { return cutsAlongOutline(c) && !c->pocketData; }
+bool flippable(const Carving* c)
+{
+    const int t = c->carvingType();
+    return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline ||
+           t == Carving::Union;
+}
+
+bool mergeable(Carving* c) { return reliefCarving(c) || c->trajectory; }
+bool clippable(Carving* c) { return (isPattern(c) && plainPattern(c)) || c->region; }
+
+// ---- The properties ----
+
+// One carving at a time, for the apply steps.
+struct Apply {
+    Board& board;
+    const CarvingInfo& info;
+    Working& work;
+    Carving* c;
+    Cut* cut;
+    Carving* u;  // the union member the union is edited through
+    Cut* uCut;
+    bool removed = false; // the carving was replaced (simplified, converted)
+    bool ok = true;
+
+    void need(bool done) { ok = done && ok; }
+};
+
+// The cut's bit, and the union member's with it.
+bool setBit(Apply& a, Bit* bit)
+{
+    if (!a.cut)
+        return true;
+    const bool done = a.cut->setBit(bit);
+    if (a.uCut)
+        a.uCut->setBit(bit);
+    return done;
+}
+
+// One property: how it is applied to a carving, and, for a property the
+// selected carvings share or not, how the summary reads it from the first
+// carving and checks it against the later ones.
+struct Property {
+    std::function<void(Apply&)> apply;
+    std::function<void(CarvingInfo&, Carving*, Cut*, float upi, bool first)> summarise;
+};
+
+template <class T> bool sameValue(const T& a, const T& b)
+{
+    return a == b;
+}
+
+// Lengths closer than a hundredth of a unit are the same.
+template <> bool sameValue<double>(const double& a, const double& b)
+{
+    return Dim(a).isEqual(Dim(b));
+}
+
+// Whether the carving has the property; the cut is the carving's own.
+using Has = bool (*)(Carving*, Cut*);
+template <class T> using Read = T (*)(Carving*, Cut*, float upi);
+template <class T> using Write = bool (*)(Apply&, const T&);
+
+// What a carving that does not share the value does to it.
+enum Clear { KeepValue = 0, ClearOnDiffer = 1, ClearOnLoss = 2, ClearBoth = 3 };
+
+// A value the carvings share or not: the first carving that has it offers
+// and sets it; a later one without it takes the offer back, one with another
+// value takes the set flag back (and, as the row says, the value).
+template <class T>
+Property shared(Offer<T> CarvingInfo::*offer, Has has,
+                std::type_identity_t<Read<T>> read, std::type_identity_t<Write<T>> write, Clear clear = KeepValue)
+{
+    Property p;
+    p.apply = [offer, write](Apply& a) {
+        if ((a.info.*offer).set)
+            a.need(write(a, (a.info.*offer).value));
+    };
+    p.summarise = [offer, has, read, clear](CarvingInfo& info, Carving* c, Cut* cut, float upi, bool first) {
+        Offer<T>& o = info.*offer;
+        if (first) {
+            if (has(c, cut)) {
+                o.offered = o.set = true;
+                o.value = read(c, cut, upi);
+            }
+        } else if (!has(c, cut)) {
+            o.offered = o.set = false;
+            if (clear & ClearOnLoss)
+                o.value = T{};
+        } else if (!sameValue(read(c, cut, upi), o.value)) {
+            o.set = false;
+            if (clear & ClearOnDiffer)
+                o.value = T{};
+        }
+    };
+    return p;
+}
+
+// A switch the carvings share or not: a later carving with the other value
+// makes it mixed, shown as unset.
+Property sharedSwitch(MixedOffer<bool> CarvingInfo::*offer, Has has, Read<bool> read, Write<bool> write)
+{
+    Property p;
+    p.apply = [offer, write](Apply& a) {
+        if ((a.info.*offer).set)
+            a.need(write(a, (a.info.*offer).value));
+    };
+    p.summarise = [offer, has, read](CarvingInfo& info, Carving* c, Cut* cut, float upi, bool first) {
+        MixedOffer<bool>& o = info.*offer;
+        if (first) {
+            if (has(c, cut)) {
+                o.offered = o.set = true;
+                o.mixed = false;
+                o.value = read(c, cut, upi);
+            }
+        } else if (!has(c, cut)) {
+            o.offered = o.set = o.mixed = false;
+        } else if (read(c, cut, upi) != o.value) {
+            o.set = o.mixed = true;
+            o.value = false;
+        }
+    };
+    return p;
+}
+
+// An edit the summary reads its own way (see Summary).
+Property step(void (*apply)(Apply&))
+{
+    return Property{apply, {}};
+}
+
+// The properties in the order they are applied to each carving.
+const std::vector<Property>& properties()
+{
+    static const std::vector<Property> table = {
+        step([](Apply& a) {
+            if (a.info.width.set && !a.work.groupScaled.contains(a.c))
+                a.need(a.c->setWidth(a.info.width.value, a.info.keepProportions, Vertex::MoveWhich(0)));
+        }),
+        step([](Apply& a) {
+            if (a.info.height.set && !a.work.groupScaled.contains(a.c))
+                a.need(a.c->setHeight(a.info.height.value, a.info.keepProportions, Vertex::MoveWhich(0)));
+        }),
+        step([](Apply& a) {
+            if (a.info.length.set)
+                a.need(a.c->setLength(Dim(a.info.length.value)));
+        }),
+        step([](Apply& a) {
+            if (!a.info.radius.set)
+                return;
+            if (a.info.radiusIsDiameter)
+                a.need(a.cut && a.cut->setDiameter(Dim(a.info.radius.value)));
+            else
+                a.need(a.c->setRadius(a.info.radius.value));
+        }),
+        step([](Apply& a) {
+            if (!a.info.rise.set)
+                return;
+            Carving* target = takesRise(a.c) ? a.c : a.c->sweepMate;
+            if (Cut* riseCut = target ? cutOf(target) : nullptr)
+                a.need(riseCut->setRise(Dim(a.info.rise.value)));
+        }),
+        shared<int>(
+            &CarvingInfo::angle,
+            [](Carving* c, Cut*) { return isPattern(c) || c->singleSegment(Vertex::LineForm); },
+            [](Carving* c, Cut*, float) { return c->currentAngle(); },
+            [](Apply& a, const int& v) { return a.c->setAngle(v); }),
+        step([](Apply& a) {
+            if (!a.info.rotate.set)
+                return;
+            const bool flippedOnce = a.c->hFlipped != a.c->vFlipped;
+            const int by = a.info.rotate.value;
+            a.need(a.c->setAngle(a.c->currentAngle() + (flippedOnce ? -by : by)));
+        }),
+        step([](Apply& a) {
+            if (a.info.region.set)
+                a.need(a.c->setRegion(a.info.region.value));
+        }),
+        shared<bool>(
+            &CarvingInfo::invert, [](Carving* c, Cut*) { return clippable(c); },
+            [](Carving* c, Cut*, float) { return c->inverted; },
+            [](Apply& a, const bool& v) { return a.c->setInverted(v); }),
+        shared<bool>(
+            &CarvingInfo::hide, [](Carving*, Cut*) { return true; },
+            [](Carving* c, Cut*, float) { return c->hidden; },
+            [](Apply& a, const bool& v) {
+                a.c->hide(v, true);
+                return true;
+            }),
+        step([](Apply& a) {
+            const CarvingInfo& i = a.info;
+            if (i.placeTab.set)
+                a.c->placeTab(Dim(i.placeTabWidth), Dim(i.placeTabHeight), Dim(i.placeTabDepth),
+                              Carving::TabProfile(i.placeTabProfile));
+        }),
+        step([](Apply& a) {
+            if (a.info.decorate.set && BoardEditorLauncher::editText && BoardEditorLauncher::editText(&a.board, a.c))
+                a.c->setDecorated(textBody(a.c));
+        }),
+        step([](Apply& a) {
+            if (!a.info.removeDecoration.set)
+                return;
+            a.c->setDecorated(false);
+            if (a.cut)
+                a.cut->setBit(nullptr);
+            if (a.uCut)
+                a.uCut->setBit(nullptr);
+            a.c->setRegion(false);
+            a.c->setSurface(TykPtr<Surface>(new Surface()));
+        }),
+        shared<Bit*>(
+            &CarvingInfo::bit, [](Carving* c, Cut* cut) { return bitRow(c) && cut; },
+            [](Carving*, Cut* cut, float) { return cut->bit; }, [](Apply& a, Bit* const& v) { return setBit(a, v); }),
+        shared<Bit*>(
+            &CarvingInfo::individualBit, [](Carving* c, Cut* cut) { return clippable(c) && cut; },
+            [](Carving*, Cut* cut, float) { return cut->bit; }, [](Apply& a, Bit* const& v) { return setBit(a, v); }),
+        shared<Bit*>(
+            &CarvingInfo::cutBit,
+            [](Carving* c, Cut* cut) { return (c->carvingType() == Carving::Drill || c->cutOut) && cut; },
+            [](Carving*, Cut* cut, float) { return cut->cutBit; },
+            [](Apply& a, Bit* const& v) {
+                if (!a.cut)
+                    return true;
+                const bool done = a.cut->setCutBit(v);
+                if (a.uCut)
+                    a.uCut->setCutBit(v);
+                return done;
+            }),
+        sharedSwitch(
+            &CarvingInfo::pierce, [](Carving* c, Cut* cut) { return c->hasFullDepth() && cut; },
+            [](Carving*, Cut* cut, float) { return cut->fullDepth; },
+            [](Apply& a, const bool& v) {
+                if (!a.cut)
+                    return true;
+                a.cut->setFullDepth(v);
+                const bool done = !v || a.cut->setDepth(Dim(a.board.faceDepthUnits(0) + 1));
+                a.c->setDirty();
+                return done;
+            }),
+        sharedSwitch(
+            &CarvingInfo::flatten, [](Carving* c, Cut*) { return c->hasFlatten(); },
+            [](Carving* c, Cut*, float) { return c->flattened; },
+            [](Apply& a, const bool& v) {
+                a.c->setFlattened(v);
+                a.c->setDirty();
+                return true;
+            }),
+        step([](Apply& a) {
+            if (!a.info.depth.set)
+                return;
+            Carving* c = a.c;
+            Cut* cut = a.cut;
+            const double depth = a.info.depth.value;
+            if (c->tabProfile() >= Carving::TabWedge) {
+                a.need(c->setUserTabDepth(Dim(depth)));
+            } else if (c->pocketData && BoardEditorLauncher::pocketDepth) {
+                a.need(BoardCarving::setPocketDepth(a.board, c, depth / a.board.unitsPerInch()));
+            } else if (cut) {
+                const bool changed = !Dim(depth).isEqual(cut->depth);
+                a.need(cut->setDepth(Dim(depth)));
+                if (changed && hasSurface(c) &&
+                    (c->surface->type == Surface::TypePuff || c->surface->type == Surface::TypeEdgeProfile) &&
+                    c->surface->_patternDepth != int(depth))
+                    c->surface->regionChanged = true;
+                cut->setFullDepth(false);
+            }
+        }),
+        sharedSwitch(
+            &CarvingInfo::conform, [](Carving* c, Cut* cut) { return conformable(c) && cut; },
+            [](Carving*, Cut* cut, float) { return cut->conform; },
+            [](Apply& a, const bool& v) {
+                if (a.cut && a.cut->conform != v) {
+                    a.cut->setConform(v);
+                    a.c->setDirty();
+                }
+                return true;
+            }),
+        sharedSwitch(
+            &CarvingInfo::floorFeather, [](Carving* c, Cut*) { return reliefCarving(c); },
+            [](Carving* c, Cut*, float) { return c->floorFeather; },
+            [](Apply& a, const bool& v) {
+                a.c->setFloorFeather(v);
+                a.c->setDirty();
+                return true;
+            }),
+        shared<double>(
+            &CarvingInfo::cutMaxPassDepth, [](Carving* c, Cut* cut) { return c->cutOut && cut; },
+            [](Carving*, Cut* cut, float) { return double(cut->cutMaxPassDepth); },
+            [](Apply& a, const double& v) { return !a.cut || a.cut->setCutMaxPassDepth(Dim(v)); }),
+        shared<double>(
+            &CarvingInfo::routMaxPassDepth, [](Carving* c, Cut* cut) { return routPasses(c) && cut; },
+            [](Carving*, Cut* cut, float) { return double(cut->routMaxPassDepth); },
+            [](Apply& a, const double& v) { return !a.cut || a.cut->setRoutMaxPassDepth(Dim(v)); }),
+        shared<bool>(
+            &CarvingInfo::cleanPass, [](Carving* c, Cut* cut) { return routPasses(c) && cut; },
+            [](Carving*, Cut* cut, float) { return cut->cleanPassEnabled; },
+            [](Apply& a, const bool& v) { return !a.cut || a.cut->setCleanPassEnabled(v); }),
+        shared<double>(
+            &CarvingInfo::inset, [](Carving* c, Cut* cut) { return insets(c) && cut; },
+            [](Carving*, Cut* cut, float) { return double(cut->inset); },
+            [](Apply& a, const double& v) { return !a.cut || a.cut->setInset(Dim(v)); }),
+        shared<double>(
+            &CarvingInfo::cutInset, [](Carving* c, Cut* cut) { return insets(c) && cut; },
+            [](Carving*, Cut* cut, float) { return double(cut->cutInset); },
+            [](Apply& a, const double& v) { return !a.cut || a.cut->setCutInset(Dim(v)); }),
+        step([](Apply& a) {
+            if (a.info.profile.set && a.cut)
+                a.need(a.cut->setProfile(Cut::Profile(a.info.profile.value)));
+        }),
+        shared<bool>(
+            &CarvingInfo::cutOut, [](Carving* c, Cut*) { return c->canCut(); },
+            [](Carving* c, Cut*, float) { return c->cutOut; },
+            [](Apply& a, const bool& v) {
+                Carving* c = a.c;
+                const bool was = c->cutOut;
+                const bool done = c->setCutOut(v);
+                if (a.u)
+                    a.u->forceCutOut(v, true);
+                if (c->cutOut != was)
+                    a.work.renderNeeded = true;
+                if (v && c->cutOut && a.cut && a.cut->tabCount() == 0) {
+                    if (c->carvingType() == Carving::PathCarving)
+                        c->paths();
+                    BoardCarving::placeTabs(a.cut);
+                }
+                return done;
+            },
+            ClearBoth),
+        step([](Apply& a) {
+            if (!a.info.cutFlip.set)
+                return;
+            const bool was = a.c->cutInner;
+            a.need(a.c->setCutInner(!a.c->cutInner));
+            if (a.u)
+                a.u->setCutInner(a.c->cutInner);
+            if (a.c->cutInner != was)
+                a.work.renderNeeded = true;
+        }),
+        step([](Apply& a) {
+            if (a.info.featherFlip.set)
+                a.need(a.c->setFeatherFlip(!a.c->featherFlip));
+        }),
+        step([](Apply& a) {
+            if (!a.info.cutHidden.set)
+                return;
+            Carving* c = a.c;
+            const bool was = c->cutHidden && !c->hidden;
+            a.need(c->setCutHidden(a.info.cutHidden.value));
+            if ((c->cutHidden && !c->hidden) != was)
+                a.work.renderNeeded = true;
+        }),
+        step([](Apply& a) {
+            if (a.info.cutSize.set)
+                a.need(a.c->setCutSize(a.info.cutSize.value));
+        }),
+        step([](Apply& a) {
+            const CarvingInfo& i = a.info;
+            if (!(i.hCenter.set || i.vCenter.set) || a.work.groupCentred.contains(a.c))
+                return;
+            if (i.hCenter.set && i.vCenter.set)
+                a.need(a.c->bothCenter(i.hCenter.value && i.vCenter.value));
+            else if (i.hCenter.set)
+                a.need(a.c->hCenter(i.hCenter.value));
+            else
+                a.need(a.c->vCenter(i.vCenter.value));
+        }),
+        step([](Apply& a) {
+            if (a.info.mirrorH.set || a.info.mirrorV.set || a.info.mirrorD.set)
+                a.need(setMirrors(a.c, a.info));
+        }),
+        step([](Apply& a) {
+            if (a.info.pathOffset.set)
+                a.need(a.c->pathOffset(Dim(a.info.pathOffset.value), a.info.filletType));
+        }),
+        step([](Apply& a) {
+            const CarvingInfo& i = a.info;
+            if (i.pathSimplify.set && a.c->pathSimplify(Dim(i.simplifyTolerance), i.simplifyCornerAngle)) {
+                a.need(a.c->remove(true));
+                a.removed = true;
+            }
+        }),
+        step([](Apply& a) {
+            Carving* target = a.u ? a.u : a.c;
+            if (a.info.flipH.set && !a.removed)
+                a.need(target->hFlip(!target->hFlipped, a.work.flipCentre));
+        }),
+        step([](Apply& a) {
+            Carving* target = a.u ? a.u : a.c;
+            if (a.info.flipV.set && !a.removed)
+                a.need(target->vFlip(!target->vFlipped, a.work.flipCentre));
+        }),
+        shared<int>(
+            &CarvingInfo::optLevel, [](Carving* c, Cut*) { return takesOptimisation(c); },
+            [](Carving* c, Cut*, float) { return c->optLevel; },
+            [](Apply& a, const int& v) { return a.c->setOptLevel(v); }, ClearOnDiffer),
+        shared<float>(
+            &CarvingInfo::feather, [](Carving* c, Cut*) { return reliefCarving(c); },
+            [](Carving* c, Cut*, float upi) { return float(c->feather / double(upi)); },
+            [](Apply& a, const float& v) { return a.c->setFeather(int(v * a.board.unitsPerInch())); }, ClearBoth),
+        shared<int>(
+            &CarvingInfo::draft, [](Carving* c, Cut*) { return reliefCarving(c); },
+            [](Carving* c, Cut*, float) { return c->draft; },
+            [](Apply& a, const int& v) { return a.c->setDraft(v); }, ClearBoth),
+        shared<int>(
+            &CarvingInfo::dither, [](Carving* c, Cut*) { return reliefCarving(c); },
+            [](Carving* c, Cut*, float) { return c->dither; },
+            [](Apply& a, const int& v) {
+                const bool done = a.c->setDither(v, false);
+                if (a.board.laser && v == 0 && a.c->carvingType() == Carving::PatternCarving && textBody(a.c))
+                    a.c->setInverted(true);
+                return done;
+            },
+            ClearBoth),
+        shared<quint16>(
+            &CarvingInfo::minTabs, [](Carving* c, Cut* cut) { return c->cutOut && cut; },
+            [](Carving*, Cut* cut, float) { return cut->minimumTabs; },
+            [](Apply& a, const quint16& v) {
+                if (a.cut)
+                    a.cut->setMinimumTabs(v);
+                return true;
+            }),
+        shared<quint16>(
+            &CarvingInfo::tabSpacing, [](Carving* c, Cut* cut) { return c->cutOut && cut; },
+            [](Carving*, Cut* cut, float) { return cut->tabSpacing; },
+            [](Apply& a, const quint16& v) {
+                if (a.cut)
+                    a.cut->setTabSpacing(v);
+                return true;
+            }),
+        shared<int>(
+            &CarvingInfo::tabWidth, [](Carving* c, Cut* cut) { return c->cutOut && cut; },
+            [](Carving*, Cut* cut, float) { return int(cut->tabWidth); },
+            [](Apply& a, const int& v) {
+                if (a.cut)
+                    a.cut->setTabWidth(Cut::TabWidth(v));
+                return true;
+            }),
+        shared<int>(
+            &CarvingInfo::tabHeight, [](Carving* c, Cut* cut) { return c->cutOut && cut; },
+            [](Carving*, Cut* cut, float) { return int(cut->tabHeight); },
+            [](Apply& a, const int& v) {
+                if (a.cut)
+                    a.cut->setTabHeight(Cut::TabHeight(v));
+                return true;
+            }),
+        step([](Apply& a) {
+            if (a.info.reverseProfileToggle && a.cut)
+                a.cut->reverseProfile(!a.cut->profileReversed);
+        }),
+        shared<bool>(
+            &CarvingInfo::reverseProfile, [](Carving* c, Cut*) { return reversesProfile(c); },
+            [](Carving*, Cut* cut, float) { return cut->profileReversed; },
+            [](Apply& a, const bool& v) {
+                if (a.cut)
+                    a.cut->reverseProfile(v);
+                return true;
+            },
+            ClearBoth),
+        step([](Apply& a) {
+            if (a.info.reverseBitToggle && a.cut)
+                a.cut->reverseBit(!a.cut->bitReversed);
+        }),
+        shared<bool>(
+            &CarvingInfo::reverseBit, [](Carving* c, Cut* cut) { return c->canReverseBit() && cut; },
+            [](Carving*, Cut* cut, float) { return cut->bitReversed; },
+            [](Apply& a, const bool& v) {
+                if (a.cut)
+                    a.cut->reverseBit(v);
+                return true;
+            },
+            ClearBoth),
+        step([](Apply& a) {
+            if ((a.info.radius.set || a.info.angle.set) && !a.removed)
+                a.need(a.c->recenter());
+        }),
+        step([](Apply& a) {
+            if (a.info.convertToCLines.set && !a.removed) {
+                a.need(a.c->convertToCLines());
+                a.need(a.c->remove(true));
+            }
+        }),
+    };
+    return table;
+}
+
+// Applies the value properties of the record to one carving, in the table's
 // order; false when a change was refused.
 bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
 {
-    bool ok = true;
-    auto need = [&ok](bool done) { ok = done && ok; };
-    Cut* cut = cutOf(c);
     Carving* u = unionMember(c);
-    Cut* uCut = u ? cutOf(u) : nullptr;
-
-    if (info.width.set && !work.groupScaled.contains(c))
-        need(c->setWidth(info.width.value, info.keepProportions, Vertex::MoveWhich(0)));
-    if (info.height.set && !work.groupScaled.contains(c))
-        need(c->setHeight(info.height.value, info.keepProportions, Vertex::MoveWhich(0)));
-    if (info.length.set)
-        need(c->setLength(Dim(info.length.value)));
-    if (info.radius.set) {
-        if (info.radiusIsDiameter)
-            need(cut && cut->setDiameter(Dim(info.radius.value)));
-        else
-            need(c->setRadius(info.radius.value));
-    }
-    if (info.rise.set) {
-        Carving* target = takesRise(c) ? c : c->sweepMate;
-        if (Cut* riseCut = target ? cutOf(target) : nullptr)
-            need(riseCut->setRise(Dim(info.rise.value)));
-    }
-    if (info.angle.set)
-        need(c->setAngle(info.angle.value));
-    if (info.rotate.set) {
-        const bool flippedOnce = c->hFlipped != c->vFlipped;
-        need(c->setAngle(c->currentAngle() + (flippedOnce ? -info.rotate.value : info.rotate.value)));
-    }
-    if (info.region.set)
-        need(c->setRegion(info.region.value));
-    if (info.invert.set)
-        need(c->setInverted(info.invert.value));
-    if (info.hide.set)
-        c->hide(info.hide.value, true);
-    if (info.placeTab.set)
-        c->placeTab(Dim(info.placeTabWidth), Dim(info.placeTabHeight), Dim(info.placeTabDepth),
-                    Carving::TabProfile(info.placeTabProfile));
-    if (info.decorate.set) {
-        if (BoardEditorLauncher::editText && BoardEditorLauncher::editText(&board, c))
-            c->setDecorated(textBody(c));
-    }
-    if (info.removeDecoration.set) {
-        c->setDecorated(false);
-        if (cut)
-            cut->setBit(nullptr);
-        if (uCut)
-            uCut->setBit(nullptr);
-        c->setRegion(false);
-        c->setSurface(TykPtr<Surface>(new Surface()));
-    }
-    if (info.bit.set && cut) {
-        need(cut->setBit(info.bit.value));
-        if (uCut)
-            uCut->setBit(info.bit.value);
-    }
-    if (info.individualBit.set && cut) {
-        need(cut->setBit(info.individualBit.value));
-        if (uCut)
-            uCut->setBit(info.individualBit.value);
-    }
-    if (info.cutBit.set && cut) {
-        need(cut->setCutBit(info.cutBit.value));
-        if (uCut)
-            uCut->setCutBit(info.cutBit.value);
-    }
-    if (info.pierce.set && cut) {
-        cut->setFullDepth(info.pierce.value);
-        if (info.pierce.value)
-            need(cut->setDepth(Dim(board.faceDepthUnits(0) + 1)));
-        c->setDirty();
-    }
-    if (info.flatten.set) {
-        c->setFlattened(info.flatten.value);
-        c->setDirty();
-    }
-    if (info.depth.set) {
-        if (c->tabProfile() >= Carving::TabWedge) {
-            need(c->setUserTabDepth(Dim(info.depth.value)));
-        } else if (c->pocketData && BoardEditorLauncher::pocketDepth) {
-            need(BoardCarving::setPocketDepth(board, c, info.depth.value / board.unitsPerInch()));
-        } else if (cut) {
-            const bool changed = !Dim(info.depth.value).isEqual(cut->depth);
-            need(cut->setDepth(Dim(info.depth.value)));
-            if (changed && hasSurface(c) &&
-                (c->surface->type == Surface::TypePuff || c->surface->type == Surface::TypeEdgeProfile) &&
-                c->surface->_patternDepth != int(info.depth.value))
-                c->surface->regionChanged = true;
-            cut->setFullDepth(false);
-        }
-    }
-    if (info.conform.set && cut && cut->conform != info.conform.value) {
-        cut->setConform(info.conform.value);
-        c->setDirty();
-    }
-    if (info.floorFeather.set) {
-        c->setFloorFeather(info.floorFeather.value);
-        c->setDirty();
-    }
-    if (cut) {
-        if (info.cutMaxPassDepth.set)
-            need(cut->setCutMaxPassDepth(Dim(info.cutMaxPassDepth.value)));
-        if (info.routMaxPassDepth.set)
-            need(cut->setRoutMaxPassDepth(Dim(info.routMaxPassDepth.value)));
-        if (info.cleanPass.set)
-            need(cut->setCleanPassEnabled(info.cleanPass.value));
-        if (info.inset.set)
-            need(cut->setInset(Dim(info.inset.value)));
-        if (info.cutInset.set)
-            need(cut->setCutInset(Dim(info.cutInset.value)));
-        if (info.profile.set)
-            need(cut->setProfile(Cut::Profile(info.profile.value)));
-    }
-    if (info.cutOut.set) {
-        const bool was = c->cutOut;
-        need(c->setCutOut(info.cutOut.value));
-        if (u)
-            u->forceCutOut(info.cutOut.value, true);
-        if (c->cutOut != was)
-            work.renderNeeded = true;
-        if (info.cutOut.value && c->cutOut && cut && cut->tabCount() == 0) {
-            if (c->carvingType() == Carving::PathCarving)
-                c->paths();
-            BoardCarving::placeTabs(cut);
-        }
-    }
-    if (info.cutFlip.set) {
-        const bool was = c->cutInner;
-        need(c->setCutInner(!c->cutInner));
-        if (u)
-            u->setCutInner(c->cutInner);
-        if (c->cutInner != was)
-            work.renderNeeded = true;
-    }
-    if (info.featherFlip.set)
-        need(c->setFeatherFlip(!c->featherFlip));
-    if (info.cutHidden.set) {
-        const bool was = c->cutHidden && !c->hidden;
-        need(c->setCutHidden(info.cutHidden.value));
-        if ((c->cutHidden && !c->hidden) != was)
-            work.renderNeeded = true;
-    }
-    if (info.cutSize.set)
-        need(c->setCutSize(info.cutSize.value));
-    if ((info.hCenter.set || info.vCenter.set) && !work.groupCentred.contains(c)) {
-        if (info.hCenter.set && info.vCenter.set)
-            need(c->bothCenter(info.hCenter.value && info.vCenter.value));
-        else if (info.hCenter.set)
-            need(c->hCenter(info.hCenter.value));
-        else
-            need(c->vCenter(info.vCenter.value));
-    }
-    if (info.mirrorH.set || info.mirrorV.set || info.mirrorD.set)
-        need(setMirrors(c, info));
-    if (info.pathOffset.set)
-        need(c->pathOffset(Dim(info.pathOffset.value), info.filletType));
-    bool removed = false;
-    if (info.pathSimplify.set && c->pathSimplify(Dim(info.simplifyTolerance), info.simplifyCornerAngle)) {
-        need(c->remove(true));
-        removed = true;
-    }
-    Carving* flipTarget = u ? u : c;
-    if (info.flipH.set && !removed)
-        need(flipTarget->hFlip(!flipTarget->hFlipped, work.flipCentre));
-    if (info.flipV.set && !removed)
-        need(flipTarget->vFlip(!flipTarget->vFlipped, work.flipCentre));
-    if (info.optLevel.set)
-        need(c->setOptLevel(info.optLevel.value));
-    if (info.feather.set)
-        need(c->setFeather(int(info.feather.value * board.unitsPerInch())));
-    if (info.draft.set)
-        need(c->setDraft(info.draft.value));
-    if (info.dither.set) {
-        need(c->setDither(info.dither.value, false));
-        if (board.laser && info.dither.value == 0 && c->carvingType() == Carving::PatternCarving && textBody(c))
-            c->setInverted(true);
-    }
-    if (cut) {
-        if (info.minTabs.set)
-            cut->setMinimumTabs(info.minTabs.value);
-        if (info.tabSpacing.set)
-            cut->setTabSpacing(info.tabSpacing.value);
-        if (info.tabWidth.set)
-            cut->setTabWidth(Cut::TabWidth(info.tabWidth.value));
-        if (info.tabHeight.set)
-            cut->setTabHeight(Cut::TabHeight(info.tabHeight.value));
-        if (info.reverseProfileToggle)
-            cut->reverseProfile(!cut->profileReversed);
-        if (info.reverseProfile.set)
-            cut->reverseProfile(info.reverseProfile.value);
-        if (info.reverseBitToggle)
-            cut->reverseBit(!cut->bitReversed);
-        if (info.reverseBit.set)
-            cut->reverseBit(info.reverseBit.value);
-    }
-    if ((info.radius.set || info.angle.set) && !removed)
-        need(c->recenter());
-    if (info.convertToCLines.set && !removed) {
-        need(c->convertToCLines());
-        need(c->remove(true));
-    }
-    return ok;
+    Apply a{board, info, work, c, cutOf(c), u, u ? cutOf(u) : nullptr};
+    for (const Property& p : properties())
+        p.apply(a);
+    return a.ok;
 }
 
 // The stacking, merge, clip, laser and vector-group conform edits, node by
@@ -634,100 +1037,6 @@ namespace {
 
 // ---- The selection summary ----
 
-bool outlineKind(const Carving* c)
-{
-    const int t = c->carvingType();
-    return t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving ||
-           t == Carving::Union;
-}
-
-bool plainBody(const Carving* c)
-{
-    return c->pattern.body && c->pattern.body->renderMode == Pattern::Raster;
-}
-
-bool isPattern(const Carving* c)
-{
-    return c->carvingType() == Carving::PatternCarving;
-}
-
-// A pattern carving with a plain relief, a region, or a decorated carving
-// with a plain body.
-bool reliefCarving(const Carving* c)
-{
-    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainBody(c));
-}
-
-bool isClosed(const Carving* c)
-{
-    return c->closed || c->autoClose;
-}
-
-bool shapedPattern(const Carving* c)
-{
-    return isPattern(c) && !plainPattern(c);
-}
-
-Carving* arraySourceOf(Carving* c)
-{
-    while (c->mirrorType() == Carving::LinkedCopy && c->mirrorSource())
-        c = c->mirrorSource();
-    return c;
-}
-
-bool sizeKnown(const Carving* c)
-{
-    const int t = c->carvingType();
-    return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline ||
-           t == Carving::PathCarving || t == Carving::Union;
-}
-
-bool hasBit(Carving* c)
-{
-    Cut* cut = cutOf(c);
-    return cut && cut->bit;
-}
-
-int surfaceType(const Carving* c)
-{
-    return hasSurface(c) ? int(c->surface->type) : 0;
-}
-
-bool railCarving(const Carving* c)
-{
-    return c && surfaceType(c) == Surface::TypeSweepRail;
-}
-
-// Offered for the tests of the insets, bit and reverse profile rows.
-bool cutsAlongOutline(Carving* c)
-{
-    return (outlineKind(c) || shapedPattern(c)) && !c->region && c->tabProfile() < Carving::TabWedge;
-}
-
-bool takesOptimisation(Carving* c)
-{
-    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainPattern(c)) ||
-           c->trajectory || c->tabProfile() >= Carving::TabWedge;
-}
-
-bool conformable(Carving* c)
-{
-    return (outlineKind(c) && hasBit(c)) || (isPattern(c) && c->pattern.body &&
-                                             (c->pattern.body->renderMode == Pattern::Outline ||
-                                              c->pattern.body->renderMode == Pattern::Centerline));
-}
-
-bool regionable(Carving* c)
-{
-    return ((isPattern(c) && plainPattern(c)) || isClosed(c) || c->region) && !c->decorated &&
-           !c->pocketData && !hasBit(c);
-}
-
-bool surfaceable(Carving* c)
-{
-    return isClosed(c) && !c->decorated && !c->trajectory && !hasBit(c);
-}
-
 QString radiusText(double radius, int upm)
 {
     return QString::number(float(radius) / float(upm), 'f', 3);
@@ -851,8 +1160,6 @@ private:
         }
     }
 
-    static bool mergeable(Carving* c) { return reliefCarving(c) || c->trajectory; }
-    static bool clippable(Carving* c) { return (isPattern(c) && plainPattern(c)) || c->region; }
 
     void firstNode(CarvingNode* n, Carving* c)
     {
@@ -963,28 +1270,10 @@ private:
                     info.surface.value = t;
             }
         }
-        if (takesOptimisation(f)) {
-            info.optLevel.offered = info.optLevel.set = true;
-            info.optLevel.value = f->optLevel;
-        }
         if (reliefCarving(f)) {
-            info.feather.offered = info.feather.set = true;
-            info.feather.value = float(f->feather / double(upi));
             const bool flip = !isPattern(f) || textBody(f);
             info.featherFlip.offered = flip;
             info.hasFeather = flip && f->feather != 0;
-            info.draft.offered = info.draft.set = true;
-            info.draft.value = f->draft;
-            info.dither.offered = info.dither.set = true;
-            info.dither.value = f->dither;
-        }
-        if (f->cutOut && cut) {
-            info.minTabs.offered = info.minTabs.set = info.tabSpacing.offered = info.tabSpacing.set = true;
-            info.tabWidth.offered = info.tabWidth.set = info.tabHeight.offered = info.tabHeight.set = true;
-            info.minTabs.value = cut->minimumTabs;
-            info.tabSpacing.value = cut->tabSpacing;
-            info.tabWidth.value = int(cut->tabWidth);
-            info.tabHeight.value = int(cut->tabHeight);
         }
         if (f->hasCutDepth() || f->pocketData) {
             info.depth.offered = info.depth.set = true;
@@ -995,59 +1284,12 @@ private:
             else if (cut)
                 info.depth.value = double(cut->depth);
         }
-        if (f->hasFullDepth() && cut) {
-            info.pierce.offered = info.pierce.set = true;
-            info.pierce.mixed = false;
-            info.pierce.value = cut->fullDepth;
-            if (info.pierce.value)
-                info.depth.set = false;
-        }
-        if (f->hasFlatten()) {
-            info.flatten.offered = info.flatten.set = true;
-            info.flatten.mixed = false;
-            info.flatten.value = f->flattened;
-        }
-        if (conformable(f) && cut) {
-            info.conform.offered = info.conform.set = true;
-            info.conform.mixed = false;
-            info.conform.value = cut->conform;
-        }
-        if (reliefCarving(f)) {
-            info.floorFeather.offered = info.floorFeather.set = true;
-            info.floorFeather.mixed = false;
-            info.floorFeather.value = f->floorFeather;
-        }
-        if (f->cutOut && cut) {
-            info.cutMaxPassDepth.offered = info.cutMaxPassDepth.set = true;
-            info.cutMaxPassDepth.value = double(cut->cutMaxPassDepth);
-        }
-        if (routPasses(f) && cut) {
-            info.routMaxPassDepth.offered = info.routMaxPassDepth.set = true;
-            info.routMaxPassDepth.value = double(cut->routMaxPassDepth);
-            info.cleanPass.offered = info.cleanPass.set = true;
-            info.cleanPass.value = cut->cleanPassEnabled;
-        }
-        if (insets(f) && cut) {
-            info.inset.offered = info.inset.set = info.cutInset.offered = info.cutInset.set = true;
-            info.inset.value = double(cut->inset);
-            info.cutInset.value = double(cut->cutInset);
-        }
         if (Carving* r = riseCarving(f, false)) {
             info.rise.offered = info.rise.set = true;
             info.rise.value = double(cutOf(r)->rise);
             info.riseIsLength = cutOf(r)->riseDimension;
         }
-        if (isPattern(f) || f->singleSegment(Vertex::LineForm)) {
-            info.angle.offered = info.angle.set = true;
-            info.angle.value = f->currentAngle();
-        }
         info.rotate.offered = info.rotate.set = isPattern(f);
-        if (clippable(f)) {
-            info.invert.offered = info.invert.set = true;
-            info.invert.value = f->inverted;
-        }
-        info.hide.offered = info.hide.set = true;
-        info.hide.value = f->hidden;
         if (f->canPlaceTabs()) {
             info.placeTab.offered = info.placeTab.set = true;
             info.placeTabWidth = f->tabWidth;
@@ -1066,33 +1308,9 @@ private:
         info.joinUnion.offered =
             !f->mirrorSource() && !f->mirrorCopies.isEmpty() &&
             (t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving);
-        if (reverseProfile(f)) {
-            info.reverseProfile.offered = info.reverseProfile.set = true;
-            info.reverseProfile.value = cut->profileReversed;
-        }
-        if (f->canReverseBit() && cut) {
-            info.reverseBit.offered = info.reverseBit.set = true;
-            info.reverseBit.value = cut->bitReversed;
-        }
-        if (bitRow(f) && cut) {
-            info.bit.offered = info.bit.set = true;
-            info.bit.value = cut->bit;
-            if (t == Carving::VectorOutline || t == Carving::Union) {
-                info.profile.offered = info.profile.set = true;
-                info.profile.value = int(cut->profile);
-            }
-        }
-        if (clippable(f) && cut) {
-            info.individualBit.offered = info.individualBit.set = true;
-            info.individualBit.value = cut->bit;
-        }
-        if ((t == Carving::Drill || f->cutOut) && cut) {
-            info.cutBit.offered = info.cutBit.set = true;
-            info.cutBit.value = cut->cutBit;
-        }
-        if (f->canCut()) {
-            info.cutOut.offered = info.cutOut.set = true;
-            info.cutOut.value = f->cutOut;
+        if (bitRow(f) && cut && (t == Carving::VectorOutline || t == Carving::Union)) {
+            info.profile.offered = info.profile.set = true;
+            info.profile.value = int(cut->profile);
         }
         info.pathOffset.offered = info.pathSimplify.offered =
             t == Carving::VectorOutline || t == Carving::OvalOutline ||
@@ -1135,30 +1353,18 @@ private:
         vectorGroupable = vectorGroupable && CarvingVectorGroup::canJoin(f) &&
                           !dynamic_cast<CarvingVectorGroup*>(f->parent);
         info.convertToCLines.offered = f->canConvertToCLines();
+        summarise(f, cut, true);
+        // A pierced carving shows no depth.
+        if (info.pierce.value)
+            info.depth.set = false;
     }
 
-    static bool routPasses(Carving* c)
+    // The properties of the table that the carvings share or not.
+    void summarise(Carving* c, Cut* cut, bool first)
     {
-        const int t = c->carvingType();
-        return !(isPattern(c) && plainPattern(c)) && t != Carving::Drill && t != Carving::Keyhole &&
-               !c->region;
-    }
-    static bool insets(Carving* c)
-    {
-        const int t = c->carvingType();
-        return c->cutOut || t == Carving::EdgeRout || t == Carving::Drill || cutsAlongOutline(c);
-    }
-    static bool reverseProfile(Carving* c)
-    {
-        Cut* cut = cutOf(c);
-        return cutsAlongOutline(c) && cut && cut->bit && cut->profile != 0;
-    }
-    static bool bitRow(Carving* c) { return cutsAlongOutline(c) && !c->pocketData; }
-    static bool flippable(const Carving* c)
-    {
-        const int t = c->carvingType();
-        return t == Carving::PatternCarving || t == Carving::VectorOutline || t == Carving::OvalOutline ||
-               t == Carving::Union;
+        for (const Property& p : properties())
+            if (p.summarise)
+                p.summarise(info, c, cut, upi, first);
     }
 
     void laterCarving(Carving* c)
@@ -1192,96 +1398,11 @@ private:
             info.sweep.offered = false;
         if (info.surface.value != 0 && surfaceType(c) != info.surface.value)
             info.surface.value = 0;
-        if (!takesOptimisation(c)) {
-            info.optLevel.offered = info.optLevel.set = false;
-        } else if (c->optLevel != info.optLevel.value) {
-            info.optLevel.set = false;
-            info.optLevel.value = 0;
-        }
-        if (reliefCarving(c)) {
-            if (float(c->feather / double(upi)) != info.feather.value) {
-                info.feather.set = info.featherFlip.offered = false;
-                info.feather.value = 0;
-            }
-            if (c->draft != info.draft.value) {
-                info.draft.set = false;
-                info.draft.value = 0;
-            }
-            if (c->dither != info.dither.value) {
-                info.dither.set = false;
-                info.dither.value = 0;
-            }
-        } else {
-            info.feather.offered = info.feather.set = info.featherFlip.offered = false;
-            info.feather.value = 0;
-            info.draft.offered = info.draft.set = info.dither.offered = info.dither.set = false;
-            info.draft.value = info.dither.value = 0;
-        }
-        if (c->cutOut && cut) {
-            if (cut->minimumTabs != info.minTabs.value)
-                info.minTabs.set = false;
-            if (cut->tabSpacing != info.tabSpacing.value)
-                info.tabSpacing.set = false;
-            if (int(cut->tabWidth) != info.tabWidth.value)
-                info.tabWidth.set = false;
-            if (int(cut->tabHeight) != info.tabHeight.value)
-                info.tabHeight.set = false;
-        } else {
-            info.minTabs.offered = info.minTabs.set = info.tabSpacing.offered = info.tabSpacing.set = false;
-            info.tabWidth.offered = info.tabWidth.set = info.tabHeight.offered = info.tabHeight.set = false;
-        }
         if (c->hasCutDepth() && cut) {
             if (!cut->depth.isEqual(Dim(info.depth.value)))
                 info.depth.set = false;
         } else {
             info.depth.offered = info.depth.set = false;
-        }
-        if (!c->hasFullDepth() || !cut) {
-            info.pierce.offered = info.pierce.set = info.pierce.mixed = false;
-        } else if (cut->fullDepth != info.pierce.value) {
-            info.pierce.set = info.pierce.mixed = true;
-            info.pierce.value = false;
-        }
-        if (!c->hasFlatten()) {
-            info.flatten.offered = info.flatten.set = info.flatten.mixed = false;
-        } else if (c->flattened != info.flatten.value) {
-            info.flatten.set = info.flatten.mixed = true;
-            info.flatten.value = false;
-        }
-        if (!conformable(c) || !cut) {
-            info.conform.offered = info.conform.set = info.conform.mixed = false;
-        } else if (cut->conform != info.conform.value) {
-            info.conform.set = info.conform.mixed = true;
-            info.conform.value = false;
-        }
-        if (!reliefCarving(c)) {
-            info.floorFeather.offered = info.floorFeather.set = info.floorFeather.mixed = false;
-        } else if (c->floorFeather != info.floorFeather.value) {
-            info.floorFeather.set = info.floorFeather.mixed = true;
-            info.floorFeather.value = false;
-        }
-        if (c->cutOut && cut) {
-            if (!cut->cutMaxPassDepth.isEqual(Dim(info.cutMaxPassDepth.value)))
-                info.cutMaxPassDepth.set = false;
-        } else {
-            info.cutMaxPassDepth.offered = info.cutMaxPassDepth.set = false;
-        }
-        if (routPasses(c) && cut) {
-            if (!cut->routMaxPassDepth.isEqual(Dim(info.routMaxPassDepth.value)))
-                info.routMaxPassDepth.set = false;
-            if (cut->cleanPassEnabled != info.cleanPass.value)
-                info.cleanPass.set = false;
-        } else {
-            info.routMaxPassDepth.offered = info.routMaxPassDepth.set = false;
-            info.cleanPass.offered = info.cleanPass.set = false;
-        }
-        if (insets(c) && cut) {
-            if (!cut->inset.isEqual(Dim(info.inset.value)))
-                info.inset.set = false;
-            if (!cut->cutInset.isEqual(Dim(info.cutInset.value)))
-                info.cutInset.set = false;
-        } else {
-            info.inset.offered = info.inset.set = info.cutInset.offered = info.cutInset.set = false;
         }
         if (Carving* r = riseCarving(c, true)) {
             if (!cutOf(r)->rise.isEqual(Dim(info.rise.value)))
@@ -1289,20 +1410,8 @@ private:
         } else {
             info.rise.offered = info.rise.set = info.riseIsLength = false;
         }
-        if (isPattern(c) || c->singleSegment(Vertex::LineForm)) {
-            if (c->currentAngle() != info.angle.value)
-                info.angle.set = false;
-        } else {
-            info.angle.offered = info.angle.set = false;
-        }
         if (!isPattern(c))
             info.rotate.offered = info.rotate.set = false;
-        if (!clippable(c))
-            info.invert.offered = info.invert.set = false;
-        else if (c->inverted != info.invert.value)
-            info.invert.set = false;
-        if (c->hidden != info.hide.value)
-            info.hide.set = false;
         if (c->canPlaceTabs()) {
             if (!Dim(c->tabWidth).isEqual(Dim(info.placeTabWidth)))
                 info.placeTabWidth = 0;
@@ -1319,38 +1428,10 @@ private:
         info.envelope.offered = info.trajectory.offered = false;
         if (!c->canPocket())
             info.pocketRegion.offered = false;
-        if (!reverseProfile(c)) {
-            info.reverseProfile.offered = info.reverseProfile.set = info.reverseProfile.value = false;
-        } else if (cut->profileReversed != info.reverseProfile.value) {
-            info.reverseProfile.set = info.reverseProfile.value = false;
-        }
-        if (!c->canReverseBit() || !cut) {
-            info.reverseBit.offered = info.reverseBit.set = info.reverseBit.value = false;
-        } else if (cut->bitReversed != info.reverseBit.value) {
-            info.reverseBit.set = info.reverseBit.value = false;
-        }
-        if (bitRow(c) && cut) {
-            if (cut->bit != info.bit.value)
-                info.bit.set = false;
-            if (int(cut->profile) != info.profile.value)
-                info.profile.set = false;
-        } else {
-            info.bit.offered = info.bit.set = info.profile.offered = info.profile.set = false;
-        }
-        if (!clippable(c) || !cut)
-            info.individualBit.offered = info.individualBit.set = false;
-        else if (cut->bit != info.individualBit.value)
-            info.individualBit.set = false;
-        if (!((t == Carving::Drill || c->cutOut) && cut))
-            info.cutBit.offered = info.cutBit.set = false;
-        else if (cut->cutBit != info.cutBit.value)
-            info.cutBit.set = false;
-        if (c->canCut()) {
-            if (c->cutOut != info.cutOut.value)
-                info.cutOut.set = info.cutOut.value = false;
-        } else {
-            info.cutOut.offered = info.cutOut.set = info.cutOut.value = false;
-        }
+        if (!(bitRow(c) && cut))
+            info.profile.offered = info.profile.set = false;
+        else if (int(cut->profile) != info.profile.value)
+            info.profile.set = false;
         if (!(c->cutHidden && !c->hidden && info.cutHidden.value))
             info.cutHidden.set = false;
         if (c->singleSegment(Vertex::LineForm)) {
@@ -1388,6 +1469,10 @@ private:
                           !dynamic_cast<CarvingVectorGroup*>(c->parent);
         if (!secondCarving)
             secondCarving = c;
+        summarise(c, cut, false);
+        // Flipping the feather needs one shared feather.
+        if (!info.feather.set)
+            info.featherFlip.offered = false;
     }
 
     void afterWalk()
