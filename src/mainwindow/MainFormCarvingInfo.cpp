@@ -53,8 +53,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 bool MainForm::fillingControls = false;
 
@@ -91,14 +95,149 @@ QList<Carving*> selectedCarvings(Board* board, int face)
 
 using BoardCarving::cutOf;
 
-// The value of the triggered action in its table, or -1 when it is none of them.
-int valueOf(const MainForm& form, QAction* triggered, std::initializer_list<std::pair<const char*, int>> table)
+// ---- The ribbon's controls of the properties ----
+
+// The boards on which a command is not offered.
+enum class Outside { Editor, ProfileOrEnvelope, EnvelopeOrPath, Envelope, Own };
+
+// What the action's check mark shows of the property, and reads back.
+enum class Mark { None, Value, SetValue };
+
+// One action of a property: enabled while the selection offers the
+// property (unless the board is one it is not offered on); an action with a
+// mark shows the property's value, and the value is read back from it.
+struct Control {
+    const char* action;
+    std::function<const Offer<void>&(const CarvingInfo&)> flags;
+    Outside outside;
+    Mark mark = Mark::None;
+    std::function<bool(const CarvingInfo&)> value;
+    std::function<void(CarvingInfo&, bool)> setValue;
+};
+
+template <class M> Control control(const char* action, M CarvingInfo::*offer, Outside outside, Mark mark = Mark::None)
 {
-    for (const auto& [name, value] : table)
+    Control c{action, [offer](const CarvingInfo& i) -> const Offer<void>& { return i.*offer; }, outside, mark, {}, {}};
+    if constexpr (std::is_base_of_v<Offer<bool>, M>) {
+        c.value = [offer](const CarvingInfo& i) { return (i.*offer).value; };
+        c.setValue = [offer](CarvingInfo& i, bool on) { (i.*offer).value = on; };
+    }
+    return c;
+}
+
+const std::vector<Control>& controls()
+{
+    using O = Outside;
+    using C = CarvingInfo;
+    static const std::vector<Control> table = {
+        control("Flip Feather", &C::featherFlip, O::ProfileOrEnvelope),
+        control("Reverse Profile", &C::reverseProfile, O::Editor),
+        control("Edit Profile", &C::reverseProfile, O::Editor),
+        control("Edit Text", &C::editText, O::Editor),
+        control("Replace Pattern", &C::replacePattern, O::Editor),
+        control("Clean Up Pattern...", &C::replacePattern, O::Editor),
+        control("Center Horizontally", &C::hCenter, O::EnvelopeOrPath, Mark::Value),
+        control("Center Vertically", &C::vCenter, O::EnvelopeOrPath, Mark::Value),
+        control("Align Bottom", &C::alignBottom, O::EnvelopeOrPath),
+        control("Align Left", &C::alignLeft, O::EnvelopeOrPath),
+        control("Align Right", &C::alignRight, O::EnvelopeOrPath),
+        control("Align Top", &C::alignTop, O::EnvelopeOrPath),
+        control("Align Center Horizontally", &C::alignCentresH, O::EnvelopeOrPath),
+        control("Align Center Vertically", &C::alignCentresV, O::EnvelopeOrPath),
+        control("Center Group Horizontally", &C::centerGroupH, O::EnvelopeOrPath),
+        control("Center Group Vertically", &C::centerGroupV, O::EnvelopeOrPath),
+        control("Mirror Horizontally", &C::mirrorH, O::EnvelopeOrPath, Mark::Value),
+        control("Mirror Vertically", &C::mirrorV, O::EnvelopeOrPath, Mark::Value),
+        control("Mirror Diagonally", &C::mirrorD, O::EnvelopeOrPath, Mark::Value),
+        control("Mirror Across Line", &C::flipH, O::EnvelopeOrPath),
+        control("Flip Horizontally", &C::flipH, O::Envelope),
+        control("Flip Vertically", &C::flipV, O::Envelope),
+        control("Rotate 180°", &C::rotate, O::Envelope),
+        control("Rotate 90° CCW", &C::rotate, O::Envelope),
+        control("Rotate 90° CW", &C::rotate, O::Envelope),
+        control("Copy Array", &C::copyOffset, O::EnvelopeOrPath),
+        control("Delete", &C::deleteSelection, O::EnvelopeOrPath),
+        control("Make Group", &C::makeGroup, O::Editor),
+        control("Ungroup", &C::ungroup, O::Editor),
+        control("Floor Feather", &C::floorFeather, O::ProfileOrEnvelope),
+        control("Outline Patterns", &C::outline, O::Editor),
+        control("Carving Cutout", &C::outline, O::Editor),
+        control("Slice to Layers", &C::outline, O::Editor),
+        control("Crop Pattern", &C::cutOut, O::Editor),
+        control("Laser Cut", &C::cutOut, O::Editor),
+        control("Carve Region", &C::region, O::Editor),
+        control("Laser Fill", &C::region, O::Editor),
+        control("Laser Vector Group", &C::vectorGroup, O::Editor),
+        control("Select Surface", &C::surface, O::Editor),
+        control("Puff", &C::puff, O::Editor),
+        control("Extrude", &C::extrude, O::Editor),
+        control("Revolve", &C::revolve, O::Editor),
+        control("Sweep Rounded", &C::sweep, O::Editor),
+        control("Sweep Corner", &C::sweep, O::Editor),
+        control("Sweep with Rails", &C::railSweep, O::Editor),
+        control("Tilt Tool", &C::tilt, O::Editor),
+        control("Vector Group", &C::vectorGroup, O::Editor),
+        control("Pocket Region", &C::pocketRegion, O::Editor),
+        control("Join as Union", &C::joinUnion, O::Editor),
+        control("Warp Tool", &C::envelope, O::Editor),
+        control("Position Group", &C::positionGroup, O::Editor),
+        control("Pattern Along Path", &C::trajectory, O::Editor),
+        // Cut Path is also offered for outlining patterns.
+        control("Cut Path", &C::cutOut, O::Own, Mark::SetValue),
+        control("Invert Pattern", &C::invert, O::ProfileOrEnvelope, Mark::SetValue),
+        control("Edit Outline Tool", &C::convertToCLines, O::Editor),
+        control("Hide Carving", &C::hide, O::Editor, Mark::SetValue),
+        control("Place Tabs", &C::placeTab, O::Editor),
+        control("Text Along Path", &C::decorate, O::Editor),
+        control("Remove Text Along Path", &C::removeDecoration, O::Editor),
+        control("Individual", &C::individualBit, O::Editor),
+        control("Select Bit", &C::bit, O::Editor),
+        control("Rout Profiles", &C::profile, O::Editor),
+        control("Make Pattern", &C::makePattern, O::Editor),
+    };
+    return table;
+}
+
+// A choice of one action of a group for one value of a property.
+struct Choice {
+    const char* action;
+    int value;
+};
+
+// The value of the triggered action among the choices, or -1 when it is
+// none of them.
+int valueOf(const MainForm& form, QAction* triggered, std::span<const Choice> choices)
+{
+    for (const auto& [name, value] : choices)
         if (triggered && triggered == form.action(QString::fromUtf8(name)))
             return value;
     return -1;
 }
+
+// The action of the choice for the value; the first choice for any other.
+const char* choiceFor(std::span<const Choice> choices, int value)
+{
+    for (const auto& [name, v] : choices)
+        if (v == value)
+            return name;
+    return choices.front().action;
+}
+
+constexpr Choice mergeChoices[] = {
+    {"Merge None", 1}, {"Merge Additive", 4}, {"Merge Subtractive", 5}, {"Merge Additive (Abs)", 13}};
+constexpr Choice clipChoices[] = {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exclusive", 2}};
+constexpr Choice optChoices[] = {{"Bit Optimization None", 0},
+                                 {"Bit Optimization Low", 25},
+                                 {"Bit Optimization Medium", 50},
+                                 {"Bit Optimization Best", 100}};
+constexpr Choice ditherChoices[] = {
+    {"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3}, {"Burkes", 4},
+    {"Stucki", 5}, {"Sierra", 6},          {"Jarvis", 7},   {"Halftone", 8}};
+constexpr Choice featherChoices[] = {{"Feather None", 0},
+                                     {"Feather eigth inch", 125},
+                                     {"Feather quarter inch", 250},
+                                     {"Feather half inch", 500}};
+constexpr Choice draftChoices[] = {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}};
 
 // Shows or hides a widget of a tool bar (the bar shows its widgets through
 // their actions).
@@ -204,22 +343,9 @@ void MainForm::readControls(CarvingInfo* info, Board* board)
         info->radius.value = m_angleEdit->value() * upm;
     if (info->angle.set)
         info->angle.value = int(std::lround(m_angleEdit->value()));
-    if (info->cutOut.set)
-        info->cutOut.value = checked("Cut Path");
-    if (info->invert.set)
-        info->invert.value = checked("Invert Pattern");
-    if (info->hide.set)
-        info->hide.value = checked("Hide Carving");
-    if (info->vCenter.set)
-        info->vCenter.value = checked("Center Vertically");
-    if (info->hCenter.set)
-        info->hCenter.value = checked("Center Horizontally");
-    if (info->mirrorH.set)
-        info->mirrorH.value = checked("Mirror Horizontally");
-    if (info->mirrorV.set)
-        info->mirrorV.value = checked("Mirror Vertically");
-    if (info->mirrorD.set)
-        info->mirrorD.value = checked("Mirror Diagonally");
+    for (const Control& c : controls())
+        if (c.mark != Mark::None && c.flags(*info).set)
+            c.setValue(*info, checked(c.action));
 }
 
 void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
@@ -300,42 +426,24 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     enable("Edit Tabs", cutOut && !editor && newer);
     enable("Hide Cutout", cutOut && !editor);
     check("Hide Cutout", i.cutHidden.value && !editor);
-    enable("Flip Feather", i.featherFlip.offered && !profileOrEnvelope);
-    enable("Reverse Profile", i.reverseProfile.offered && !editor);
-    enable("Edit Text", i.editText.offered && !editor);
-    enable("Replace Pattern", i.replacePattern.offered && !editor);
-    enable("Clean Up Pattern...", i.replacePattern.offered && !editor);
-    enable("Center Horizontally", i.hCenter.offered && !envelopeOrPath);
-    check("Center Horizontally", i.hCenter.value && !envelopeOrPath);
-    enable("Center Vertically", i.vCenter.offered && !envelopeOrPath);
-    check("Center Vertically", i.vCenter.value && !envelopeOrPath);
-    enable("Center Both", (i.hCenter.offered || i.vCenter.offered) && !envelopeOrPath);
-    const std::pair<const char*, bool> aligns[] = {
-        {"Align Bottom", i.alignBottom.offered},
-        {"Align Left", i.alignLeft.offered},
-        {"Align Right", i.alignRight.offered},
-        {"Align Top", i.alignTop.offered},
-        {"Align Center Horizontally", i.alignCentresH.offered},
-        {"Align Center Vertically", i.alignCentresV.offered},
-        {"Center Group Horizontally", i.centerGroupH.offered},
-        {"Center Group Vertically", i.centerGroupV.offered},
-    };
-    for (const auto& [name, offered] : aligns)
-        enable(name, offered && !envelopeOrPath);
-    enable("Center Group Both", i.centerGroupH.offered && i.centerGroupV.offered && !envelopeOrPath);
-    enable("Mirror Horizontally", i.mirrorH.offered && !envelopeOrPath);
-    check("Mirror Horizontally", i.mirrorH.value && !envelopeOrPath);
-    enable("Mirror Vertically", i.mirrorV.offered && !envelopeOrPath);
-    check("Mirror Vertically", i.mirrorV.value && !envelopeOrPath);
-    enable("Mirror Diagonally", i.mirrorD.offered && !envelopeOrPath);
-    check("Mirror Diagonally", i.mirrorD.value && !envelopeOrPath);
-    enable("Mirror All", i.mirrorH.offered && i.mirrorV.offered && i.mirrorD.offered && !envelopeOrPath);
-    enable("Mirror Across Line", i.flipH.offered && !envelopeOrPath);
     const bool envelope = board && board->envelopeBoard;
-    enable("Flip Horizontally", i.flipH.offered && !envelope);
-    enable("Flip Vertically", i.flipV.offered && !envelope);
-    for (const char* name : {"Rotate 180°", "Rotate 90° CCW", "Rotate 90° CW"})
-        enable(name, i.rotate.offered && !envelope);
+    for (const Control& c : controls()) {
+        const bool outside = c.outside == Outside::Editor              ? editor
+                             : c.outside == Outside::ProfileOrEnvelope ? profileOrEnvelope
+                             : c.outside == Outside::EnvelopeOrPath    ? envelopeOrPath
+                             : c.outside == Outside::Envelope          ? envelope
+                                                                       : false;
+        const Offer<void>& offer = c.flags(i);
+        if (c.outside != Outside::Own)
+            enable(c.action, offer.offered && !outside);
+        if (c.mark == Mark::Value)
+            check(c.action, c.value(i) && !outside);
+        else if (c.mark == Mark::SetValue)
+            check(c.action, offer.set && c.value(i));
+    }
+    enable("Center Both", (i.hCenter.offered || i.vCenter.offered) && !envelopeOrPath);
+    enable("Center Group Both", i.centerGroupH.offered && i.centerGroupV.offered && !envelopeOrPath);
+    enable("Mirror All", i.mirrorH.offered && i.mirrorV.offered && i.mirrorD.offered && !envelopeOrPath);
 
     // Tilt.
     auto* tilt = panel(QLatin1String(CarvTiltDialogKey));
@@ -354,8 +462,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
     check("Tilt Tool", i.hTilt != 0 || i.vTilt != 0);
 
-    enable("Copy Array", i.copyOffset.offered && !envelopeOrPath);
-    enable("Delete", i.deleteSelection.offered && !envelopeOrPath);
     {
         auto* editing = qobject_cast<BoardEditor*>(view);
         enable("Remove Cutout", editing && editing->selectionHasCutout());
@@ -422,11 +528,9 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     // Dither.
     {
         const bool on = i.dither.offered && !profileOrEnvelope;
-        static const char* const names[] = {"Raster",  "Floyd-Steinberg", "Atkinson", "Ordered (Bayer)", "Burkes",
-                                            "Stucki",  "Sierra",          "Jarvis",   "Halftone"};
-        for (const char* name : names)
-            enable(name, on);
-        check(i.dither.value >= 1 && i.dither.value <= 8 ? names[i.dither.value] : names[0], true);
+        for (const Choice& c : ditherChoices)
+            enable(c.action, on);
+        check(choiceFor(ditherChoices, i.dither.value), true);
     }
 
     enable("Edit Cut Path",
@@ -483,8 +587,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         }
     }
 
-    enable("Make Group", i.makeGroup.offered && !editor);
-    enable("Ungroup", i.ungroup.offered && !editor);
     for (const char* name : {"Cut", "Copy", "Duplicate"})
         enable(name, i.anySelected && !envelopeOrPath);
 
@@ -503,17 +605,13 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     // Merge and clip.
     {
         const bool merge = i.mergeType.offered && !profileOrEnvelope;
-        for (const char* name : {"Merge None", "Merge Additive", "Merge Subtractive", "Merge Additive (Abs)"})
-            enable(name, merge);
-        check(i.mergeType.value == 4    ? "Merge Additive"
-              : i.mergeType.value == 5  ? "Merge Subtractive"
-              : i.mergeType.value == 13 ? "Merge Additive (Abs)"
-                                  : "Merge None",
-              true);
+        for (const Choice& c : mergeChoices)
+            enable(c.action, merge);
+        check(choiceFor(mergeChoices, i.mergeType.value), true);
         const bool clip = i.clipType.offered && !profileOrEnvelope;
-        for (const char* name : {"Clip None", "Clip Inclusive", "Clip Exclusive"})
-            enable(name, clip);
-        check(i.clipType.value == 1 ? "Clip Inclusive" : i.clipType.value == 2 ? "Clip Exclusive" : "Clip None", true);
+        for (const Choice& c : clipChoices)
+            enable(c.action, clip);
+        check(choiceFor(clipChoices, i.clipType.value), true);
     }
 
     // Bit optimisation.
@@ -521,14 +619,10 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         const bool on = i.optLevel.offered && !profileOrEnvelope;
         if (m_bitOptButton)
             m_bitOptButton->setEnabled(on);
-        for (const char* name : {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
-                                 "Bit Optimization Best"})
-            enable(name, on);
-        check(i.optLevel.value == 25                        ? "Bit Optimization Low"
-              : i.optLevel.value == 50                      ? "Bit Optimization Medium"
-              : i.optLevel.value == 75 || i.optLevel.value == 100 ? "Bit Optimization Best"
-                                                      : "Bit Optimization None",
-              true);
+        for (const Choice& c : optChoices)
+            enable(c.action, on);
+        // A level of 75 shows as the best.
+        check(choiceFor(optChoices, i.optLevel.value == 75 ? 100 : i.optLevel.value), true);
         if (m_bitOptButton)
             m_bitOptButton->disableDefaultActions(QIcon());
         enable("Auto Optimize", (i.optLevel.offered || i.feather.offered || i.draft.offered) && !profileOrEnvelope);
@@ -572,7 +666,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         m_skipRastersBox->setEnabled(newer && !editor);
         m_skipRastersBox->setChecked(newer && board->skipRaster);
     }
-    enable("Floor Feather", i.floorFeather.offered && !profileOrEnvelope);
     if (!i.floorFeather.offered)
         check("Floor Feather", false);
     enableLabel(lengthLabel, i.length.offered);
@@ -725,8 +818,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         check("Floor Feather", i.floorFeather.value && !i.floorFeather.mixed);
 
     // Outline and laser commands.
-    for (const char* name : {"Outline Patterns", "Carving Cutout", "Slice to Layers"})
-        enable(name, i.outline.offered && !editor);
     // A drawn figure is cut out by its cut path: the greyed command says so.
     if (QAction* cutout = action(QStringLiteral("Carving Cutout")))
         cutout->setToolTip(!i.outline.offered && i.cutOut.offered
@@ -734,16 +825,11 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
                                     "\"Cut Path\".")
                                : tr("Cut out the selected object(s): offset the outline by 1.5x the bit "
                                     "diameter and pierce it"));
-    for (const char* name : {"Crop Pattern", "Laser Cut"})
-        enable(name, i.cutOut.offered && !editor);
-    for (const char* name : {"Carve Region", "Laser Fill"}) {
-        enable(name, i.region.offered && !editor);
+    for (const char* name : {"Carve Region", "Laser Fill"})
         check(name, i.region.offered && i.region.value);
-    }
     enable("Etch", (i.bit.offered || i.cutOut.offered) && !editor);
     enable("Layer Slicer", !editor);
     enable("AI Layer Slicer", !editor);
-    enable("Laser Vector Group", i.vectorGroup.offered && !editor);
 
     {
         const bool testable = LaserProvider::instance() && viewBoard && (viewBoard->laser || viewBoard->isTarvish2()) &&
@@ -763,18 +849,11 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
 
     // Surfaces.
-    enable("Select Surface", i.surface.offered && !editor);
-    enable("Puff", i.puff.offered && !editor);
     check("Puff", i.surface.value == 7);
     enable("Edge Profile", (i.puff.offered || i.surface.offered) && !editor);
     check("Edge Profile", i.surface.value == 10);
-    enable("Extrude", i.extrude.offered && !editor);
-    enable("Revolve", i.revolve.offered && !editor);
     if (m_sweepButton)
         m_sweepButton->setEnabled(i.sweep.offered && !editor);
-    enable("Sweep Rounded", i.sweep.offered && !editor);
-    enable("Sweep Corner", i.sweep.offered && !editor);
-    enable("Sweep with Rails", i.railSweep.offered && !editor);
     if (m_sweepButton) {
         const char* sweep = i.surface.value == 5   ? "Sweep Corner"
                             : i.surface.value == 6 ? "Sweep Rounded"
@@ -784,15 +863,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             m_sweepButton->setDefaultAction(a);
     }
 
-    const std::pair<const char*, bool> offeredAlone[] = {
-        {"Tilt Tool", i.tilt.offered},         {"Vector Group", i.vectorGroup.offered},
-        {"Pocket Region", i.pocketRegion.offered}, {"Join as Union", i.joinUnion.offered},
-        {"Warp Tool", i.envelope.offered},     {"Position Group", i.positionGroup.offered},
-        {"Pattern Along Path", i.trajectory.offered},
-    };
-    for (const auto& [name, offered] : offeredAlone)
-        enable(name, offered && !editor);
-
     for (const char* name : {"Open Board", "New Project", "Global Carving Bit", "Roughing"})
         enable(name, !editor);
     if (m_recentFiles)
@@ -801,29 +871,14 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     cutPathAvailable = i.cutOut.offered;
     outlineAvailable = i.outline.offered;
     enable("Cut Path", (cutPathAvailable || outlineAvailable) && !editor);
-    check("Cut Path", i.cutOut.set && i.cutOut.value);
 
-    enable("Invert Pattern", i.invert.offered && !profileOrEnvelope);
-    check("Invert Pattern", i.invert.set && i.invert.value);
-    enable("Edit Outline Tool", i.convertToCLines.offered && !editor);
-    enable("Hide Carving", i.hide.offered && !editor);
-    check("Hide Carving", i.hide.set && i.hide.value);
-    enable("Place Tabs", i.placeTab.offered && !editor);
-    enable("Text Along Path", i.decorate.offered && !editor);
-    enable("Remove Text Along Path", i.removeDecoration.offered && !editor);
-
-    enable("Individual", i.individualBit.offered && !editor);
-    enable("Select Bit", i.bit.offered && !editor);
     lastBit = i.bit.set ? i.bit.value : nullptr;
-    enable("Rout Profiles", i.profile.offered && !editor);
-    enable("Edit Profile", i.reverseProfile.offered && !editor);
     enable("Offset Path", i.pathOffset.offered && !envelopeOrPath && PathDialogProvider::instance());
     enable("Simplify Path", i.pathSimplify.offered && !envelopeOrPath && PathDialogProvider::instance());
 
     lastProfile = i.profile.set ? i.profile.value : 0;
     lastProfileReversed = i.reverseProfile.value;
 
-    enable("Make Pattern", i.makePattern.offered && !editor);
     enable("Extract Patterns", i.hasPatternCarvings);
 
     fillingControls = wasFilling;
@@ -961,9 +1016,7 @@ void MainForm::sweepRail()
 
 void MainForm::bitOptSelected(QAction* triggered)
 {
-    const int level = valueOf(*this, triggered,
-                              {{"Bit Optimization None", 0}, {"Bit Optimization Low", 25},
-                               {"Bit Optimization Medium", 50}, {"Bit Optimization Best", 100}});
+    const int level = valueOf(*this, triggered, optChoices);
     if (level < 0)
         return;
     send(*this, true, [level](CarvingInfo& i) {
@@ -974,7 +1027,7 @@ void MainForm::bitOptSelected(QAction* triggered)
 
 void MainForm::clipSelected(QAction* triggered)
 {
-    const int type = valueOf(*this, triggered, {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exclusive", 2}});
+    const int type = valueOf(*this, triggered, clipChoices);
     if (type < 0)
         return;
     emit clipTypeChosen(type);
@@ -986,9 +1039,7 @@ void MainForm::clipSelected(QAction* triggered)
 
 void MainForm::mergeStyleSelected(QAction* triggered)
 {
-    const int type = valueOf(*this, triggered,
-                             {{"Merge None", 1}, {"Merge Additive", 4}, {"Merge Subtractive", 5},
-                              {"Merge Additive (Abs)", 13}});
+    const int type = valueOf(*this, triggered, mergeChoices);
     if (type < 0)
         return;
     emit mergeTypeChosen(type);
@@ -1000,9 +1051,7 @@ void MainForm::mergeStyleSelected(QAction* triggered)
 
 void MainForm::ditherSelected(QAction* triggered)
 {
-    const int mode = valueOf(*this, triggered,
-                             {{"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3},
-                              {"Burkes", 4}, {"Stucki", 5}, {"Sierra", 6}, {"Jarvis", 7}, {"Halftone", 8}});
+    const int mode = valueOf(*this, triggered, ditherChoices);
     if (mode < 0)
         return;
     send(*this, true, [mode](CarvingInfo& i) {
@@ -1043,9 +1092,7 @@ void MainForm::featherSelected(QAction* triggered)
         const double typed = popup.getValue();
         inches = std::isfinite(typed) ? std::clamp(typed, 0.0, 1.0) : 0.0;
     } else {
-        const int thousandths = valueOf(*this, triggered,
-                                        {{"Feather None", 0}, {"Feather eigth inch", 125},
-                                         {"Feather quarter inch", 250}, {"Feather half inch", 500}});
+        const int thousandths = valueOf(*this, triggered, featherChoices);
         if (thousandths < 0)
             return;
         inches = thousandths / 1000.0;
@@ -1075,8 +1122,7 @@ void MainForm::draftSelected(QAction* triggered)
         const int v = std::isfinite(typed) ? int(std::clamp(typed, -1.0, 1000.0)) : 0;
         draft = v <= 0 ? 0 : v < 32 ? 100 + v : 132;
     } else {
-        draft = valueOf(*this, triggered, {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2},
-                                           {"Draft Large", 3}});
+        draft = valueOf(*this, triggered, draftChoices);
         if (draft < 0)
             return;
     }
