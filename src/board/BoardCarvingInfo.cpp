@@ -237,8 +237,7 @@ struct Working {
 bool outlineKind(const Carving* c)
 {
     const int t = c->carvingType();
-    return t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving ||
-           t == Carving::Union;
+    return t == Carving::VectorOutline || t == Carving::OvalOutline || t == Carving::PathCarving || t == Carving::Union;
 }
 
 bool plainBody(const Carving* c)
@@ -306,21 +305,21 @@ bool cutsAlongOutline(Carving* c)
 
 bool takesOptimisation(Carving* c)
 {
-    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainPattern(c)) ||
-           c->trajectory || c->tabProfile() >= Carving::TabWedge;
+    return (isPattern(c) && plainPattern(c)) || c->region || (c->decorated && plainPattern(c)) || c->trajectory ||
+           c->tabProfile() >= Carving::TabWedge;
 }
 
 bool conformable(Carving* c)
 {
-    return (outlineKind(c) && hasBit(c)) || (isPattern(c) && c->pattern.body &&
-                                             (c->pattern.body->renderMode == Pattern::Outline ||
-                                              c->pattern.body->renderMode == Pattern::Centerline));
+    return (outlineKind(c) && hasBit(c)) ||
+           (isPattern(c) && c->pattern.body &&
+               (c->pattern.body->renderMode == Pattern::Outline || c->pattern.body->renderMode == Pattern::Centerline));
 }
 
 bool regionable(Carving* c)
 {
-    return ((isPattern(c) && plainPattern(c)) || isClosed(c) || c->region) && !c->decorated &&
-           !c->pocketData && !hasBit(c);
+    return ((isPattern(c) && plainPattern(c)) || isClosed(c) || c->region) && !c->decorated && !c->pocketData &&
+           !hasBit(c);
 }
 
 bool surfaceable(Carving* c)
@@ -331,8 +330,7 @@ bool surfaceable(Carving* c)
 bool routPasses(Carving* c)
 {
     const int t = c->carvingType();
-    return !(isPattern(c) && plainPattern(c)) && t != Carving::Drill && t != Carving::Keyhole &&
-           !c->region;
+    return !(isPattern(c) && plainPattern(c)) && t != Carving::Drill && t != Carving::Keyhole && !c->region;
 }
 bool insets(Carving* c)
 {
@@ -344,7 +342,10 @@ bool reversesProfile(Carving* c)
     Cut* cut = cutOf(c);
     return cutsAlongOutline(c) && cut && cut->bit && cut->profile != 0;
 }
-bool bitRow(Carving* c) { return cutsAlongOutline(c) && !c->pocketData; }
+bool bitRow(Carving* c)
+{
+    return cutsAlongOutline(c) && !c->pocketData;
+}
 bool flippable(const Carving* c)
 {
     const int t = c->carvingType();
@@ -352,8 +353,14 @@ bool flippable(const Carving* c)
            t == Carving::Union;
 }
 
-bool mergeable(Carving* c) { return reliefCarving(c) || c->trajectory; }
-bool clippable(Carving* c) { return (isPattern(c) && plainPattern(c)) || c->region; }
+bool mergeable(Carving* c)
+{
+    return reliefCarving(c) || c->trajectory;
+}
+bool clippable(Carving* c)
+{
+    return (isPattern(c) && plainPattern(c)) || c->region;
+}
 
 // ---- The properties ----
 
@@ -364,7 +371,7 @@ struct Apply {
     Working& work;
     Carving* c;
     Cut* cut;
-    Carving* u;  // the union member the union is edited through
+    Carving* u; // the union member the union is edited through
     Cut* uCut;
     bool removed = false; // the carving was replaced (simplified, converted)
     bool ok = true;
@@ -414,8 +421,8 @@ enum Clear { KeepValue = 0, ClearOnDiffer = 1, ClearOnLoss = 2, ClearBoth = 3 };
 // and sets it; a later one without it takes the offer back, one with another
 // value takes the set flag back (and, as the row says, the value).
 template <class T>
-Property shared(Offer<T> CarvingInfo::*offer, Has has,
-                std::type_identity_t<Read<T>> read, std::type_identity_t<Write<T>> write, Clear clear = KeepValue)
+Property shared(Offer<T> CarvingInfo::*offer, Has has, std::type_identity_t<Read<T>> read,
+    std::type_identity_t<Write<T>> write, Clear clear = KeepValue)
 {
     Property p;
     p.apply = [offer, write](Apply& a) {
@@ -432,11 +439,11 @@ Property shared(Offer<T> CarvingInfo::*offer, Has has,
         } else if (!has(c, cut)) {
             o.offered = o.set = false;
             if (clear & ClearOnLoss)
-                o.value = T{};
+                o.value = T {};
         } else if (!sameValue(read(c, cut, upi), o.value)) {
             o.set = false;
             if (clear & ClearOnDiffer)
-                o.value = T{};
+                o.value = T {};
         }
     };
     return p;
@@ -472,7 +479,7 @@ Property sharedSwitch(MixedOffer<bool> CarvingInfo::*offer, Has has, Read<bool> 
 // An edit the summary reads its own way (see Summary).
 Property step(void (*apply)(Apply&))
 {
-    return Property{apply, {}};
+    return Property {apply, {}};
 }
 
 // The properties in the order they are applied to each carving.
@@ -507,8 +514,7 @@ const std::vector<Property>& properties()
                 a.need(riseCut->setRise(Dim(a.info.rise.value)));
         }),
         shared<int>(
-            &CarvingInfo::angle,
-            [](Carving* c, Cut*) { return isPattern(c) || c->singleSegment(Vertex::LineForm); },
+            &CarvingInfo::angle, [](Carving* c, Cut*) { return isPattern(c) || c->singleSegment(Vertex::LineForm); },
             [](Carving* c, Cut*, float) { return c->currentAngle(); },
             [](Apply& a, const int& v) { return a.c->setAngle(v); }),
         step([](Apply& a) {
@@ -527,8 +533,7 @@ const std::vector<Property>& properties()
             [](Carving* c, Cut*, float) { return c->inverted; },
             [](Apply& a, const bool& v) { return a.c->setInverted(v); }),
         shared<bool>(
-            &CarvingInfo::hide, [](Carving*, Cut*) { return true; },
-            [](Carving* c, Cut*, float) { return c->hidden; },
+            &CarvingInfo::hide, [](Carving*, Cut*) { return true; }, [](Carving* c, Cut*, float) { return c->hidden; },
             [](Apply& a, const bool& v) {
                 a.c->hide(v, true);
                 return true;
@@ -537,7 +542,7 @@ const std::vector<Property>& properties()
             const CarvingInfo& i = a.info;
             if (i.placeTab.set)
                 a.c->placeTab(Dim(i.placeTabWidth), Dim(i.placeTabHeight), Dim(i.placeTabDepth),
-                              Carving::TabProfile(i.placeTabProfile));
+                    Carving::TabProfile(i.placeTabProfile));
         }),
         step([](Apply& a) {
             if (a.info.decorate.set && BoardEditorLauncher::editText && BoardEditorLauncher::editText(&a.board, a.c))
@@ -745,8 +750,8 @@ const std::vector<Property>& properties()
             [](Apply& a, const float& v) { return a.c->setFeather(int(v * a.board.unitsPerInch())); }, ClearBoth),
         shared<int>(
             &CarvingInfo::draft, [](Carving* c, Cut*) { return reliefCarving(c); },
-            [](Carving* c, Cut*, float) { return c->draft; },
-            [](Apply& a, const int& v) { return a.c->setDraft(v); }, ClearBoth),
+            [](Carving* c, Cut*, float) { return c->draft; }, [](Apply& a, const int& v) { return a.c->setDraft(v); },
+            ClearBoth),
         shared<int>(
             &CarvingInfo::dither, [](Carving* c, Cut*) { return reliefCarving(c); },
             [](Carving* c, Cut*, float) { return c->dither; },
@@ -834,7 +839,7 @@ const std::vector<Property>& properties()
 bool applyTo(Board& board, Carving* c, const CarvingInfo& info, Working& work)
 {
     Carving* u = unionMember(c);
-    Apply a{board, info, work, c, cutOf(c), u, u ? cutOf(u) : nullptr};
+    Apply a {board, info, work, c, cutOf(c), u, u ? cutOf(u) : nullptr};
     for (const Property& p : properties())
         p.apply(a);
     return a.ok;
@@ -942,8 +947,8 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
                 ok = leaves.first()->align(leaves, Carving::CentreSetHorizontally) && ok;
             if (info->vCenter.set)
                 ok = leaves.first()->align(leaves, Carving::CentreSetVertically) && ok;
-            qDebug("center: group of %d centred as one block (h=%d v=%d)", int(leaves.size()),
-                   int(info->hCenter.set), int(info->vCenter.set));
+            qDebug("center: group of %d centred as one block (h=%d v=%d)", int(leaves.size()), int(info->hCenter.set),
+                int(info->vCenter.set));
             for (Carving* c : leaves)
                 work.groupCentred.insert(c);
         }
@@ -951,9 +956,12 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
 
     if (!board->envelopeBoard && first) {
         const std::pair<bool, Carving::Alignment> requests[] = {
-            {info->alignBottom.set, Carving::AlignMaxY},   {info->alignTop.set, Carving::AlignMinY},
-            {info->alignLeft.set, Carving::AlignMinX},     {info->alignRight.set, Carving::AlignMaxX},
-            {info->alignCentresH.set, Carving::CentreOnY}, {info->alignCentresV.set, Carving::CentreOnX},
+            {info->alignBottom.set, Carving::AlignMaxY},
+            {info->alignTop.set, Carving::AlignMinY},
+            {info->alignLeft.set, Carving::AlignMinX},
+            {info->alignRight.set, Carving::AlignMaxX},
+            {info->alignCentresH.set, Carving::CentreOnY},
+            {info->alignCentresV.set, Carving::CentreOnX},
         };
         for (const auto& [asked, alignment] : requests)
             if (asked)
@@ -1160,7 +1168,6 @@ private:
         }
     }
 
-
     void firstNode(CarvingNode* n, Carving* c)
     {
         info.deleteSelection.offered = true;
@@ -1312,9 +1319,9 @@ private:
             info.profile.offered = info.profile.set = true;
             info.profile.value = int(cut->profile);
         }
-        info.pathOffset.offered = info.pathSimplify.offered =
-            t == Carving::VectorOutline || t == Carving::OvalOutline ||
-            (t == Carving::PathCarving && f->paths().count() == 1);
+        info.pathOffset.offered = info.pathSimplify.offered = t == Carving::VectorOutline ||
+                                                              t == Carving::OvalOutline ||
+                                                              (t == Carving::PathCarving && f->paths().count() == 1);
         if (f->cutHidden && !f->hidden)
             info.cutHidden.set = info.cutHidden.value = true;
         if (f->singleSegment(Vertex::LineForm)) {
@@ -1376,8 +1383,7 @@ private:
             info.hCenter.value = false;
         if (!src->vCentered)
             info.vCenter.value = false;
-        info.alignBottom.offered = info.alignTop.offered = info.alignLeft.offered = info.alignRight.offered =
-            true;
+        info.alignBottom.offered = info.alignTop.offered = info.alignLeft.offered = info.alignRight.offered = true;
         info.alignCentresH.offered = info.alignCentresV.offered = true;
         info.centerGroupH.offered = info.centerGroupV.offered = true;
         if (!((isPattern(c) && plainPattern(c)) || c->region || c->trajectory))

@@ -46,7 +46,7 @@ struct CarvingInfo {
     Offer<int> cutSize; // Carving::CutSize, 0 or 1
     Offer<quint16> minTabs;
     Offer<quint16> tabSpacing;
-    Offer<int> tabWidth;  // Cut::TabWidth
+    Offer<int> tabWidth; // Cut::TabWidth
     Offer<int> tabHeight; // Cut::TabHeight
     Offer<Bit*> bit;
     Offer<Bit*> individualBit;
@@ -67,13 +67,13 @@ struct CarvingInfo {
     // The relief.
     Offer<bool> invert;
     Offer<bool> hide; // the value: hidden
-    Offer<int> clipType;  // CarvingNode::ClipType
+    Offer<int> clipType; // CarvingNode::ClipType
     Offer<int> mergeType; // MergeType
-    Offer<int> optLevel;  // 0, 25, 50 or 100
+    Offer<int> optLevel; // 0, 25, 50 or 100
     Offer<float> feather; // inches
     bool hasFeather = false;
     Offer<void> featherFlip;
-    Offer<int> draft;  // Carving::DraftLevel
+    Offer<int> draft; // Carving::DraftLevel
     Offer<int> dither; // Carving::Dither
     MixedOffer<LaserSettings> laser;
     bool laserInherited = false;
@@ -90,7 +90,7 @@ struct CarvingInfo {
 
     // Paths.
     Offer<double> pathOffset; // the distance
-    int filletType = 0;       // TykMath::FilletType
+    int filletType = 0; // TykMath::FilletType
     Offer<void> pathSimplify;
     double simplifyTolerance = 0;
     double simplifyCornerAngle = 0; // degrees

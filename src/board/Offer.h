@@ -14,7 +14,7 @@ template <> struct Offer<void> {
 // Every property is also an Offer<void>, so that a table can list the flags
 // of properties of any type.
 template <class T> struct Offer : Offer<void> {
-    T value{};
+    T value {};
 };
 
 // The summary marks a switch the selection does not share as mixed (and

@@ -117,7 +117,7 @@ struct Control {
 
 template <class M> Control control(const char* action, M CarvingInfo::*offer, Outside outside, Mark mark = Mark::None)
 {
-    Control c{action, [offer](const CarvingInfo& i) -> const Offer<void>& { return i.*offer; }, outside, mark, {}, {}};
+    Control c {action, [offer](const CarvingInfo& i) -> const Offer<void>& { return i.*offer; }, outside, mark, {}, {}};
     if constexpr (std::is_base_of_v<Offer<bool>, M>) {
         c.value = [offer](const CarvingInfo& i) { return (i.*offer).value; };
         c.setValue = [offer](CarvingInfo& i, bool on) { (i.*offer).value = on; };
@@ -226,17 +226,12 @@ const char* choiceFor(std::span<const Choice> choices, int value)
 constexpr Choice mergeChoices[] = {
     {"Merge None", 1}, {"Merge Additive", 4}, {"Merge Subtractive", 5}, {"Merge Additive (Abs)", 13}};
 constexpr Choice clipChoices[] = {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exclusive", 2}};
-constexpr Choice optChoices[] = {{"Bit Optimization None", 0},
-                                 {"Bit Optimization Low", 25},
-                                 {"Bit Optimization Medium", 50},
-                                 {"Bit Optimization Best", 100}};
-constexpr Choice ditherChoices[] = {
-    {"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3}, {"Burkes", 4},
-    {"Stucki", 5}, {"Sierra", 6},          {"Jarvis", 7},   {"Halftone", 8}};
-constexpr Choice featherChoices[] = {{"Feather None", 0},
-                                     {"Feather eigth inch", 125},
-                                     {"Feather quarter inch", 250},
-                                     {"Feather half inch", 500}};
+constexpr Choice optChoices[] = {{"Bit Optimization None", 0}, {"Bit Optimization Low", 25},
+    {"Bit Optimization Medium", 50}, {"Bit Optimization Best", 100}};
+constexpr Choice ditherChoices[] = {{"Raster", 0}, {"Floyd-Steinberg", 1}, {"Atkinson", 2}, {"Ordered (Bayer)", 3},
+    {"Burkes", 4}, {"Stucki", 5}, {"Sierra", 6}, {"Jarvis", 7}, {"Halftone", 8}};
+constexpr Choice featherChoices[] = {
+    {"Feather None", 0}, {"Feather eigth inch", 125}, {"Feather quarter inch", 250}, {"Feather half inch", 500}};
 constexpr Choice draftChoices[] = {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}};
 
 // Shows or hides a widget of a tool bar (the bar shows its widgets through
@@ -534,7 +529,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
 
     enable("Edit Cut Path",
-           (i.minTabs.offered || i.tabSpacing.offered || i.tabWidth.offered || i.tabHeight.offered) && !editor);
+        (i.minTabs.offered || i.tabSpacing.offered || i.tabWidth.offered || i.tabHeight.offered) && !editor);
 
     if (i.routMaxPassDepth.offered && i.routMaxPassDepth.set && !editor)
         lastRoutMaxPassDepth = i.routMaxPassDepth.value;
@@ -564,8 +559,8 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
                 if (i.cutInset.offered)
                     cutOut->setInset(i.cutInset.set ? i.cutInset.value / upm : 0.0, !i.cutInset.set);
                 if (i.cutMaxPassDepth.offered)
-                    cutOut->setMaxPassDepth(i.cutMaxPassDepth.set ? i.cutMaxPassDepth.value / upm : 0.0,
-                                            !i.cutMaxPassDepth.set);
+                    cutOut->setMaxPassDepth(
+                        i.cutMaxPassDepth.set ? i.cutMaxPassDepth.value / upm : 0.0, !i.cutMaxPassDepth.set);
                 if (i.cleanPass.offered)
                     cutOut->setCleanPass(i.cleanPass.value);
                 if (i.cutBit.offered)
@@ -858,7 +853,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         const char* sweep = i.surface.value == 5   ? "Sweep Corner"
                             : i.surface.value == 6 ? "Sweep Rounded"
                             : i.surface.value == 8 ? "Sweep with Rails"
-                                                 : nullptr;
+                                                   : nullptr;
         if (QAction* a = sweep ? action(QLatin1String(sweep)) : nullptr)
             m_sweepButton->setDefaultAction(a);
     }
