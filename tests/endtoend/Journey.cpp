@@ -870,6 +870,33 @@ QString Journey::puff()
     return {};
 }
 
+QString Journey::_inSurfaceDialog(const std::function<QString(QWidget*)>& work)
+{
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("Select Surfacing"), [&problem, &work](QWidget* dialog) {
+        problem = work(dialog);
+        if (!problem.isEmpty())
+            if (auto* d = qobject_cast<QDialog*>(dialog))
+                d->reject();
+    });
+    if (!m_ui.press(QStringLiteral("Select Surface")))
+        return QStringLiteral("no enabled \"Select Surface\" under \"Carve Tools\"");
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"Select Surface\" opened no dialog");
+    Ui::settle(1500);
+    return problem;
+}
+
+bool Journey::_undoToEdgeProfile(int tries)
+{
+    for (int i = 0; i < tries && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
+        if (!m_ui.press(QStringLiteral("Undo")))
+            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+        Ui::settle(1000);
+    }
+    return selectedProfile(_boardView()).kind == Surface::TypeEdgeProfile;
+}
+
 QString Journey::selectSurface()
 {
     // The rectangle gets a material of its own: a clone of the first shipped
@@ -877,52 +904,36 @@ QString Journey::selectSurface()
     // back for the steps after.
     if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
         return failed;
-    QString problem;
-    auto shown = m_ui.whenShown(QStringLiteral("Select Surfacing"), [this, &problem](QWidget* dialog) {
-        auto fail = [&problem, dialog](const QString& why) {
-            problem = why;
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-        };
+    const QString problem = _inSurfaceDialog([this](QWidget* dialog) -> QString {
         auto* tabs = Ui::child<QTabBar>(dialog, QStringLiteral("tabBar"));
         if (!tabs || tabs->count() != 3)
-            return fail(QStringLiteral("the dialog has no Surface, Texture and Material tabs"));
+            return QStringLiteral("the dialog has no Surface, Texture and Material tabs");
         Ui::click(tabs, tabs->tabRect(2).center());
         Ui::settle(1000);
         auto* clone = Ui::child<QToolButton>(dialog, QStringLiteral("cloneButton"));
         auto* octaves = Ui::child<QSpinBox>(dialog, QStringLiteral("octaveSpinBox"));
         if (!clone || !octaves || !clone->isVisible())
-            return fail(QStringLiteral("the Material tab shows no material editor"));
+            return QStringLiteral("the Material tab shows no material editor");
         Ui::click(clone);
         Ui::settle(1000);
         if (!octaves->isEnabled())
-            return fail(QStringLiteral("the clone cannot be edited"));
+            return QStringLiteral("the clone cannot be edited");
         octaves->setFocus();
         Ui::key(octaves, Qt::Key_Up);
         Ui::settle(1000);
         m_ui.screenshot(QStringLiteral("select-surface"));
         QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
         if (!ok)
-            return fail(QStringLiteral("the dialog has no OK"));
+            return QStringLiteral("the dialog has no OK");
         Ui::click(ok);
+        return {};
     });
-    if (!m_ui.press(QStringLiteral("Select Surface")))
-        return QStringLiteral("no enabled \"Select Surface\" under \"Carve Tools\"");
-    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
-        return QStringLiteral("\"Select Surface\" opened no dialog");
-    Ui::settle(1500);
     if (!problem.isEmpty())
         return problem;
     const Profiled chosen = selectedProfile(_boardView());
     if (chosen.kind != Surface::TypeMaterial || !chosen.carving->surface->itemName.startsWith("Clone of "))
         return QStringLiteral("the rectangle did not get the cloned material (surface kind %1)").arg(chosen.kind);
-
-    for (int i = 0; i < 3 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
-        if (!m_ui.press(QStringLiteral("Undo")))
-            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
-        Ui::settle(1000);
-    }
-    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+    if (!_undoToEdgeProfile(3))
         return QStringLiteral("undoing the material did not give the edge profile back");
     return {};
 }
@@ -934,17 +945,12 @@ QString Journey::shippedSurfacesAndTextures()
     // profile back for the steps after.
     if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
         return failed;
-    QString problem, chosen;
+    QString chosen;
     QList<int> counts;
-    auto shown = m_ui.whenShown(QStringLiteral("Select Surfacing"), [&](QWidget* dialog) {
-        auto fail = [&problem, dialog](const QString& why) {
-            problem = why;
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-        };
+    const QString problem = _inSurfaceDialog([&](QWidget* dialog) -> QString {
         auto* tabs = Ui::child<QTabBar>(dialog, QStringLiteral("tabBar"));
         if (!tabs || tabs->count() != 3)
-            return fail(QStringLiteral("the dialog has no Surface, Texture and Material tabs"));
+            return QStringLiteral("the dialog has no Surface, Texture and Material tabs");
         QTreeWidget* list = nullptr;
         QTreeWidgetItem* pick = nullptr;
         for (int tab = 0; tab < 2; ++tab) {
@@ -955,7 +961,7 @@ QString Journey::shippedSurfacesAndTextures()
                 if (tree->isVisible())
                     list = tree;
             if (!list)
-                return fail(QStringLiteral("the %1 tab shows no list").arg(tabs->tabText(tab)));
+                return QStringLiteral("the %1 tab shows no list").arg(tabs->tabText(tab));
             int items = 0;
             pick = nullptr;
             for (QTreeWidgetItemIterator it(list); *it; ++it)
@@ -972,13 +978,11 @@ QString Journey::shippedSurfacesAndTextures()
             m_ui.screenshot(tab == 0 ? QStringLiteral("shipped-surfaces") : QStringLiteral("shipped-textures"));
         }
         if (counts.value(0) < 6 || counts.value(1) < 6)
-            return fail(QStringLiteral("the Surface tab lists %1 and the Texture tab %2 items")
-                            .arg(counts.value(0))
-                            .arg(counts.value(1)));
+            return QStringLiteral("the Surface tab lists %1 and the Texture tab %2 items")
+                .arg(counts.value(0))
+                .arg(counts.value(1));
         if (!pick)
-            return fail(QStringLiteral("the Texture tab lists no \"Egg Crate\""));
-        if (pick->parent())
-            pick->parent()->setExpanded(true);
+            return QStringLiteral("the Texture tab lists no \"Egg Crate\"");
         list->scrollToItem(pick);
         Ui::settle(500);
         Ui::click(list->viewport(), list->visualItemRect(pick).center());
@@ -987,14 +991,10 @@ QString Journey::shippedSurfacesAndTextures()
         m_ui.screenshot(QStringLiteral("shipped-texture-chosen"));
         QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
         if (!ok)
-            return fail(QStringLiteral("the dialog has no OK"));
+            return QStringLiteral("the dialog has no OK");
         Ui::click(ok);
+        return {};
     });
-    if (!m_ui.press(QStringLiteral("Select Surface")))
-        return QStringLiteral("no enabled \"Select Surface\" under \"Carve Tools\"");
-    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
-        return QStringLiteral("\"Select Surface\" opened no dialog");
-    Ui::settle(1500);
     if (!problem.isEmpty())
         return problem;
     _fact(QStringLiteral("shipped-surfaces"), QString::number(counts.value(0)));
@@ -1002,12 +1002,7 @@ QString Journey::shippedSurfacesAndTextures()
     const Profiled got = selectedProfile(_boardView());
     if (got.kind != Surface::TypeTexture || got.carving->surface->itemName != chosen)
         return QStringLiteral("the rectangle did not get the texture \"%1\" (surface kind %2)").arg(chosen).arg(got.kind);
-    for (int i = 0; i < 3 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
-        if (!m_ui.press(QStringLiteral("Undo")))
-            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
-        Ui::settle(1000);
-    }
-    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+    if (!_undoToEdgeProfile(3))
         return QStringLiteral("undoing the texture did not give the edge profile back");
     return {};
 }
@@ -1031,6 +1026,22 @@ ProfileEditor openProfileEditor(QWidget* main)
             if (w->inherits("ProfileEditWin"))
                 e.view = w;
     return e;
+}
+
+// "Extrude" on the Carving page (under "3D Modeling Tools" when the page
+// folds it away), and the profile editor it opens.
+QString openExtrudeEditor(Ui& ui, ProfileEditor* editor)
+{
+    if (!ui.press(QStringLiteral("Extrude"))) {
+        if (!ui.press(QStringLiteral("3D Modeling Tools")))
+            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+        Ui::settle(500);
+        if (!ui.press(QStringLiteral("Extrude")))
+            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
+    }
+    if (!Ui::waitFor([&] { return (*editor = openProfileEditor(ui.main())).view != nullptr; }, 5000))
+        return QStringLiteral("\"Extrude\" opened no profile editor");
+    return {};
 }
 
 int carvingsOn(BoardWin* view)
@@ -1059,16 +1070,9 @@ QString Journey::extrudedProfile()
         return QStringLiteral("no rectangle is selected");
     if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Extrude"))) {
-        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
-            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Extrude")))
-            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
-    }
     ProfileEditor editor;
-    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
-        return QStringLiteral("\"Extrude\" opened no profile editor");
+    if (QString failed = openExtrudeEditor(m_ui, &editor); !failed.isEmpty())
+        return failed;
     Ui::settle(1000);
     if (QString failed = _pickTool(QStringLiteral("Line Segment Tool")); !failed.isEmpty())
         return failed;
@@ -1116,12 +1120,7 @@ QString Journey::extrudedProfile()
     if (kept == 0)
         return QStringLiteral("the reopened profile editor lost the drawn profile");
     Ui::settle(500);
-    for (int i = 0; i < 4 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
-        if (!m_ui.press(QStringLiteral("Undo")))
-            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
-        Ui::settle(1000);
-    }
-    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+    if (!_undoToEdgeProfile(4))
         return QStringLiteral("undo did not give the rectangle its edge profile back");
     return {};
 }
@@ -1137,16 +1136,9 @@ QString Journey::profileGuidesOnTheBoardView()
         return QStringLiteral("no rectangle is selected");
     if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Extrude"))) {
-        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
-            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Extrude")))
-            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
-    }
     ProfileEditor editor;
-    if (!Ui::waitFor([&] { return (editor = openProfileEditor(m_ui.main())).view != nullptr; }, 5000))
-        return QStringLiteral("\"Extrude\" opened no profile editor");
+    if (QString failed = openExtrudeEditor(m_ui, &editor); !failed.isEmpty())
+        return failed;
     Ui::settle(1500);
     m_ui.screenshot(QStringLiteral("profile-guides-on-the-board"));
     int held = 0;
@@ -1166,12 +1158,7 @@ QString Journey::profileGuidesOnTheBoardView()
         return QStringLiteral("the board view held %1 guide curves on face %2 with the editor open").arg(held).arg(face);
     if (document->guideCurveFace() != -1)
         return QStringLiteral("the guide curves stayed on the board view after Cancel");
-    for (int i = 0; i < 4 && selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile; ++i) {
-        if (!m_ui.press(QStringLiteral("Undo")))
-            Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
-        Ui::settle(1000);
-    }
-    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
+    if (!_undoToEdgeProfile(4))
         return QStringLiteral("the rectangle did not keep its edge profile");
     return {};
 }
@@ -1595,19 +1582,9 @@ QString Journey::storePatternInstall()
     Ui::settle(500);
     // Chosen first (its relief shows below the list), then opened, as in
     // any list.
-    const QPoint at = list->visualItemRect(row).center();
-    Ui::click(list->viewport(), at);
-    Ui::settle(500);
-    Ui::doubleClick(list->viewport(), at);
     QWidget* panel = nullptr;
-    QPushButton* install = nullptr;
-    if (!Ui::waitFor(
-            [&] {
-                panel = Ui::window(QStringLiteral("PatternQuorrel"));
-                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
-                return install && install->isEnabled();
-            },
-            60000))
+    QPushButton* install = _openStoreItem(list, list->visualItemRect(row), &panel);
+    if (!install)
         return panel ? QStringLiteral("the store item panel offers no Install") : QStringLiteral("no store item panel");
     auto* title = Ui::child<QLabel>(panel, QStringLiteral("titleLabel"));
     _fact(QStringLiteral("store item"), title ? title->text() : QString());
@@ -4379,6 +4356,23 @@ QString Journey::mallowyardStoreSearch()
     return {};
 }
 
+QPushButton* Journey::_openStoreItem(QAbstractItemView* list, const QRect& row, QWidget** panel)
+{
+    const QPoint at = row.center();
+    Ui::click(list->viewport(), at);
+    Ui::settle(500);
+    Ui::doubleClick(list->viewport(), at);
+    QPushButton* install = nullptr;
+    const bool offered = Ui::waitFor(
+        [&] {
+            *panel = Ui::window(QStringLiteral("PatternQuorrel"));
+            install = *panel ? Ui::child<QPushButton>(*panel, QStringLiteral("installPushButton")) : nullptr;
+            return install && install->isEnabled();
+        },
+        60000);
+    return offered ? install : nullptr;
+}
+
 QString Journey::storeProjectIntoItsGroup()
 {
     // The store's Birdhouse project, installed from its store item window,
@@ -4395,19 +4389,9 @@ QString Journey::storeProjectIntoItsGroup()
     projects->scrollToItem(found.first());
     Ui::settle(300);
     // Chosen first, then opened, as in any list.
-    const QPoint at = projects->visualItemRect(found.first()).center();
-    Ui::click(projects->viewport(), at);
-    Ui::settle(500);
-    Ui::doubleClick(projects->viewport(), at);
     QWidget* panel = nullptr;
-    QPushButton* install = nullptr;
-    if (!Ui::waitFor(
-            [&] {
-                panel = Ui::window(QStringLiteral("PatternQuorrel"));
-                install = panel ? Ui::child<QPushButton>(panel, QStringLiteral("installPushButton")) : nullptr;
-                return install && install->isEnabled();
-            },
-            60000))
+    QPushButton* install = _openStoreItem(projects, projects->visualItemRect(found.first()), &panel);
+    if (!install)
         return panel ? QStringLiteral("the store item window offers no Install")
                      : QStringLiteral("a double click on the store project opened no store item window");
     m_ui.screenshot(QStringLiteral("store-project-item"));

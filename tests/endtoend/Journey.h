@@ -17,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+class QAbstractItemView;
 class QComboBox;
+class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTabWidget;
@@ -49,6 +51,11 @@ private:
     QString puff();
     QString selectSurface();
     QString shippedSurfacesAndTextures();
+    // Works the Select Surface dialog with `work` (a problem, or empty once
+    // it pressed OK); a problem rejects the dialog.
+    QString _inSurfaceDialog(const std::function<QString(QWidget*)>& work);
+    // Undoes, at most `tries` times, until the selection has its edge profile back.
+    bool _undoToEdgeProfile(int tries);
     QString extrudedProfile();
     QString profileGuidesOnTheBoardView();
     QString circleCutOutWithTabs();
@@ -83,6 +90,9 @@ private:
     QString svgWithTransformsCarved();
     QString mallowyardStoreSearch();
     QString storeProjectIntoItsGroup();
+    // Chooses the row, double-clicks it and waits for the store item window
+    // to offer Install: its button, or null (`panel` the window, if any).
+    QPushButton* _openStoreItem(QAbstractItemView* list, const QRect& row, QWidget** panel);
     QString projectGroupsPage();
     // Reopen.
     QString openSaved();
