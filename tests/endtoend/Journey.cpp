@@ -1163,22 +1163,11 @@ QString Journey::profileGuidesOnTheBoardView()
     return {};
 }
 
-QString Journey::circleCutOutWithTabs()
+// Vectoring > Cut Path on the selection: a new cut-out opens "Cut-Out
+// Control" on it, accepted as it comes, with the stock cutting bit reaching
+// through the board.
+QString Journey::_cutPath(const QString& what)
 {
-    const int before = int(_carvingList().size());
-    if (QString failed = _pickTool(QStringLiteral("Circle Tool")); !failed.isEmpty())
-        return failed;
-    const QRect cell = _area(1, 0);
-    const int r = std::min(cell.width(), cell.height()) / 2;
-    Ui::drag(_boardView(), cell.center(), cell.center() + QPoint(r, 0));
-    Ui::settle(500);
-    if (QString failed = _waitForNewCarving(before, QStringLiteral("circle")); !failed.isEmpty())
-        return failed;
-    // Cut out: the outline becomes a cut path through the board.
-    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
-        return failed;
-    // A new cut-out opens "Cut-Out Control" on it; accepted as it comes, with
-    // the stock cutting bit reaching through the board.
     QString problem;
     auto cutOut = m_ui.whenShown(QStringLiteral("Cut-Out Control"), [this, &problem](QWidget* dialog) {
         Ui::settle(500);
@@ -1193,12 +1182,29 @@ QString Journey::circleCutOutWithTabs()
         Ui::click(accept);
     });
     if (!m_ui.press(QStringLiteral("Cut Path")))
-        return QStringLiteral("no enabled \"Cut Path\" for the new circle");
+        return QStringLiteral("no enabled \"Cut Path\" for ") + what;
     Ui::settle(800);
     if (!Ui::waitFor([&cutOut] { return *cutOut; }, 5000))
         return QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\"");
-    if (!problem.isEmpty())
-        return problem;
+    return problem;
+}
+
+QString Journey::circleCutOutWithTabs()
+{
+    const int before = int(_carvingList().size());
+    if (QString failed = _pickTool(QStringLiteral("Circle Tool")); !failed.isEmpty())
+        return failed;
+    const QRect cell = _area(1, 0);
+    const int r = std::min(cell.width(), cell.height()) / 2;
+    Ui::drag(_boardView(), cell.center(), cell.center() + QPoint(r, 0));
+    Ui::settle(500);
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("circle")); !failed.isEmpty())
+        return failed;
+    // Cut out: the outline becomes a cut path through the board.
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    if (QString failed = _cutPath(QStringLiteral("the new circle")); !failed.isEmpty())
+        return failed;
     // A new cut path gets its holding tabs spread along it; the tab tool
     // shows them.
     if (!m_ui.press(QStringLiteral("Edit Tabs")))
@@ -4312,24 +4318,8 @@ QString Journey::svgWithTransformsCarved()
     // The imported outlines are selected: all of them become cut paths.
     if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
         return failed;
-    auto cutOut = m_ui.whenShown(QStringLiteral("Cut-Out Control"), [this, &problem](QWidget* dialog) {
-        Ui::settle(500);
-        auto* accept = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
-        if (!accept || !accept->isEnabled()) {
-            problem = QStringLiteral("\"Accept\" of the cut-out dialog is disabled");
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-            return;
-        }
-        Ui::click(accept);
-    });
-    if (!m_ui.press(QStringLiteral("Cut Path")))
-        return QStringLiteral("no enabled \"Cut Path\" for the imported drawing");
-    if (!Ui::waitFor([&cutOut] { return *cutOut; }, 5000))
-        return QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\"");
-    if (!problem.isEmpty())
-        return problem;
-    Ui::settle(800);
+    if (QString failed = _cutPath(QStringLiteral("the imported drawing")); !failed.isEmpty())
+        return failed;
     m_ui.screenshot(QStringLiteral("svg-transforms-cut"));
     QString estimate, written;
     if (QString failed = _compileBoard(QStringLiteral("transforms"), &estimate, &written); !failed.isEmpty())

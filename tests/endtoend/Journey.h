@@ -148,6 +148,9 @@ private:
     // File > Compile Board for the generic inch machine into the journey's
     // folder as BASE*.nc: the carve-time page's choices and the file written.
     QString _compileBoard(const QString& base, QString* estimate, QString* written);
+    // Vectoring > Cut Path on the selection, its dialog accepted; `what` names
+    // the selection in the failure.
+    QString _cutPath(const QString& what);
     QString _chooseInCombo(QComboBox* combo, const QString& text);
     QString _closeWithoutSaving(QTabWidget* tabs, int pages, bool* asked);
     static void _fillFileDialog(QWidget* dialog, const QString& path);
