@@ -76,7 +76,7 @@ void AccountManager::destroyInstance()
     s_instance = nullptr;
 }
 
-AccountManager::AccountManager() : m_network(NetworkManager::instance())
+AccountManager::AccountManager()
 {
     initAccountResources();
     m_okIcon = QIcon(QStringLiteral(":/Account OK"));
@@ -273,7 +273,7 @@ bool AccountManager::requestToken(bool signingIn)
         body.insert(QStringLiteral("os"), os);
         body.insert(QStringLiteral("os_version"), version);
         body.insert(QStringLiteral("description"), description.isEmpty() ? QStringLiteral("--none--") : description);
-        reply = m_network->post(url, body, TokenTimeoutSeconds);
+        reply = NetworkManager::instance()->post(url, body, TokenTimeoutSeconds);
     }
     // The typed password served this one request.
     const QStringList typed = m_typedLogin;
@@ -383,7 +383,7 @@ AccountManager::Purchases AccountManager::fetchPurchases()
     if (!AccountAddress::checkCredentials(url, "AccountManager"))
         return {};
     const VariantMap body{{QStringLiteral("token"), m_token}, {QStringLiteral("cid"), m_cid}};
-    const Purchases out = parsePurchases(m_network->post(url, body, PurchasesTimeoutSeconds));
+    const Purchases out = parsePurchases(NetworkManager::instance()->post(url, body, PurchasesTimeoutSeconds));
     if (out.status != 200)
         qDebug("AccountManager: the purchase lists answered status %d", out.status);
     return out;
@@ -411,7 +411,7 @@ QString AccountManager::createLogin(const QString& name, const QString& email, c
                           {QStringLiteral("plankwise"), QString::fromLatin1(Version::fullVersionOrEmpty())},
                           {QStringLiteral("cid"), m_cid},
                           {QStringLiteral("account"), account}};
-    const VariantMap reply = m_network->put(serviceUrl(QStringLiteral("/api.php/account")), body, CreateTimeoutSeconds);
+    const VariantMap reply = NetworkManager::instance()->put(serviceUrl(QStringLiteral("/api.php/account")), body, CreateTimeoutSeconds);
     QString statusText;
     if (_processStatus(reply, statusText) != 200) {
         if (!statusText.isEmpty())

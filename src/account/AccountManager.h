@@ -4,6 +4,8 @@
 // request. The e-mail is a plain setting; the account token and the refresh
 // token are kept in the credential store (keyring or private file) under the
 // account service's address; a password is never kept.
+// Its requests go through the web client of the moment, never one it kept:
+// the client is shut down at exit (and between tests) and made again.
 #pragma once
 
 #include "core/AccountService.h"
@@ -117,7 +119,6 @@ private:
     bool writeSecret(const QString& name, const QString& value);
     void migrateOlderLogin();
 
-    NetworkManager* m_network;
     QString m_cid;
     QStringList m_typedLogin;
     QString m_token;

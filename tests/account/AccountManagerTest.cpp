@@ -14,6 +14,7 @@
 #include "core/TykSettings.h"
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/IdentityRoutes.h"
+#include "web/NetworkManager.h"
 #include "widgets/AccountSignIn.h"
 
 #include <QFileInfo>
@@ -163,6 +164,19 @@ TEST_F(AccountManagerTest, RequestTokenLivesAnHour)
     account->forgetAssistantToken();
     account->assistantToken();
     EXPECT_EQ(authCount(), after + 2);
+}
+
+TEST_F(AccountManagerTest, AWebClientShutDownAndMadeAgainIsTheOneAsked)
+{
+    AccountManager* account = AccountManager::getInstance();
+    ASSERT_EQ(account->registerLogin(DemoEmail, DemoPassword), QString());
+    const int before = authCount();
+    // The client the account first talked through goes (as at exit, or
+    // between tests); the next request is sent through the new one.
+    NetworkManager::shutdown();
+    account->forgetAssistantToken();
+    EXPECT_FALSE(account->assistantToken().isEmpty());
+    EXPECT_EQ(authCount(), before + 1);
 }
 
 TEST_F(AccountManagerTest, ARequestInsideAnothersEventLoopSendsNothing)

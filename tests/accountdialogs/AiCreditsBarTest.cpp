@@ -1,11 +1,14 @@
 // The AI credit bar against the stand-in's AI relief service: the count, the
 // sign-in and buy links, the one repeat after a refused token, balances
-// handed over, where its clicks lead, its theme colours and its refreshes.
+// handed over, where its clicks lead, its theme colours and its refreshes,
+// which ask nothing once the account or the web client has gone.
 #include "AiTestSupport.h"
 
+#include "account/AccountManager.h"
 #include "account/dialogs/AiCreditsBar.h"
 #include "mainwindow/WebLinks.h"
 #include "platform/webservice/GenPatternRoutes.h"
+#include "web/NetworkManager.h"
 #include "widgets/HbTheme.h"
 
 #include <QLabel>
@@ -169,3 +172,35 @@ TEST_F(AiCreditsBarTest, ColoursFollowTheTheme)
         EXPECT_TRUE(bar.label()->text().contains(dark ? QStringLiteral("color:#000000") : QStringLiteral("color:#2e8b3d")));
     }
 }
+
+namespace {
+
+// What goes away between the bar's queued refresh and the event loop's turn.
+struct Gone {
+    const char* what;
+    void (*destroy)();
+};
+
+class AiCreditsBarGone : public AiCreditsBarTest, public ::testing::WithParamInterface<Gone> {};
+
+} // namespace
+
+TEST_P(AiCreditsBarGone, AQueuedRefreshAsksNothing)
+{
+    // The request token is had again, so that a refresh would ask the
+    // account service as well as the AI service.
+    AccountManager::getInstance()->forgetAssistantToken();
+    const int auths = authCount();
+    AiCreditsBar bar;
+    GetParam().destroy();
+    spin(300);
+    EXPECT_EQ(aiCount(), 0);
+    EXPECT_EQ(authCount(), auths);
+    // Nor does the timer ask later.
+    EXPECT_FALSE(bar.refreshTimer()->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AiCreditsBarGone,
+                         ::testing::Values(Gone{"Account", &AccountManager::destroyInstance},
+                                           Gone{"WebClient", &NetworkManager::shutdown}),
+                         [](const ::testing::TestParamInfo<Gone>& info) { return std::string(info.param.what); });

@@ -46,8 +46,11 @@ void paintText(QLabel* label, const QString& colour)
 
 } // namespace
 
-AiCreditsBar::AiCreditsBar(QWidget* parent) : QWidget(parent)
+AiCreditsBar::AiCreditsBar(QWidget* parent)
+    : QWidget(parent), m_network(NetworkManager::instance()),
+      m_account(dynamic_cast<AccountManager*>(AccountService::instance()))
 {
+    m_hadAccount = !m_account.isNull();
     AiRelief::registerPictures();
     generateButton = new QToolButton(this);
     generateButton->setAutoRaise(true);
@@ -88,7 +91,13 @@ AiCreditsBar::AiCreditsBar(QWidget* parent) : QWidget(parent)
 
 AiCreditsBar::~AiCreditsBar()
 {
-    NetworkManager::instance()->abort(balanceUrl, this);
+    if (m_network)
+        m_network->abort(balanceUrl, this);
+}
+
+bool AiCreditsBar::reachable() const
+{
+    return m_network && (!m_hadAccount || m_account);
 }
 
 QString AiCreditsBar::creditPage()
@@ -130,6 +139,10 @@ void AiCreditsBar::applyState()
 
 void AiCreditsBar::refresh()
 {
+    if (!reachable()) {
+        m_timer->stop();
+        return;
+    }
     balanceUrl = QUrl(AiRelief::endpoint());
     // The request carries the account token.
     if (!AccountAddress::mayCarryCredentials(balanceUrl)) {
@@ -139,7 +152,9 @@ void AiCreditsBar::refresh()
     }
     VariantMap request{{QStringLiteral("op"), QStringLiteral("balance")}};
     AiRelief::addCommonKeys(request);
-    NetworkManager::instance()->post(balanceUrl, request, BalanceTimeout, this, AiRelief::ResultCap);
+    // Fetching the token may have waited on the event loop.
+    if (reachable())
+        m_network->post(balanceUrl, request, BalanceTimeout, this, AiRelief::ResultCap);
 }
 
 void AiCreditsBar::netFinished(QUrl, QMap<QString, QVariant> reply)
@@ -149,8 +164,8 @@ void AiCreditsBar::netFinished(QUrl, QMap<QString, QVariant> reply)
     if (refused && !balanceRetried) {
         balanceRetried = true;
         QTimer::singleShot(0, this, [this] {
-            if (AccountService::instance())
-                AccountManager::getInstance()->forgetAssistantToken();
+            if (AccountService* account = AccountService::instance())
+                account->forgetAssistantToken();
             refresh();
         });
         return;

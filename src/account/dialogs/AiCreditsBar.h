@@ -1,17 +1,21 @@
 // The thin bar above the side panel's tabs: the button that starts an AI
 // pattern, and the account's AI credits (or a link to sign in or to buy
 // credits), asked of the AI relief service at start, every five minutes and
-// whenever the window asks.
+// whenever the window asks. A refresh queued or timed after the account or
+// the web client it was made with went away (the end of the program, a
+// window closed late) asks nothing, and the timer stops.
 #pragma once
 
 #include "web/NetworkManager.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
 
+class AccountManager;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -54,10 +58,16 @@ signals:
 
 private:
     void linkActivated(const QString& link);
+    // Whether what the bar was made with is still there.
+    bool reachable() const;
 
     QToolButton* generateButton = nullptr;
     QLabel* creditLabel = nullptr;
     QTimer* m_timer = nullptr;
+    QPointer<NetworkManager> m_network;
+    // The account of the process when the bar was made, if there was one.
+    QPointer<AccountManager> m_account;
+    bool m_hadAccount = false;
     QUrl balanceUrl;
     QString buyCreditsUrl;
     double creditBalance = -1;
