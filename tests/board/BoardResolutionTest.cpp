@@ -196,7 +196,7 @@ TEST(Resolution, FailedAllocationKeepsEveryOldMap)
     bool switched = true;
     {
         MemoryLimit limit(8ll << 20);
-        if (!limit.active() || !MemoryLimit::refuses(16u << 20))
+        if (!limit.active() || !limit.refuses(16u << 20))
             HB_ABSENT("the cap does not hold here (" << limit.active() << ")");
         switched = board->setResolutionSubsampleFactor(1, false);
     }
@@ -222,7 +222,7 @@ TEST(Resolution, ACoarserSwitchGivesUpTheOldMapsFirst)
     {
         // The grids at factor 2 are a quarter of these, over 12 MiB.
         MemoryLimit limit(4ll << 20);
-        if (!limit.active() || !MemoryLimit::refuses(16u << 20))
+        if (!limit.active() || !limit.refuses(16u << 20))
             HB_ABSENT("the cap does not hold here (" << limit.active() << ")");
         switched = board->setResolutionSubsampleFactor(2, false);
     }
@@ -257,6 +257,11 @@ TEST(Resolution, FailedAllocationAtTheSixthFaceKeepsEveryOldMap)
     const long long before = MemoryLimit::mappedBytes();
     bool switched = true;
     {
+        // Blocks the heap kept from what ran before in the process (freed
+        // when large blocks were not yet mappings of their own) are taken
+        // first: the grids need memory of their own.
+        MemoryLimit taken(0);
+        taken.refuses(size_t(4) << 20);
         // Room for the first five faces and half the sixth.
         MemoryLimit limit(90ll << 20);
         if (!limit.active())

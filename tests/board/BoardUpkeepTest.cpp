@@ -108,7 +108,7 @@ TEST(BoardResize, AGridThatCannotBeHadFallsBackToACoarserOne)
         HB_ABSENT("no memory cap under a sanitizer");
     auto board = makeBoard();
     MemoryLimit limit(48LL * 1024 * 1024);
-    if (!limit.active() || !MemoryLimit::refuses(size_t(200) * 1024 * 1024))
+    if (!limit.active() || !limit.refuses(size_t(200) * 1024 * 1024))
         HB_ABSENT("the cap does not hold here");
     LogCapture log;
     EXPECT_TRUE(board->resize(Board::Inches, 128, 6000, 6000, 96, false));

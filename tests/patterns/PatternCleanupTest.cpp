@@ -266,7 +266,7 @@ TEST(PatternCleanupMemory, OutOfMemoryLeavesThePatternAsItWas)
     {
         MemoryLimit limit(8LL << 20); // not even for the copy a removal makes
         ASSERT_TRUE(limit.active());
-        if (!MemoryLimit::refuses(size_t(4000) * 4000 * sizeof(float)))
+        if (!limit.refuses(size_t(4000) * 4000 * sizeof(float)))
             HB_ABSENT("the allocator still holds enough memory in reserve");
         removed = PatternCleanup::remove(p, mask, 0, &removeOk);
     }

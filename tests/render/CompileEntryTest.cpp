@@ -258,7 +258,7 @@ TEST_F(Compile, WithoutTheMemoryForTheCompileResolutionNothingIsCompiled)
     QList<QByteArray> programs{QByteArrayLiteral("x")};
     {
         MemoryLimit limit(8ll << 20);
-        if (!limit.active() || !MemoryLimit::refuses(16u << 20))
+        if (!limit.active() || !limit.refuses(16u << 20))
             HB_ABSENT("the cap does not hold here");
         programs = b->compileMulti(error, 4);
     }
@@ -276,7 +276,7 @@ TEST_F(Compile, WithoutTheMemoryForTheCompileResolutionNothingIsCompiled)
     QByteArray bytes = "x";
     {
         MemoryLimit limit(8ll << 20);
-        if (!limit.active() || !MemoryLimit::refuses(16u << 20))
+        if (!limit.active() || !limit.refuses(16u << 20))
             HB_ABSENT("the cap does not hold here");
         bytes = b->compile(4, QStringLiteral("P"), QUALITY_GOOD, {}, error);
     }

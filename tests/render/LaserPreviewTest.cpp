@@ -117,7 +117,10 @@ TEST(LaserPreviewMemory, AnOverlayWithoutRoomIsLoggedAndSkipped)
     bool made = true;
     {
         MemoryLimit limit(8ll << 20);
-        if (!limit.active() || !MemoryLimit::refuses(26ll << 20))
+        // What the process freed before (a compile has the heap keep blocks
+        // of up to 32 MiB for reuse) is taken, so that the overlay needs
+        // memory of its own.
+        if (!limit.active() || !limit.refuses(size_t(2560) * 2560 * 4))
             HB_ABSENT("the cap does not hold here");
         made = LaserPreview::ensureLaserPreview(board, Board::Face0);
         // Painting goes on without an overlay.

@@ -273,7 +273,7 @@ TEST_F(Slicing, FullResolutionThatDoesNotFit)
     bool ok = true;
     {
         MemoryLimit limit(40LL << 20);
-        if (!MemoryLimit::refuses(size_t(100) << 20))
+        if (!limit.refuses(size_t(100) << 20))
             HB_ABSENT("the allocator still holds enough memory");
         ok = big.sliceRelief({c}, spec, slices, &height, error);
     }

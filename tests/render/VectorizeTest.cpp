@@ -443,7 +443,7 @@ TEST_F(VectorizeBoard, FullResolutionThatDoesNotFit)
     PathList out;
     {
         MemoryLimit limit(40LL << 20); // full resolution needs about 100 MB
-        if (!MemoryLimit::refuses(size_t(100) << 20))
+        if (!limit.refuses(size_t(100) << 20))
             HB_ABSENT("the allocator still holds enough memory");
         out = big.vectorize({c}, true);
     }

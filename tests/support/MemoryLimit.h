@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 class MemoryLimit {
 public:
@@ -44,6 +45,8 @@ public:
     }
     ~MemoryLimit()
     {
+        for (void* block : m_taken)
+            std::free(block);
         if (m_active)
             setrlimit(RLIMIT_AS, &m_saved);
     }
@@ -55,14 +58,21 @@ public:
         return m_active;
     }
 
-    // Whether an allocation of this size really fails under the cap. Memory
-    // the allocator keeps in reserve (arenas of finished threads) can still
-    // serve one; a test then has nothing to check.
-    static bool refuses(size_t bytes)
+    // Whether an allocation of this size really fails under the cap. The
+    // blocks of at least that size the allocator keeps free in memory it
+    // has mapped (what earlier tests of the process freed, arenas of
+    // finished threads) are taken first and held until the cap ends: they
+    // would serve the allocation under any cap. False when the allocator
+    // still has one after all that.
+    bool refuses(size_t bytes)
     {
-        void* probe = std::malloc(bytes);
-        std::free(probe);
-        return probe == nullptr;
+        for (int taken = 0; taken < 64; ++taken) {
+            void* block = std::malloc(bytes);
+            if (!block)
+                return true;
+            m_taken.push_back(block);
+        }
+        return false;
     }
 
     static long long mappedBytes()
@@ -74,6 +84,7 @@ public:
     }
 
 private:
+    std::vector<void*> m_taken;
     rlimit m_saved{};
     bool m_active = false;
 };
