@@ -82,6 +82,12 @@ Pattern makePattern(int w, int h, const std::function<float(int, int)>& height, 
 
 class ToolModeTest : public ::testing::Test {
 protected:
+    // The firmware the program's stores hold.
+    static void removeStoredFirmware()
+    {
+        for (const auto kind : {DownloadManager::MWM, DownloadManager::TVF, DownloadManager::TBF})
+            QDir(DownloadManager::getInstance()->path(kind, QString())).removeRecursively();
+    }
     QTemporaryDir launch;
     QString at(const QString& rel) const { return QDir(launch.path()).filePath(rel); }
 };
@@ -453,6 +459,8 @@ TEST_F(ToolModeTest, ThumbCountsFailuresAndEmptySources)
 
 TEST_F(ToolModeTest, FwcheckAloneListsTheStoresAndTheServer)
 {
+    // Empty stores, whatever the tests before this one fetched.
+    removeStoredFirmware();
     // An update service that refuses: the check reaches no network.
     WebServiceProcess stopped;
     ASSERT_TRUE(stopped.start()) << qPrintable(stopped.error());
@@ -499,6 +507,7 @@ TEST_F(ToolModeTest, FwcheckFetchInstallsTheServersFirmware)
     EXPECT_TRUE(run.out.contains("ensureLatestFirmware(TBF (Tarvish2)) -> ok   store now 6.012.00100\n"))
         << run.out.toStdString();
     QDir(TykSettings::downloadDir()).removeRecursively();
+    removeStoredFirmware();
 }
 
 // ---- Project modes ----
