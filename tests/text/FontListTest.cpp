@@ -228,7 +228,9 @@ TEST_F(FontListTest, IconTicksKeepTheirBudgetVisibleRowsFirst)
     d.show();
     for (FontListItem* waiting : FontListItem::_toDoList)
         waiting->queueIcon();
-    QListWidgetItem* first = nullptr;
+    // The first row in sight: the list may have scrolled to the dialog's
+    // font (one that earlier tests installed can sort anywhere).
+    QListWidgetItem* first = d.ui.fontList->itemAt(1, 1);
     for (int i = 0; i < d.ui.fontList->count() && !first; ++i)
         if (!d.ui.fontList->item(i)->isHidden())
             first = d.ui.fontList->item(i);
