@@ -222,23 +222,17 @@ TEST(ScaleBoard, Refusals)
 
 class PinnedScale : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        for (DistanceCons* t : ties)
-            t->remove(nullptr);
-    }
     // Holds every vertex of the carving where it is: no scale can reach it.
+    // The ties go with the carving's vertices when the board does.
     void pin(Carving* c)
     {
         for (Vertex* v : c->vertices()) {
             pins.push_back(std::make_unique<ConsPoint>(v->ConsPoint::x, v->ConsPoint::y, true));
             auto* d = new DistanceCons(v, pins.back().get(), ConsValue::zero(), 0, nullptr);
             ASSERT_TRUE(d->activate(SolveThorough, nullptr));
-            ties.push_back(d);
         }
     }
     std::vector<std::unique_ptr<ConsPoint>> pins;
-    std::vector<DistanceCons*> ties;
 };
 
 TEST_F(PinnedScale, AFailedScaleWithoutHistoryLeavesTheBoardAsSaved)
