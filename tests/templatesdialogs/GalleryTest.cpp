@@ -44,19 +44,21 @@ TemplateInfo generated(const QString& name, const QString& category, const QStri
     return t;
 }
 
-// Runs `answer` on the picker the gallery opens, once it is up.
-void whenPickerOpens(std::function<void(TemplatePickerDialog*)> answer)
+// Runs `answer` on the picker the gallery opens, once it is up. Each poll
+// queues the next itself: a poll that held itself would never be freed.
+void pollForPicker(const std::function<void(TemplatePickerDialog*)>& answer)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* picker = qobject_cast<TemplatePickerDialog*>(w); picker && picker->isVisible()) {
-                answer(picker);
-                return;
-            }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* picker = qobject_cast<TemplatePickerDialog*>(w); picker && picker->isVisible()) {
+            answer(picker);
+            return;
+        }
+    QTimer::singleShot(10, [answer] { pollForPicker(answer); });
+}
+
+void whenPickerOpens(const std::function<void(TemplatePickerDialog*)>& answer)
+{
+    QTimer::singleShot(0, [answer] { pollForPicker(answer); });
 }
 
 class GalleryTest : public ::testing::Test {
