@@ -128,8 +128,10 @@ TEST(FontInstaller, ShippedFamiliesAreCommercialSafeSystemOnesNot)
     EXPECT_TRUE(FontInstaller::isCommercialSafe(QStringLiteral("DejaVu Sans Condensed")));
     EXPECT_TRUE(FontInstaller::isCommercialSafe(QStringLiteral("dejavu sans condensed")));
     EXPECT_FALSE(FontInstaller::isCommercialSafe(QStringLiteral("DejaVu Serif Condensed")));
-    EXPECT_FALSE(FontInstaller::isCommercialSafe(QStringLiteral("DejaVu Serif")));
-    EXPECT_TRUE(FontInstaller::installedFamiliesLower().contains(QStringLiteral("dejavu serif")));
+    // A system family no test of the process registers (the download tests
+    // register DejaVu Sans and DejaVu Serif under other names).
+    EXPECT_FALSE(FontInstaller::isCommercialSafe(QStringLiteral("DejaVu Sans Mono")));
+    EXPECT_TRUE(FontInstaller::installedFamiliesLower().contains(QStringLiteral("dejavu sans mono")));
 }
 
 TEST(FontInstaller, NothingToRegisterCountsZero)
