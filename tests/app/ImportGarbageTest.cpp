@@ -181,6 +181,9 @@ protected:
         TykSettings().clear();
         PanelRegistry::clear();
         AppServices::installModelServices();
+        // Installed once a process; a test before this one may have taken
+        // the image importers away again.
+        ImageReliefAdapter::install();
         AppServices::installPanels();
         // The wizards are run unseen: their model views need a display.
         ImageReliefAdapter::setRunner([this](AImportDialog& wizard) { return user.dialog(&wizard, "AImportDialog"); });
