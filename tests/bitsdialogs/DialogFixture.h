@@ -97,6 +97,9 @@ protected:
     {
         auto* bit = new Bit(*manager()->getBit(from));
         bit->description.name = name;
+        // New, it is used by nothing, whatever earlier tests used the
+        // stock bit for.
+        bit->used = false;
         bit->genId(!asProject);
         return manager()->addBit(bit);
     }
