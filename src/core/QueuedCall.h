@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QRunnable>
 #include <QThreadPool>
 
 #include <mutex>
@@ -31,6 +32,24 @@ void post(QObject* receiver, F f)
         Qt::QueuedConnection);
 }
 
+// What the pool runs for startInPool: made in our code while the caller
+// holds the hand-over lock, and read only once the pool thread has taken it.
+// (Qt's own wrapper of a std::function is made inside the pool's library,
+// and the pool thread reads the function before any lock of ours.)
+template <typename F>
+class PoolCall : public QRunnable {
+public:
+    explicit PoolCall(F f) : m_call(std::move(f)) {}
+    void run() override
+    {
+        { std::lock_guard<std::mutex> received(handOverLock()); }
+        m_call();
+    }
+
+private:
+    F m_call;
+};
+
 // Runs f on a thread of the process's pool; false when the pool would not
 // take it. The pool hands its tasks over under a lock of its own too: the
 // hand-over lock orders the caller's copy of f before the task's first read.
@@ -39,10 +58,7 @@ bool startInPool(F f)
 {
     std::lock_guard<std::mutex> lock(handOverLock());
     try {
-        QThreadPool::globalInstance()->start([call = std::move(f)]() mutable {
-            { std::lock_guard<std::mutex> received(handOverLock()); }
-            call();
-        });
+        QThreadPool::globalInstance()->start(new PoolCall<F>(std::move(f)));
     } catch (...) {
         return false;
     }
