@@ -34,10 +34,18 @@ QMutex& retiredMutex()
     return mutex;
 }
 
+// What no render frees before the process ends (a compile's render retires
+// paths that the next preview render frees) goes with the list at exit, when
+// no render runs.
+struct RetiredPaths {
+    QList<SmPath*> paths;
+    ~RetiredPaths() { qDeleteAll(paths); }
+};
+
 QList<SmPath*>& retiredList()
 {
-    static QList<SmPath*> list;
-    return list;
+    static RetiredPaths retired;
+    return retired.paths;
 }
 
 constexpr double LengthTolerance = 0.01;
