@@ -56,12 +56,17 @@ namespace {
 // The server thread while it may still run; the quit hook and the shutdown
 // sequence stop it once.
 IpcServerThread* s_server = nullptr;
+// What other starts of the program hand over, queued for the window.
+IpcRequestQueue* s_queue = nullptr;
 
 void stopServerThread()
 {
     if (IpcServerThread* server = s_server) {
         s_server = nullptr;
         server->stopServer();
+        // A listener that would not end is left to the end of the process.
+        if (!server->isRunning())
+            delete server;
     }
 }
 
@@ -257,7 +262,8 @@ int run(int argc, char** argv, const Options& options)
         GLWin::initHardwareAcceleration(
             GLWin::HWAccel(settings.value(QStringLiteral("/state/view/hwAccel"), 0).toInt()));
     }
-    auto* queue = new IpcRequestQueue; // lives until the process ends
+    // The queue lives until the process ends.
+    IpcRequestQueue* queue = s_queue = new IpcRequestQueue;
     s_server = new IpcServerThread(queue);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &stopServerThread, Qt::DirectConnection);
 
