@@ -74,8 +74,11 @@ configure: deps
 		-DHB_BUILD_BENCH=$(if $(filter bench bench-build,$(MAKECMDGOALS)),ON,OFF) > $(BUILD_DIR).configure.log \
 		|| (cat $(BUILD_DIR).configure.log; exit 1)
 
+# The build runs tools of its own (the shipped templates, samples and
+# previews are drawn by programs built here): built with the sanitizer, they
+# run under the same options as the tests.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@$(SANITIZER_ENV) cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
 	@cd $(BUILD_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -105,10 +108,10 @@ bench: bench-build
 	scripts/bench-summary $(BENCH_REPORT) || failed=1; exit $$failed
 
 bench-build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_all
+	@$(SANITIZER_ENV) cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_all
 
 fuzz-replay: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_all
+	@$(SANITIZER_ENV) cmake --build $(BUILD_DIR) -j $(JOBS) --target fuzz_all
 
 fuzz-build: deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHB_FUZZ=ON \
