@@ -42,6 +42,9 @@ TEST(MemoryReuse, ASecondRoundOfBlocksFindsThePagesTheFirstFreed)
 {
     keepFreedMemoryForReuse();
     keepFreedMemoryForReuse(); // a second call changes nothing
+    // What tests before this one freed is given back first: the first round
+    // starts on pages the process does not hold.
+    returnFreedMemory();
     const long first = roundOfBlocks();
     const long second = roundOfBlocks();
     // 40 MB is about 10,000 pages: the first round faults most of them in.
