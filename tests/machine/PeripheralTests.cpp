@@ -49,6 +49,9 @@ TEST(Roller, handlersEnableAndWeighAndReoriginKeepsAPositionSet)
 struct AuxrollFixture : ::testing::Test {
     AuxrollFixture()
     {
+        // No board announced, as in a fresh process: a roller that joins is
+        // told the last state at once.
+        BoardHandler::updateBoardHandlers(BOARD_STATE_NONE);
         Auxroll::_suspended = false;
         Auxroll::_flushing = false;
         Auxroll::_xCorrection = 0;
