@@ -40,6 +40,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QWizard>
+#include <QOpenGLWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QPointer>
 #include <QTableWidget>
@@ -245,9 +248,12 @@ std::vector<Journey::Step> Journey::_steps() const
         {"image imported into the library", &Journey::imageImportedIntoTheLibrary},
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
+        {"3D modeller's package imported", &Journey::modellersPackageImported},
         {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
         {"install purchases", &Journey::installPurchases},
         {"store pattern install", &Journey::storePatternInstall},
+        // Its boards come in as new tabs, the last in front.
+        {"block drawing carved", &Journey::blockDrawingCarved},
         {"quit", &Journey::quit},
     };
 }
@@ -3684,6 +3690,243 @@ QString Journey::modelImportedFromTheImportingPage()
         return failed;
     _fact(QStringLiteral("model-relief-size"), shown);
     _fact(QStringLiteral("model-relief-name"), savedName);
+    return {};
+}
+
+// Importing > 3D Model with a package a 3-D modeller wrote (its zip entries in
+// ZIP64 form): the relief page offers the model's own proportions.
+QString Journey::modellersPackageImported()
+{
+    const QString path = QStringLiteral(HB_JOURNEY_3MF);
+    QString problem, shown;
+    bool finished = false;
+    std::shared_ptr<bool> saveShown, back;
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto error = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &problem](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("3mf-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            problem += l->text().simplified() + QLatin1Char(' ');
+        problem = QStringLiteral("the model import said: ") + problem.trimmed();
+        Ui::key(w, Qt::Key_Return);
+    });
+    auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [&, this](QWidget* w) {
+        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
+        if (!open) {
+            problem = QStringLiteral("the model import has no file button");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(open);
+        Ui::waitFor([&] { return *file || !problem.isEmpty(); }, 30000);
+        Ui::settle(1500);
+        m_ui.screenshot(QStringLiteral("3mf-import-model"));
+        if (!problem.isEmpty() || !*file) {
+            if (problem.isEmpty())
+                problem = QStringLiteral("the model import's file button asked for no file");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        // The relief is not kept: at its save the import is over, and the
+        // import that a cancelled save brings back is closed.
+        saveShown = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* save) {
+            m_ui.screenshot(QStringLiteral("3mf-import-save"));
+            back = m_ui.whenShown(QStringLiteral("StlImportDialog"),
+                                  [](QWidget* again) { static_cast<QDialog*>(again)->reject(); });
+            static_cast<QDialog*>(save)->reject();
+            finished = true;
+        });
+        _walkImageWizard(w, QStringLiteral("4"), &shown, &problem);
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Import 3D Model")) && !m_ui.press(QStringLiteral("3D Model")))
+        return QStringLiteral("no enabled \"3D Model\" on the Importing page");
+    Ui::waitFor([&] { return finished || !problem.isEmpty(); }, 90000);
+    Ui::settle(1000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*opened)
+        return QStringLiteral("3D Model opened no model import");
+    if (!finished)
+        return QStringLiteral("the model's relief reached no save dialog");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("StlImportDialog"))
+            return QStringLiteral("the model import stayed open after its save was cancelled");
+    _fact(QStringLiteral("3mf-relief-size"), shown);
+    return {};
+}
+
+// Importing > DXF Layout > Import DXF with a drawing built of inserted blocks
+// (another program's): everything selected, a board added around it and the
+// drawing split onto it, Finish for the machine; the new board's G-code then
+// spans the drawing's extent.
+QString Journey::blockDrawingCarved()
+{
+    const QString path = QStringLiteral(HB_JOURNEY_DXF);
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    int rows = -1;
+    bool finished = false;
+    auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [&problem](QWidget* screen) {
+        auto* import = Ui::child<QPushButton>(screen, QStringLiteral("import"));
+        if (!import) {
+            problem = QStringLiteral("the DXF start screen has no \"Import DXF\"");
+            screen->close();
+            return;
+        }
+        Ui::click(import);
+    });
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    QString said;
+    auto message = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &said](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("dxf-blocks-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            said += l->text().simplified() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
+    auto machine = m_ui.whenShown(QStringLiteral("DxfChooseMachineDialog"), [this, &problem](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("dxf-blocks-machine"));
+        auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
+        if (!ok) {
+            problem = QStringLiteral("the machine choice has no OK");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(ok);
+    });
+    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [&, this](QWidget* w) {
+        Ui::settle(1500);
+        if (auto* list = Ui::child<QTreeWidget>(w, QStringLiteral("dxfImportList"))) {
+            rows = 0;
+            for (QTreeWidgetItemIterator it(list); *it; ++it)
+                ++rows;
+        }
+        m_ui.screenshot(QStringLiteral("dxf-blocks-workspace"));
+        auto* view = w->findChild<QOpenGLWidget*>();
+        // Add Board is on the Boards tab.
+        for (QTabWidget* pages : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Boards"))
+                    Ui::click(pages->tabBar(), pages->tabBar()->tabRect(i).center());
+        Ui::settle(300);
+        auto* add = Ui::child<QAbstractButton>(w, QStringLiteral("addBoardButton"));
+        auto* split = Ui::child<QAbstractButton>(w, QStringLiteral("splitButton"));
+        auto* finish = Ui::child<QPushButton>(w, QStringLiteral("okButton"));
+        if (!view || !add || !split || !finish) {
+            problem = QStringLiteral("the DXF workspace lacks its view, Add Board, Split or Finish");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        // Ctrl+A in the view selects the whole drawing.
+        Ui::click(view, view->rect().center());
+        Ui::key(view, Qt::Key_A, Qt::ControlModifier);
+        Ui::settle(300);
+        Ui::click(add);
+        Ui::settle(500);
+        Ui::key(view, Qt::Key_A, Qt::ControlModifier);
+        Ui::click(split);
+        Ui::settle(800);
+        m_ui.screenshot(QStringLiteral("dxf-blocks-board"));
+        if (!finish->isEnabled()) {
+            problem = QStringLiteral("Finish stayed disabled with the drawing on a board");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(finish);
+        finished = true;
+    });
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("DXF Layout")))
+        return QStringLiteral("no enabled \"DXF Layout\" on the Importing page");
+    Ui::waitFor([&] { return (finished && (!tabs || tabs->count() > pages)) || !problem.isEmpty(); }, 120000);
+    Ui::settle(1500);
+    if (!problem.isEmpty())
+        return problem;
+    if (!*start)
+        return QStringLiteral("no DXF start screen");
+    if (!*file)
+        return QStringLiteral("Import DXF asked for no file");
+    if (!*workspace)
+        return QStringLiteral("the drawing opened no DXF workspace");
+    if (*message)
+        return QStringLiteral("the DXF import said: ") + said.trimmed();
+    if (!*machine)
+        return QStringLiteral("Finish asked for no machine");
+    if (!tabs || tabs->count() <= pages)
+        return QStringLiteral("Finish made no board tab");
+    _fact(QStringLiteral("dxf-blocks-rows"), QString::number(rows));
+    // The drawing's outlines come without a bit: all of them selected, Vectoring >
+    // Select Bit gives them the list's first, cutting 0.1 deep.
+    QWidget* board = _boardView();
+    if (!board)
+        return QStringLiteral("no board view for the drawing's board");
+    // The pointer's box around the whole board picks every outline on it.
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::drag(board, QPoint(8, 8), QPoint(board->width() - 8, board->height() - 8));
+    Ui::settle(800);
+    QString bitProblem;
+    // The bit choice is a list or a tree of the library's bits: a cutting end mill.
+    const auto chooseBit = [this, &bitProblem](QWidget* w) {
+        QWidget* rows = nullptr;
+        QRect row;
+        if (auto* tree = Ui::child<QTreeWidget>(w, QStringLiteral("BitTreeWidget"))) {
+            const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("1/8\" Cutting"),
+                                                                  Qt::MatchExactly | Qt::MatchRecursive);
+            if (!found.isEmpty()) {
+                tree->scrollToItem(found.first());
+                rows = tree->viewport();
+                row = tree->visualItemRect(found.first());
+            }
+        } else if (auto* list = Ui::child<QListWidget>(w, QStringLiteral("BitListWidget"))) {
+            const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("1/8\" Cutting"), Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                list->scrollToItem(found.first());
+                rows = list->viewport();
+                row = list->visualItemRect(found.first());
+            }
+        }
+        auto* depth = Ui::child<QLineEdit>(w, QStringLiteral("DepthLineEdit"));
+        QPushButton* ok = Ui::child<QPushButton>(w, QStringLiteral("OkPushButton"));
+        if (!ok)
+            ok = Ui::child<QPushButton>(w, QStringLiteral("OKPushButton"));
+        if (!rows || !depth || !ok) {
+            bitProblem = QStringLiteral("the bit choice offers no 1/8\" Cutting bit, depth or OK");
+            static_cast<QDialog*>(w)->reject();
+            return;
+        }
+        Ui::click(rows, row.center());
+        Ui::enter(depth, QStringLiteral("0.1"));
+        m_ui.screenshot(QStringLiteral("dxf-blocks-bit"));
+        Ui::click(ok);
+    };
+    auto listed = m_ui.whenShown(QStringLiteral("BitSelectDialog"), chooseBit);
+    auto treed = m_ui.whenShown(QStringLiteral("BitTreeDialog"), chooseBit);
+    const auto bits = [&] { return *listed || *treed; };
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("Select Bit")))
+        return QStringLiteral("no enabled \"Select Bit\" for the drawing's outlines");
+    Ui::waitFor(bits, 10000);
+    Ui::settle(800);
+    if (!bitProblem.isEmpty())
+        return bitProblem;
+    if (!bits())
+        return QStringLiteral("\"Select Bit\" opened no bit choice");
+    QString written, estimate;
+    if (QString failed = _compileBoard(QStringLiteral("blocks"), &estimate, &written); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("dxf-blocks-gcode"), written);
+    // The drawing's board is not kept: closed, its save question answered no.
+    for (int guard = 0; tabs->count() > pages && guard < 8; ++guard) {
+        bool asked = false;
+        if (QString failed = _closeWithoutSaving(tabs, tabs->count() - 1, &asked); !failed.isEmpty())
+            return failed;
+    }
+    if (tabs->count() != pages)
+        return QStringLiteral("the drawing's board tabs did not close");
     return {};
 }
 

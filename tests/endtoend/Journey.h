@@ -114,6 +114,8 @@ private:
     QString imageImportedIntoTheLibrary();
     QString imageImportedFromTheImportingPage();
     QString modelImportedFromTheImportingPage();
+    QString blockDrawingCarved();
+    QString modellersPackageImported();
     QString slicerAndDragsterSamples();
     QString storePatternInstall();
     // Both.

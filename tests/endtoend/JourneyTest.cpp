@@ -142,6 +142,19 @@ QRectF svgInkBox(const QString& file)
     return {};
 }
 
+// The words of the line of a facts file (written beside another program's
+// fixtures) that starts with the file's name.
+QStringList factsLine(const QString& facts, const QString& name)
+{
+    QFile f(facts);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(name + QLatin1Char(' ')))
+            return line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {};
+}
+
 } // namespace
 
 TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
@@ -238,6 +251,43 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_FALSE(reopen.facts.contains(QStringLiteral("release-notes")));
     // The stored installer is the newest: the second start offers nothing.
     EXPECT_FALSE(reopen.text.contains(QStringLiteral("A new Plankwise release is available")));
+
+    // A 3-D modeller's package (ZIP64 entries) gives a relief of the model's own
+    // proportions: 4 in long, and as wide as the model's extent says.
+    const QStringList model = factsLine(QFileInfo(QStringLiteral(HB_JOURNEY_3MF)).dir().filePath(
+                                            QStringLiteral("zip64-facts.txt")),
+                                        QFileInfo(QStringLiteral(HB_JOURNEY_3MF)).fileName());
+    ASSERT_GE(model.size(), 11);
+    const double modelLength = model[8].toDouble() - model[4].toDouble();
+    const double modelWidth = model[9].toDouble() - model[5].toDouble();
+    const QStringList relief = reopen.facts.value(QStringLiteral("3mf-relief-size")).split(QStringLiteral(" x "));
+    ASSERT_EQ(relief.size(), 2) << reopen.facts.value(QStringLiteral("3mf-relief-size")).toStdString();
+    EXPECT_DOUBLE_EQ(relief[0].toDouble(), 4);
+    EXPECT_NEAR(relief[1].toDouble(), 4 * modelWidth / modelLength, 0.001);
+
+    // A drawing of inserted blocks carved on its own board: the G-code passes the
+    // interpreter, and its cuts span the drawing as the program that wrote it
+    // measured it (within the compile's grid).
+    const QString blocks = reopen.facts.value(QStringLiteral("dxf-blocks-gcode"));
+    ASSERT_TRUE(QFileInfo::exists(blocks)) << blocks.toStdString();
+    const QStringList drawing = factsLine(QFileInfo(QStringLiteral(HB_JOURNEY_DXF)).dir().filePath(
+                                              QStringLiteral("drawings-facts.txt")),
+                                          QFileInfo(QStringLiteral(HB_JOURNEY_DXF)).fileName());
+    ASSERT_GE(drawing.size(), 6);
+    const rs274::RsRun cut = rs274::interpret(blocks);
+    ASSERT_EQ(cut.exitCode, 0) << cut.errors.toStdString();
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (const char* kind : {"STRAIGHT_FEED", "ARC_FEED"})
+        for (const rs274::Canon& c : cut.of(kind)) {
+            ASSERT_GE(c.args.size(), 3u);
+            for (int i = 0; i < 2; ++i) {
+                lo[i] = std::min(lo[i], c.args[i]);
+                hi[i] = std::max(hi[i], c.args[i]);
+            }
+        }
+    // The board is in millimetres, as the drawing's header says.
+    EXPECT_NEAR(hi[0] - lo[0], drawing[4].toDouble(), 0.1);
+    EXPECT_NEAR(hi[1] - lo[1], drawing[5].toDouble(), 0.1);
 
     // The screenshots are kept only when something failed.
     if (!HasFailure()) {
