@@ -15,6 +15,13 @@ template <> struct Offer<void> {
 // of properties of any type.
 template <class T> struct Offer : Offer<void> {
     T value {};
+
+    // An edit that changes the property to the value.
+    void setTo(const T& to)
+    {
+        set = true;
+        value = to;
+    }
 };
 
 // The summary marks a switch the selection does not share as mixed (and

@@ -929,8 +929,7 @@ void MainForm::floorFeatherChanged()
 {
     QAction* floor = action(QStringLiteral("Floor Feather"));
     send(*this, true, [floor](CarvingInfo& i) {
-        i.floorFeather.set = true;
-        i.floorFeather.value = floor && floor->isChecked();
+        i.floorFeather.setTo(floor && floor->isChecked());
     });
 }
 
@@ -974,8 +973,7 @@ void MainForm::cutFlip()
 void MainForm::cutHide(bool on)
 {
     send(*this, true, [on](CarvingInfo& i) {
-        i.cutHidden.set = true;
-        i.cutHidden.value = on;
+        i.cutHidden.setTo(on);
     });
     if (BoardWin* view = activeWin())
         view->update(false);
@@ -1015,8 +1013,7 @@ void MainForm::bitOptSelected(QAction* triggered)
     if (level < 0)
         return;
     send(*this, true, [level](CarvingInfo& i) {
-        i.optLevel.set = true;
-        i.optLevel.value = level;
+        i.optLevel.setTo(level);
     });
 }
 
@@ -1027,8 +1024,7 @@ void MainForm::clipSelected(QAction* triggered)
         return;
     emit clipTypeChosen(type);
     send(*this, true, [type](CarvingInfo& i) {
-        i.clipType.set = true;
-        i.clipType.value = type;
+        i.clipType.setTo(type);
     });
 }
 
@@ -1039,8 +1035,7 @@ void MainForm::mergeStyleSelected(QAction* triggered)
         return;
     emit mergeTypeChosen(type);
     send(*this, true, [type](CarvingInfo& i) {
-        i.mergeType.set = true;
-        i.mergeType.value = type;
+        i.mergeType.setTo(type);
     });
 }
 
@@ -1050,8 +1045,7 @@ void MainForm::ditherSelected(QAction* triggered)
     if (mode < 0)
         return;
     send(*this, true, [mode](CarvingInfo& i) {
-        i.dither.set = true;
-        i.dither.value = mode;
+        i.dither.setTo(mode);
     });
 }
 
@@ -1093,8 +1087,7 @@ void MainForm::featherSelected(QAction* triggered)
         inches = thousandths / 1000.0;
     }
     send(*this, true, [inches](CarvingInfo& i) {
-        i.feather.set = true;
-        i.feather.value = float(inches);
+        i.feather.setTo(float(inches));
     });
 }
 
@@ -1122,8 +1115,7 @@ void MainForm::draftSelected(QAction* triggered)
             return;
     }
     send(*this, true, [draft](CarvingInfo& i) {
-        i.draft.set = true;
-        i.draft.value = draft;
+        i.draft.setTo(draft);
     });
 }
 
@@ -1225,14 +1217,11 @@ void MainForm::flipRotate(QAction* triggered)
     } else if (is("Flip Vertically")) {
         info.flipV.set = true;
     } else if (is("Rotate 180°")) {
-        info.rotate.set = true;
-        info.rotate.value = 180;
+        info.rotate.setTo(180);
     } else if (is("Rotate 90° CCW")) {
-        info.rotate.set = true;
-        info.rotate.value = 90;
+        info.rotate.setTo(90);
     } else if (is("Rotate 90° CW")) {
-        info.rotate.set = true;
-        info.rotate.value = -90;
+        info.rotate.setTo(-90);
     } else {
         return;
     }
@@ -1246,8 +1235,7 @@ void MainForm::piercedChanged()
     normalise(m_piercedBox);
     const bool on = m_piercedBox->checkState() == Qt::Checked;
     send(*this, true, [on](CarvingInfo& i) {
-        i.pierce.set = true;
-        i.pierce.value = on;
+        i.pierce.setTo(on);
     });
 }
 
@@ -1256,8 +1244,7 @@ void MainForm::flattenChanged()
     normalise(m_flattenBox);
     const bool on = m_flattenBox->checkState() == Qt::Checked;
     send(*this, true, [on](CarvingInfo& i) {
-        i.flatten.set = true;
-        i.flatten.value = on;
+        i.flatten.setTo(on);
     });
 }
 
@@ -1267,8 +1254,7 @@ void MainForm::conformChanged(bool)
     normalise(box);
     const bool on = box && box->checkState() == Qt::Checked;
     send(*this, true, [on](CarvingInfo& i) {
-        i.conform.set = true;
-        i.conform.value = on;
+        i.conform.setTo(on);
     });
 }
 
@@ -1416,8 +1402,7 @@ void MainForm::editCutoutActionActivated(bool showRemove)
             return;
         }
         send(*this, false, [](CarvingInfo& i) {
-            i.cutOut.set = true;
-            i.cutOut.value = false;
+            i.cutOut.setTo(false);
         });
         return;
     }
@@ -1428,37 +1413,29 @@ void MainForm::editCutoutActionActivated(bool showRemove)
     const double upm = board->upm;
     CarvingInfo info;
     if (changes.minTabsChanged) {
-        info.minTabs.set = true;
-        info.minTabs.value = changes.minTabs;
+        info.minTabs.setTo(changes.minTabs);
     }
     if (changes.tabSpacingChanged && changes.tabSpacing > 0) {
-        info.tabSpacing.set = true;
-        info.tabSpacing.value = changes.tabSpacing;
+        info.tabSpacing.setTo(changes.tabSpacing);
     }
     if (changes.tabWidthChanged) {
-        info.tabWidth.set = true;
-        info.tabWidth.value = changes.tabWidth;
+        info.tabWidth.setTo(changes.tabWidth);
     }
     if (changes.tabHeightChanged) {
-        info.tabHeight.set = true;
-        info.tabHeight.value = changes.tabHeight;
+        info.tabHeight.setTo(changes.tabHeight);
     }
     if (changes.insetChanged) {
-        info.cutInset.set = true;
-        info.cutInset.value = changes.inset * upm;
+        info.cutInset.setTo(changes.inset * upm);
     }
     if (changes.maxPassDepthChanged) {
-        info.cutMaxPassDepth.set = true;
-        info.cutMaxPassDepth.value = changes.maxPassDepth * upm;
+        info.cutMaxPassDepth.setTo(changes.maxPassDepth * upm);
         lastCutMaxPassDepth = info.cutMaxPassDepth.value;
     }
     if (changes.cleanPassChanged) {
-        info.cleanPass.set = true;
-        info.cleanPass.value = changes.cleanPass;
+        info.cleanPass.setTo(changes.cleanPass);
     }
     if (changes.bit) {
-        info.cutBit.set = true;
-        info.cutBit.value = changes.bit;
+        info.cutBit.setTo(changes.bit);
     }
 
     // The tabs are placed again inside the same step, before the refresh
@@ -1540,8 +1517,7 @@ void MainForm::selectIndividualCarvingBit()
         return;
     Bit* chosen = chooser->bit();
     send(*this, false, [chosen](CarvingInfo& i) {
-        i.individualBit.set = true;
-        i.individualBit.value = chosen;
+        i.individualBit.setTo(chosen);
     });
 }
 
@@ -1588,16 +1564,11 @@ void MainForm::selectBit()
     if (Prompts::instance().dialog(dynamic_cast<QDialog*>(chooser.get()), QStringLiteral("BitSelect")) != 1)
         return;
     CarvingInfo info;
-    info.bit.set = true;
-    info.bit.value = chooser->bit();
-    info.depth.set = true;
-    info.depth.value = chooser->depth() * perInch;
-    info.inset.set = true;
-    info.inset.value = chooser->inset() * perInch;
-    info.routMaxPassDepth.set = true;
-    info.routMaxPassDepth.value = chooser->maxPassDepth() * perInch;
-    info.cleanPass.set = true;
-    info.cleanPass.value = chooser->cleanPass();
+    info.bit.setTo(chooser->bit());
+    info.depth.setTo(chooser->depth() * perInch);
+    info.inset.setTo(chooser->inset() * perInch);
+    info.routMaxPassDepth.setTo(chooser->maxPassDepth() * perInch);
+    info.cleanPass.setTo(chooser->cleanPass());
     sendCarvingInfo(&info, false);
 }
 
@@ -1625,14 +1596,10 @@ void MainForm::selectProfile()
     lastDepth = double(chooser._depth) * perInch;
     lastProfile = int(chooser._profile);
     CarvingInfo info;
-    info.bit.set = true;
-    info.bit.value = lastBit;
-    info.depth.set = true;
-    info.depth.value = lastDepth;
-    info.profile.set = true;
-    info.profile.value = lastProfile;
-    info.reverseProfile.set = true;
-    info.reverseProfile.value = chooser._reversed;
+    info.bit.setTo(lastBit);
+    info.depth.setTo(lastDepth);
+    info.profile.setTo(lastProfile);
+    info.reverseProfile.setTo(chooser._reversed);
     sendCarvingInfo(&info, false);
 }
 
@@ -1692,8 +1659,7 @@ void MainForm::doPathOffset(float distance, int fillet)
     if (!view || !view->board())
         return;
     CarvingInfo info;
-    info.pathOffset.set = true;
-    info.pathOffset.value = double(distance) * view->board()->upm;
+    info.pathOffset.setTo(double(distance) * view->board()->upm);
     info.filletType = fillet;
     sendTry(*this, info, m_pathTryStep, m_pathTryHistory, m_pathTryOwner, m_pathTryEnd);
 }
