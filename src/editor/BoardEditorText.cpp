@@ -240,7 +240,8 @@ bool BoardEditor::editTextOf(Carving* c, bool* accepted)
                 setCarvingPuff(c, shape);
             const bool ok = !(oldMode == 0 && mode != 0) || vCarveText(c, upi);
             if (ok) {
-                if (b->inLaserEditMode())
+                // Engraved when it becomes a raster text, as a new one is.
+                if (b->inLaserEditMode() || mode != oldMode)
                     c->setInverted(mode == 0);
                 if (mode != 1 && mode != 2 && c->currentCut)
                     c->currentCut->setConform(false);
@@ -263,7 +264,7 @@ bool BoardEditor::editTextOf(Carving* c, bool* accepted)
             if (mode == 0 && shape != oldShape)
                 setCarvingPuff(c, shape);
             const bool ok = !(oldMode == 0 && mode != 0) || vCarveText(c, upi);
-            if (ok && b->inLaserEditMode())
+            if (ok && (b->inLaserEditMode() || mode != oldMode))
                 c->setInverted(mode == 0);
             if (mode != 0 && cut && !cut->bit) {
                 BitManager* bits = BitManager::getInstance();

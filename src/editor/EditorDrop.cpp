@@ -170,6 +170,11 @@ Carving* BoardEditor::placePattern(const Pattern& pattern, const BoardPixel& at)
         cut->setFullDepth(true);
     }
     setCarvingName(carving, text ? Tool::TextTool : Tool::PatternTool);
+    // A raster text is engraved, its letters carved to the depth, on a
+    // router as on a laser: standing up, they would stand on a floor one
+    // cell of the text's fine grid wide, which shows (and cuts) as specks.
+    if (text && mode == 0)
+        carving->setInverted(true);
     if (board->inLaserEditMode()) {
         if (!through && cut)
             cut->setDepth(int(upi * 0.1f));
@@ -179,8 +184,6 @@ Carving* BoardEditor::placePattern(const Pattern& pattern, const BoardPixel& at)
         if (bit && cut)
             cut->setBit(bit);
         carving->setFeather(0);
-        if (text && mode == 0)
-            carving->setInverted(true);
     } else if (mode != 0 && cut) {
         if (BitManager* bits = BitManager::getInstance())
             if (Bit* v = bits->getBit(QStringLiteral("90 Degree V")))

@@ -195,6 +195,11 @@ TEST_F(Placement, FirstCutSettingsFollowTheTextModeAndTheLaser)
     ASSERT_TRUE(outlined && outlined->currentCut && outlined->currentCut->bit);
     EXPECT_EQ(outlined->currentCut->bit->description.name, QStringLiteral("90 Degree V"));
     EXPECT_DOUBLE_EQ(double(outlined->currentCut->depth), 8);
+    EXPECT_FALSE(outlined->inverted);
+    // A raster text is engraved on a router too.
+    Carving* engraved = view.placePattern(makeText(40, 20, 0), at(board.get(), 200, 500));
+    ASSERT_TRUE(engraved);
+    EXPECT_TRUE(engraved->inverted);
 
     board->setLaserEditMode(true);
     Carving* relief = view.placePattern(makePattern(QStringLiteral("Leaf"), 40, 20, 128), at(board.get(), 500, 200));
