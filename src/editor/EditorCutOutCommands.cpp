@@ -55,6 +55,24 @@ int wholeUpi(const Board* board)
     return int(std::lround(board->unitsPerInch()));
 }
 
+// Takes out the corners of an outline that repeat the one before them (an
+// offset can leave one where two pieces of the grown outline meet): a saved
+// project would otherwise ask about them each time it is opened.
+void dropRepeatedCorners(Carving* c)
+{
+    const qsizetype needed = (c->closed || c->autoClose) ? 4 : 3;
+    Vertex* previous = nullptr;
+    const QList<Vertex*> corners = c->vertices();
+    for (Vertex* v : corners) {
+        if (v->vertexType != Vertex::OutlinePoint)
+            continue;
+        if (previous && c->vertices().size() > needed && Dim(v->x()).isEqual(previous->x()) &&
+            Dim(v->y()).isEqual(previous->y()) && v->remove(true, true, true))
+            continue;
+        previous = v;
+    }
+}
+
 // The library's cutting bits (ballnose and end mills) that reach `inches`,
 // those of the kind of `like` first, each group nearest to its width first.
 QList<Bit*> bitsReaching(const Bit* like, double inches)
@@ -239,6 +257,7 @@ void BoardEditor::carvingCutout()
             t->remove(true);
             continue;
         }
+        dropRepeatedCorners(outline);
         outline->setRegion(true);
         outline->setFeather(int(upi * 0.125));
         // Through the board, as "Pierced" cuts: the flag alone leaves the

@@ -57,14 +57,17 @@ public:
         if (refuse)
             return false;
         const QRectF r = extentOf(carving).adjusted(distance, distance, -distance, -distance);
-        makeOutline(static_cast<Board*>(carving->board()),
-                    {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true);
+        QList<QPointF> corners{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+        if (repeatCorner)
+            corners.insert(2, r.bottomRight());
+        makeOutline(static_cast<Board*>(carving->board()), corners, true);
         return true;
     }
     bool simplifyCarving(Carving*, double, double) override { return false; }
     QList<double> distances;
     QList<int> styles;
     bool refuse = false;
+    bool repeatCorner = false;
 };
 
 TEST(CutOutSizes, ClearanceFollowsTheWidestBit)
@@ -273,6 +276,23 @@ TEST_F(CutOut, ABoardNoBitReachesThroughIsSaid)
     EXPECT_TRUE(said.contains(QStringLiteral("2.008 in"))) << said.toStdString();
     EXPECT_TRUE(said.contains(bit->description.name)) << said.toStdString();
     EXPECT_FALSE(said.contains(QLatin1Char(':'))) << said.toStdString();
+}
+
+// A corner the offset repeats is taken out of the cut-out: saved, it would
+// be read back as two vertices in one place.
+TEST_F(CutOut, ACornerTheOffsetRepeatsIsTakenOut)
+{
+    offset.repeatCorner = true;
+    view.carvingCutout();
+    Carving* outline = nullptr;
+    for (Carving* c : carvingsOf(board))
+        if (c != relief && c->region)
+            outline = c;
+    ASSERT_NE(outline, nullptr);
+    const QList<Vertex*> corners = outlinePoints(outline);
+    EXPECT_EQ(corners.size(), 4);
+    for (qsizetype i = 1; i < corners.size(); ++i)
+        EXPECT_FALSE(corners[i]->x() == corners[i - 1]->x() && corners[i]->y() == corners[i - 1]->y()) << i;
 }
 
 TEST_F(CutOut, AnOutlineThatCannotBeGrownIsDropped)
