@@ -266,6 +266,9 @@ public:
     bool delVertex(Vertex* vertex) override;
     bool mvVertex(Vertex* vertex, VertexCarving* target, Vertex* anchor) override;
     void updateVertices(bool undo) override;
+    // Only the neighbours of the vertex are linked anew: an edit of one
+    // vertex of a long path does not walk the whole list.
+    void relinkAround(Vertex* vertex, bool inserted, bool undo) override;
     void updateCarving(int flags) override;
     void setDirty() override;
     bool setAutoClose(bool close) override;

@@ -246,6 +246,84 @@ void Carving::updateVertices(bool checkCentres)
             v->chkCenter(true);
 }
 
+void Carving::relinkAround(Vertex* v, bool inserted, bool checkCentres)
+{
+    if (!v || v->carving != this) {
+        updateVertices(checkCentres);
+        return;
+    }
+    if (v->vertexType == Vertex::MidPoint) {
+        // Midpoints are in no chain: only the pointer of the vertex they
+        // follow changes.
+        if (v->prevLink && v->prevLink->carving == this) {
+            if (inserted)
+                v->prevLink->midpoint = v;
+            else if (v->prevLink->midpoint == v)
+                v->prevLink->midpoint = nullptr;
+        }
+        return;
+    }
+    const bool ring = autoClose || closed;
+    Vertex* p = nullptr;
+    Vertex* n = nullptr;
+    if (inserted) {
+        const qsizetype at = _vertices.indexOf(v);
+        if (at < 0) {
+            updateVertices(checkCentres);
+            return;
+        }
+        const qsizetype count = _vertices.size();
+        const auto sameKind = [v](const Vertex* w) {
+            return w != v && w->vertexType == v->vertexType;
+        };
+        // The nearest vertex of its kind before it, and after it; in a ring
+        // the search goes on round the other end.
+        for (qsizetype k = 1; k < count && !p; ++k) {
+            const qsizetype j = at - k;
+            if (j < 0 && !ring)
+                break;
+            Vertex* w = _vertices[(j + count) % count];
+            if (sameKind(w))
+                p = w;
+        }
+        for (qsizetype k = 1; k < count && !n; ++k) {
+            const qsizetype j = at + k;
+            if (j >= count && !ring)
+                break;
+            Vertex* w = _vertices[j % count];
+            if (sameKind(w))
+                n = w;
+        }
+        v->midpoint = nullptr;
+        v->prevLink = p;
+        v->nextLink = n;
+        if (p)
+            p->nextLink = v;
+        if (n)
+            n->prevLink = v;
+    } else {
+        p = v->prevLink;
+        n = v->nextLink;
+        if (p == v || n == v || (p && !p->inList) || (n && !n->inList)) {
+            updateVertices(checkCentres);
+            return;
+        }
+        if (p && p == n) {
+            // One of its kind left: no ring of one.
+            p->prevLink = p->nextLink = nullptr;
+        } else {
+            if (p)
+                p->nextLink = n;
+            if (n)
+                n->prevLink = p;
+        }
+    }
+    if (checkCentres && !_master)
+        for (Vertex* w : {p, v, n})
+            if (w && w->inList)
+                w->chkCenter(true);
+}
+
 int Carving::lineCount() const
 {
     if (_carvingType != VectorOutline)

@@ -73,6 +73,14 @@ public:
     virtual bool mvVertex(Vertex* vertex, VertexCarving* target, Vertex* anchor) = 0;
     // Re-links prev and next of every listed vertex after a list change.
     virtual void updateVertices(bool undo) = 0;
+    // The same after one vertex came into the list (`inserted`) or left it,
+    // its links then still those it had: by default the whole list again.
+    virtual void relinkAround(Vertex* vertex, bool inserted, bool undo)
+    {
+        (void)vertex;
+        (void)inserted;
+        updateVertices(undo);
+    }
     // Rebuilds a dirty carving (outline, distance points, cached paths).
     virtual void updateCarving(int flags) = 0;
     virtual void setDirty() = 0;

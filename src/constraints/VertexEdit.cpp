@@ -25,7 +25,7 @@ bool Vertex::insert(int at, bool undo, bool update, bool discard)
         if (Undo* h = history())
             h->add(new UndoEv2<int, bool>(this, 402, at, discard), true);
     if (update) {
-        carving->updateVertices(undo);
+        carving->relinkAround(this, true, undo);
         carving->setDirty();
     }
     return true;
@@ -45,7 +45,7 @@ bool Vertex::remove(bool undo, bool update, bool discard)
     if (h)
         h->add(new UndoEv2<int, bool>(this, 404, at, discard), true);
     if (update) {
-        carving->updateVertices(undo);
+        carving->relinkAround(this, false, undo);
         carving->setDirty();
     }
     if (h && discard)
