@@ -23,45 +23,16 @@
 #include <numbers>
 #include <vector>
 
-ExtrudeSurface::ExtrudeSurface() : ProfileSurface(TypeExtrude)
+ExtrudeSurface::ExtrudeSurface() : ProfileKind(TypeExtrude)
 {
     // A new extrude asks for its first fill.
     regionChanged = true;
 }
 
-ExtrudeSurface::ExtrudeSurface(const ExtrudeSurface& other) : ProfileSurface(other), _angle(other._angle)
+ExtrudeSurface::ExtrudeSurface(const ExtrudeSurface& other) : ProfileKind(other), _angle(other._angle)
 {
     _patternX = 0;
     _patternY = 0;
-}
-
-ExtrudeSurface::~ExtrudeSurface() = default;
-
-ExtrudeSurface& ExtrudeSurface::operator=(const ExtrudeSurface& other)
-{
-    if (this == &other)
-        return *this;
-    ProfileSurface::operator=(other);
-    _angle = other._angle;
-    return *this;
-}
-
-Surface& ExtrudeSurface::operator=(const Surface& other)
-{
-    return assignFrom<ExtrudeSurface>(other);
-}
-
-Surface* ExtrudeSurface::clone(SurfaceCarving* carving) const
-{
-    return cloneFor<ExtrudeSurface>(carving, true);
-}
-
-bool ExtrudeSurface::operator==(const Surface& other) const
-{
-    const auto* o = dynamic_cast<const ExtrudeSurface*>(&other);
-    if (!o || !Surface::operator==(other))
-        return false;
-    return sameProfiles(*o) && _angle == o->_angle && _depth == o->_depth && sameBlob(*o);
 }
 
 bool ExtrudeSurface::save(Fio* header, Fio* detail) const
@@ -69,43 +40,9 @@ bool ExtrudeSurface::save(Fio* header, Fio* detail) const
     return savePlainPart(header, detail, &_angle);
 }
 
-bool ExtrudeSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
+bool ExtrudeSurface::readBody(Fio* fio, int, int flags, QList<CarvingNode*>* taken)
 {
-    const ExtrudeSurface before(*this);
-    QList<CarvingNode*> taken;
-    auto failed = [&]() {
-        dropTaken(taken, fio);
-        *this = before;
-        regionChanged = !pattern->body;
-        return false;
-    };
-    if (header && version == -1) {
-        bool done = false;
-        if (!readHead(fio, &version, &flags, &done))
-            return failed();
-        if (done)
-            return true;
-    }
-    if (!Surface::load(fio, header, detail, version, flags))
-        return failed();
-    if (detail) {
-        Pattern cached;
-        PlainPart part;
-        part.cached = &cached;
-        if (!readPlainPart(fio, flags, true, &part, &taken))
-            return failed();
-        _angle = part.angle;
-        _depth = part.depth;
-        _patternRise = part.rise;
-        _patternDepth = part.patternDepth;
-        if (part.count != 0)
-            _profiles = part.profiles;
-        if (part.hasPattern)
-            *pattern = cached;
-        keepTaken(taken);
-    }
-    regionChanged = !pattern->body;
-    return true;
+    return readPlainPart(fio, flags, &_angle, taken);
 }
 
 Pattern* ExtrudeSurface::fill(float, int w, int h, int* x, int* y)

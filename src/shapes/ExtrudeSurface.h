@@ -4,25 +4,26 @@
 
 #include "shapes/ProfileSurface.h"
 
-class ExtrudeSurface : public ProfileSurface {
+class ExtrudeSurface : public ProfileKind<ExtrudeSurface> {
 public:
     ExtrudeSurface();
     ExtrudeSurface(const ExtrudeSurface& other);
-    ~ExtrudeSurface() override;
-    ExtrudeSurface& operator=(const ExtrudeSurface& other);
-    Surface& operator=(const Surface& other) override;
+    ExtrudeSurface& operator=(const ExtrudeSurface& other) = default;
+    using ProfileKind::operator=;
 
     using ProfileSurface::fill;
-    using ProfileSurface::load;
     using ProfileSurface::save;
     bool save(Fio* header, Fio* detail) const override;
-    Surface* clone(SurfaceCarving* carving) const override;
-    bool operator==(const Surface& other) const override;
-    bool operator!=(const Surface& other) const override { return !(*this == other); }
     Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
-    bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
 
     // Degrees: the direction the profile runs across the region (90: the
     // profile's position follows the columns, 0: the rows).
     double _angle = 0;
+
+private:
+    friend ProfileKind;
+    // A copy starts at the origin; an assignment keeps the placement.
+    static constexpr bool assignsPlacement = false;
+    bool sameOwn(const ExtrudeSurface& other) const { return _angle == other._angle; }
+    bool readBody(Fio* fio, int version, int flags, QList<CarvingNode*>* taken);
 };

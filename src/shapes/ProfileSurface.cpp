@@ -219,20 +219,31 @@ bool ProfileSurface::readPattern(Fio* fio, Pattern* out)
     return true;
 }
 
-bool ProfileSurface::readPlainPart(Fio* fio, int flags, bool withAngle, PlainPart* part,
-                                   QList<CarvingNode*>* taken)
+bool ProfileSurface::readPlainPart(Fio* fio, int flags, double* angle, QList<CarvingNode*>* taken)
 {
-    if (withAngle && !fio->readFloat(&part->angle))
+    double readAngle = 0, rise = 0;
+    int depth = 0, patternDepth = 0, n = 0;
+    if (angle && !fio->readFloat(&readAngle))
         return false;
-    double rise = 0;
-    if (!fio->readInt(&part->depth) || !fio->readFloat(&rise) || !fio->readInt(&part->patternDepth) ||
-        !fio->readInt(&part->count))
+    if (!fio->readInt(&depth) || !fio->readFloat(&rise) || !fio->readInt(&patternDepth) || !fio->readInt(&n))
         return false;
-    part->rise = float(rise);
-    if (!readCarvings(fio, part->count, &part->profiles, taken))
+    QList<Carving*> profiles;
+    if (!readCarvings(fio, n, &profiles, taken))
         return false;
-    part->hasPattern = !(flags & FlagNotBuilt);
-    return !part->hasPattern || readPattern(fio, part->cached);
+    const bool built = !(flags & FlagNotBuilt);
+    Pattern cached;
+    if (built && !readPattern(fio, &cached))
+        return false;
+    if (angle)
+        *angle = readAngle;
+    _depth = depth;
+    _patternRise = float(rise);
+    _patternDepth = patternDepth;
+    if (n > 0)
+        _profiles = profiles;
+    if (built)
+        *pattern = cached;
+    return true;
 }
 
 Pattern ProfileSurface::patternOfRows(const QString& name, int w, int h, int level,

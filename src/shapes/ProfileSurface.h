@@ -109,21 +109,12 @@ protected:
     static void dropTaken(const QList<CarvingNode*>& taken, Fio* fio);
     static bool corrupt(Fio* fio);
 
-    // The extrude and revolve part: the angle (extrude only), the depth, the
-    // rise and depth of the last fill, the profile carvings and the cached
-    // pattern (when flag 4 is clear).
-    struct PlainPart {
-        double angle = 0;
-        int depth = 0;
-        float rise = 0;
-        int patternDepth = 0;
-        int count = 0;
-        QList<Carving*> profiles;
-        bool hasPattern = false;
-        Pattern* cached = nullptr;
-    };
+    // The extrude and revolve part: the angle (extrude only: `angle` not
+    // null), the depth, the rise and depth of the last fill, the profile
+    // carvings and the cached pattern (when flag 4 is clear). The read takes
+    // what it read only when the whole part was read.
     bool savePlainPart(Fio* header, Fio* detail, const double* angle) const;
-    static bool readPlainPart(Fio* fio, int flags, bool withAngle, PlainPart* part, QList<CarvingNode*>* taken);
+    bool readPlainPart(Fio* fio, int flags, double* angle, QList<CarvingNode*>* taken);
     // The read finished: the surface takes what it read.
     static bool readPattern(Fio* fio, Pattern* out);
 
@@ -139,4 +130,87 @@ protected:
                                  const std::function<void(int row, float* out)>& row);
 
     std::shared_ptr<ShapeCarvings> _owned;
+};
+
+// What every kind of profile surface shares, written once: the assignment
+// from any surface, the copy for a carving, the comparison of the common
+// fields and the frame of a record read (the surface as it was again after a
+// failed one). A kind gives sameOwn (its own fields compared) and readBody
+// (its part of the record read and taken). It may say bindsOnClone = false
+// (the owner, not the copy for a carving, sets the copy's region) and
+// assignsPlacement = false (an assignment keeps the pattern's placement), and
+// hook the read: readStarts (before the head is read), readFailed (after the
+// surface is restored) and readEnds (after a read that went through).
+template <class Kind> class ProfileKind : public ProfileSurface {
+public:
+    using ProfileSurface::ProfileSurface;
+    using ProfileSurface::fill;
+    using ProfileSurface::load;
+    using ProfileSurface::save;
+
+    Surface& operator=(const Surface& other) override { return assignFrom<Kind>(other); }
+    Surface* clone(SurfaceCarving* carving) const override { return cloneFor<Kind>(carving, Kind::bindsOnClone); }
+    bool operator==(const Surface& other) const override
+    {
+        const auto* o = dynamic_cast<const Kind*>(&other);
+        if (!o || !Surface::operator==(other))
+            return false;
+        return sameProfiles(*o) && _depth == o->_depth && self().sameOwn(*o) && sameBlob(*o);
+    }
+    bool operator!=(const Surface& other) const override { return !(*this == other); }
+
+    bool load(Fio* fio, bool header, bool detail, int version, int flags) override
+    {
+        Kind& me = self();
+        const Kind before(me);
+        QList<CarvingNode*> taken;
+        auto failed = [&]() {
+            dropTaken(taken, fio);
+            me = before;
+            me.readFailed(before);
+            regionChanged = !pattern->body;
+            return false;
+        };
+        if (header && version == -1) {
+            me.readStarts();
+            bool done = false;
+            if (!readHead(fio, &version, &flags, &done))
+                return failed();
+            if (done)
+                return true;
+        }
+        if (!Surface::load(fio, header, detail, version, flags))
+            return failed();
+        if (detail) {
+            if (!me.readBody(fio, version, flags, &taken))
+                return failed();
+            keepTaken(taken);
+        }
+        me.readEnds();
+        regionChanged = !pattern->body;
+        return true;
+    }
+
+protected:
+    static constexpr bool bindsOnClone = true;
+    static constexpr bool assignsPlacement = true;
+
+    ProfileKind(const ProfileKind&) = default;
+    ProfileKind& operator=(const ProfileKind& other)
+    {
+        ProfileSurface::operator=(other);
+        if (Kind::assignsPlacement) {
+            _patternX = other._patternX;
+            _patternY = other._patternY;
+        }
+        return *this;
+    }
+
+    void readStarts() {}
+    void readFailed(const Kind&) {}
+    void readEnds() {}
+
+private:
+    Kind& self() { return static_cast<Kind&>(*this); }
+    const Kind& self() const { return static_cast<const Kind&>(*this); }
 };

@@ -24,82 +24,16 @@
 #include <memory>
 #include <vector>
 
-RevolveSurface::RevolveSurface() : ProfileSurface(TypeRevolve) {}
-
-RevolveSurface::RevolveSurface(const RevolveSurface& other) : ProfileSurface(other) {}
-
-RevolveSurface::~RevolveSurface() = default;
-
-RevolveSurface& RevolveSurface::operator=(const RevolveSurface& other)
-{
-    if (this == &other)
-        return *this;
-    ProfileSurface::operator=(other);
-    _patternX = other._patternX;
-    _patternY = other._patternY;
-    return *this;
-}
-
-Surface& RevolveSurface::operator=(const Surface& other)
-{
-    return assignFrom<RevolveSurface>(other);
-}
-
-Surface* RevolveSurface::clone(SurfaceCarving* carving) const
-{
-    return cloneFor<RevolveSurface>(carving, true);
-}
-
-bool RevolveSurface::operator==(const Surface& other) const
-{
-    const auto* o = dynamic_cast<const RevolveSurface*>(&other);
-    if (!o || !Surface::operator==(other))
-        return false;
-    return sameProfiles(*o) && _depth == o->_depth && _patternX == o->_patternX && _patternY == o->_patternY &&
-           sameBlob(*o);
-}
+RevolveSurface::RevolveSurface() : ProfileKind(TypeRevolve) {}
 
 bool RevolveSurface::save(Fio* header, Fio* detail) const
 {
     return savePlainPart(header, detail, nullptr);
 }
 
-bool RevolveSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
+bool RevolveSurface::readBody(Fio* fio, int, int flags, QList<CarvingNode*>* taken)
 {
-    const RevolveSurface before(*this);
-    QList<CarvingNode*> taken;
-    auto failed = [&]() {
-        dropTaken(taken, fio);
-        *this = before;
-        regionChanged = !pattern->body;
-        return false;
-    };
-    if (header && version == -1) {
-        bool done = false;
-        if (!readHead(fio, &version, &flags, &done))
-            return failed();
-        if (done)
-            return true;
-    }
-    if (!Surface::load(fio, header, detail, version, flags))
-        return failed();
-    if (detail) {
-        Pattern cached;
-        PlainPart part;
-        part.cached = &cached;
-        if (!readPlainPart(fio, flags, false, &part, &taken))
-            return failed();
-        _depth = part.depth;
-        _patternRise = part.rise;
-        _patternDepth = part.patternDepth;
-        if (part.count > 0)
-            _profiles = part.profiles;
-        if (part.hasPattern)
-            *pattern = cached;
-        keepTaken(taken);
-    }
-    regionChanged = !pattern->body;
-    return true;
+    return readPlainPart(fio, flags, nullptr, taken);
 }
 
 Pattern* RevolveSurface::fill(float, int w, int h, int* x, int* y)

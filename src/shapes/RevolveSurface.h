@@ -4,21 +4,21 @@
 
 #include "shapes/ProfileSurface.h"
 
-class RevolveSurface : public ProfileSurface {
+class RevolveSurface : public ProfileKind<RevolveSurface> {
 public:
     RevolveSurface();
-    RevolveSurface(const RevolveSurface& other);
-    ~RevolveSurface() override;
-    RevolveSurface& operator=(const RevolveSurface& other);
-    Surface& operator=(const Surface& other) override;
+    using ProfileKind::operator=;
 
     using ProfileSurface::fill;
-    using ProfileSurface::load;
     using ProfileSurface::save;
     bool save(Fio* header, Fio* detail) const override;
-    Surface* clone(SurfaceCarving* carving) const override;
-    bool operator==(const Surface& other) const override;
-    bool operator!=(const Surface& other) const override { return !(*this == other); }
     Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
-    bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
+
+private:
+    friend ProfileKind;
+    bool sameOwn(const RevolveSurface& other) const
+    {
+        return _patternX == other._patternX && _patternY == other._patternY;
+    }
+    bool readBody(Fio* fio, int version, int flags, QList<CarvingNode*>* taken);
 };

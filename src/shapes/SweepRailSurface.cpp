@@ -45,49 +45,13 @@ double length(const QPointF& d)
 
 } // namespace
 
-SweepRailSurface::SweepRailSurface() : ProfileSurface(TypeNone) {}
+SweepRailSurface::SweepRailSurface() : ProfileKind(TypeNone) {}
 
-SweepRailSurface::SweepRailSurface(const SweepRailSurface& other)
-    : ProfileSurface(other), _rail(other._rail), _reverseRail(other._reverseRail), _scaleZ(other._scaleZ),
-      _railSpan(other._railSpan), _referenceTop(other._referenceTop)
-{}
-
-SweepRailSurface::~SweepRailSurface() = default;
-
-SweepRailSurface& SweepRailSurface::operator=(const SweepRailSurface& other)
+bool SweepRailSurface::sameOwn(const SweepRailSurface& o) const
 {
-    if (this == &other)
-        return *this;
-    ProfileSurface::operator=(other);
-    _rail = other._rail;
-    _patternX = other._patternX;
-    _patternY = other._patternY;
-    _reverseRail = other._reverseRail;
-    _scaleZ = other._scaleZ;
-    _railSpan = other._railSpan;
-    _referenceTop = other._referenceTop;
-    return *this;
-}
-
-Surface& SweepRailSurface::operator=(const Surface& other)
-{
-    return assignFrom<SweepRailSurface>(other);
-}
-
-Surface* SweepRailSurface::clone(SurfaceCarving* carving) const
-{
-    // The owner sets the region before its next build.
-    return cloneFor<SweepRailSurface>(carving, false);
-}
-
-bool SweepRailSurface::operator==(const Surface& other) const
-{
-    const auto* o = dynamic_cast<const SweepRailSurface*>(&other);
-    if (!o || !Surface::operator==(other))
-        return false;
-    return sameProfiles(*o) && _depth == o->_depth && _rail == o->_rail && _patternX == o->_patternX &&
-           _patternY == o->_patternY && _reverseRail == o->_reverseRail && _scaleZ == o->_scaleZ &&
-           _railSpan == o->_railSpan && _referenceTop == o->_referenceTop && sameBlob(*o);
+    return _rail == o._rail && _patternX == o._patternX && _patternY == o._patternY &&
+           _reverseRail == o._reverseRail && _scaleZ == o._scaleZ && _railSpan == o._railSpan &&
+           _referenceTop == o._referenceTop;
 }
 
 void SweepRailSurface::setSweepMate(SurfaceCarving* mate)
@@ -128,74 +92,50 @@ bool SweepRailSurface::save(Fio* header, Fio* detail) const
     return !_rail || _rail->save(header);
 }
 
-bool SweepRailSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
+bool SweepRailSurface::readBody(Fio* fio, int version, int flags, QList<CarvingNode*>* taken)
 {
-    const SweepRailSurface before(*this);
-    QList<CarvingNode*> taken;
-    auto failed = [&]() {
-        dropTaken(taken, fio);
-        *this = before;
-        regionChanged = !pattern->body;
+    int depth = 0, patternDepth = 0, px = 0, py = 0, n = 0;
+    double rise = 0;
+    unsigned char reverse = 0, scale = 0, span = 0, top = 0;
+    if (!fio->readInt(&depth) || !fio->readFloat(&rise) || !fio->readInt(&patternDepth) || !fio->readInt(&px) ||
+        !fio->readInt(&py) || !fio->readByte(&reverse) || !fio->readByte(&scale))
         return false;
-    };
-    if (header && version == -1) {
-        // A rail made without a type reads as the kind its record names.
-        if (type == TypeNone)
-            type = TypeSweepRail;
-        bool done = false;
-        if (!readHead(fio, &version, &flags, &done))
-            return failed();
-        if (done)
-            return true;
+    if (version >= 4 && !fio->readByte(&span))
+        return false;
+    if (version >= 5 && !fio->readByte(&top))
+        return false;
+    if (!fio->readInt(&n))
+        return false;
+    QList<Carving*> profiles;
+    if (!readCarvings(fio, n, &profiles, taken))
+        return false;
+    Carving* region = readCarving(fio, taken);
+    if (!region)
+        return false;
+    Pattern cached;
+    if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
+        return false;
+    Carving* rail = nullptr;
+    if (!(flags & FlagNoSecondRail)) {
+        rail = readCarving(fio, taken);
+        if (!rail)
+            return false;
     }
-    if (!Surface::load(fio, header, detail, version, flags))
-        return failed();
-    if (detail) {
-        int depth = 0, patternDepth = 0, px = 0, py = 0, n = 0;
-        double rise = 0;
-        unsigned char reverse = 0, scale = 0, span = 0, top = 0;
-        if (!fio->readInt(&depth) || !fio->readFloat(&rise) || !fio->readInt(&patternDepth) || !fio->readInt(&px) ||
-            !fio->readInt(&py) || !fio->readByte(&reverse) || !fio->readByte(&scale))
-            return failed();
-        if (version >= 4 && !fio->readByte(&span))
-            return failed();
-        if (version >= 5 && !fio->readByte(&top))
-            return failed();
-        if (!fio->readInt(&n))
-            return failed();
-        QList<Carving*> profiles;
-        if (!readCarvings(fio, n, &profiles, &taken))
-            return failed();
-        Carving* region = readCarving(fio, &taken);
-        if (!region)
-            return failed();
-        Pattern cached;
-        if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
-            return failed();
-        Carving* rail = nullptr;
-        if (!(flags & FlagNoSecondRail)) {
-            rail = readCarving(fio, &taken);
-            if (!rail)
-                return failed();
-        }
-        _depth = depth;
-        _patternRise = float(rise);
-        _patternDepth = patternDepth;
-        _patternX = px;
-        _patternY = py;
-        _reverseRail = reverse != 0;
-        _scaleZ = scale != 0;
-        _railSpan = span;
-        _referenceTop = top != 0;
-        if (n > 0)
-            _profiles = profiles;
-        if (!(flags & FlagNotBuilt))
-            *pattern = cached;
-        _regionCarv = region->surfaceCarving();
-        _rail = rail;
-        keepTaken(taken);
-    }
-    regionChanged = !pattern->body;
+    _depth = depth;
+    _patternRise = float(rise);
+    _patternDepth = patternDepth;
+    _patternX = px;
+    _patternY = py;
+    _reverseRail = reverse != 0;
+    _scaleZ = scale != 0;
+    _railSpan = span;
+    _referenceTop = top != 0;
+    if (n > 0)
+        _profiles = profiles;
+    if (!(flags & FlagNotBuilt))
+        *pattern = cached;
+    _regionCarv = region->surfaceCarving();
+    _rail = rail;
     return true;
 }
 

@@ -10,23 +10,15 @@
 
 #include <vector>
 
-class SweepRailSurface : public ProfileSurface {
+class SweepRailSurface : public ProfileKind<SweepRailSurface> {
 public:
     SweepRailSurface();
-    SweepRailSurface(const SweepRailSurface& other);
-    ~SweepRailSurface() override;
-    SweepRailSurface& operator=(const SweepRailSurface& other);
-    Surface& operator=(const Surface& other) override;
+    using ProfileKind::operator=;
 
     using ProfileSurface::fill;
-    using ProfileSurface::load;
     using ProfileSurface::save;
     bool save(Fio* header, Fio* detail) const override;
-    Surface* clone(SurfaceCarving* carving) const override;
-    bool operator==(const Surface& other) const override;
-    bool operator!=(const Surface& other) const override { return !(*this == other); }
     Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
-    bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
 
     // RegionSurface: the owning carving names its sweep mate before each build.
     void setSweepMate(SurfaceCarving* mate) override;
@@ -52,4 +44,17 @@ public:
     // 0 the longest rung, 1 the first ("Start Points"), 2 the last ("End Points").
     int _railSpan = 0;
     bool _referenceTop = false;
+
+private:
+    friend ProfileKind;
+    // The owner sets a copy's region before its next build.
+    static constexpr bool bindsOnClone = false;
+    bool sameOwn(const SweepRailSurface& other) const;
+    bool readBody(Fio* fio, int version, int flags, QList<CarvingNode*>* taken);
+    // A rail made without a type reads as the kind its record names.
+    void readStarts()
+    {
+        if (type == TypeNone)
+            type = TypeSweepRail;
+    }
 };

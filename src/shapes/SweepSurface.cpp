@@ -66,25 +66,20 @@ long long ceilDiv(long long a, long long b)
 
 } // namespace
 
-SweepSurface::SweepSurface() : ProfileSurface(TypeSweepCorner) {}
+SweepSurface::SweepSurface() : ProfileKind(TypeSweepCorner) {}
 
 SweepSurface::SweepSurface(const SweepSurface& other)
-    : ProfileSurface(other), _reference(other._reference), _pathReverse(other._pathReverse),
+    : ProfileKind(other), _reference(other._reference), _pathReverse(other._pathReverse),
       _patternRight(other._patternRight), _patternBottom(other._patternBottom), _carvingX(other._carvingX),
       _carvingY(other._carvingY), _sizeFresh(true)
 {}
 
-SweepSurface::~SweepSurface() = default;
-
 SweepSurface& SweepSurface::operator=(const SweepSurface& other)
 {
-    if (this == &other)
-        return *this;
-    ProfileSurface::operator=(other);
+    // All but the freshness of the swept box.
+    ProfileKind::operator=(other);
     _reference = other._reference;
     _pathReverse = other._pathReverse;
-    _patternX = other._patternX;
-    _patternY = other._patternY;
     _patternRight = other._patternRight;
     _patternBottom = other._patternBottom;
     _carvingX = other._carvingX;
@@ -92,25 +87,11 @@ SweepSurface& SweepSurface::operator=(const SweepSurface& other)
     return *this;
 }
 
-Surface& SweepSurface::operator=(const Surface& other)
+bool SweepSurface::sameOwn(const SweepSurface& o) const
 {
-    return assignFrom<SweepSurface>(other);
-}
-
-Surface* SweepSurface::clone(SurfaceCarving* carving) const
-{
-    return cloneFor<SweepSurface>(carving, true);
-}
-
-bool SweepSurface::operator==(const Surface& other) const
-{
-    const auto* o = dynamic_cast<const SweepSurface*>(&other);
-    if (!o || !Surface::operator==(other))
-        return false;
-    return _reference == o->_reference && _pathReverse == o->_pathReverse && sameProfiles(*o) &&
-           _patternX == o->_patternX && _patternY == o->_patternY && _patternRight == o->_patternRight &&
-           _patternBottom == o->_patternBottom && _carvingX == o->_carvingX && _carvingY == o->_carvingY &&
-           _depth == o->_depth && sameBlob(*o);
+    return _reference == o._reference && _pathReverse == o._pathReverse && _patternX == o._patternX &&
+           _patternY == o._patternY && _patternRight == o._patternRight && _patternBottom == o._patternBottom &&
+           _carvingX == o._carvingX && _carvingY == o._carvingY;
 }
 
 void SweepSurface::sweepOrigin(int* x, int* y) const
@@ -192,64 +173,41 @@ bool SweepSurface::save(Fio* header, Fio* detail) const
     return ok;
 }
 
-bool SweepSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
+bool SweepSurface::readBody(Fio* fio, int, int flags, QList<CarvingNode*>* taken)
 {
-    const SweepSurface before(*this);
-    QList<CarvingNode*> taken;
-    auto failed = [&]() {
-        dropTaken(taken, fio);
-        *this = before;
-        _sizeFresh = before._sizeFresh;
-        regionChanged = !pattern->body;
+    double reference = 0, rise = 0;
+    int px = 0, py = 0, right = 0, bottom = 0, cx = 0, cy = 0, depth = 0, patternDepth = 0, reverse = 0,
+        n = 0;
+    if (!fio->readFloat(&reference) || !fio->readInt(&px) || !fio->readInt(&py) || !fio->readInt(&right) ||
+        !fio->readInt(&bottom) || !fio->readInt(&cx) || !fio->readInt(&cy) || !fio->readInt(&depth) ||
+        !fio->readFloat(&rise) || !fio->readInt(&patternDepth) || !fio->readInt(&reverse) ||
+        !fio->readInt(&n))
         return false;
-    };
-    if (header && version == -1) {
-        bool done = false;
-        if (!readHead(fio, &version, &flags, &done))
-            return failed();
-        if (done)
-            return true;
-    }
-    if (!Surface::load(fio, header, detail, version, flags))
-        return failed();
-    if (detail) {
-        double reference = 0, rise = 0;
-        int px = 0, py = 0, right = 0, bottom = 0, cx = 0, cy = 0, depth = 0, patternDepth = 0, reverse = 0,
-            n = 0;
-        if (!fio->readFloat(&reference) || !fio->readInt(&px) || !fio->readInt(&py) || !fio->readInt(&right) ||
-            !fio->readInt(&bottom) || !fio->readInt(&cx) || !fio->readInt(&cy) || !fio->readInt(&depth) ||
-            !fio->readFloat(&rise) || !fio->readInt(&patternDepth) || !fio->readInt(&reverse) ||
-            !fio->readInt(&n))
-            return failed();
-        QList<Carving*> profiles;
-        if (!readCarvings(fio, n, &profiles, &taken))
-            return failed();
-        Carving* region = readCarving(fio, &taken);
-        if (!region)
-            return failed();
-        Pattern cached;
-        if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
-            return failed();
-        _reference = reference;
-        _patternX = px;
-        _patternY = py;
-        _patternRight = right;
-        _patternBottom = bottom;
-        _carvingX = cx;
-        _carvingY = cy;
-        _depth = depth;
-        _patternRise = float(rise);
-        _patternDepth = patternDepth;
-        _pathReverse = reverse != 0;
-        if (n > 0)
-            _profiles = profiles;
-        if (!(flags & FlagNotBuilt))
-            *pattern = cached;
-        _regionCarv = region->surfaceCarving();
-        keepTaken(taken);
-    }
-    _sizeFresh = true;
-    regionChanged = !pattern->body;
+    QList<Carving*> profiles;
+    if (!readCarvings(fio, n, &profiles, taken))
+        return false;
+    Carving* region = readCarving(fio, taken);
+    if (!region)
+        return false;
+    Pattern cached;
+    if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
+        return false;
+    _reference = reference;
+    _patternX = px;
+    _patternY = py;
+    _patternRight = right;
+    _patternBottom = bottom;
+    _carvingX = cx;
+    _carvingY = cy;
+    _depth = depth;
+    _patternRise = float(rise);
+    _patternDepth = patternDepth;
+    _pathReverse = reverse != 0;
+    if (n > 0)
+        _profiles = profiles;
+    if (!(flags & FlagNotBuilt))
+        *pattern = cached;
+    _regionCarv = region->surfaceCarving();
     return true;
 }
 

@@ -10,23 +10,17 @@
 
 class SmPath;
 
-class SweepSurface : public ProfileSurface {
+class SweepSurface : public ProfileKind<SweepSurface> {
 public:
     SweepSurface();
     SweepSurface(const SweepSurface& other);
-    ~SweepSurface() override;
     SweepSurface& operator=(const SweepSurface& other);
-    Surface& operator=(const Surface& other) override;
+    using ProfileKind::operator=;
 
     using ProfileSurface::fill;
-    using ProfileSurface::load;
     using ProfileSurface::save;
     bool save(Fio* header, Fio* detail) const override;
-    Surface* clone(SurfaceCarving* carving) const override;
-    bool operator==(const Surface& other) const override;
-    bool operator!=(const Surface& other) const override { return !(*this == other); }
     Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
-    bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
 
     // Recomputes the swept box (_patternX, _patternY, _patternRight, _patternBottom).
     void getPatternSize();
@@ -60,6 +54,13 @@ protected:
     void followMirrorSource(const Surface& source, int* x, int* y) override;
 
 private:
+    friend ProfileKind;
+    bool sameOwn(const SweepSurface& other) const;
+    bool readBody(Fio* fio, int version, int flags, QList<CarvingNode*>* taken);
+    // A failed read leaves the box as fresh as it was; any other marks it fresh.
+    void readFailed(const SweepSurface& before) { _sizeFresh = before._sizeFresh; }
+    void readEnds() { _sizeFresh = true; }
+
     // The region's outline as the fill follows it (null without one).
     static SmPath* regionPath(Carving* region);
 };
