@@ -313,19 +313,17 @@ long long floorTo(long long v, long long g)
 
 } // namespace
 
-EdgeProfileSurface::EdgeProfileSurface() : Surface(TypeEdgeProfile)
+EdgeProfileSurface::EdgeProfileSurface() : HeightSurface(TypeEdgeProfile)
 {
     itemName = QStringLiteral("Edge Profile");
     _patternDepth = 1;
     regionChanged = true;
 }
 
-EdgeProfileSurface::EdgeProfileSurface(const EdgeProfileSurface& other) : Surface(other), RegionSurface(other)
+EdgeProfileSurface::EdgeProfileSurface(const EdgeProfileSurface& other) : HeightSurface(other)
 {
     copyOwn(other);
 }
-
-EdgeProfileSurface::~EdgeProfileSurface() = default;
 
 void EdgeProfileSurface::copyOwn(const EdgeProfileSurface& other)
 {
@@ -350,23 +348,6 @@ EdgeProfileSurface& EdgeProfileSurface::operator=(const EdgeProfileSurface& othe
     return *this;
 }
 
-Surface& EdgeProfileSurface::operator=(const Surface& other)
-{
-    if (const auto* o = dynamic_cast<const EdgeProfileSurface*>(&other))
-        return *this = *o;
-    Surface::operator=(other);
-    return *this;
-}
-
-Surface* EdgeProfileSurface::clone(SurfaceCarving* carving) const
-{
-    auto* copy = new EdgeProfileSurface(*this);
-    copy->setRegion(carving, true);
-    if (carving)
-        carving->setDirty();
-    return copy;
-}
-
 bool EdgeProfileSurface::operator==(const Surface& other) const
 {
     const auto* o = dynamic_cast<const EdgeProfileSurface*>(&other);
@@ -385,27 +366,9 @@ bool EdgeProfileSurface::operator==(const Surface& other) const
            inset == o->inset && side == o->side;
 }
 
-void EdgeProfileSurface::setPatternRise(float rise)
-{
-    if (pattern && pattern->body)
-        pattern->setRise(rise);
-}
-
 float EdgeProfileSurface::getPatternRise() const
 {
     return pattern && pattern->body ? pattern->body->rise : 0.0f;
-}
-
-void EdgeProfileSurface::placement(int* x, int* y) const
-{
-    *x = placedX;
-    *y = placedY;
-}
-
-void EdgeProfileSurface::setPlacement(int x, int y)
-{
-    placedX = x;
-    placedY = y;
 }
 
 void EdgeProfileSurface::followMirrorSource(const Surface& source, int* x, int* y)

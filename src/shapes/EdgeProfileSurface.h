@@ -4,15 +4,14 @@
 // ledge before it, and a strip cleared at full depth on the other side.
 #pragma once
 
-#include "carving/RegionSurface.h"
-#include "patterns/Surface.h"
+#include "shapes/HeightSurface.h"
 
 #include <QList>
 #include <QPointF>
 
 class Carving;
 
-class EdgeProfileSurface : public Surface, public RegionSurface {
+class EdgeProfileSurface : public HeightSurface<EdgeProfileSurface> {
 public:
     // The most cells a fill's grid may have: about 0.9 GB of working grids at
     // 13 bytes a cell (mask, distances, heights). A region past it gets no
@@ -21,22 +20,18 @@ public:
 
     EdgeProfileSurface();
     EdgeProfileSurface(const EdgeProfileSurface& other);
-    ~EdgeProfileSurface() override;
     EdgeProfileSurface& operator=(const EdgeProfileSurface& other);
-    Surface& operator=(const Surface& other) override;
+    using HeightSurface::operator=;
 
     using Surface::fill;
     using Surface::load;
     using Surface::save;
     bool save(Fio* header, Fio* detail) const override;
     bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
-    Surface* clone(SurfaceCarving* carving) const override;
     bool operator==(const Surface& other) const override;
-    bool operator!=(const Surface& other) const override { return !(*this == other); }
     // upi: the board's units per inch; *x, *y: the region's origin in, the
     // pattern's origin out. The size comes from the carving's region.
     Pattern* fill(float upi, int width, int height, int* x, int* y) override;
-    void setPatternRise(float rise) override;
     float getPatternRise() const override;
 
     // The outline polygon the mitre correction works with (board units):
@@ -45,9 +40,6 @@ public:
     static QList<QPointF> outlinePolygon(Carving* carving);
 
     // RegionSurface
-    void placement(int* x, int* y) const override;
-    void setPlacement(int x, int y) override;
-    bool hasSurfaceHeight() const override { return true; }
     float surfaceHeight() const override { return float(depth); }
     void setSurfaceHeight(float inches) override { depth = double(inches); }
 
@@ -61,10 +53,8 @@ public:
     double inset = 0;
     // 0: the profile runs inside the line; 1: outside.
     int side = 0;
-    // Board units, not saved: where the carving placed the last pattern, and
-    // the region's origin minus the pattern's origin of the last fill.
-    int placedX = 0;
-    int placedY = 0;
+    // Board units, not saved: the region's origin minus the pattern's origin
+    // of the last fill.
     int regionOffsetX = 0;
     int regionOffsetY = 0;
 

@@ -29,7 +29,7 @@ constexpr long long MapReadChunk = 1 << 16;
 
 } // namespace
 
-PuffSurface::PuffSurface() : Surface(TypePuff)
+PuffSurface::PuffSurface() : HeightSurface(TypePuff)
 {
     setItemName(QStringLiteral("Unknown"), true);
     _patternDepth = 1;
@@ -77,35 +77,12 @@ PuffSurface& PuffSurface::operator=(const PuffSurface& other)
     return *this;
 }
 
-Surface& PuffSurface::operator=(const Surface& other)
-{
-    if (const auto* o = dynamic_cast<const PuffSurface*>(&other))
-        return *this = *o;
-    Surface::operator=(other);
-    return *this;
-}
-
-Surface* PuffSurface::clone(SurfaceCarving* carving) const
-{
-    auto* copy = new PuffSurface(*this);
-    copy->setRegion(carving, true);
-    if (carving)
-        carving->setDirty();
-    return copy;
-}
-
 bool PuffSurface::operator==(const Surface& other) const
 {
     const auto* o = dynamic_cast<const PuffSurface*>(&other);
     if (!o || !Surface::operator==(other))
         return false;
     return mode == o->mode && height == o->height && angle == o->angle;
-}
-
-void PuffSurface::setPatternRise(float rise)
-{
-    if (pattern && pattern->body)
-        pattern->setRise(rise);
 }
 
 float PuffSurface::getPatternRise() const
@@ -124,18 +101,6 @@ void PuffSurface::setRegion(SurfaceCarving* carving, bool keep)
         patternWidth = int(w);
         patternHeight = int(h);
     }
-}
-
-void PuffSurface::placement(int* x, int* y) const
-{
-    *x = placedX;
-    *y = placedY;
-}
-
-void PuffSurface::setPlacement(int x, int y)
-{
-    placedX = x;
-    placedY = y;
 }
 
 int PuffSurface::depthUnits(float h, float resolution)

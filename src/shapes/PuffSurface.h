@@ -5,15 +5,14 @@
 // Curve) on an unchanged region does not measure it again.
 #pragma once
 
-#include "carving/RegionSurface.h"
-#include "patterns/Surface.h"
+#include "shapes/HeightSurface.h"
 #include "shapes/Puffer.h"
 
 #include <QString>
 
 #include <memory>
 
-class PuffSurface : public Surface, public RegionSurface {
+class PuffSurface : public HeightSurface<PuffSurface> {
 public:
     enum Mode { Flat = 0, Bevel = 1, Curve = 2, Bubble = 3 };
     // The most cells a cached map may have (a read map past it is refused):
@@ -24,20 +23,17 @@ public:
     PuffSurface(const PuffSurface& other);
     ~PuffSurface() override;
     PuffSurface& operator=(const PuffSurface& other);
-    Surface& operator=(const Surface& other) override;
+    using HeightSurface::operator=;
 
     using Surface::fill;
     using Surface::load;
     using Surface::save;
     bool save(Fio* header, Fio* detail) const override;
     bool load(Fio* fio, bool header, bool detail, int version, int flags) override;
-    Surface* clone(SurfaceCarving* carving) const override;
     bool operator==(const Surface& other) const override;
-    bool operator!=(const Surface& other) const override { return !(*this == other); }
     // resolution: the board's units per inch; *x, *y: the carving's pattern
     // origin in, the puff pattern's origin out.
     Pattern* fill(float resolution, int width, int height, int* x, int* y) override;
-    void setPatternRise(float rise) override;
     float getPatternRise() const override;
     void setRegion(SurfaceCarving* carving, bool keep) override;
 
@@ -53,9 +49,6 @@ public:
     static QString regionKey(const Pattern& padded);
 
     // RegionSurface
-    void placement(int* x, int* y) const override;
-    void setPlacement(int x, int y) override;
-    bool hasSurfaceHeight() const override { return true; }
     float surfaceHeight() const override { return height; }
     void setSurfaceHeight(float inches) override { height = inches; }
 
@@ -71,8 +64,6 @@ public:
     int mapWidth = 0;
     int mapHeight = 0;
     float mapMaxDistance = 0;
-    int placedX = 0;
-    int placedY = 0;
     int mapSubsample = 1;
     // The digest of the outline the map was last found or made for (not
     // stored): the same outline again finds the map without rastering its
