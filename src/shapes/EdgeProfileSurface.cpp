@@ -408,29 +408,9 @@ bool EdgeProfileSurface::save(Fio* header, Fio* detail) const
 
 bool EdgeProfileSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
 {
-    if (header && version == -1) {
-        const int v = fio->readVerifyMagic(RecordMagic, RecordVersion);
-        if (v == 0)
-            return false;
-        void* known = nullptr;
-        if (!fio->readTag(RecordMagic, &known))
-            return false;
-        if (known) {
-            *this = *static_cast<Surface*>(known);
-            regionChanged = true;
-            return true;
-        }
-        unsigned int storedFlags = 0;
-        unsigned char storedType = 0;
-        if (v < 2 || !fio->readInt(&storedFlags) || !fio->readByte(&storedType))
-            return false;
-        if (storedType != TypeEdgeProfile) {
-            fio->setError(QString::fromLatin1(Fio::corruptedText()));
-            return false;
-        }
-        version = v;
-        flags = int(storedFlags);
-    }
+    bool known = false;
+    if (!readHead(fio, header, TypeEdgeProfile, &version, &flags, &known) || known)
+        return known;
     // A damaged part leaves the surface as it was.
     const EdgeProfileSurface before(*this);
     if (!Surface::load(fio, header, detail, version, flags))
@@ -458,7 +438,7 @@ bool EdgeProfileSurface::load(Fio* fio, bool header, bool detail, int version, i
             inset = 0;
         }
     }
-    regionChanged = true;
+    markRefill();
     return true;
 }
 

@@ -62,5 +62,8 @@ protected:
     void followMirrorSource(const Surface& source, int* x, int* y) override;
 
 private:
+    friend HeightSurface;
+    // A read edge profile always asks for a fill.
+    void markRefill() { regionChanged = true; }
     void copyOwn(const EdgeProfileSurface& other);
 };

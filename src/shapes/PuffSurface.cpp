@@ -310,29 +310,9 @@ bool PuffSurface::save(Fio* header, Fio* detail) const
 
 bool PuffSurface::load(Fio* fio, bool header, bool detail, int version, int flags)
 {
-    if (header && version == -1) {
-        const int v = fio->readVerifyMagic(RecordMagic, RecordVersion);
-        if (v == 0)
-            return false;
-        void* known = nullptr;
-        if (!fio->readTag(RecordMagic, &known))
-            return false;
-        if (known) {
-            *this = *static_cast<Surface*>(known);
-            regionChanged = !(pattern && pattern->body && pattern->body->grid);
-            return true;
-        }
-        unsigned int storedFlags = 0;
-        unsigned char storedType = 0;
-        if (v < 2 || !fio->readInt(&storedFlags) || !fio->readByte(&storedType))
-            return false;
-        if (storedType != TypePuff) {
-            fio->setError(QString::fromLatin1(Fio::corruptedText()));
-            return false;
-        }
-        version = v;
-        flags = int(storedFlags);
-    }
+    bool known = false;
+    if (!readHead(fio, header, TypePuff, &version, &flags, &known) || known)
+        return known;
     // A damaged part leaves the surface as it was: the copy is put back
     // whole, past the equality shortcut of the assignment.
     const PuffSurface before(*this);
@@ -392,6 +372,6 @@ bool PuffSurface::load(Fio* fio, bool header, bool detail, int version, int flag
         mapWindow = Puffer::MapWindow();
         mapSmooth = mode == Bubble;
     }
-    regionChanged = !(pattern && pattern->body && pattern->body->grid);
+    markRefill();
     return true;
 }

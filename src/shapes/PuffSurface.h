@@ -79,6 +79,9 @@ public:
     int lastSweeps = 0;
 
 private:
+    friend HeightSurface;
+    // A read pattern with its grid needs no fill.
+    void markRefill() { regionChanged = !(pattern && pattern->body && pattern->body->grid); }
     void copyOwn(const PuffSurface& other);
     std::unique_ptr<float[]> map;
     // Whether the cached map is the smooth one (a Bubble's); a plain map is
