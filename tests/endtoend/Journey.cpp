@@ -196,7 +196,9 @@ std::vector<Journey::Step> Journey::_steps() const
             {"V-carved text", &Journey::vCarvedText},
             {"warped text", &Journey::warpedText},
             {"rounded text", &Journey::roundedText},
+            {"flat texts show", &Journey::flatTextsShow},
             {"basic library pattern", &Journey::basicLibraryPattern},
+            {"star cut out with tabs", &Journey::starCutOutWithTabs},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"share the project", &Journey::shareTheProject},
@@ -1211,6 +1213,9 @@ QString Journey::circleCutOutWithTabs()
         return failed;
     if (QString failed = _cutPath(QStringLiteral("the new circle")); !failed.isEmpty())
         return failed;
+    // Where the user drew it: the G-code's cut-out is judged against it.
+    if (QString failed = _factOfSelection(QStringLiteral("cutout-circle")); !failed.isEmpty())
+        return failed;
     // A new cut path gets its holding tabs spread along it; the tab tool
     // shows them.
     if (!m_ui.press(QStringLiteral("Edit Tabs")))
@@ -1418,6 +1423,64 @@ QString Journey::roundedText()
     return {};
 }
 
+// Two texts of the dialog's first settings (Raster, Flat): each shows in the
+// board view as the carving it is, not as specks, the second as the first.
+QString Journey::flatTextsShow()
+{
+    const QRect cell = _area(1, 1);
+    const QList<std::pair<QString, QPoint>> texts = {
+        {QStringLiteral("PINE"), cell.topLeft() + QPoint(cell.width() / 6, cell.height() / 6)},
+        {QStringLiteral("ASH"), cell.bottomRight() - QPoint(cell.width() / 3, cell.height() / 6)}};
+    QStringList seen;
+    for (const auto& [word, at] : texts) {
+        // The view's pixels round the place, before and after.
+        const QRect around(at - QPoint(20, 40), QSize(cell.width() / 2 + 40, 80));
+        auto grab = [this, around] {
+            QWidget* view = _boardView();
+            const QPoint origin = view->mapToGlobal(around.topLeft());
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, origin.x(), origin.y(), around.width(), around.height())
+                .toImage();
+        };
+        const QImage before = grab();
+        QString failed = _placeText(word, at, QStringLiteral("flat-text-dialog"), [this](QWidget* dialog) -> QString {
+            auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+            if (!mode)
+                return QStringLiteral("the text dialog has no route mode");
+            if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
+                return QStringLiteral("route mode: ") + failed;
+            Ui::settle(300);
+            auto* shape = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
+            if (!shape)
+                return QStringLiteral("a raster text shows no Shape");
+            if (QString failed = _chooseInCombo(shape, QStringLiteral("Flat")); !failed.isEmpty())
+                return QStringLiteral("shape: ") + failed;
+            return {};
+        });
+        if (!failed.isEmpty())
+            return failed;
+        // Not selected, so that only the carving itself shows.
+        Ui::click(_boardView(), m_board.topLeft() + QPoint(6, 6));
+        Ui::settle(3000);
+        const QImage after = grab();
+        int changed = 0;
+        for (int y = 0; y < before.height() && y < after.height(); ++y)
+            for (int x = 0; x < before.width() && x < after.width(); ++x) {
+                const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60)
+                    ++changed;
+            }
+        m_ui.screenshot(QStringLiteral("flat-text-") + word);
+        seen << QStringLiteral("%1 %2").arg(word).arg(changed);
+        // A text of four letters at its first size covers far more of the
+        // wood than a few specks.
+        if (changed < 150)
+            return QStringLiteral("the text \"%1\" hardly shows in the view (%2 pixels changed)").arg(word).arg(changed);
+    }
+    _fact(QStringLiteral("flat-texts"), seen.join(QStringLiteral(", ")));
+    return {};
+}
+
 QString Journey::warpedText()
 {
     // The new text, still selected, opens in the envelope editor, which
@@ -1529,28 +1592,94 @@ QString Journey::_clickLibraryRow(const QString& text, bool open)
 
 QString Journey::basicLibraryPattern()
 {
+    return _dropFromLibrary(QStringLiteral("Five Point Star"), _area(1, 1).center());
+}
+
+QString Journey::_dropFromLibrary(const QString& name, const QPoint& at)
+{
     // Counted first: the carving list shares the dock with the library.
     const int before = int(_carvingList().size());
     if (QString failed = _openDockTab(QStringLiteral("Libraries")); !failed.isEmpty())
         return failed;
     Ui::settle(500);
-    for (const char* folder : {"Basic", "Stars"})
-        if (QString failed = _clickLibraryRow(QString::fromLatin1(folder), true); !failed.isEmpty())
-            return failed;
-    if (QString failed = _clickLibraryRow(QStringLiteral("Five Point Star"), false); !failed.isEmpty())
+    // The folders opened once stay open.
+    QTreeWidget* shownIn = nullptr;
+    if (!_libraryRow(&shownIn, name))
+        for (const char* folder : {"Basic", "Stars"})
+            if (QString failed = _clickLibraryRow(QString::fromLatin1(folder), true); !failed.isEmpty())
+                return failed;
+    if (QString failed = _clickLibraryRow(name, false); !failed.isEmpty())
         return failed;
     m_ui.screenshot(QStringLiteral("library-pattern-chosen"));
     // Dragged from the library onto the board.
     QTreeWidget* tree = nullptr;
-    QTreeWidgetItem* row = _libraryRow(&tree, QStringLiteral("Five Point Star"));
+    QTreeWidgetItem* row = _libraryRow(&tree, name);
     if (!row)
         return QStringLiteral("the chosen pattern's row went away");
     const QPoint from = tree->viewport()->mapToGlobal(tree->visualItemRect(row).center());
-    const QPoint to = _boardView()->mapToGlobal(_area(1, 1).center());
+    const QPoint to = _boardView()->mapToGlobal(at);
     if (QString failed = Ui::pointerDrag(from, to); !failed.isEmpty())
         return failed;
     Ui::settle(1000);
     return _waitForNewCarving(before, QStringLiteral("pattern"));
+}
+
+// The star from the library is cut out of the board: "Carving Cutout" traces
+// its relief, grows the outline by a clearance and cuts that through the
+// board, held by tabs.
+QString Journey::starCutOutWithTabs()
+{
+    // A star of its own in the free corner of the star's cell (the one in
+    // the middle goes on to be sliced), chosen as it lands.
+    const QRect cell = _area(1, 1);
+    if (QString failed = _dropFromLibrary(QStringLiteral("Five Point Star"),
+                                          cell.topRight() + QPoint(-cell.width() / 5, cell.height() / 5));
+        !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::settle(300);
+    if (QString failed = _factOfSelection(QStringLiteral("cutout-star")); !failed.isEmpty())
+        return failed;
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    const int before = int(_carvingList().size());
+    QString message;
+    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("star-cutout-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            message += l->text() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
+    if (!m_ui.press(QStringLiteral("Carving Cutout")))
+        return QStringLiteral("no enabled \"Carving Cutout\" for the star");
+    // The outline and its eight tab lines.
+    if (QString failed = _waitForNewCarving(before + 8, QStringLiteral("cut-out")); !failed.isEmpty())
+        return message.isEmpty() ? failed : failed + QStringLiteral(" (it said: ") + message + QLatin1Char(')');
+    Ui::settle(2000);
+    if (!message.isEmpty())
+        return QStringLiteral("the cut-out said: ") + message;
+    m_ui.screenshot(QStringLiteral("star-cutout"));
+    return {};
+}
+
+QString Journey::_factOfSelection(const QString& key)
+{
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    Carving* chosen = selectedProfile(view).carving;
+    if (!board || !chosen || board->unitsPerInch() <= 0)
+        return QStringLiteral("nothing is selected for the %1").arg(key);
+    double x = 0, y = 0, w = 0, h = 0;
+    chosen->dimensions(&x, &y, &w, &h);
+    const double u = board->unitsPerInch();
+    _fact(key, QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(x / u, 0, 'f', 4)
+                   .arg(y / u, 0, 'f', 4)
+                   .arg((x + w) / u, 0, 'f', 4)
+                   .arg((y + h) / u, 0, 'f', 4)
+                   .arg(board->faceDepth(0) / u, 0, 'f', 4));
+    return {};
 }
 
 // The Libraries tab's Store page: "oak" finds the stand-in's Oak leaf; a
@@ -2329,12 +2458,23 @@ QString Journey::openSaved()
         m_ui.screenshot(QStringLiteral("open-file"));
         _fillFileDialog(dialog, path);
     });
+    // The board opens as it was saved, without a word: the compile said
+    // nothing of its depths, and neither may the reading.
+    QString message;
+    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
+        m_ui.screenshot(QStringLiteral("open-message"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            message += l->text() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
     // The start screen's "Open Board" picture button.
     if (!m_ui.press(QStringLiteral("open")))
         return QStringLiteral("the start screen shows no \"Open Board\"");
     if (!Ui::waitFor([&] { return *file && _boardView(); }, 60000))
         return *file ? QStringLiteral("no board view after opening") : QStringLiteral("no file dialog to open from");
     Ui::settle(1500);
+    if (!message.isEmpty())
+        return QStringLiteral("opening the saved board said: ") + message.simplified();
     return {};
 }
 

@@ -64,11 +64,15 @@ private:
     QString vCarvedText();
     QString warpedText();
     QString roundedText();
+    QString flatTextsShow();
     // Places `word` with the text tool at `at` (board view coordinates), the
     // dialog's other fields set by `choose` (a problem, or empty).
     QString _placeText(const QString& word, const QPoint& at, const QString& shot,
                        const std::function<QString(QWidget*)>& choose);
     QString basicLibraryPattern();
+    QString starCutOutWithTabs();
+    // Drags the library's pattern of that name onto the board view at `at`.
+    QString _dropFromLibrary(const QString& name, const QPoint& at);
     QString compileGCode();
     QString save();
     QString sliceToLayers();
@@ -159,6 +163,9 @@ private:
     // The carving list's rows (its leaves), as the list shows them.
     QStringList _carvingList();
     QString _waitForNewCarving(int before, const QString& what);
+    // Records the selected carving's extent and the board's thickness, in
+    // inches, as the fact `key`: "x0 y0 x1 y1 thickness".
+    QString _factOfSelection(const QString& key);
     // Runs "Edge Profile" on the selection; `act` works the dialog.
     QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
     QString _runPuff(const std::function<QString(QWidget*)>& act);

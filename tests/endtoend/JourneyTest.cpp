@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -155,6 +157,107 @@ QStringList factsLine(const QString& facts, const QString& name)
     return {};
 }
 
+// One feed move's end point, inches, in the program's order.
+struct Feed {
+    double x, y, z;
+    bool rapid;
+};
+
+std::vector<Feed> movesOf(const rs274::RsRun& rs)
+{
+    std::vector<Feed> out;
+    for (const rs274::Canon& c : rs.calls) {
+        if (c.name == QLatin1String("STRAIGHT_FEED") && c.args.size() >= 3)
+            out.push_back({c.args[0], c.args[1], c.args[2], false});
+        else if (c.name == QLatin1String("STRAIGHT_TRAVERSE") && c.args.size() >= 3)
+            out.push_back({c.args[0], c.args[1], c.args[2], true});
+        // An arc's end: first and second axis, then the centre, the turn and z.
+        else if (c.name == QLatin1String("ARC_FEED") && c.args.size() >= 6)
+            out.push_back({c.args[0], c.args[1], c.args[5], false});
+    }
+    return out;
+}
+
+// What the G-code does around one cut-out of the design: a figure whose
+// extent the journey noted (board inches, "x0 y0 x1 y1 thickness"; the
+// G-code's y runs the other way across the 8 in board). It must be cut
+// through the board all round the figure, within the cut-out's clearance,
+// and held by tabs: stretches of the through cut where the bit rises to a
+// tab's top (an eighth of an inch at most above the bottom) and goes down
+// again within a short run.
+struct CutOutSeen {
+    int through = 0;
+    bool allRound = false;
+    double farthest = 0; // of the through moves beyond the figure's extent, inches
+    int tabs = 0;        // tab stretches, those closer than 0.15 in to another counted once
+};
+
+CutOutSeen cutOutIn(const std::vector<Feed>& moves, const QString& fact)
+{
+    CutOutSeen seen;
+    const QStringList f = fact.split(QLatin1Char(' '));
+    if (f.size() != 5)
+        return seen;
+    const double x0 = f[0].toDouble(), x1 = f[2].toDouble();
+    const double y0 = 8 - f[3].toDouble(), y1 = 8 - f[1].toDouble(), t = f[4].toDouble();
+    // Anything within an inch of the figure belongs to it.
+    const double near = 1.0;
+    auto around = [&](const Feed& m) {
+        return !m.rapid && m.x >= x0 - near && m.x <= x1 + near && m.y >= y0 - near && m.y <= y1 + near;
+    };
+    auto through = [t](const Feed& m) { return m.z <= -t + 1e-3; };
+    double lx = 1e9, hx = -1e9, ly = 1e9, hy = -1e9;
+    for (const Feed& m : moves)
+        if (around(m) && through(m)) {
+            ++seen.through;
+            lx = std::min(lx, m.x);
+            hx = std::max(hx, m.x);
+            ly = std::min(ly, m.y);
+            hy = std::max(hy, m.y);
+            const double dx = std::max({x0 - m.x, m.x - x1, 0.0}), dy = std::max({y0 - m.y, m.y - y1, 0.0});
+            seen.farthest = std::max(seen.farthest, std::hypot(dx, dy));
+        }
+    // A cut path runs on the figure's own outline, a cut-out round it: each
+    // reaches every side of the figure's extent.
+    const double side = 0.1;
+    seen.allRound = seen.through > 0 && lx < x0 + side && hx > x1 - side && ly < y0 + side && hy > y1 - side;
+    // Tab stretches: through, up to a tab's top, through again.
+    std::vector<std::pair<double, double>> tops;
+    int state = 0;
+    double run = 0;
+    Feed top{}, last{};
+    for (const Feed& m : moves) {
+        if (!around(m)) {
+            state = 0;
+        } else if (state == 0) {
+            state = through(m) ? 1 : 0;
+        } else if (state == 1) {
+            // A wedge tab ramps up to its top: the ramp's moves keep the watch.
+            if (m.z >= -t + 0.05 && m.z <= -t + 0.25) {
+                state = 2;
+                run = 0;
+                top = m;
+            } else if (m.z > -t + 0.25) {
+                state = 0;
+            }
+        } else {
+            run += std::hypot(m.x - last.x, m.y - last.y);
+            if (through(m)) {
+                if (run <= 0.4 && std::none_of(tops.begin(), tops.end(), [&](const auto& p) {
+                        return std::hypot(p.first - top.x, p.second - top.y) < 0.15;
+                    }))
+                    tops.emplace_back(top.x, top.y);
+                state = 1;
+            } else if (m.z > -t + 0.25 || run > 0.4) {
+                state = 0;
+            }
+        }
+        last = m;
+    }
+    seen.tabs = int(tops.size());
+    return seen;
+}
+
 } // namespace
 
 TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
@@ -222,6 +325,21 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_GT(wider, -0.6);
     EXPECT_LT(wider, 0.6);
     EXPECT_EQ(design.facts.value(QStringLiteral("svg-transforms-carvings")), QStringLiteral("5"));
+    // Both cut-outs go through the board with their tabs: the drawn circle's
+    // cut path and the library star's carving cut-out (its clearance is
+    // 1.5 x the widest bit + 0.15 in, a little over a third of an inch here).
+    const std::vector<Feed> feeds = movesOf(rs);
+    for (const char* key : {"cutout-circle", "cutout-star"}) {
+        const QString fact = design.facts.value(QString::fromLatin1(key));
+        ASSERT_FALSE(fact.isEmpty()) << key;
+        const CutOutSeen seen = cutOutIn(feeds, fact);
+        EXPECT_GT(seen.through, 0) << key << ": nothing cut through the board";
+        EXPECT_TRUE(seen.allRound) << key << ": not cut through all round";
+        EXPECT_LT(seen.farthest, 0.6) << key << ": cut through " << seen.farthest << " in from the figure";
+        EXPECT_GE(seen.tabs, 2) << key << ": no tabs hold it";
+        std::cout << key << ": " << seen.through << " moves through the board, the farthest " << seen.farthest
+                  << " in from the figure, " << seen.tabs << " tab stretches\n";
+    }
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
     // The demo account's AI credits, as the stand-in keeps them.
     EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));
