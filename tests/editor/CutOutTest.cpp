@@ -37,6 +37,15 @@ QList<Carving*> carvingsOf(Board* b)
     return out;
 }
 
+// The region a cut-out of the relief made, or null.
+Carving* cutOutOf(Board* b, const Carving* relief)
+{
+    for (Carving* c : carvingsOf(b))
+        if (c != relief && c->region)
+            return c;
+    return nullptr;
+}
+
 QRectF extentOf(Carving* c)
 {
     double x = 0, y = 0, w = 0, h = 0;
@@ -203,10 +212,7 @@ TEST_F(CutOut, TheCutOutGoesThroughTheBoardWithABitThatReaches)
     ASSERT_LT(own->maxDepth(), 0.75f);
     board->setPatternBit(own, false);
     view.carvingCutout();
-    Carving* outline = nullptr;
-    for (Carving* c : carvingsOf(board))
-        if (c != relief && c->region)
-            outline = c;
+    Carving* outline = cutOutOf(board, relief);
     ASSERT_NE(outline, nullptr);
     Cut* cut = outline->currentCut;
     ASSERT_NE(cut, nullptr);
@@ -238,10 +244,7 @@ TEST_F(CutOut, TheRoughingBitOfTheNewerMachinesReachesThroughToo)
     board->setPatternBit(own, false);
     board->setRoughBit(own, false);
     view.carvingCutout();
-    Carving* outline = nullptr;
-    for (Carving* c : carvingsOf(board))
-        if (c != relief && c->region)
-            outline = c;
+    Carving* outline = cutOutOf(board, relief);
     ASSERT_NE(outline, nullptr);
     EXPECT_TRUE(outline->currentCut->validateMaxDepth());
     ASSERT_NE(board->roughBit(), nullptr);
@@ -262,10 +265,7 @@ TEST_F(CutOut, ABoardNoBitReachesThroughIsSaid)
     board->setPatternBit(BitManager::getInstance()->getBit(Bit::Carve, 0.0625f, 0.0625f, 0.0f), false);
     ASSERT_TRUE(board->resize(Board::Inches, 128, 1536, 1024, 2 * 128, false));
     view.carvingCutout();
-    Carving* outline = nullptr;
-    for (Carving* c : carvingsOf(board))
-        if (c != relief && c->region)
-            outline = c;
+    Carving* outline = cutOutOf(board, relief);
     ASSERT_NE(outline, nullptr);
     EXPECT_DOUBLE_EQ(double(outline->currentCut->depth), 257);
     ASSERT_EQ(host.messages.size(), 1);
@@ -284,10 +284,7 @@ TEST_F(CutOut, ACornerTheOffsetRepeatsIsTakenOut)
 {
     offset.repeatCorner = true;
     view.carvingCutout();
-    Carving* outline = nullptr;
-    for (Carving* c : carvingsOf(board))
-        if (c != relief && c->region)
-            outline = c;
+    Carving* outline = cutOutOf(board, relief);
     ASSERT_NE(outline, nullptr);
     const QList<Vertex*> corners = outlinePoints(outline);
     EXPECT_EQ(corners.size(), 4);

@@ -1388,20 +1388,7 @@ QString Journey::roundedText()
     const QRect cell = _area(1, 1);
     QString failed = _placeText(
         QStringLiteral("ELM"), cell.topLeft() + QPoint(cell.width() / 8, cell.height() / 8),
-        QStringLiteral("rounded-text-dialog"), [this](QWidget* dialog) -> QString {
-            auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
-            if (!mode)
-                return QStringLiteral("the text dialog has no route mode");
-            if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
-                return QStringLiteral("route mode: ") + failed;
-            Ui::settle(300);
-            auto* shape = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
-            if (!shape)
-                return QStringLiteral("a raster text shows no Shape");
-            if (QString failed = _chooseInCombo(shape, QStringLiteral("Rounded")); !failed.isEmpty())
-                return QStringLiteral("shape: ") + failed;
-            return {};
-        });
+        QStringLiteral("rounded-text-dialog"), [this](QWidget* dialog) { return _rasterTextShape(dialog, QStringLiteral("Rounded")); });
     if (!failed.isEmpty())
         return failed;
     Ui::settle(2000);
@@ -1420,6 +1407,22 @@ QString Journey::roundedText()
     Ui::key(_boardView(), Qt::Key_Delete);
     if (!Ui::waitFor([&] { return int(_carvingList().size()) < with; }, 5000))
         return QStringLiteral("Delete left the rounded text on the board");
+    return {};
+}
+
+QString Journey::_rasterTextShape(QWidget* dialog, const QString& shape)
+{
+    auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+    if (!mode)
+        return QStringLiteral("the text dialog has no route mode");
+    if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
+        return QStringLiteral("route mode: ") + failed;
+    Ui::settle(300);
+    auto* shapes = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
+    if (!shapes)
+        return QStringLiteral("a raster text shows no Shape");
+    if (QString failed = _chooseInCombo(shapes, shape); !failed.isEmpty())
+        return QStringLiteral("shape: ") + failed;
     return {};
 }
 
@@ -1443,20 +1446,7 @@ QString Journey::flatTextsShow()
                 .toImage();
         };
         const QImage before = grab();
-        QString failed = _placeText(word, at, QStringLiteral("flat-text-dialog"), [this](QWidget* dialog) -> QString {
-            auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
-            if (!mode)
-                return QStringLiteral("the text dialog has no route mode");
-            if (QString failed = _chooseInCombo(mode, QStringLiteral("Raster")); !failed.isEmpty())
-                return QStringLiteral("route mode: ") + failed;
-            Ui::settle(300);
-            auto* shape = Ui::child<QComboBox>(dialog, QStringLiteral("shapeComboBox"));
-            if (!shape)
-                return QStringLiteral("a raster text shows no Shape");
-            if (QString failed = _chooseInCombo(shape, QStringLiteral("Flat")); !failed.isEmpty())
-                return QStringLiteral("shape: ") + failed;
-            return {};
-        });
+        QString failed = _placeText(word, at, QStringLiteral("flat-text-dialog"), [this](QWidget* dialog) { return _rasterTextShape(dialog, QStringLiteral("Flat")); });
         if (!failed.isEmpty())
             return failed;
         // Not selected, so that only the carving itself shows.

@@ -65,6 +65,8 @@ private:
     QString warpedText();
     QString roundedText();
     QString flatTextsShow();
+    // In the text dialog: the Raster route mode with that shape.
+    QString _rasterTextShape(QWidget* dialog, const QString& shape);
     // Places `word` with the text tool at `at` (board view coordinates), the
     // dialog's other fields set by `choose` (a problem, or empty).
     QString _placeText(const QString& word, const QPoint& at, const QString& shot,
