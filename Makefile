@@ -1,5 +1,6 @@
-# make run   install what is missing, build, start the program in a private profile
-#            against the local stand-in of the web services (see README)
+# make run   install what is missing, build the program, its data and the stand-in
+#            (not the tests), start the program in a private profile against the
+#            local stand-in of the web services (see README)
 # make test  install what is missing, build, run every test
 # make package  build, then the Debian package build/hobbelstane_VERSION_ARCH.deb
 #            (cpack -G DEB; see README)
@@ -83,7 +84,9 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-run: build
+# The program, its data and the stand-in only: the tests build in make test.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target hb-run
 	@exec $(BUILD_DIR)/src/app/hb-run --profile $(CURDIR)/$(BUILD_DIR)/run-profile
 
 package: build

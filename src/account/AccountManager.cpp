@@ -293,6 +293,8 @@ bool AccountManager::requestToken(bool signingIn)
         const QString cid = reply.value(QStringLiteral("cid")).toString();
         if (!cid.isEmpty() && cid != m_cid)
             adoptComputerId(cid);
+        if (signingIn)
+            m_name = reply.value(QStringLiteral("name")).toString();
         if (signingIn && typed.size() == 2)
             saveLogin(typed, false);
         if (signingIn) {
@@ -454,6 +456,19 @@ QString AccountManager::_silentGoogleIdToken()
 bool AccountManager::googleSignInAvailable() const
 {
     return GoogleSignIn::configured();
+}
+
+void AccountManager::signOut()
+{
+    storeToken(QString());
+    writeSecret(RefreshName, QString());
+    m_requestToken.clear();
+    m_requestCid.clear();
+    m_typedLogin.clear();
+    m_name.clear();
+    m_signedIn = false;
+    m_needsSignIn = true;
+    _setStatus(QIcon(QStringLiteral(":/Account")), QStringLiteral("Signed out"), m_loginIcon);
 }
 
 bool AccountManager::signInWithStored()

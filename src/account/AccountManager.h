@@ -59,6 +59,12 @@ public:
     void saveLogin(const QStringList& login, bool temporary);
     bool needsSignIn() const { return m_needsSignIn; }
     QString computerId() const { return m_cid; }
+    // The signed-in account's name as the service gave it with the token
+    // (empty when it gives none).
+    QString accountName() const { return m_name; }
+    // Ends the sign-in: the account and refresh tokens are dropped, the
+    // e-mail stays for the sign-in form.
+    void signOut();
     QString statusText() const { return m_statusText; }
     GoogleSignIn* googleSignIn() const { return m_google; }
 
@@ -124,6 +130,7 @@ private:
     QString m_token;
     QString m_idToken;
     QString m_statusText;
+    QString m_name;
     bool m_signedIn = false;
     bool m_needsSignIn = false;
     bool m_busy = false;

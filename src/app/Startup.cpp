@@ -36,6 +36,7 @@
 #include "web/NetworkManager.h"
 #include "web/dialogs/DownloadManager.h"
 #include "widgets/Cursors.h"
+#include "widgets/FileDialogFit.h"
 #include "widgets/HbTheme.h"
 #include "widgets/Splash.h"
 
@@ -228,8 +229,9 @@ int run(int argc, char** argv, const Options& options)
     splash->show();
     QCoreApplication::processEvents();
 
-    // 8: the application style.
+    // 8: the application style, and file dialogs that fit their columns.
     installStyle();
+    FileDialogFit::install();
 
     // 9, 10: the data folder and the crash marker.
     if (!DataFolder::enterDataFolder(QCoreApplication::applicationDirPath())) {

@@ -98,10 +98,8 @@ QString logFilePath()
 void initUtil()
 {
     std::srand(unsigned(std::time(nullptr)));
-    // The user's own rules turn debug categories on before the first line.
-    const QString rules = TykSettings().value(QLatin1String(logRulesKey)).toString();
-    if (!rules.isEmpty())
-        applyLogRules(rules);
+    // Debug lines off, then the user's own rules, before the first line.
+    applyLogRules(TykSettings().value(QLatin1String(logRulesKey)).toString());
     const QString lib = TykSettings::libraryDir();
     if (s_toolRun) {
         s_logPath = lib + QStringLiteral("/hblog_tool.txt");

@@ -82,7 +82,7 @@ const Row kRows[] = {
         {83, "Fennimold too old", "Your installed Fennimold (Version %1) is too old to work with Plankwise6. Please upgrade to the latest version"},
         {85, "Choose Machine Target", "Create board(s) for Tarvish or K/L/M machine?"},
         {86, "Write Error", "USB thumb drive is corrupted. Please use a different drive."},
-        {87, "Firmware Updated", "New firmware is available"},
+        {87, "Firmware Updated", "Machine firmware %1 is now stored in the library. A machine gets it only when you update its firmware."},
         {88, "Plankwise Update Available", "A new Plankwise release is available"},
         {90, "GCode Not Available", "GCode output is not available for this project.  GCode can only be produced for Tarvish and Tarvish2 projects that are not rotary or 4th-axis carvings"},
         {91, "No Machines Found", "No machine definitions (.pp files) were found in the Hobbelstane library's machines folder or with the application"},

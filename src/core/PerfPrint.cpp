@@ -35,6 +35,8 @@ int64_t ticksPerSecond()
 
 void perfPrintMillis(const char* fmt, ...)
 {
+    if (!lcPerf().isDebugEnabled())
+        return;
     static int64_t previous = 0;
     va_list ap;
     va_start(ap, fmt);
@@ -54,6 +56,8 @@ void perfPrintMillis(const char* fmt, ...)
 
 void perfPrintInSeconds(const char* fmt, ...)
 {
+    if (!lcPerf().isDebugEnabled())
+        return;
     static int64_t first = 0;
     static int64_t previous = 0;
     va_list ap;
@@ -70,6 +74,8 @@ void perfPrintInSeconds(const char* fmt, ...)
 
 void perfPrint(const char* fmt, ...)
 {
+    if (!lcPerf().isDebugEnabled())
+        return;
     static int64_t first = 0;
     static int64_t previous = 0;
     va_list ap;

@@ -50,11 +50,17 @@ LibraryCollectionDB::~LibraryCollectionDB() = default;
 
 void LibraryCollectionDB::createDatabase()
 {
-    for (const Table& table : collectionSchema())
-        createTable(table.name, table.columns);
-    insert(QStringLiteral("Category"), {{QStringLiteral("ID"), 0},
-                                        {QStringLiteral("Parent"), 0},
-                                        {QStringLiteral("Name"), QStringLiteral("My Patterns")}});
+    // The root category goes into a category table made just now: a
+    // collection that has one already keeps its own.
+    bool madeCategories = false;
+    for (const Table& table : collectionSchema()) {
+        const bool made = createTable(table.name, table.columns);
+        if (table.name == QLatin1String("Category"))
+            madeCategories = made;
+    }
+    if (madeCategories)
+        insert(QStringLiteral("Category"), {{QStringLiteral("ID"), 0}, {QStringLiteral("Parent"), 0},
+                                               {QStringLiteral("Name"), QStringLiteral("My Patterns")}});
 }
 
 QList<int> LibraryCollectionDB::get_IDList(const IdStatement& statement)

@@ -521,6 +521,9 @@ bool FlashUtil::getFirmwareVersion(const char* path, int* major, int* minor, int
     if (p.endsWith(QLatin1String("mwm"), Qt::CaseInsensitive)) {
         if (!QFileInfo(p).isFile())
             p += QLatin1Char('/') + MWM_FILE;
+        // No image stored yet (a new library) is no fault.
+        if (!QFileInfo::exists(p))
+            return false;
         QFile f(p);
         QByteArray image;
         if (f.open(QIODevice::ReadOnly))

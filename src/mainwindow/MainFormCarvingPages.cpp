@@ -113,8 +113,8 @@ void MainForm::createCarvingControls(RibbonPage* page)
     {
         GroupBuilder g(page, tr("Optimization"));
         // A choice button over a new exclusive group of its actions; its face
-        // shows the checked choice.
-        auto choice = [this, &g](std::initializer_list<const char*> names, int column) {
+        // shows the checked choice over the name of what it chooses.
+        auto choice = [this, &g](const QString& label, std::initializer_list<const char*> names, int column) {
             auto* group = new QActionGroup(this);
             group->setExclusive(true);
             for (const char* name : names)
@@ -123,11 +123,14 @@ void MainForm::createCarvingControls(RibbonPage* page)
             auto* button = new ComboToolButton(group, g.holder);
             button->setIconSize(largeIcon);
             button->disableDefaultActions(QIcon());
+            button->setText(label);
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             g.place(button, 0, column, 2, 1);
             return button;
         };
-        m_featherButton = choice({"Feather None", "Feather eigth inch", "Feather quarter inch", "Feather half inch",
-                                  "#customFeather"},
+        m_featherButton = choice(tr("Feather"),
+                                 {"Feather None", "Feather eigth inch", "Feather quarter inch",
+                                  "Feather half inch", "#customFeather"},
                                  0);
         m_featherButton->setObjectName(QStringLiteral("featherButton"));
         connect(m_featherButton, &QToolButton::triggered, this, &MainForm::featherSelected);
@@ -140,11 +143,13 @@ void MainForm::createCarvingControls(RibbonPage* page)
         g.button(flip, 0, 1, 1, 1, {}, false);
         g.button(floor, 1, 1, 1, 1, {}, false);
 
-        m_draftButton = choice({"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}, 2);
+        m_draftButton = choice(
+            tr("Draft"), {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}, 2);
         m_draftButton->setObjectName(QStringLiteral("draftButton"));
         connect(m_draftButton, &QToolButton::triggered, this, &MainForm::draftSelected);
 
-        m_bitOptButton = choice({"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
+        m_bitOptButton = choice(tr("Bit Optimization"),
+                                {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
                                  "Bit Optimization Best"},
                                 3);
         m_bitOptButton->setObjectName(QStringLiteral("bitOptButton"));

@@ -64,7 +64,7 @@ QString pathAndError(const QString& path, const QString& error)
 {
     QString shown = path;
     shown.replace(QLatin1Char(':'), QLatin1Char('/'));
-    return MessageCatalogue::joinArgs({shown + QStringLiteral("- ") + error});
+    return MessageCatalogue::joinArgs({shown + QStringLiteral(" - ") + error});
 }
 
 // Files that can only be projects or templates: when they do not read they

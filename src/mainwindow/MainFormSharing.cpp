@@ -34,7 +34,7 @@ QString saveErrorArgs(const QString& path, const QString& error = QString())
 {
     QString shown = path;
     shown.replace(QLatin1Char(':'), QLatin1Char('/'));
-    return MessageCatalogue::joinArgs({error.isEmpty() ? shown : shown + QStringLiteral("- ") + error});
+    return MessageCatalogue::joinArgs({error.isEmpty() ? shown : shown + QStringLiteral(" - ") + error});
 }
 
 } // namespace

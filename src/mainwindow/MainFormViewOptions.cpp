@@ -98,6 +98,9 @@ void MainForm::updateBoardOptions(BoardWin* view)
     const QAction* lithophane = action(QStringLiteral("Lithopane Texture"));
     const bool textureOn = boardTexture && boardTexture->isChecked();
     Board* board = view->board();
+    // The toolbar's units are the board's in front, whichever came last.
+    if (board)
+        setUnitLabels(board);
 
     // A shader program belongs to the view's own GL context, which exists
     // only once the view was first shown; until then the view gets none (the

@@ -245,7 +245,9 @@ void renderReal(Board& board)
         script->addBoard(&board, kind);
     }
 
-    perfPrintMillis("starting render");
+    // The start is a mark, not a stretch: the time since the last timing
+    // line says nothing about this render.
+    perfPrintMillis("*starting render");
     qDebug("resolutionSubsampleFactor = %d, goodStep = %d", board.subsampleFactor,
            board.boardView() ? board.boardView()->goodStepSize() : 0);
 

@@ -2,6 +2,7 @@
 #include "widgets/TextReader.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -22,5 +23,10 @@ int openReader(QWidget* parent, const QString& title, const QString& path, bool 
     else
         browser->setPlainText(text);
     layout->addWidget(browser);
+    // Its own way out: without a window manager there is no title bar to
+    // close it by.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
     return dialog.exec();
 }

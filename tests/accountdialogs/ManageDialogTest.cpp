@@ -175,6 +175,39 @@ TEST_F(ManageDialogTest, EachPurchasesClickAsksTheBalanceOnce)
     EXPECT_EQ(dialog.creditsLabel()->text(), QStringLiteral("AI Credits: 40"));
 }
 
+TEST_F(ManageDialogTest, SignedInTheAccountPageShowsTheAccountAndSignsOut)
+{
+    signIn();
+    AccountManager::getInstance()->assistantToken();
+    ManageDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_TRUE(dialog.signedInPage()->isVisible());
+    EXPECT_FALSE(dialog.accountLoginSWidget->isVisible()) << "no sign-in form while signed in";
+    EXPECT_EQ(dialog.accountNameLabel()->text(), IdentityRoutes::DemoName);
+    EXPECT_EQ(dialog.accountEmailLabel()->text(), IdentityRoutes::DemoEmail);
+    dialog.refresh();
+    ASSERT_TRUE(waitFor([&] { return dialog.accountCreditsLabel()->text() == QStringLiteral("40"); }))
+        << qPrintable(dialog.accountCreditsLabel()->text());
+
+    QTest::mouseClick(dialog.signOutButton(), Qt::LeftButton);
+    EXPECT_FALSE(AccountManager::getInstance()->isSignedIn());
+    EXPECT_TRUE(dialog.accountLoginSWidget->isVisible());
+    EXPECT_FALSE(dialog.signedInPage()->isVisible());
+    EXPECT_EQ(dialog.loginEmailLineEdit->text(), IdentityRoutes::DemoEmail);
+    EXPECT_TRUE(dialog.loginPasswordLineEdit->text().isEmpty());
+    EXPECT_FALSE(dialog.purchasesButton->isEnabled());
+    EXPECT_FALSE(dialog.storageButton->isEnabled());
+
+    // Signed out for good: the next start has no token to sign in with.
+    AccountManager::destroyInstance();
+    const int before = authCount();
+    EXPECT_FALSE(AccountManager::getInstance()->signInWithStored());
+    EXPECT_EQ(authCount(), before);
+    ManageDialog next;
+    EXPECT_EQ(next.accountStackedWidget->currentWidget(), next.accountLoginSWidget);
+}
+
 TEST_F(ManageDialogTest, TheStartScreenBoxWritesTheSettingAtOnce)
 {
     ManageDialog dialog;
@@ -233,8 +266,9 @@ TEST_F(ManageDialogTest, ValidatorsAsATable)
             EXPECT_EQ(state, QValidator::Acceptable) << row.text;
         else
             EXPECT_NE(state, QValidator::Acceptable) << row.text;
-        if (row.state == QValidator::Invalid)
+        if (row.state == QValidator::Invalid) {
             EXPECT_EQ(state, QValidator::Invalid) << row.text;
+        }
     }
     EXPECT_EQ(dialog.passwordLineEdit->validator(), nullptr);
 }
@@ -315,7 +349,9 @@ TEST_F(ManageDialogTest, TheFirstReturnEnablesTheSecondSignsIn)
     QTest::keyClick(dialog.loginEmailLineEdit, Qt::Key_Return);
     EXPECT_GT(authCount(), before);
     EXPECT_EQ(dialog.statusLabel->text(), QStringLiteral("Logged in!"));
-    EXPECT_TRUE(dialog.statusLabel->isVisible());
+    // Signed in, the page shows the account instead of the form.
+    EXPECT_TRUE(dialog.signedInPage()->isVisible());
+    EXPECT_EQ(dialog.accountEmailLabel()->text(), IdentityRoutes::DemoEmail);
     EXPECT_TRUE(dialog.purchasesButton->isEnabled());
     bool beside = false;
     for (PopupMessage* balloon : balloons())
@@ -423,8 +459,9 @@ TEST_F(ManageDialogTest, CreditRowAsATable)
         dialog.netFinished(QUrl(), row.reply);
         EXPECT_EQ(dialog.creditsLabel()->text(), QString::fromUtf8(row.credits)) << row.label;
         EXPECT_EQ(!dialog.accountLabel()->isHidden(), row.account != nullptr) << row.label;
-        if (row.account)
+        if (row.account) {
             EXPECT_EQ(dialog.accountLabel()->text(), QString::fromUtf8(row.account)) << row.label;
+        }
     }
     // Not a balance reply: nothing changes.
     ManageDialog dialog;

@@ -275,9 +275,11 @@ TEST_F(UnzipTest, ArchivesPastTheCapsWriteNothing)
         unzip.setCaps(3, 1000);
         ASSERT_TRUE(unzip.init()) << c.label;
         EXPECT_EQ(unzip.extractAll(target()), c.accepted) << c.label;
-        if (!c.accepted)
-            EXPECT_TRUE(QDir(target()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!c.accepted) {
+            EXPECT_TRUE(
+                QDir(target()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
                 << c.label;
+        }
     }
     EXPECT_EQ(Unzip::MaxEntries, 10000);
     EXPECT_EQ(Unzip::MaxUnpackedBytes, qint64(4) * 1024 * 1024 * 1024);

@@ -1,5 +1,6 @@
 #include "core/FileCopy.h"
 #include "core/HrTimer.h"
+#include "core/LogCategories.h"
 #include "core/LogStream.h"
 #include "support/FileSizeLimit.h"
 #include "core/MemoryStatus.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -33,10 +35,46 @@ void writeFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
+// Turns the timing lines' category on or off while it lives, over whatever
+// rules the process has.
+class TimingCategory {
+public:
+    explicit TimingCategory(bool on)
+    {
+        s_on = on;
+        s_previous = QLoggingCategory::installFilter(&filter);
+    }
+    ~TimingCategory() { QLoggingCategory::installFilter(s_previous); }
+
+private:
+    static void filter(QLoggingCategory* category)
+    {
+        if (s_previous)
+            s_previous(category);
+        if (qstrcmp(category->categoryName(), "hb.perf") == 0)
+            category->setEnabled(QtDebugMsg, s_on);
+    }
+    static inline QLoggingCategory::CategoryFilter s_previous = nullptr;
+    static inline bool s_on = false;
+};
+
 } // namespace
+
+// The timing lines are debug lines of their category: off, they write nothing.
+TEST(Utilities, TimingLinesOnlyUnderTheirCategory)
+{
+    TimingCategory off(false);
+    LogStreamCapture log;
+    perfPrintMillis("*stage %d begins", 1);
+    perfPrintMillis("render %s", "face");
+    perfPrint("pass");
+    perfPrintInSeconds("whole");
+    EXPECT_EQ(log.text(), QString());
+}
 
 TEST(Utilities, TimingLines)
 {
+    TimingCategory on(true);
     const int64_t t0 = hrTimer();
     EXPECT_GT(t0, int64_t(1600000000) * 1000000);
     LogStreamCapture log;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 namespace {
@@ -101,4 +102,30 @@ TEST(TykMessageBox, AParentClosedWhileTheBoxWaitsEndsItUnanswered)
     ok.arm();
     EXPECT_EQ(TykMessageBox::information(nullptr, 21, "", "", "", "", 0, -1), 0);
     EXPECT_TRUE(ok.shown);
+}
+
+// A box with a short text is still wide enough for a title bar to show its
+// whole title ("Read Error", not "Rea... ror").
+TEST(TykMessageBox, AShortMessageLeavesRoomForItsTitle)
+{
+    int width = 0;
+    int need = 0;
+    QString title;
+    QObject context;
+    std::function<void()> poll = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(10, &context, poll);
+            return;
+        }
+        width = box->width();
+        need = TykMessageBox::titleWidth(box);
+        title = box->windowTitle();
+        box->done(0);
+    };
+    QTimer::singleShot(0, &context, poll);
+    TykMessageBox::critical(nullptr, 43, QStringLiteral("x"), QStringLiteral("OK"));
+    EXPECT_EQ(title, QStringLiteral("Read Error"));
+    EXPECT_GT(need, 160);
+    EXPECT_GE(width, need);
 }

@@ -76,6 +76,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWizard>
+#include <QToolBar>
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"layer slicer", &Journey::layerSlicer},
             {"laser material test", &Journey::laserMaterialTest},
             {"ask the assistant", &Journey::askTheAssistant},
+            {"account page signed in", &Journey::accountPageSignedIn},
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
             {"DXF layout sample", &Journey::dxfLayoutSample},
@@ -231,7 +233,9 @@ std::vector<Journey::Step> Journey::_steps() const
             // The plaque's tab is closed again right after its relief is placed.
             {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
             {"SVG with transforms carved", &Journey::svgWithTransformsCarved},
-            {"install update", &Journey::installUpdate},
+            // Late: a cm board in front makes cm the units new boards start in.
+            {"cm board then inch board", &Journey::cmBoardThenInchBoard},
+            {"no update offered", &Journey::noUpdateOffered},
             {"quit", &Journey::quit},
         };
     return {
@@ -256,6 +260,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"store pattern install", &Journey::storePatternInstall},
         // Its boards come in as new tabs, the last in front.
         {"block drawing carved", &Journey::blockDrawingCarved},
+        {"no update offered", &Journey::noUpdateOffered},
         {"quit", &Journey::quit},
     };
 }
@@ -310,7 +315,8 @@ void Journey::_answerStartQuestions()
     static const char* const answers[][2] = {{"can be migrated", "No"}, {"didn't shut down properly", "Not now"}};
     // The update check's notices, acknowledged; kept apart from the
     // questions, which a second start must not ask again.
-    static const char* const notices[] = {"New firmware is available", "A new Plankwise release is available"};
+    static const char* const notices[] = {"is now stored in the library",
+                                          "A new Plankwise release is available"};
     auto* timer = new QTimer(m_ui.main());
     timer->setInterval(250);
     QObject::connect(timer, &QTimer::timeout, timer, [this] {
@@ -341,6 +347,8 @@ void Journey::_answerStartQuestions()
                     continue;
                 w->setProperty("journeyAnswered", true);
                 _fact(QStringLiteral("start-notice"), QLatin1String(words));
+                if (text.contains(QLatin1String("Plankwise release")))
+                    m_offeredUpdate = true;
                 QTimer::singleShot(0, w, [w] {
                     if (QAbstractButton* b = Ui::button(QStringLiteral("OK"), w))
                         Ui::click(b);
@@ -2224,14 +2232,13 @@ QString Journey::laserMaterialTest()
 // The account dialog's sign-in form, filled with the stored e-mail and no
 // password, signed in with the demo password; then the purchases page, once
 // it shows the account's credits. Empty when all went so.
-QString Journey::_signInToPurchases(QWidget* w)
+QString Journey::_signInOnTheForm(QWidget* w)
 {
     auto* email = w->findChild<QLineEdit*>(QStringLiteral("loginEmailLineEdit"));
     auto* password = w->findChild<QLineEdit*>(QStringLiteral("loginPasswordLineEdit"));
     auto* status = w->findChild<QLabel*>(QStringLiteral("statusLabel"));
-    auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
-    if (!email || !password || !status || !credits)
-        return QStringLiteral("the account dialog has no sign-in form");
+    if (!email || !password || !status || !email->isVisible())
+        return QStringLiteral("the account dialog shows no sign-in form");
     if (email->text() != QLatin1String(RunProfile::DemoEmail) || !password->text().isEmpty())
         return QStringLiteral("the sign-in form holds \"%1\" and a password of %2 characters")
             .arg(email->text())
@@ -2239,6 +2246,20 @@ QString Journey::_signInToPurchases(QWidget* w)
     Ui::enter(password, QString::fromLatin1(RunProfile::DemoPassword));
     if (!Ui::waitFor([status] { return status->text() == QStringLiteral("Logged in!"); }, 20000))
         return QStringLiteral("signing in showed \"%1\"").arg(status->text());
+    return {};
+}
+
+QString Journey::_signInToPurchases(QWidget* w)
+{
+    // Signed in (the demo account at start), the account page shows the
+    // account; else its sign-in form is used.
+    auto* account = w->findChild<QWidget*>(QStringLiteral("accountSignedInSWidget"));
+    auto* credits = w->findChild<QLabel*>(QStringLiteral("aiCreditsLabel"));
+    if (!credits)
+        return QStringLiteral("the account dialog has no credit row");
+    if (!account || !account->isVisible())
+        if (QString failed = _signInOnTheForm(w); !failed.isEmpty())
+            return failed;
     m_ui.press(QStringLiteral(" Purchases"), w);
     if (!Ui::waitFor([credits] { return credits->text().contains(QRegularExpression(QStringLiteral("\\d"))); }, 20000))
         return QStringLiteral("the purchases page shows \"%1\"").arg(credits->text());
@@ -2250,12 +2271,72 @@ QString Journey::_signInToPurchases(QWidget* w)
 // the stand-in's assistant with its rating links and a "Show me" link that
 // brings the Drill button's ribbon page forward; the credit bar above the
 // tabs shows the demo account's credits.
+QString Journey::_accountDialog(const std::function<void(QWidget*)>& act)
+{
+    auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), act);
+    if (QString failed = _fileMenu(QStringLiteral("Manage ...")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *dialog; }, 30000))
+        return QStringLiteral("no account dialog");
+    Ui::settle(300);
+    return {};
+}
+
+// File > "Manage ..." while the demo account is signed in: the account page
+// shows the account (name, e-mail, credits and a Sign Out), not the sign-in
+// form. Signing out brings the form with the e-mail filled in and no
+// password; signing in on it with the demo password shows the account again.
+QString Journey::accountPageSignedIn()
+{
+    QString problem;
+    const QString failed = _accountDialog([this, &problem](QWidget* w) {
+        auto* account = w->findChild<QWidget*>(QStringLiteral("accountSignedInSWidget"));
+        auto* form = w->findChild<QWidget*>(QStringLiteral("accountLoginSWidget"));
+        const auto text = [w](const char* name) {
+            auto* label = w->findChild<QLabel*>(QLatin1String(name));
+            return label && label->isVisible() ? label->text() : QString();
+        };
+        if (!account || !form) {
+            problem = QStringLiteral("the account dialog has no account page");
+        } else if (!Ui::waitFor([account] { return account->isVisible(); }, 5000) || form->isVisible()) {
+            problem = QStringLiteral("signed in, the account page shows the sign-in form");
+        } else if (text("accountNameLabel") != QLatin1String("Demo Carver") ||
+                   text("accountEmailLabel") != QLatin1String(RunProfile::DemoEmail)) {
+            problem = QStringLiteral("the account page shows \"%1\" <%2>")
+                          .arg(text("accountNameLabel"), text("accountEmailLabel"));
+        } else if (!Ui::waitFor(
+                       [&] {
+                           return text("accountCreditsLabel")
+                               .contains(QRegularExpression(QStringLiteral("\\d")));
+                       },
+                       20000)) {
+            problem =
+                QStringLiteral("the account page shows the credits \"%1\"").arg(text("accountCreditsLabel"));
+        }
+        if (problem.isEmpty()) {
+            _fact(QStringLiteral("signed-in-account"),
+                  QStringLiteral("%1 <%2>, %3 credits")
+                      .arg(text("accountNameLabel"), text("accountEmailLabel"), text("accountCreditsLabel")));
+            m_ui.screenshot(QStringLiteral("account-signed-in"));
+            m_ui.press(QStringLiteral("Sign Out"), w);
+            if (!Ui::waitFor([form] { return form->isVisible(); }, 5000))
+                problem = QStringLiteral("Sign Out did not bring the sign-in form");
+            else
+                problem = _signInOnTheForm(w);
+            if (problem.isEmpty() && !Ui::waitFor([account] { return account->isVisible(); }, 5000))
+                problem = QStringLiteral("signed in again, the account page shows no account");
+        }
+        m_ui.press(QStringLiteral("Done"), w);
+    });
+    return failed.isEmpty() ? problem : failed;
+}
+
 QString Journey::manageAccount()
 {
-    // File > "Manage ...": the stored e-mail is filled in, the password never;
-    // signing in again with the demo password shows the account's AI credits.
+    // File > "Manage ...", signed in: the purchases page shows the account's
+    // AI credits.
     QString problem;
-    auto dialog = m_ui.whenShown(QStringLiteral("Manage Account"), [this, &problem](QWidget* w) {
+    const QString failed = _accountDialog([this, &problem](QWidget* w) {
         problem = _signInToPurchases(w);
         if (problem.isEmpty()) {
             // The purchase tables ask the media catalogue: on a fresh profile
@@ -2290,12 +2371,7 @@ QString Journey::manageAccount()
         m_ui.screenshot(QStringLiteral("account-dialog"));
         m_ui.press(QStringLiteral("Done"), w);
     });
-    if (QString failed = _fileMenu(QStringLiteral("Manage ...")); !failed.isEmpty())
-        return failed;
-    if (!Ui::waitFor([&] { return *dialog; }, 30000))
-        return QStringLiteral("no account dialog");
-    Ui::settle(300);
-    return problem;
+    return failed.isEmpty() ? problem : failed;
 }
 
 namespace {
@@ -3416,48 +3492,147 @@ QString Journey::imageImportedIntoTheLibrary()
     return {};
 }
 
-QString Journey::installUpdate()
+namespace {
+
+// The units the input toolbar shows beside its lengths, as it shows them.
+QStringList toolbarUnits(QWidget* main)
 {
-    // The start's check found the stand-in's newer installer: the status
-    // button's menu offers it, and choosing it downloads it with the
-    // progress bar's text, then stores it (this desktop runs no installer:
-    // the download page is handed on instead).
-    static const QString installer = QStringLiteral("Plankwise_6_001_00010.exe");
+    QStringList units;
+    auto* bar = main->findChild<QToolBar*>(QStringLiteral("inputToolbar"));
+    for (QLabel* label : bar ? bar->findChildren<QLabel*>() : QList<QLabel*>())
+        if (label->isVisible() &&
+            (label->text() == QLatin1String("in") || label->text() == QLatin1String("cm")))
+            units << label->text();
+    return units;
+}
+
+} // namespace
+
+// File > New Project twice: a 30 x 20 x 2 cm board, then a 12 x 8 x 0.75 in
+// one. The toolbar's units follow the board in front, also when its tab is
+// clicked; both boards are closed again without saving.
+QString Journey::cmBoardThenInchBoard()
+{
+    QTabWidget* tabs = _documentTabs();
+    if (!tabs)
+        return QStringLiteral("no board tabs");
+    const int pages = tabs->count();
+    const int before = tabs->currentIndex();
+    const auto create = [&, this](const QString& unit, const QStringList& size) -> QString {
+        QString problem;
+        auto filled = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+            // The window opens on the starter used last: Blank Board is clicked.
+            auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
+            const QList<QListWidgetItem*> blank =
+                rail ? rail->findItems(QStringLiteral("Blank Board"), Qt::MatchExactly) : QList<QListWidgetItem*>();
+            auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("scaleBox"));
+            if (blank.isEmpty() || !scale) {
+                problem = QStringLiteral("the New Project window has no Blank Board or no measurement system");
+                m_ui.press(QStringLiteral("Cancel"), dialog);
+                return;
+            }
+            rail->scrollToItem(blank.first());
+            Ui::click(rail->viewport(), rail->visualItemRect(blank.first()).center());
+            Ui::settle(300);
+            problem = _chooseInCombo(scale, unit);
+            const char* const names[] = {"widthBox", "heightBox", "depthBox"};
+            for (int i = 0; i < 3 && problem.isEmpty(); ++i) {
+                // The blank board's field (the other starters have their own).
+                QLineEdit* edit = nullptr;
+                for (QLineEdit* each : dialog->findChildren<QLineEdit*>(QLatin1String(names[i])))
+                    if (each->isVisible())
+                        edit = each;
+                if (!edit)
+                    problem = QStringLiteral("the New Board form has no field %1").arg(QLatin1String(names[i]));
+                else
+                    Ui::fill(edit, size[i]);
+            }
+            if (!problem.isEmpty() || !m_ui.press(QStringLiteral("Create"), dialog)) {
+                if (problem.isEmpty())
+                    problem = QStringLiteral("the New Project window has no Create button");
+                m_ui.press(QStringLiteral("Cancel"), dialog);
+            }
+        });
+        const int had = tabs->count();
+        if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+            return failed;
+        if (!Ui::waitFor([&] { return !problem.isEmpty() || (*filled && tabs->count() == had + 1); }, 30000))
+            return *filled ? QStringLiteral("no %1 board from the New Project window").arg(unit)
+                           : QStringLiteral("no New Project window");
+        Ui::settle(500);
+        return problem;
+    };
+    const auto expectUnits = [this](const QString& unit, const char* when) -> QString {
+        const QStringList shown = toolbarUnits(m_ui.main());
+        if (shown.isEmpty() || shown != QStringList(shown.size(), unit))
+            return QStringLiteral("%1 the toolbar says \"%2\"")
+                .arg(QLatin1String(when), shown.join(QLatin1Char(' ')));
+        return {};
+    };
+    QString problem =
+        create(QStringLiteral("cm"), {QStringLiteral("30"), QStringLiteral("20"), QStringLiteral("2")});
+    if (problem.isEmpty())
+        problem = expectUnits(QStringLiteral("cm"), "on the cm board");
+    if (problem.isEmpty())
+        problem =
+            create(QStringLiteral("in"), {QStringLiteral("12"), QStringLiteral("8"), QStringLiteral("0.75")});
+    if (problem.isEmpty())
+        problem = expectUnits(QStringLiteral("in"), "on the inch board made after a cm board");
+    if (problem.isEmpty()) {
+        m_ui.screenshot(QStringLiteral("inch-board-after-cm"));
+        QTabBar* bar = tabs->tabBar();
+        Ui::click(bar, bar->tabRect(pages).center());
+        Ui::waitFor([&] { return tabs->currentIndex() == pages; }, 5000);
+        Ui::settle(300);
+        problem = expectUnits(QStringLiteral("cm"), "back on the cm board's tab");
+        Ui::click(bar, bar->tabRect(pages + 1).center());
+        Ui::waitFor([&] { return tabs->currentIndex() == pages + 1; }, 5000);
+        Ui::settle(300);
+        if (problem.isEmpty())
+            problem = expectUnits(QStringLiteral("in"), "back on the inch board's tab");
+    }
+    // Both new boards closed without saving, the cm board first: the board
+    // in front last is an inch one, as the design's board is, so that the
+    // units new boards start in are as they were.
+    while (tabs->count() > pages) {
+        QTabBar* bar = tabs->tabBar();
+        Ui::click(bar, bar->tabRect(pages).center());
+        Ui::waitFor([&] { return tabs->currentIndex() == pages; }, 5000);
+        bool asked = false;
+        if (QString failed = _closeWithoutSaving(tabs, tabs->count() - 1, &asked); !failed.isEmpty())
+            return problem.isEmpty() ? failed : problem;
+    }
+    if (before >= 0 && tabs->currentIndex() != before) {
+        Ui::click(tabs->tabBar(), tabs->tabBar()->tabRect(before).center());
+        Ui::waitFor([&] { return tabs->currentIndex() == before; }, 5000);
+    }
+    Ui::settle(500);
+    return problem;
+}
+
+// The start's update check on this system: the stand-in lists its newer
+// installer for Windows only, so nothing is offered here (no message, no
+// "Install Update" in the status button's menu), on the first start as on
+// the second.
+QString Journey::noUpdateOffered()
+{
     auto* button = m_ui.main()->findChild<StatusButton*>();
     if (!button)
         return QStringLiteral("no status button");
-    QString problem, shown;
-    auto chosen = m_ui.whenShown(QStringLiteral("QMenu"), [&, this](QWidget* w) {
+    QString problem;
+    auto shown = m_ui.whenShown(QStringLiteral("QMenu"), [&](QWidget* w) {
         auto* menu = static_cast<QMenu*>(w);
-        QStringList entries;
-        for (QAction* a : menu->actions()) {
-            entries << a->text();
-            if (a->text() != QLatin1String("Install Update"))
-                continue;
-            Ui::click(menu, menu->actionGeometry(a).center());
-            // The download starts inside the choice: its text is up now.
-            for (auto* bar : m_ui.main()->findChildren<MyProgressBar*>())
-                if (!bar->ownText().isEmpty())
-                    shown = bar->ownText();
-            return;
-        }
-        problem = QStringLiteral("the status menu offers no \"Install Update\" (%1)").arg(entries.join(QStringLiteral(", ")));
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Install Update"))
+                problem = QStringLiteral("the status menu offers \"Install Update\"");
         menu->close();
     });
     Ui::click(button);
-    if (!Ui::waitFor([&] { return *chosen; }, 10000))
+    if (!Ui::waitFor([&] { return *shown; }, 10000))
         return QStringLiteral("the status menu did not open");
-    if (!problem.isEmpty())
-        return problem;
-    if (shown != QLatin1String("Downloading Plankwise"))
-        return QStringLiteral("the progress bar read \"%1\" during the download").arg(shown);
-    const auto stored = [] {
-        return DownloadManager::getInstance()->getFileList(DownloadManager::Plankwise).contains(installer);
-    };
-    if (!Ui::waitFor(stored, 30000))
-        return QStringLiteral("%1 was not stored").arg(installer);
-    _fact(QStringLiteral("installer"), installer);
-    return {};
+    if (problem.isEmpty() && m_offeredUpdate)
+        problem = QStringLiteral("the start offered an update");
+    return problem;
 }
 
 // Importing > DXF Layout: the start screen's sample opens in the workspace

@@ -82,7 +82,9 @@ private:
     QString layerSlicer();
     QString laserMaterialTest();
     QString askTheAssistant();
+    QString accountPageSignedIn();
     QString manageAccount();
+    QString cmBoardThenInchBoard();
     QString aiReliefIntoTheLibrary();
     QString aiLineArtOnTheBoard();
     QString aiLayerSlicer();
@@ -125,7 +127,7 @@ private:
     QString slicerAndDragsterSamples();
     QString storePatternInstall();
     // Both.
-    QString installUpdate();
+    QString noUpdateOffered();
     QString quit();
 
     // Helpers of the steps.
@@ -151,6 +153,11 @@ private:
     QString _clickLibraryRow(const QString& text, bool open);
     // Signs in on the account dialog and shows its purchases page.
     QString _signInToPurchases(QWidget* dialog);
+    // File > "Manage ...": `act` works the account dialog once it shows.
+    // Empty, or why the dialog did not come.
+    QString _accountDialog(const std::function<void(QWidget*)>& act);
+    // Signs in on the sign-in form with the demo password.
+    QString _signInOnTheForm(QWidget* dialog);
     // Runs an entry of the File menu.
     QString _fileMenu(const QString& entry);
     // File > Compile Board for the generic inch machine into the journey's
@@ -198,6 +205,8 @@ private:
     Ui m_ui;
     QString m_session;
     bool m_releaseNotesSeen = false;
+    // The start's check put up the offer of a newer release.
+    bool m_offeredUpdate = false;
     QString m_folder;
     QFile m_report;
     StepWatch m_watch;

@@ -6,6 +6,7 @@
 // every move on the board, and the reopened board must hold the carvings the
 // saved file holds.
 #include "Journey.h"
+#include "app/RunProfile.h"
 
 #include "GlEnvironment.h"
 #include "Rs274.h"
@@ -345,11 +346,15 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));
     // The running version's release notes, shown on the profile's first start only.
     EXPECT_EQ(design.facts.value(QStringLiteral("release-notes")), QStringLiteral("Hobbelstane 6.000.00055"));
-    // The start's check offered the stand-in's newer installer, and "install
-    // update" stored it.
-    EXPECT_TRUE(design.text.contains(QStringLiteral("fact start-notice A new Plankwise release is available")))
-        << design.text.toStdString();
-    EXPECT_EQ(design.facts.value(QStringLiteral("installer")), QStringLiteral("Plankwise_6_001_00010.exe"));
+    // A quiet first start: the stand-in's newer installer is a Windows one,
+    // so nothing is offered here, and the firmware that fills the empty
+    // library is stored without a word.
+    EXPECT_FALSE(design.text.contains(QStringLiteral("fact start-notice"))) << design.text.toStdString();
+    // Signed in, the account page showed the demo account.
+    EXPECT_TRUE(
+        design.facts.value(QStringLiteral("signed-in-account"))
+            .startsWith(QStringLiteral("Demo Carver <%1>, ").arg(QLatin1String(RunProfile::DemoEmail))))
+        << design.facts.value(QStringLiteral("signed-in-account")).toStdString();
 
     const Report reopen = session(QStringLiteral("reopen"));
     EXPECT_TRUE(reopen.failure.isEmpty()) << reopen.failure.toStdString() << "\n" << reopen.text.toStdString();
@@ -367,7 +372,7 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_FALSE(reopen.facts.contains(QStringLiteral("start-question")))
         << reopen.facts.value(QStringLiteral("start-question")).toStdString();
     EXPECT_FALSE(reopen.facts.contains(QStringLiteral("release-notes")));
-    // The stored installer is the newest: the second start offers nothing.
+    // The second start offers no update either.
     EXPECT_FALSE(reopen.text.contains(QStringLiteral("A new Plankwise release is available")));
 
     // A 3-D modeller's package (ZIP64 entries) gives a relief of the model's own

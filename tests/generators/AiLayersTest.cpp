@@ -148,8 +148,9 @@ TEST(AiLayersReplies, MasksKeptNamedAndDropped)
         int lost = 0;
         AiLayers::readConcept({{"ok", true}, {"masks", QVariantList{base64Png(m.mask)}}}, bird, more, &lost);
         EXPECT_EQ(more.size(), m.kept ? 2 : 1);
-        if (m.kept)
+        if (m.kept) {
             EXPECT_EQ(more[1].name, QStringLiteral("bird")) << "one mask: the plan's name";
+        }
     }
 
     // A picture of the vector kind is no mask, nor is text that is no base64.

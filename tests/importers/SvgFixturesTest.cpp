@@ -69,8 +69,9 @@ TEST_P(SvgXmlFixture, ImportsAsDrawn)
     EXPECT_EQ(made.size(), f.carvings);
     for (const char* id : f.ids)
         EXPECT_TRUE(hasCarvingBox(*importer, made, fact(f.file, id))) << id;
-    if (f.ink)
+    if (f.ink) {
         EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(f.file, "ink"), 0.1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,8 +128,9 @@ TEST_P(SvgNanoFixture, ImportsAsDrawn)
     EXPECT_EQ(made.size(), f.carvings);
     for (const char* id : f.ids)
         EXPECT_TRUE(hasCarvingBox(*importer, made, fact(f.file, id))) << id;
-    if (f.ink)
+    if (f.ink) {
         EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(f.file, "ink"), 0.1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,7 +89,18 @@ TEST(LaserTestDialog, OpensOnRasteringSpeedAcrossPowerDown)
     EXPECT_EQ(y.from->text(), QStringLiteral("10"));
     EXPECT_EQ(y.to->text(), QStringLiteral("100"));
     EXPECT_EQ(choices(x.vary).size(), 5);
-    EXPECT_EQ(info(d), QStringLiteral("36 cells, needing a board 3.1176\" x 3.8568\"."));
+    EXPECT_EQ(info(d), QStringLiteral("36 cells, needing a board 3.12\" x 3.86\"."));
+    // Each axis's values show their unit, and follow the parameter chosen.
+    const auto units = [](QComboBox* vary) {
+        QStringList texts;
+        for (QLabel* l : vary->parentWidget()->findChildren<QLabel*>(QStringLiteral("unit")))
+            texts << l->text();
+        return texts;
+    };
+    EXPECT_EQ(units(x.vary), QStringList({"ips", "ips"}));
+    EXPECT_EQ(units(y.vary), QStringList({"%", "%"}));
+    y.vary->setCurrentIndex(y.vary->findText(QStringLiteral("Passes")));
+    EXPECT_EQ(units(y.vary), QStringList({"", ""}));
     EXPECT_EQ(d.spec().xCount, 6);
     EXPECT_TRUE(d.spec().newBoard);
     QRadioButton* current = nullptr;

@@ -66,6 +66,27 @@ TEST(Database, CreateBuildsTheSchemaAndTheRootRow)
     }
 }
 
+// Opening a collection that exists with creation allowed (as each start
+// opens "My Patterns") keeps its categories and reports no failed insert.
+TEST(Database, CreatingOverAnExistingCollectionKeepsItsRootQuietly)
+{
+    LibraryFiles files;
+    {
+        LibraryCollectionDB db;
+        ASSERT_TRUE(db.openDB(files.url("a.mpn5"), true));
+        ASSERT_TRUE(db.setFieldByID(0, "Category", "Name", "Renamed root"));
+    }
+    LogCapture log;
+    {
+        LibraryCollectionDB db;
+        ASSERT_TRUE(db.openDB(files.url("a.mpn5"), true));
+        EXPECT_EQ(db.count("Category"), 1);
+    }
+    EXPECT_FALSE(log.contains("UNIQUE")) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(
+        rows(files, "a.mpn5", "SELECT ID, Parent, Name FROM Category"), QList<QVariantList>({{0, 0, "Renamed root"}}));
+}
+
 TEST(Database, SameNamedFilesInTwoFoldersKeepTheirContents)
 {
     LibraryFiles files;

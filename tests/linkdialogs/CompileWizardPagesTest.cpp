@@ -2,6 +2,7 @@
 #include "link/dialogs/BoardSizePages.h"
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/ChooseQualityDialog.h"
+#include "link/dialogs/FormPage.h"
 #include "link/dialogs/RotaryDialog.h"
 #include "link/dialogs/UseJigDialog.h"
 
@@ -51,7 +52,8 @@ TEST(ChooseMachineDialog, TheFormGivesTitleSizeAndFlags)
 {
     ChooseMachineDialog page;
     EXPECT_EQ(page.windowTitle(), QStringLiteral("Compile"));
-    EXPECT_EQ(page.size(), QSize(400, 130));
+    // The form's size with the margin round it.
+    EXPECT_EQ(page.size(), QSize(400 + 2 * FormMargin, 130 + 2 * FormMargin));
     EXPECT_FALSE(page.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(page.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(child<QLabel>(page, "selectMachineLabel")->text(),
@@ -82,8 +84,8 @@ TEST(ChooseMachineDialog, ExactNamesOnlyAndCancelKeepsTheChoice)
 TEST(ChooseMachineDialog, WithoutParentTheAvailableAreaOfThePrimaryScreenCentresIt)
 {
     ChooseMachineDialog page;
-    const QRect expected = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(400, 130),
-                                               QGuiApplication::primaryScreen()->availableGeometry());
+    const QRect expected = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+        QSize(400 + 2 * FormMargin, 130 + 2 * FormMargin), QGuiApplication::primaryScreen()->availableGeometry());
     EXPECT_EQ(page.geometry(), expected);
 }
 
@@ -303,7 +305,7 @@ TEST(BoardSizePages, NeedJigOkAndCancel)
 {
     NeedJigDialog page;
     EXPECT_EQ(page.windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(page.size(), QSize(500, 322));
+    EXPECT_EQ(page.size(), QSize(500 + 2 * FormMargin, 322 + 2 * FormMargin));
     EXPECT_EQ(runAndClick(page, "okPushButton"), 1);
     EXPECT_EQ(runAndClick(page, "cancelPushButton"), 0);
 }

@@ -1,5 +1,6 @@
 #include "link/dialogs/CentreOnParentScreen.h"
 #include "link/dialogs/DxfChooseMachineDialog.h"
+#include "link/dialogs/FormPage.h"
 
 #include "support/LogCapture.h"
 
@@ -23,10 +24,20 @@ QComboBox* combo(QDialog& d, const char* name)
 TEST(DxfChooseMachineDialog, TheFormIsLoaded)
 {
     DxfChooseMachineDialog d(nullptr, "Choose_Machine", true);
-    EXPECT_EQ(d.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Choose Machine"));
+    // OK comes first and is the default.
+    auto* ok = d.findChild<QPushButton*>(QStringLiteral("okPushButton"));
+    auto* cancel = d.findChild<QPushButton*>(QStringLiteral("cancelPushButton"));
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(ok->isDefault());
+    d.show();
+    EXPECT_LT(ok->mapTo(&d, QPoint()).x(), cancel->mapTo(&d, QPoint()).x());
+    d.hide();
     ASSERT_NE(combo(d, "chooseMachineComboBox"), nullptr);
     EXPECT_EQ(combo(d, "chooseMachineComboBox")->count(), 2);
-    EXPECT_EQ(d.size(), QSize(249, 124));
+    // The form's size with the margin round it.
+    EXPECT_EQ(d.size(), QSize(249 + 2 * FormMargin, 124 + 2 * FormMargin));
     EXPECT_FALSE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
 }
 

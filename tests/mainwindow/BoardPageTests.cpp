@@ -209,6 +209,11 @@ TEST_F(BoardPages, UnitLabelsFollowTheBoard)
     BoardWin* started = form().startCreateBoardWin(makeBoard(Flat, Board::Metric));
     form().finishCreateBoardWin(started);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
+    // Back on the inch board's tab, and on the first one's: each shows its own.
+    tabs()->setCurrentIndex(1);
+    EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("in")));
+    tabs()->setCurrentIndex(0);
+    EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
 }
 
 TEST_F(BoardPages, SurfaceDefaultsOnlyForABoardWithoutALook)

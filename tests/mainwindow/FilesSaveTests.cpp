@@ -91,7 +91,7 @@ TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
         if (form.saveBoard(board, file, true))
             faults |= 1;
         const auto asked = messages(37);
-        if (asked.size() != 1 || !asked.first().text.contains(QStringLiteral("- ")) ||
+        if (asked.size() != 1 || !asked.first().text.contains(QStringLiteral(" - ")) ||
             !asked.first().text.contains(QString(file).replace(QLatin1Char(':'), QLatin1Char('/'))))
             faults |= 2;
         if (board->filePath() != file)
@@ -127,8 +127,8 @@ TEST_F(FilesTest, SaveIntoAMissingFolderKeepsPathAndMarkAndSaysWhy)
     EXPECT_TRUE(modified(board));
     EXPECT_EQ(TykSettings().recentFilesList(), recent);
     ASSERT_EQ(messages(37).size(), 1);
-    EXPECT_TRUE(messages(37).first().text.startsWith(QString(nowhere).replace(QLatin1Char(':'), QLatin1Char('/')) +
-                                                     QStringLiteral("- ")));
+    EXPECT_TRUE(messages(37).first().text.startsWith(
+        QString(nowhere).replace(QLatin1Char(':'), QLatin1Char('/')) + QStringLiteral(" - ")));
 }
 
 TEST_F(FilesTest, SaveOfABoardWhoseFileWasDeletedGoesToSaveAs)

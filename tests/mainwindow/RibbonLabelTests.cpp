@@ -125,6 +125,24 @@ TEST_F(RibbonLabels, EveryPageAt1366x768ShowsEveryButtonsWholeLabel)
     }
 }
 
+// The choice buttons of the Optimization group name what they choose under
+// the icon of the choice made.
+TEST_F(RibbonLabels, TheOptimizationChoicesNameWhatTheyChoose)
+{
+    MainForm& form = build();
+    const struct {
+        const char* button;
+        const char* label;
+    } cases[] = {{"featherButton", "Feather"}, {"draftButton", "Draft"}, {"bitOptButton", "Bit Optimization"}};
+    for (const auto& c : cases) {
+        auto* button = form.findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr) << c.button;
+        EXPECT_EQ(labelOf(button), QLatin1String(c.label)) << c.button;
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << c.button;
+        EXPECT_FALSE(button->icon().isNull()) << c.button;
+    }
+}
+
 TEST(RibbonButtonText, LongLabelsBreakOnceAtTheSpaceThatMakesTheWiderLineNarrowest)
 {
     const QFontMetrics metrics(QFont(QStringLiteral("DejaVu Sans"), 10));

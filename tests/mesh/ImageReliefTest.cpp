@@ -135,8 +135,9 @@ TEST(ImageRelief, OneSmoothingStepPullsALoneCellByItsCentreWeight)
     EXPECT_NEAR(relief.body->cell(2, 2) / h, 0.6193, 1e-4);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
-            if (x != 2 || y != 2)
+            if (x != 2 || y != 2) {
                 EXPECT_EQ(relief.body->cell(x, y), 0) << x << "," << y;
+            }
 }
 
 TEST(ImageRelief, SmoothingAtTheEdgeWeighsOnlyCellsInsideAndLeavesFlatReliefFlat)

@@ -376,8 +376,9 @@ TEST(ZSnapshotOnWrite, AnswersAsAWholeCopyAfterEveryCut)
             const bool whole = last == cuts.size() - 1;
             EXPECT_EQ(kept->zSnapshot.empty(), !whole) << at;
             EXPECT_EQ(kept->snapshotBlocks.empty(), whole) << at;
-            if (!whole)
+            if (!whole) {
                 EXPECT_LT(kept->snapshotBlocks.size(), kept->snapshotBlockAt.size()) << at;
+            }
             kept->clearZSnapshot();
             EXPECT_FALSE(kept->holdsZSnapshot(0));
             EXPECT_EQ(kept->snapshotDepth(0, 70, 40), 0);

@@ -33,6 +33,11 @@ void isolate()
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(v.name, dir.toLocal8Bit());
     }
+    // The tests read the program's debug lines (a user's log is without
+    // them), in this process and in the programs it starts; a rule of the
+    // developer's own comes after and wins.
+    const QByteArray rules = qgetenv("QT_LOGGING_RULES");
+    qputenv("QT_LOGGING_RULES", "default.debug=true" + (rules.isEmpty() ? QByteArray() : ";" + rules));
 }
 
 } // namespace TestEnvironment

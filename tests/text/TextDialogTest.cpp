@@ -496,8 +496,9 @@ TEST_F(TextDialogTest, OkWaitsWithTheReasonWhileTheModeCannotMakeTheOutline)
         d.on_buttonOk_clicked(false);
         EXPECT_EQ(d.result(), expectOk ? int(QDialog::Accepted) : int(QDialog::Rejected));
         EXPECT_EQ(d.isVisible(), !expectOk);
-        if (vBit)
+        if (vBit) {
             EXPECT_TRUE(bits->deleteBit(vBit.release()));
+        }
     }
 }
 

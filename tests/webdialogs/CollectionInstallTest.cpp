@@ -231,8 +231,9 @@ TEST_F(CollectionInstall, RefusedFilesShowTheirMessages)
         EXPECT_TRUE(messages.texts.first().startsWith(c.message)) << qPrintable(messages.texts.first());
         EXPECT_EQ(messages.titles.first(), "Collection");
         EXPECT_EQ(QFileInfo::exists(download("77.mpn5")), c.kept);
-        if (c.rc < 0)
+        if (c.rc < 0) {
             EXPECT_TRUE(installed().isEmpty());
+        }
     }
     EXPECT_FALSE(QSqlDatabase::contains(CollectionInstallConnection));
 }

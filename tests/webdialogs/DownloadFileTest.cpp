@@ -226,9 +226,10 @@ TEST_F(DownloadFile, AStreamedInstallerIsStoredOnlyWhenWholeAndAsListed)
         for (const auto& c : cases) {
             QFile::remove(manager()->path(D::Plankwise, file));
             serve("updates/Plankwise/" + file, c.served);
-            if (c.cutShort)
+            if (c.cutShort) {
                 ASSERT_TRUE(script("/check.php", {QJsonObject{{"status", 0}, {"cutShort", true}}}))
                     << c.label;
+            }
             QString stored;
             if (watched) {
                 RecordingObserver observer;
@@ -242,8 +243,9 @@ TEST_F(DownloadFile, AStreamedInstallerIsStoredOnlyWhenWholeAndAsListed)
             EXPECT_EQ(stored, c.stored) << c.label << (watched ? " watched" : " waited for");
             EXPECT_EQ(storedFiles(), c.stored.isEmpty() ? QStringList() : QStringList{"Plankwise/" + file})
                 << c.label << (watched ? " watched" : " waited for");
-            if (!c.stored.isEmpty())
+            if (!c.stored.isEmpty()) {
                 EXPECT_TRUE(readStored(D::Plankwise, file) == listed) << c.label;
+            }
         }
     }
 }

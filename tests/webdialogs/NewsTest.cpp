@@ -207,6 +207,30 @@ TEST_F(NewsTest, ASmallParentPutsThePopupAtZeroEight)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The popup stays centred over its window (and the start screen centred in
+// it) when the window changes size.
+TEST_F(NewsTest, ThePopupFollowsItsWindowsSize)
+{
+    QWidget window;
+    window.resize(1000, 900);
+    window.show();
+    QPointer<News> news = new News(&window, article(QStringLiteral("Hi")));
+    ASSERT_TRUE(news && news->shown());
+    const auto centred = [&] {
+        return QPoint((window.width() - news->width()) / 2, (window.height() - news->height()) / 2);
+    };
+    EXPECT_EQ(news->pos(), centred());
+    for (const QSize size : {QSize(1600, 1100), QSize(700, 500), QSize(300, 200)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QPoint want = centred();
+        EXPECT_EQ(news->pos(), QPoint(qMax(want.x(), 0), qMax(want.y(), 8)))
+            << size.width() << "x" << size.height();
+    }
+    news->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(NewsTest, OnlyHttpsLinksLeaveThePopup)
 {
     VariantMap reply = article(QStringLiteral("<a href=\"file:///etc/passwd\">local</a>"));

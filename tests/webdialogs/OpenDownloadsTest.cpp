@@ -215,8 +215,9 @@ TEST_F(OpenDownloads, StorePatternsGoToMyPatterns)
         expected.sort();
         EXPECT_EQ(manager()->open(D::Pattern, c.download), c.result);
         EXPECT_EQ(tree(mine), expected);
-        if (!c.installedAs.isEmpty())
+        if (!c.installedAs.isEmpty()) {
             EXPECT_EQ(read(mine + "/" + c.installedAs), c.bytes);
+        }
         for (auto it = c.present.constBegin(); it != c.present.constEnd(); ++it)
             EXPECT_EQ(read(mine + "/" + it.key()), it.value());
         EXPECT_EQ(QFileInfo::exists(manager()->path(D::Pattern, c.download)), !c.result);
@@ -249,8 +250,8 @@ TEST_F(OpenDownloads, NamesAndKinds)
         EXPECT_FALSE(manager()->open(b.name));
         EXPECT_TRUE(log.contains(b.logged)) << qPrintable(b.name);
     }
-    for (const QString& refused : {"Project_6_001", "Pattern_6_001", "Firmware", "nothing_6_001"})
-        EXPECT_FALSE(manager()->open(refused)) << qPrintable(refused);
+    for (const char* refused : {"Project_6_001", "Pattern_6_001", "Firmware", "nothing_6_001"})
+        EXPECT_FALSE(manager()->open(QString::fromLatin1(refused))) << refused;
     EXPECT_FALSE(manager()->open(D::DLTypeEnum(7), "x"));
 
     put(manager()->path(D::Pattern, "gone.ptn"), "x");

@@ -189,8 +189,9 @@ TEST_F(PublishUpload, TheStoresOtherAnswers)
         publish(*d);
         ASSERT_FALSE(prompts.asked.isEmpty());
         EXPECT_EQ(prompts.asked.last().title, c.title);
-        if (*c.text)
+        if (*c.text) {
             EXPECT_EQ(prompts.asked.last().text, c.text);
+        }
         if (QLatin1String(c.title) == QLatin1String("Published")) {
             EXPECT_EQ(prompts.asked.last().buttons, QStringList({"OK"}));
             continue;

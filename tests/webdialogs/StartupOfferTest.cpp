@@ -94,21 +94,35 @@ protected:
 TEST_F(StartupOffer, OlderLineFirmwareIsInstalledOnlyWhenNewer)
 {
     struct Case {
-        int storedMinor;
+        int storedMinor; // 0: none stored
         bool installed;
+        bool told;
         const char* label;
-    } cases[] = {{105, true, "older stored"}, {106, false, "equal stored"}, {107, false, "newer stored"}};
+    } cases[] = {{105, true, true, "older stored"},
+                 {106, false, false, "equal stored"},
+                 {107, false, false, "newer stored"},
+                 {0, true, false, "none stored: filled quietly"}};
     serve("updates/Firmware/Firmware_3_106.mwm", mwmFile(3, 106));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        storeMwm(3, c.storedMinor);
+        if (c.storedMinor)
+            storeMwm(3, c.storedMinor);
+        else
+            QFile::remove(manager()->path(D::MWM, "firmware.mwm"));
+        LogCapture log;
         MessageWatcher watcher;
         manager()->autoUpdate();
         spin(50);
         EXPECT_EQ(manager()->getDefault(D::MWM).value(1).toInt(), c.installed ? 106 : c.storedMinor);
-        EXPECT_EQ(watcher.titles.contains("Firmware Updated"), c.installed);
-        if (c.installed)
-            EXPECT_TRUE(watcher.texts.contains("New firmware is available"));
+        EXPECT_EQ(watcher.titles.contains("Firmware Updated"), c.told);
+        // No stored image is no fault to report.
+        EXPECT_FALSE(log.contains("Unable to read MWM file"));
+        // It says what was done, not that a machine has something new.
+        if (c.told) {
+            EXPECT_TRUE(watcher.texts.contains("Machine firmware 3.106 is now stored in the library. A "
+                                               "machine gets it only when you update its "
+                                               "firmware."));
+        }
     }
 }
 
@@ -125,7 +139,16 @@ TEST_F(StartupOffer, ANewerInstallerIsOfferedOnTheStatusButton)
                      button->menu()->actions().contains(manager()->installUpdateAction()));
         EXPECT_FALSE(watcher.titles.contains("Plankwise Update Available"));
     }
-    serve("updates/Plankwise/Plankwise_6_001_00010.dmg", "newer");
+    // A newer installer made for another system is no offer here.
+    const QString other = D::systemName() == QLatin1String("windows") ? "mac" : "windows";
+    serve("updates/Plankwise/" + other + "/Plankwise_6_002_00010.exe", "another system's");
+    {
+        MessageWatcher watcher;
+        manager()->autoUpdate();
+        spin(50);
+        EXPECT_FALSE(watcher.titles.contains("Plankwise Update Available"));
+    }
+    serve("updates/Plankwise/" + D::systemName() + "/Plankwise_6_001_00010.dmg", "newer");
     MessageWatcher watcher;
     manager()->autoUpdate();
     spin(50);

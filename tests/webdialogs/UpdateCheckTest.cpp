@@ -101,25 +101,32 @@ TEST_F(UpdateCheck, Addresses)
     EXPECT_EQ(library.path(), "/api.php/Patterns/download/id/77");
     EXPECT_EQ(items(library), (QList<QPair<QString, QString>>{{"fmt", "mpn5"}}));
 
+    // The check names the system it runs on: the service lists the
+    // installers made for it.
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(D::systemName(), "linux");
+#endif
     const QUrl installer = manager()->genUrl(D::Plankwise, 6, 12, 0);
     EXPECT_EQ(installer.path(), "/check.php");
-    EXPECT_EQ(items(installer),
-              (QList<QPair<QString, QString>>{{"os", "mac"}, {"name", "Plankwise"}, {"version", "6.012"}}));
+    EXPECT_EQ(items(installer), (QList<QPair<QString, QString>>{
+                                    {"os", D::systemName()}, {"name", "Plankwise"}, {"version", "6.012"}}));
     EXPECT_EQ(QUrlQuery(manager()->genUrl(D::Plankwise, 6, 12, 123)).queryItemValue("version"),
               "6.012.00123");
 
     // Downloads send the version's own channel word, never the update channel.
     manager()->setUpdateType("release,beta");
-    EXPECT_EQ(items(manager()->downloadUrl(D::Firmware, "6.012.00123,beta")),
-              (QList<QPair<QString, QString>>{
-                  {"os", "mac"}, {"name", "Firmware"}, {"version", "6.012.00123"}, {"type", "beta"}}));
+    EXPECT_EQ(
+        items(manager()->downloadUrl(D::Firmware, "6.012.00123,beta")),
+        (QList<QPair<QString, QString>>{
+            {"os", D::systemName()}, {"name", "Firmware"}, {"version", "6.012.00123"}, {"type", "beta"}}));
     EXPECT_EQ(QUrlQuery(manager()->downloadUrl(D::Readme, "6.012")).queryItemValue("version"), "6.012");
     EXPECT_FALSE(QUrlQuery(manager()->downloadUrl(D::Readme, "6.012")).hasQueryItem("type"));
     EXPECT_EQ(manager()->downloadUrl(D::Project, "not a number").path(), "/api.php/Patterns/download/id/0");
     // Checks send it after os, name and version.
-    EXPECT_EQ(items(manager()->checkUrl(D::Plankwise, 6)),
-              (QList<QPair<QString, QString>>{
-                  {"os", "mac"}, {"name", "Plankwise"}, {"version", "6.000"}, {"type", "release,beta"}}));
+    EXPECT_EQ(
+        items(manager()->checkUrl(D::Plankwise, 6)),
+        (QList<QPair<QString, QString>>{
+            {"os", D::systemName()}, {"name", "Plankwise"}, {"version", "6.000"}, {"type", "release,beta"}}));
 }
 
 TEST_F(UpdateCheck, TheChannelIsTheFirstWordOfUpdateTxt)

@@ -23,11 +23,19 @@ void put(const QTemporaryDir& root, const QString& path, const QByteArray& bytes
     file.write(bytes);
 }
 
-QUrl check(const WebServiceProcess& service, const char* name, const char* version)
+QUrl check(const WebServiceProcess& service, const char* name, const char* version, const char* os = "mac")
 {
     QUrl url = service.url(QStringLiteral("/check.php"));
-    url.setQuery(QUrlQuery{{"os", "mac"}, {"name", name}, {"version", version}, {"type", "release"}});
+    url.setQuery(QUrlQuery{{"os", os}, {"name", name}, {"version", version}, {"type", "release"}});
     return url;
+}
+
+QJsonArray listedVersions(const WebServiceProcess& service, const char* name, const char* os)
+{
+    return WebServiceProcess::send("GET", check(service, name, "6.000", os))
+        .json()
+        .value("version")
+        .toArray();
 }
 
 TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
@@ -74,9 +82,32 @@ TEST(UpdateRoutes, ChecksListVersionsWithSizesAndDigestsAndServeTheirFiles)
                     .isEmpty());
 }
 
+// A file in a system's subfolder is listed to that system alone; the
+// kind's own folder is listed to every system, and a system's file wins for
+// a version both hold.
+TEST(UpdateRoutes, AnInstallerForOneSystemIsListedToThatSystemOnly)
+{
+    QTemporaryDir root;
+    put(root, "updates/Plankwise/Plankwise_6_001_00001.dmg", "every system");
+    put(root, "updates/Plankwise/windows/Plankwise_6_002_00002.exe", "windows");
+    put(root, "updates/Plankwise/linux/Plankwise_6_001_00001.bin", "linux's own");
+    WebServiceProcess service({QStringLiteral("--downloads-folder"), root.path()});
+    ASSERT_TRUE(service.start()) << qPrintable(service.error());
+    EXPECT_EQ(listedVersions(service, "Plankwise", "windows"), (QJsonArray{"6.002.00002", "6.001.00001"}));
+    EXPECT_EQ(listedVersions(service, "Plankwise", "linux"), (QJsonArray{"6.001.00001"}));
+    EXPECT_EQ(listedVersions(service, "Plankwise", "mac"), (QJsonArray{"6.001.00001"}));
+    // A word that is no plain folder name reaches no subfolder.
+    EXPECT_EQ(listedVersions(service, "Plankwise", "../Plankwise/windows"), (QJsonArray{"6.001.00001"}));
+    EXPECT_EQ(listedVersions(service, "Plankwise", ""), (QJsonArray{"6.001.00001"}));
+    EXPECT_EQ(WebServiceProcess::send("GET", check(service, "Plankwise", "6.002.00002", "linux")).status,
+              404);
+    EXPECT_EQ(WebServiceProcess::send("GET", check(service, "Plankwise", "6.001.00001", "linux")).body,
+              "linux's own");
+}
+
 // Under the demo account the update service lists what a program run meets
-// at start: the running version's notes, a newer installer and firmware of
-// both lines; a file of the downloads folder wins for a version both hold.
+// at start: the running version's notes, a newer Windows installer and
+// firmware of both lines; a file of the downloads folder wins for a version both hold.
 TEST(UpdateRoutes, TheDemoAccountListsTheStartupUpdates)
 {
     QTemporaryDir root;
@@ -89,7 +120,6 @@ TEST(UpdateRoutes, TheDemoAccountListsTheStartupUpdates)
         QJsonArray versions;
     } cases[] = {
         {"Readme", "6.000", {"6.000.00055"}},
-        {"Plankwise", "6.000", {"6.001.00010"}},
         {"Firmware", "3.000", {"3.106"}},
         {"Firmware", "6.000", {"6.012.00100"}},
     };
@@ -101,7 +131,13 @@ TEST(UpdateRoutes, TheDemoAccountListsTheStartupUpdates)
         EXPECT_EQ(file.value("sha256").toString().size(), 64) << c.kind;
     }
     EXPECT_EQ(WebServiceProcess::send("GET", check(service, "Firmware", "3.106")).body, "the test's own");
-    EXPECT_GE(WebServiceProcess::send("GET", check(service, "Plankwise", "6.001.00010")).body.size(), 1 << 20);
+    // Its newer installer is a Windows one: no other system is offered it.
+    EXPECT_EQ(listedVersions(service, "Plankwise", "windows"), (QJsonArray{"6.001.00010"}));
+    EXPECT_TRUE(listedVersions(service, "Plankwise", "linux").isEmpty());
+    EXPECT_TRUE(listedVersions(service, "Plankwise", "mac").isEmpty());
+    EXPECT_GE(
+        WebServiceProcess::send("GET", check(service, "Plankwise", "6.001.00010", "windows")).body.size(),
+        1 << 20);
 
     // Without the demo account nothing is listed but the folder's files.
     WebServiceProcess plain({"--downloads-folder", root.path()});

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -198,6 +199,8 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
     purchasesVLayout->insertLayout(0, creditRow);
     purchasesVLayout->insertWidget(1, aiAccountLabel);
 
+    _makeSignedInPage();
+
     idLineEdit->setText(accountManager->computerId());
     descriptionLineEdit->setText(TykSettings().value(QLatin1String(DescriptionKey)).toString());
 
@@ -276,6 +279,77 @@ void ManageDialog::_setVersion()
     buildLineEdit->setText(cut > 0 ? QString::number(full.mid(cut + 1).toInt()) : QString());
 }
 
+void ManageDialog::_makeSignedInPage()
+{
+    m_signedInPage = new QWidget(accountStackedWidget);
+    m_signedInPage->setObjectName(QStringLiteral("accountSignedInSWidget"));
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    form->setHorizontalSpacing(16);
+    form->setVerticalSpacing(10);
+    const auto value = [this](const char* name) {
+        auto* label = new QLabel(m_signedInPage);
+        label->setObjectName(QLatin1String(name));
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    m_accountName = value("accountNameLabel");
+    m_accountEmail = value("accountEmailLabel");
+    m_accountCredits = value("accountCreditsLabel");
+    form->addRow(tr("Name:"), m_accountName);
+    form->addRow(tr("E-mail:"), m_accountEmail);
+    form->addRow(tr("AI Credits:"), m_accountCredits);
+    m_signOutButton = new QPushButton(tr("Sign Out"), m_signedInPage);
+    m_signOutButton->setObjectName(QStringLiteral("signOutButton"));
+    // The Return that signed in must not sign out again once the page turns.
+    m_signOutButton->setAutoDefault(false);
+    connect(m_signOutButton, &QPushButton::clicked, this, &ManageDialog::signOutClicked);
+    auto* heading = new QLabel(tr("Signed in"), m_signedInPage);
+    heading->setStyleSheet(QStringLiteral("font-weight:bold; font-size:16px;"));
+    auto* column = new QVBoxLayout(m_signedInPage);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->addWidget(heading);
+    column->addSpacing(12);
+    column->addLayout(form);
+    column->addSpacing(20);
+    column->addWidget(m_signOutButton, 0, Qt::AlignLeft);
+    column->addStretch();
+    accountStackedWidget->addWidget(m_signedInPage);
+}
+
+void ManageDialog::_showAccountPage()
+{
+    const bool signedIn = accountManager->isSignedIn();
+    QWidget* shown = accountStackedWidget->currentWidget();
+    if (signedIn && shown != accountRegisterSWidget) {
+        const QString email = accountManager->email();
+        const QString name = accountManager->accountName();
+        m_accountName->setText(name.isEmpty() ? QStringLiteral("\u2014") : name);
+        m_accountEmail->setText(email.isEmpty() ? QStringLiteral("\u2014") : email);
+        if (m_accountCredits->text().isEmpty())
+            m_accountCredits->setText(QStringLiteral("\u2014"));
+        accountStackedWidget->setCurrentWidget(m_signedInPage);
+    } else if (!signedIn && shown == m_signedInPage) {
+        accountStackedWidget->setCurrentWidget(accountLoginSWidget);
+    }
+}
+
+void ManageDialog::signOutClicked()
+{
+    accountManager->signOut();
+    const QString email = accountManager->email();
+    loginEmailLineEdit->setText(email);
+    loginPasswordLineEdit->clear();
+    emailConfirmed = !email.isEmpty();
+    loginButton->setEnabled(false);
+    googleSignInButton->setEnabled(true);
+    m_accountCredits->clear();
+    aiCreditsLabel->setText(tr("AI Credits: \u2014"));
+    aiAccountLabel->hide();
+    _initTabs();
+    _setStatus(tr("Signed out"));
+}
+
 void ManageDialog::setStartPage(StartPage page)
 {
     switch (page) {
@@ -283,6 +357,7 @@ void ManageDialog::setStartPage(StartPage page)
     case LoginPage:
         accountInfoButton->setChecked(true);
         accountStackedWidget->setCurrentIndex(0);
+        _showAccountPage();
         break;
     case RegisterPage:
         accountInfoButton->setChecked(true);
@@ -331,6 +406,7 @@ void ManageDialog::_initTabs()
     purchasesButton->setEnabled(signedIn);
     storageButton->setEnabled(signedIn);
     downloadsButton->hide();
+    _showAccountPage();
     QAbstractButton* checked = tabButtonGroup->checkedButton();
     if (checked && !checked->isEnabled())
         accountInfoButton->click();
@@ -550,10 +626,11 @@ void ManageDialog::updateTokenBalance(const QMap<QString, QVariant>& reply)
     if (!buy.isEmpty())
         buyCreditsUrl = buy;
     const QVariant balance = reply.value(QStringLiteral("balance"));
-    if (balance.isValid() && !balance.isNull())
-        aiCreditsLabel->setText(tr("AI Credits: %1").arg(AiRelief::formatCredits(balance.toDouble())));
-    else
-        aiCreditsLabel->setText(tr("AI Credits: \u2014"));
+    const bool known = balance.isValid() && !balance.isNull();
+    const QString credits = known ? AiRelief::formatCredits(balance.toDouble()) : QStringLiteral("\u2014");
+    aiCreditsLabel->setText(tr("AI Credits: %1").arg(credits));
+    if (m_accountCredits)
+        m_accountCredits->setText(credits);
     aiCreditsLabel->show();
     buyCreditsButton->show();
     if (!aiAccountLabel)

@@ -125,6 +125,12 @@ public:
     QLabel* creditsLabel() const { return aiCreditsLabel; }
     QLabel* accountLabel() const { return aiAccountLabel; }
     QPushButton* buyButton() const { return buyCreditsButton; }
+    // The account page while signed in: the account and a Sign Out.
+    QWidget* signedInPage() const { return m_signedInPage; }
+    QLabel* accountNameLabel() const { return m_accountName; }
+    QLabel* accountEmailLabel() const { return m_accountEmail; }
+    QLabel* accountCreditsLabel() const { return m_accountCredits; }
+    QPushButton* signOutButton() const { return m_signOutButton; }
     QWidget* storageBrowser() const;
     QAction* showPasswordAction(QLineEdit* field) const;
     FirstLoginAssistant* hints() const { return m_hints.get(); }
@@ -145,6 +151,7 @@ public slots:
     void on_loginPasswordLineEdit_returnPressed();
     void on_loginButton_clicked(bool checked = false);
     void googleSignInClicked();
+    void signOutClicked();
     void buyCreditsClicked();
     void xList_cellClicked(int row, int column);
     void xList_sectionClicked(int section);
@@ -168,6 +175,10 @@ protected:
 
 private:
     void _setVersion();
+    // The account page's inner stack: the signed-in account, else the
+    // sign-in form (the new-customer form stays while it is shown).
+    void _showAccountPage();
+    void _makeSignedInPage();
     // Reads both lines' default firmware from the stored images.
     void _readDefaultFirmware();
     void _addShowPassword(QLineEdit* field);
@@ -204,6 +215,11 @@ private:
     QLabel* aiCreditsLabel = nullptr;
     QLabel* aiAccountLabel = nullptr;
     QPushButton* buyCreditsButton = nullptr;
+    QWidget* m_signedInPage = nullptr;
+    QLabel* m_accountName = nullptr;
+    QLabel* m_accountEmail = nullptr;
+    QLabel* m_accountCredits = nullptr;
+    QPushButton* m_signOutButton = nullptr;
     QString buyCreditsUrl;
     QUrl balanceUrl;
     bool balanceRetried = false;

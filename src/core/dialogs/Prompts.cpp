@@ -70,6 +70,7 @@ int Prompts::box(Kind kind, QWidget* parent, const QString& title, const QString
         box.setDefaultButton(pushes.at(defaultButton));
     if (escapeButton >= 0 && escapeButton < pushes.size())
         box.setEscapeButton(pushes.at(escapeButton));
+    TykMessageBox::fitTitle(&box);
     box.exec();
     const int pressed = pushes.indexOf(static_cast<QPushButton*>(box.clickedButton()));
     if (pressed >= 0)

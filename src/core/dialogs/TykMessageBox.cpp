@@ -1,8 +1,11 @@
 #include "core/dialogs/TykMessageBox.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -39,6 +42,7 @@ int show(Kind kind, QWidget* parent, MessageID id, const QString& args, const QS
         box->setDefaultButton(buttons[defaultButton]);
     if (escapeButton >= 0 && escapeButton < buttons.size())
         box->setEscapeButton(buttons[escapeButton]);
+    TykMessageBox::fitTitle(box);
     box->exec();
     const int unanswered = escapeButton >= 0 ? escapeButton : 0;
     if (!alive)
@@ -49,6 +53,25 @@ int show(Kind kind, QWidget* parent, MessageID id, const QString& args, const QS
 }
 
 } // namespace
+
+int TykMessageBox::titleWidth(const QMessageBox* box)
+{
+    // Title bars set their text larger and bolder than the box's own, and
+    // keep room for an icon and three buttons.
+    constexpr int Decorations = 160;
+    return QFontMetrics(box->font()).horizontalAdvance(box->windowTitle()) * 5 / 4 + Decorations;
+}
+
+void TykMessageBox::fitTitle(QMessageBox* box)
+{
+    // The box sizes itself to its text each time it is shown; an empty row
+    // across its grid is what holds it wider.
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+        grid->columnCount());
+}
 
 int TykMessageBox::critical(QWidget* parent, MessageID id, QString args, const QString& b0, const QString& b1,
                             const QString& b2, int def, int esc)

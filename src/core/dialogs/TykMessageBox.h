@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 class TykMessageBox {
@@ -29,6 +30,12 @@ public:
                            const QString& button1 = QString(), const QString& button2 = QString(),
                            int defaultButton = 0, int escapeButton = -1);
     static int question(QWidget* parent, MessageID id, QString args, const QString& button0,
-                        const QString& button1 = QString(), const QString& button2 = QString(),
-                        int defaultButton = 0, int escapeButton = -1);
+        const QString& button1 = QString(), const QString& button2 = QString(), int defaultButton = 0,
+        int escapeButton = -1);
+
+    // Widens a box with a short text so that a title bar shows its whole
+    // title beside the window manager's buttons.
+    static void fitTitle(QMessageBox* box);
+    // The least width that does.
+    static int titleWidth(const QMessageBox* box);
 };

@@ -68,8 +68,9 @@ LaserTestDialog::LaserTestDialog(const LaserMaterial& material, bool allowCurren
     opForm->addRow(tr("Operation:"), _op);
     top->addLayout(opForm);
 
-    auto axisGroup = [this](const QString& title, const QString& countLabel, QComboBox** param, QLineEdit** from,
-                            QLineEdit** to, QSpinBox** count, double fromValue, double toValue) {
+    auto axisGroup = [this](const QString& title, const QString& countLabel, QComboBox** param,
+                            QLineEdit** from, QLineEdit** to, QSpinBox** count, QList<QLabel*>* units,
+                            double fromValue, double toValue) {
         auto* box = new QGroupBox(title, this);
         auto* form = new QFormLayout(box);
         *param = new QComboBox(box);
@@ -78,15 +79,27 @@ LaserTestDialog::LaserTestDialog(const LaserMaterial& material, bool allowCurren
         *count = new QSpinBox(box);
         (*count)->setRange(1, 12);
         (*count)->setValue(6);
+        const auto withUnit = [box, units](QLineEdit* field) {
+            auto* row = new QHBoxLayout;
+            auto* unit = new QLabel(box);
+            unit->setObjectName(QStringLiteral("unit"));
+            row->addWidget(field);
+            row->addWidget(unit);
+            row->addStretch();
+            *units << unit;
+            return row;
+        };
         form->addRow(tr("Vary:"), *param);
-        form->addRow(tr("From:"), *from);
-        form->addRow(tr("To:"), *to);
+        form->addRow(tr("From:"), withUnit(*from));
+        form->addRow(tr("To:"), withUnit(*to));
         form->addRow(countLabel, *count);
         return box;
     };
     auto* axes = new QHBoxLayout;
-    axes->addWidget(axisGroup(tr("Across (X)"), tr("Columns:"), &_xParam, &_xFrom, &_xTo, &_columns, 10, 100));
-    axes->addWidget(axisGroup(tr("Down (Y)"), tr("Rows:"), &_yParam, &_yFrom, &_yTo, &_rows, 0.5, 3));
+    axes->addWidget(
+        axisGroup(tr("Across (X)"), tr("Columns:"), &_xParam, &_xFrom, &_xTo, &_columns, &_xUnits, 10, 100));
+    axes->addWidget(
+        axisGroup(tr("Down (Y)"), tr("Rows:"), &_yParam, &_yFrom, &_yTo, &_rows, &_yUnits, 0.5, 3));
     top->addLayout(axes);
 
     auto* layoutBox = new QGroupBox(tr("Layout"), this);
@@ -215,6 +228,11 @@ void LaserTestDialog::refresh()
     if (opChanged || paramOf(_xParam) != wantX || paramOf(_yParam) != wantY)
         loadAxisDefaults();
 
+    for (QLabel* unit : std::as_const(_xUnits))
+        unit->setText(LaserTestGrid::paramUnit(paramOf(_xParam)));
+    for (QLabel* unit : std::as_const(_yUnits))
+        unit->setText(LaserTestGrid::paramUnit(paramOf(_yParam)));
+
     _spec.op = op;
     _spec.xParam = paramOf(_xParam);
     _spec.xFrom = LaserFields::read(_xFrom);
@@ -233,7 +251,10 @@ void LaserTestDialog::refresh()
     double width = 0, height = 0;
     LaserTestGrid::requiredSize(_spec, _material, &width, &height);
     const int cells = _spec.xCount * _spec.yCount;
-    QString info = tr("%1 cells, needing a board %2\" x %3\".").arg(cells).arg(fieldText(width), fieldText(height));
+    // The board's size to the hundredth of an inch, as the board dialog shows it.
+    QString info = tr("%1 cells, needing a board %2\" x %3\".")
+                       .arg(cells)
+                       .arg(QString::number(width, 'f', 2), QString::number(height, 'f', 2));
     if (cells > 64)
         info += tr("  That is a lot of squares to read and a long burn.");
     _info->setText(info);

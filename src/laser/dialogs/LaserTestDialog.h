@@ -8,6 +8,7 @@
 #include "laser/LaserTestGrid.h"
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +47,9 @@ private:
     QLineEdit* _xFrom = nullptr;
     QLineEdit* _xTo = nullptr;
     QSpinBox* _columns = nullptr;
+    // The unit of each axis's values, beside its From and To fields.
+    QList<QLabel*> _xUnits;
+    QList<QLabel*> _yUnits;
     QComboBox* _yParam = nullptr;
     QLineEdit* _yFrom = nullptr;
     QLineEdit* _yTo = nullptr;

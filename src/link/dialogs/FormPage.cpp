@@ -33,11 +33,13 @@ QWidget* loadFormPage(QDialog* dialog, const QString& resource, bool place, QUiL
     if (!form)
         return nullptr;
     QMetaObject::connectSlotsByName(dialog);
+    // A margin of its own round the form, whose texts would otherwise touch
+    // the window's edge.
     auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(FormMargin, FormMargin, FormMargin, FormMargin);
     layout->addWidget(form);
     if (place) {
-        centreOnParentScreen(dialog, form->size());
+        centreOnParentScreen(dialog, form->size().grownBy(QMargins(FormMargin, FormMargin, FormMargin, FormMargin)));
         dialog->setWindowTitle(form->windowTitle());
     }
     return form;

@@ -14,9 +14,13 @@ class QWidget;
 // cannot be opened or read.
 QWidget* loadForm(QDialog* dialog, const QString& resource, QUiLoader* loader = nullptr);
 
-// Loads the form, puts it into the dialog's layout and connects the slots by
-// object name; with `place`, gives the dialog the form's size centred on its
-// parent's screen and the form's window title.
+// The margin of the dialog's layout round the form, in pixels.
+inline constexpr int FormMargin = 12;
+
+// Loads the form, puts it into the dialog's layout (with `FormMargin` round
+// it) and connects the slots by object name; with `place`, gives the dialog
+// the form's size and margins centred on its parent's screen and the form's
+// window title.
 QWidget* loadFormPage(QDialog* dialog, const QString& resource, bool place, QUiLoader* loader = nullptr);
 
 // The window flags of the pages: a top-level window with title bar, system

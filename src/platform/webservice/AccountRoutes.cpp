@@ -78,7 +78,9 @@ ServiceReply AccountRoutes::auth(const ServiceCall& call)
         const QJsonObject record = tokenRecord(token);
         if (record.isEmpty() || cid.isEmpty() || record.value(QStringLiteral("cid")).toString() != cid)
             return status(401, QStringLiteral("Unauthorized"));
-        return status(200, QStringLiteral("OK"), {{QStringLiteral("token"), token}, {QStringLiteral("cid"), cid}});
+        return status(200, QStringLiteral("OK"),
+                      withAccount({{QStringLiteral("token"), token}, {QStringLiteral("cid"), cid}},
+                                  record.value(QStringLiteral("email")).toString()));
     }
     if (auth.contains(QStringLiteral("google_token"))) {
         const QString email = m_identity.emailForIdToken(text("google_token"));
@@ -118,7 +120,18 @@ ServiceReply AccountRoutes::issue(const QString& email, const QString& cid)
     tokens.insert(QStringLiteral("computers"), computers);
     if (!m_state.store(Tokens, tokens))
         return status(500, QStringLiteral("Server error"));
-    return status(200, QStringLiteral("OK"), {{QStringLiteral("token"), token}, {QStringLiteral("cid"), computer}});
+    return status(200, QStringLiteral("OK"),
+                  withAccount({{QStringLiteral("token"), token}, {QStringLiteral("cid"), computer}}, email));
+}
+
+QJsonObject AccountRoutes::withAccount(QJsonObject reply, const QString& email) const
+{
+    const QJsonObject record = m_state.document(Accounts).value(key(email)).toObject();
+    if (!email.isEmpty() && !record.isEmpty()) {
+        reply.insert(QStringLiteral("name"), record.value(QStringLiteral("name")));
+        reply.insert(QStringLiteral("email"), record.value(QStringLiteral("email")));
+    }
+    return reply;
 }
 
 ServiceReply AccountRoutes::createAccount(const ServiceCall& call)

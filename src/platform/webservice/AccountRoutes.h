@@ -43,6 +43,9 @@ private:
     // is not known.
     ServiceReply issue(const QString& email, const QString& cid);
     QJsonObject tokenRecord(const QString& token) const;
+    // A granted token's reply with the account's "name" and "email" (none
+    // for a computer without an account).
+    QJsonObject withAccount(QJsonObject reply, const QString& email) const;
 
     ServiceState& m_state;
     IdentityRoutes& m_identity;

@@ -81,7 +81,7 @@ bool write(const QString& folder)
                "Hobbelstane 6.000.00055\n\nWhat is new in this release:\n"
                "- Store thumbnails stay cached between runs.\n"
                "- The memory-card dialog fetches the newest firmware before it writes.\n") &&
-           put(updates + QStringLiteral("Plankwise/Plankwise_6_001_00010.exe"), installer()) &&
+           put(updates + QStringLiteral("Plankwise/windows/Plankwise_6_001_00010.exe"), installer()) &&
            put(updates + QStringLiteral("Firmware/Firmware_3_106.mwm"), olderLineImage(3, 106)) &&
            put(updates + QStringLiteral("Firmware/Firmware_6_012_00100.tvf"), newerLineImage(6, 12, 100));
 }

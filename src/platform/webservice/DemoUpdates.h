@@ -1,7 +1,8 @@
 // What the update service lists for the demo account, so that a program
 // run against the stand-in meets the start-up offer: the release notes of
-// the running version, a newer installer, and firmware of both machine
-// lines. Written into a folder of the stand-in's state at start.
+// the running version, a newer installer for Windows (listed to Windows
+// only: no other system is offered it), and firmware of both machine lines. Written into a folder of the
+// stand-in's state at start.
 #pragma once
 
 #include <QString>

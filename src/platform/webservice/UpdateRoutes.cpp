@@ -77,15 +77,22 @@ QByteArray UpdateRoutes::mimeOf(const QString& fileName)
     return "application/octet-stream";
 }
 
-QList<UpdateRoutes::Listed> UpdateRoutes::listed(const QString& kind, int major) const
+QList<UpdateRoutes::Listed> UpdateRoutes::listed(const QString& kind, int major, const QString& system) const
 {
     QList<QPair<Version, Listed>> found;
     if (!plainName(kind))
         return {};
+    QStringList folders;
     for (const QString& root : {m_folder, m_demoFolder}) {
         if (root.isEmpty())
             continue;
-        const QDir folder(root + QStringLiteral("/updates/") + kind);
+        // A system's own file wins over the kind's for the same version.
+        if (plainName(system))
+            folders << root + QStringLiteral("/updates/") + kind + QLatin1Char('/') + system;
+        folders << root + QStringLiteral("/updates/") + kind;
+    }
+    for (const QString& path : folders) {
+        const QDir folder(path);
         for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name)) {
             const Version v = versionIn(file.fileName());
             const bool known = std::any_of(found.cbegin(), found.cend(),
@@ -127,7 +134,8 @@ ServiceReply UpdateRoutes::check(const ServiceCall& call)
         return ServiceReply::json({{QStringLiteral("status"), QStringLiteral("ERROR")},
                                    {QStringLiteral("error"), QStringLiteral("bad version")}},
                                   400);
-    const QList<Listed> versions = listed(kind, version.major);
+    const QList<Listed> versions =
+        listed(kind, version.major, call.query.queryItemValue(QStringLiteral("os")));
     if (version.minor == 0 && version.build == 0) {
         QJsonArray texts;
         QJsonObject files;

@@ -2,7 +2,9 @@
 // "/check.php" answers a check (a version with minor 000) with the versions
 // of that kind and major found in the folder "updates/NAME" ("Firmware",
 // "Plankwise", "Readme"; a file's version is the one in its name, such as
-// Plankwise_6_012_00123.dmg) and, under "files", each one's size and
+// Plankwise_6_012_00123.dmg; a file in its subfolder "mac", "windows" or
+// "linux" is listed only to a check whose "os" names that system) and,
+// under "files", each one's size and
 // SHA-256; asked for a listed version it serves that version's file.
 // "/api.php/Patterns/download/id/ID" serves the file in "patterns/ID" (with
 // "fmt=mpn5" the one ending ".mpn5"). Both read the stand-in's downloads
@@ -39,8 +41,8 @@ private:
 
     ServiceReply check(const ServiceCall& call);
     ServiceReply pattern(const ServiceCall& call) const;
-    // The versions of a kind and major, highest first.
-    QList<Listed> listed(const QString& kind, int major) const;
+    // The versions of a kind and major for a system, highest first.
+    QList<Listed> listed(const QString& kind, int major, const QString& system) const;
     static ServiceReply serve(const QString& path);
     QByteArray digest(const QString& path);
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -201,6 +202,19 @@ int DownloadManager::vercmp(const QList<QString>& a, const QList<QString>& b)
 
 // ---------------------------------------------------------------- update checks
 
+QString DownloadManager::systemName()
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("mac");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
 QUrl DownloadManager::genUrl(DLTypeEnum kind, int a, int b, int c) const
 {
     if (kind > Readme) {
@@ -218,7 +232,7 @@ QUrl DownloadManager::genUrl(DLTypeEnum kind, int a, int b, int c) const
     if (c != 0)
         version += QStringLiteral(".%1").arg(c, 5, 10, QLatin1Char('0'));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("os"), QStringLiteral("mac"));
+    query.addQueryItem(QStringLiteral("os"), systemName());
     query.addQueryItem(QStringLiteral("name"), typeName(kind));
     query.addQueryItem(QStringLiteral("version"), version);
     url.setQuery(query);

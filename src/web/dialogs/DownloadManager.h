@@ -81,6 +81,10 @@ public:
     static QString formatVersion(const QList<QString>& parts, QChar separator);
     static int vercmp(const QList<QString>& a, const QList<QString>& b);
 
+    // The update service's word for the system the program runs on ("mac",
+    // "windows", "linux"): it lists the installers made for that system.
+    static QString systemName();
+
     // Update checks (blocking).
     QUrl genUrl(DLTypeEnum kind, int a, int b, int c) const;
     // The address of a check of a kind and major: genUrl with the channel.

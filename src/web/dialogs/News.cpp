@@ -285,6 +285,20 @@ void News::_fill(const VariantMap& reply)
     m_height = bannerHeight + buttonHeight + bodyHeight + VerticalChrome;
 
     m_frame->setGeometry(0, 0, m_width, m_height);
+    _place();
+    // It stays centred over the start screen as the window changes size.
+    if (m_parent)
+        m_parent->installEventFilter(this);
+    show();
+    setFocus();
+    m_shown = true;
+
+    _setKey(QLatin1String(articleKey), QString::number(article.value(QStringLiteral("id")).toInt()));
+    m_clock.start();
+}
+
+void News::_place()
+{
     int x = 0;
     int y = 0;
     if (m_parent) {
@@ -292,12 +306,13 @@ void News::_fill(const VariantMap& reply)
         y = (m_parent->height() - m_height) / 2;
     }
     setGeometry(qMax(x, 0), qMax(y, 8), m_width, m_height);
-    show();
-    setFocus();
-    m_shown = true;
+}
 
-    _setKey(QLatin1String(articleKey), QString::number(article.value(QStringLiteral("id")).toInt()));
-    m_clock.start();
+bool News::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_parent && event->type() == QEvent::Resize)
+        _place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void News::on_closePushButton_clicked()

@@ -76,8 +76,13 @@ public slots:
     void on_closePushButton_clicked();
     void on_linkPushButton_clicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void _fill(const VariantMap& reply);
+    // Centred over the parent (at least 8 pixels from its top).
+    void _place();
     void _recordAction(Buttons button);
     void _clearAction();
     QFrame* _makeWidget();

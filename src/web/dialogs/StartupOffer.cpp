@@ -17,11 +17,15 @@ void DownloadManager::autoUpdate()
     const QList<QString> running = extractVersion(QLatin1String(Version::fullVersionOrEmpty()));
     // The older line's firmware: the newest listed, wherever the service
     // lists it, and only when it is newer than the stored image.
+    // A library that held none gets its first image quietly: nothing was
+    // updated, and a user without a machine has nothing to do about it.
     QList<QString> latest;
-    if (latestAvailable(Firmware, 3, latest) && !isCurrent(MWM, getDefault(MWM), latest)) {
+    const QList<QString> stored = getDefault(MWM);
+    if (latestAvailable(Firmware, 3, latest) && !isCurrent(MWM, stored, latest)) {
         const QString file = downloadFile(Firmware, listedName(Firmware, latest), nullptr);
-        if (!file.isEmpty() && open(Firmware, file))
-            TykMessageBox::information(QApplication::focusWidget(), 87, QString(), QString());
+        if (!file.isEmpty() && open(Firmware, file) && !stored.isEmpty())
+            TykMessageBox::information(QApplication::focusWidget(), 87,
+                                       formatVersion(latest, QLatin1Char('.')), QString());
     }
     QList<QString> newest;
     if (checkForUpdate(Plankwise, 6, newest, false) && vercmp(newest, running) == 1)
