@@ -6,7 +6,10 @@
 #            (cpack -G DEB; see README)
 # make bench build and run every benchmark to its end (not part of make test),
 #            then print one table of the figures: each with its reference, its
-#            target and whether it is met; BENCH_FILTER picks benchmarks by name
+#            target and whether it is met, and each benchmark's wall time (at most
+#            3 minutes each, 30 in all); BENCH_FILTER picks benchmarks by name;
+#            BENCH_FULL=1 runs the full sweeps of sizes besides those the targets
+#            are set at
 # make bench-build  build every benchmark without running one (CI does, so that
 #            they cannot rot)
 # make fuzz  build the fuzz targets with clang into build-fuzz/ and run each for
@@ -97,18 +100,22 @@ package: build
 # so that the table is whole; the target fails at the end if any did.
 BENCH_REPORT := $(CURDIR)/$(BUILD_DIR)/bench-report.tsv
 BENCH_FILTER ?=
+BENCH_FULL ?=
 
 bench: bench-build
-	@rm -f $(BENCH_REPORT); failed=0; \
+	@rm -f $(BENCH_REPORT); failed=0; begin=$$(date +%s%N); \
 	for b in $(BUILD_DIR)/bench/*_bench; do \
 		case "$$b" in *$(BENCH_FILTER)*) ;; *) continue ;; esac; \
 		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; \
-			HB_BENCH_REPORT=$(BENCH_REPORT) "$$b"; rc=$$?; \
+			start=$$(date +%s%N); \
+			HB_BENCH_REPORT=$(BENCH_REPORT) BENCH_FULL=$(BENCH_FULL) "$$b"; rc=$$?; \
+			printf 'wall\t%s\t%s\n' "$$(basename $$b)" "$$(( ($$(date +%s%N) - start) / 1000000 ))" >> $(BENCH_REPORT); \
 			if [ $$rc -ne 0 ]; then failed=1; \
 				printf 'exit\t%s\t%s\n' "$$(basename $$b)" "$$rc" >> $(BENCH_REPORT); fi; \
 		fi; \
 	done; \
-	scripts/bench-summary $(BENCH_REPORT) || failed=1; exit $$failed
+	printf 'total\t%s\n' "$$(( ($$(date +%s%N) - begin) / 1000000 ))" >> $(BENCH_REPORT); \
+	BENCH_FULL=$(BENCH_FULL) scripts/bench-summary $(BENCH_REPORT) || failed=1; exit $$failed
 
 bench-build: configure
 	@$(SANITIZER_ENV) cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_all

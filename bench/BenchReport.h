@@ -2,6 +2,8 @@
 // run, with the target it is held to. `make bench` gathers them into one table.
 #pragma once
 
+#include "BenchStats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -59,6 +61,31 @@ inline void shown(benchmark::State& state, const std::string& name, double value
                   const std::string& reference)
 {
     figure(state, name, value, reference, GoalEnum::None, 0);
+}
+
+// A figure measured by BenchStats::interleave: the median wall-time ratio is judged
+// under NAME, the CPU-time ratio is shown beside it as NAME_cpu, and the work's median
+// wall time becomes the iteration's time (for benchmarks on manual time).
+inline void ratio(benchmark::State& state, const std::string& name, const BenchStats::Comparison& c,
+                  const std::string& reference, GoalEnum goal, double target)
+{
+    figure(state, name, c.wall, reference, goal, target);
+    figure(state, name + "_cpu", c.cpu, reference + ", CPU time", GoalEnum::None, 0);
+    state.counters[name + "_work_ms"] = c.work.wall * 1e3;
+    state.counters[name + "_reference_ms"] = c.reference.wall * 1e3;
+}
+
+// The one way a benchmark times its work against its reference: ROUNDS rounds of one
+// run of each (see BenchStats::interleave), reported as above. Call it once in the
+// benchmark's single iteration.
+template <class Work, class Reference>
+BenchStats::Comparison interleaved(benchmark::State& state, const std::string& name, const std::string& reference,
+                                   GoalEnum goal, double target, int rounds, Work&& work, Reference&& ref,
+                                   BenchStats::OrderEnum order = BenchStats::OrderEnum::Alternate)
+{
+    const BenchStats::Comparison c = BenchStats::interleave(rounds, work, ref, order);
+    ratio(state, name, c, reference, goal, target);
+    return c;
 }
 
 } // namespace BenchReport

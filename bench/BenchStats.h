@@ -1,8 +1,12 @@
-// Small statistics the benchmarks report.
+// Small statistics the benchmarks report, and the timing of a piece of work against
+// its reference: both run in turn, round after round, on the wall clock a user waits
+// on and on the process's CPU clock beside it.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <type_traits>
 #include <vector>
 
 namespace BenchStats {
@@ -15,6 +19,111 @@ inline double percentile(std::vector<double> v, double p)
     std::sort(v.begin(), v.end());
     const size_t i = std::min(v.size() - 1, size_t(std::ceil(p * double(v.size())) - 1));
     return v[i];
+}
+
+// The middle value (the mean of the two middle ones for an even count); 0 for none.
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+inline double clockSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Seconds of wall time and of CPU time in every thread of the process (a pool's
+// workers count; a program started beside it does not).
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Sums the time between start() and stop(), so that a run can leave its own set-up
+// and checks out of what it is judged by.
+class Stopwatch {
+public:
+    void start()
+    {
+        _wall = clockSeconds(CLOCK_MONOTONIC);
+        _cpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    }
+    void stop()
+    {
+        elapsed.cpu += clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - _cpu;
+        elapsed.wall += clockSeconds(CLOCK_MONOTONIC) - _wall;
+    }
+    Span elapsed;
+
+private:
+    double _wall = 0, _cpu = 0;
+};
+
+// Times one run: a callable that takes a Stopwatch& starts and stops it around what
+// counts; any other callable is timed whole.
+template <class Run>
+Span timeRun(Run&& run)
+{
+    Stopwatch w;
+    if constexpr (std::is_invocable_v<Run&, Stopwatch&>) {
+        run(w);
+    } else {
+        w.start();
+        run();
+        w.stop();
+    }
+    return w.elapsed;
+}
+
+// The work against its reference over a number of rounds. Each round times one run
+// of each; the figures are the medians over the rounds, so that a burst of load on
+// a shared machine moves one round, not the figure.
+struct Comparison {
+    double wall = 0;          // median of the rounds' work / reference wall-time ratios
+    double cpu = 0;           // the same of CPU time
+    Span work, reference;     // median seconds of one run of each
+    std::vector<Span> workRuns, referenceRuns;
+};
+
+// Alternate swaps which of the two goes first from one round to the next, so that
+// neither always finds the caches (or the page cache, or the allocator) as the other
+// left them; WorkFirst is for a reference that checks or reuses what the work made.
+enum class OrderEnum { Alternate, WorkFirst };
+
+template <class Work, class Reference>
+Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum order = OrderEnum::Alternate)
+{
+    Comparison c;
+    std::vector<double> wall, cpu, ww, wc, rw, rc;
+    for (int r = 0; r < std::max(1, rounds); ++r) {
+        Span w, ref;
+        if (order == OrderEnum::Alternate && r % 2) {
+            ref = timeRun(reference);
+            w = timeRun(work);
+        } else {
+            w = timeRun(work);
+            ref = timeRun(reference);
+        }
+        c.workRuns.push_back(w);
+        c.referenceRuns.push_back(ref);
+        wall.push_back(w.wall / std::max(ref.wall, 1e-12));
+        cpu.push_back(w.cpu / std::max(ref.cpu, 1e-12));
+        ww.push_back(w.wall);
+        wc.push_back(w.cpu);
+        rw.push_back(ref.wall);
+        rc.push_back(ref.cpu);
+    }
+    c.wall = median(wall);
+    c.cpu = median(cpu);
+    c.work = {median(ww), median(wc)};
+    c.reference = {median(rw), median(rc)};
+    return c;
 }
 
 } // namespace BenchStats
