@@ -27,6 +27,9 @@ bool usable(std::initializer_list<double> values)
     return true;
 }
 
+// An ellipse, or the Bezier pieces of an elliptic arc.
+DXFEntity* newEllipse(const DxfEllipseData& data);
+
 } // namespace
 
 DxfCreator::DxfCreator(DXFEntityList* list, int* units) : _pDxfEntityList(list), _pUnits(units) {}
@@ -48,6 +51,26 @@ void DxfCreator::_append(DXFEntity* e)
         return;
     }
     _pDxfEntityList->append(e);
+}
+
+void DxfCreator::_countTilted(const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    for (auto& entry : _tilted)
+        if (entry.first == key) {
+            ++entry.second;
+            return;
+        }
+    _tilted.append({key, 1});
+}
+
+void DxfCreator::_appendTilted(DXFEntity* e, const DxfPlacement& plane, const char* name)
+{
+    _countTilted(name);
+    DXFEntity* placed = plane.place(*e);
+    delete e;
+    if (placed)
+        _append(placed);
 }
 
 bool DxfCreator::isSpaceName(const QString& name)
@@ -100,6 +123,8 @@ void DxfCreator::addInsert(const DxfInsertData& data)
     if (_pPolylineBuilder)
         _finishPolyline(true);
     _pCurrentSpline = nullptr;
+    if (!DxfPlacement::facesAlongZ(data.extrusion))
+        _countTilted("INSERT");
     if (_pCurrentBlock) {
         Block::Item item;
         item.insert = data;
@@ -120,6 +145,12 @@ void DxfCreator::addArc(const DxfArcData& data)
 {
     _addCallback(QStringLiteral("addArc"), true);
     DxfArcData d = data;
+    if (!DxfPlacement::facesAlongZ(data.extrusion)) {
+        // Drawn in its plane's own coordinates, then laid into the drawing's.
+        d.mirrored = false;
+        _appendTilted(new DXFCircularArc(d), DxfPlacement::ocs(data.extrusion, data.cz), "ARC");
+        return;
+    }
     if (d.mirrored) {
         // Seen from below: x is mirrored, and the counter-clockwise sweep from a1 to a2 becomes
         // the one from 180 - a2 to 180 - a1.
@@ -133,7 +164,8 @@ void DxfCreator::addArc(const DxfArcData& data)
 void DxfCreator::addCircle(const DxfCircleData& data)
 {
     _addCallback(QStringLiteral("addCircle"), true);
-    const double cx = data.mirrored ? -data.cx : data.cx;
+    const bool tilted = !DxfPlacement::facesAlongZ(data.extrusion);
+    const double cx = data.mirrored && !tilted ? -data.cx : data.cx;
     DxfEllipseData e;
     e.cx = cx;
     e.cy = data.cy;
@@ -144,28 +176,50 @@ void DxfCreator::addCircle(const DxfCircleData& data)
     e.ratio = 1.0;
     e.angle1 = 0.0;
     e.angle2 = kFullTurn;
-    _append(new DXFEllipse(e));
+    if (tilted)
+        _appendTilted(new DXFEllipse(e), DxfPlacement::ocs(data.extrusion, data.cz), "CIRCLE");
+    else
+        _append(new DXFEllipse(e));
 }
 
 void DxfCreator::addEllipse(const DxfEllipseData& data)
 {
     _addCallback(QStringLiteral("addEllipse"), true);
+    if (!DxfPlacement::facesAlongZ(data.extrusion) &&
+        usable({data.cx, data.cy, data.cz, data.mx, data.my, data.mz, data.ratio})) {
+        // Drawn about its own axes, then laid into the drawing.
+        DxfEllipseData own = data;
+        own.cx = own.cy = own.cz = 0;
+        own.mx = std::sqrt(data.mx * data.mx + data.my * data.my + data.mz * data.mz);
+        own.my = own.mz = 0;
+        own.mirrored = false;
+        own.extrusion = DxfExtrusion();
+        _appendTilted(newEllipse(own), DxfPlacement::ellipseFrame(data), "ELLIPSE");
+        return;
+    }
+    _append(newEllipse(data));
+}
+
+namespace {
+
+DXFEntity* newEllipse(const DxfEllipseData& data)
+{
     DXFArcRange range(data.angle1, data.angle2, true);
     const double span = range.range();
     // An elliptic arc would be drawn, split and carved whole as an ellipse: it comes in as one
     // open shape of Bezier pieces instead. Values validation would refuse stay an ellipse, so
     // that it reports them.
     if (span > 0.0 && span < kFullTurn - 1e-9 && data.ratio != 0.0 && (data.mx != 0.0 || data.my != 0.0) &&
-        usable({data.cx, data.cy, data.cz, data.mx, data.my, data.mz, data.ratio, data.angle1, data.angle2})) {
-        _append(DxfPlacement::ellipticArc(data, range.start(), span));
-        return;
-    }
+        usable({data.cx, data.cy, data.cz, data.mx, data.my, data.mz, data.ratio, data.angle1, data.angle2}))
+        return DxfPlacement::ellipticArc(data, range.start(), span);
     DxfEllipseData e = data;
     e.mx = data.cx - data.mx;
     e.my = data.cy - data.my;
     e.mz = data.cz - data.mz;
-    _append(new DXFEllipse(e));
+    return new DXFEllipse(e);
 }
+
+} // namespace
 
 void DxfCreator::addPolyline(const DxfPolylineData& data)
 {
@@ -174,7 +228,14 @@ void DxfCreator::addPolyline(const DxfPolylineData& data)
         _finishPolyline(false);
     // The tokeniser's vertex count is stale for older polylines and can exceed a light-weight
     // polyline's vertices, so the polyline ends at the end of its entity or sequence only.
-    _pPolylineBuilder = std::make_unique<DXFPolylineBuilder>(-1, (data.flags & 1) != 0, data.mirrored);
+    // A 3-D polyline's and a mesh's vertices are in the drawing's coordinates already.
+    const bool plane = (data.flags & (8 | 16 | 64)) == 0;
+    if (plane && !DxfPlacement::facesAlongZ(data.extrusion)) {
+        _pPolylinePlane = std::make_unique<DxfPlacement>(DxfPlacement::ocs(data.extrusion, data.elevation));
+        _pPolylineBuilder = std::make_unique<DXFPolylineBuilder>(-1, (data.flags & 1) != 0, false);
+        return;
+    }
+    _pPolylineBuilder = std::make_unique<DXFPolylineBuilder>(-1, (data.flags & 1) != 0, data.mirrored && plane);
 }
 
 void DxfCreator::addVertex(const DxfVertexData& data)
@@ -236,6 +297,7 @@ void DxfCreator::endSequence()
 void DxfCreator::endOfFile()
 {
     _pPolylineBuilder.reset();
+    _pPolylinePlane.reset();
     _pCurrentSpline = nullptr;
     _pCurrentBlock = nullptr;
     _placeInserts();
@@ -313,10 +375,15 @@ void DxfCreator::_finishPolyline(bool closing)
 {
     if (closing)
         _pPolylineBuilder->close();
-    if (DXFPolyline* p = _pPolylineBuilder->take())
-        _append(p);
-    else
+    const std::unique_ptr<DxfPlacement> plane = std::move(_pPolylinePlane);
+    if (DXFPolyline* p = _pPolylineBuilder->take()) {
+        if (plane)
+            _appendTilted(p, *plane, "POLYLINE");
+        else
+            _append(p);
+    } else {
         qWarning("Empty Polyline");
+    }
     _pPolylineBuilder.reset();
 }
 
@@ -341,6 +408,14 @@ bool DxfCreator::partialImport(QString* str)
                                                 "%n spline(s) given by fit points only (no control points) are "
                                                 "not supported, and were not imported.\n",
                                                 nullptr, _fitPointSplines);
+    if (!_tilted.isEmpty()) {
+        QStringList names;
+        for (const auto& [name, count] : _tilted)
+            names.append(count > 1 ? tr("%1 (%2 times)").arg(name).arg(count) : name);
+        messages += tr("Entities drawn in planes tilted against the drawing's XY plane were imported flattened, "
+                       "as seen from above: %1.\n")
+                        .arg(names.join(QStringLiteral(", ")));
+    }
     bool hatching = false;
     for (auto it = _unimplementedCallbacks.cbegin(); it != _unimplementedCallbacks.cend(); ++it) {
         const QString& name = it.key();

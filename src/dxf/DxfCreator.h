@@ -6,7 +6,9 @@
 
 #include "dxf/DxfRecords.h"
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -87,6 +89,10 @@ private:
 
     void _finishPolyline(bool closing);
     void _append(DXFEntity* e);
+    // Appends `e` as it lies in a plane tilted against the drawing's, seen from above, and
+    // counts it under its DXF name.
+    void _appendTilted(DXFEntity* e, const DxfPlacement& plane, const char* name);
+    void _countTilted(const char* name);
     void _placeInserts();
     void _expand(const DxfInsertData& insert, const DxfPlacement& outer, QStringList* open, QList<DXFEntity*>* out);
 
@@ -106,5 +112,9 @@ private:
     QStringList _missingBlocks;
     QStringList _selfInserting;
     int _fitPointSplines = 0;
+    // The plane of the polyline being built when it is tilted against the drawing's.
+    std::unique_ptr<DxfPlacement> _pPolylinePlane;
+    // Entities of tilted planes, by their DXF names in the order first read.
+    QList<QPair<QString, int>> _tilted;
     bool _incomplete = false;
 };

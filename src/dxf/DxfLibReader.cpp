@@ -45,6 +45,12 @@ bool mirrored(DL_Extrusion* extrusion)
     return d[2] < 0 && std::fabs(d[0]) <= 1e-6 * std::fabs(d[2]) && std::fabs(d[1]) <= 1e-6 * std::fabs(d[2]);
 }
 
+DxfExtrusion extrusionOf(DL_Extrusion* extrusion)
+{
+    const double* d = extrusion->getDirection();
+    return DxfExtrusion{d[0], d[1], d[2]};
+}
+
 class Adapter : public DL_CreationAdapter {
 public:
     explicit Adapter(DxfCreator* creator) : c(creator) {}
@@ -58,20 +64,25 @@ public:
     void addRay(const DL_RayData&) override { c->unimplemented("addRay"); }
     void addArc(const DL_ArcData& d) override
     {
-        c->addArc(DxfArcData{d.cx, d.cy, d.cz, d.radius, d.angle1, d.angle2, mirrored(getExtrusion())});
+        c->addArc(DxfArcData{d.cx, d.cy, d.cz, d.radius, d.angle1, d.angle2, mirrored(getExtrusion()),
+                             extrusionOf(getExtrusion())});
     }
     void addCircle(const DL_CircleData& d) override
     {
-        c->addCircle(DxfCircleData{d.cx, d.cy, d.cz, d.radius, mirrored(getExtrusion())});
+        c->addCircle(DxfCircleData{d.cx, d.cy, d.cz, d.radius, mirrored(getExtrusion()), extrusionOf(getExtrusion())});
     }
     void addEllipse(const DL_EllipseData& d) override
     {
         c->addEllipse(DxfEllipseData{d.cx, d.cy, d.cz, d.mx, d.my, d.mz, d.ratio, d.angle1, d.angle2,
-                                     mirrored(getExtrusion())});
+                                     mirrored(getExtrusion()), extrusionOf(getExtrusion())});
     }
     void addPolyline(const DL_PolylineData& d) override
     {
-        c->addPolyline(DxfPolylineData{int(d.number), int(d.flags), mirrored(getExtrusion())});
+        // A light-weight polyline gives its elevation in a field of its own (which the tokeniser
+        // also hands on as the extrusion's), an older one as its point's z (the extrusion's only).
+        const double elevation = d.elevation != 0.0 ? d.elevation : getExtrusion()->getElevation();
+        c->addPolyline(DxfPolylineData{int(d.number), int(d.flags), mirrored(getExtrusion()),
+                                       extrusionOf(getExtrusion()), elevation});
     }
     void addVertex(const DL_VertexData& d) override { c->addVertex(DxfVertexData{d.x, d.y, d.z, d.bulge}); }
     void addSpline(const DL_SplineData& d) override
@@ -86,7 +97,7 @@ public:
     void addInsert(const DL_InsertData& d) override
     {
         c->addInsert(DxfInsertData{d.name, d.ipx, d.ipy, d.ipz, d.sx, d.sy, d.sz, d.angle, d.cols, d.rows, d.colSp,
-                                   d.rowSp, mirrored(getExtrusion())});
+                                   d.rowSp, mirrored(getExtrusion()), extrusionOf(getExtrusion())});
     }
     void addTrace(const DL_TraceData&) override { c->unimplemented("addTrace"); }
     void add3dFace(const DL_3dFaceData&) override { c->unimplemented("add3dFace"); }

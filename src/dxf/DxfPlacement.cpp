@@ -37,7 +37,81 @@ DXFPolyline* arcPieces(const DXFCircularArc& arc)
     return pieces;
 }
 
+struct Vector3 {
+    double x = 0, y = 0, z = 0;
+};
+
+Vector3 cross(const Vector3& u, const Vector3& v)
+{
+    return Vector3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+// The unit vector along v, or null when v has no finite direction.
+bool unit(Vector3* v)
+{
+    const double l = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    if (!std::isfinite(l) || !(l > 0))
+        return false;
+    *v = Vector3{v->x / l, v->y / l, v->z / l};
+    return true;
+}
+
+Vector3 normal(const DxfExtrusion& e)
+{
+    Vector3 n{e.x, e.y, e.z};
+    if (!unit(&n))
+        return Vector3{0, 0, 1};
+    return n;
+}
+
 } // namespace
+
+bool DxfPlacement::facesAlongZ(const DxfExtrusion& extrusion)
+{
+    const Vector3 n = normal(extrusion);
+    return std::fabs(n.x) <= 1e-6 * std::fabs(n.z) && std::fabs(n.y) <= 1e-6 * std::fabs(n.z);
+}
+
+DxfPlacement DxfPlacement::ocs(const DxfExtrusion& extrusion, double elevation)
+{
+    const Vector3 n = normal(extrusion);
+    // The arbitrary axis algorithm: the plane's x axis is the world's y axis crossed with
+    // the extrusion when that lies within 1/64 of the z axis, else the world's z axis
+    // crossed with it; the y axis completes a right-handed frame.
+    constexpr double kNear = 1.0 / 64.0;
+    Vector3 ax = std::fabs(n.x) < kNear && std::fabs(n.y) < kNear ? cross(Vector3{0, 1, 0}, n)
+                                                                 : cross(Vector3{0, 0, 1}, n);
+    unit(&ax);
+    const Vector3 ay = cross(n, ax);
+    DxfPlacement m;
+    m.a = ax.x;
+    m.b = ay.x;
+    m.c = ax.y;
+    m.d = ay.y;
+    const double e = std::isfinite(elevation) ? elevation : 0.0;
+    m.tx = e * n.x;
+    m.ty = e * n.y;
+    return m;
+}
+
+DxfPlacement DxfPlacement::ellipseFrame(const DxfEllipseData& data)
+{
+    const Vector3 n = normal(data.extrusion);
+    Vector3 major{data.mx, data.my, data.mz};
+    DxfPlacement m;
+    if (!unit(&major))
+        major = Vector3{1, 0, 0};
+    Vector3 minor = cross(n, major);
+    if (!unit(&minor))
+        minor = Vector3{-major.y, major.x, 0};
+    m.a = major.x;
+    m.b = minor.x;
+    m.c = major.y;
+    m.d = minor.y;
+    m.tx = data.cx;
+    m.ty = data.cy;
+    return m;
+}
 
 DxfPlacement DxfPlacement::insert(const DxfInsertData& data, double baseX, double baseY, int column, int row)
 {
@@ -58,6 +132,8 @@ DxfPlacement DxfPlacement::insert(const DxfInsertData& data, double baseX, doubl
         m.a = -m.a;
         m.b = -m.b;
         m.tx = -m.tx;
+    } else if (!facesAlongZ(data.extrusion)) {
+        m = m.then(ocs(data.extrusion, data.ipz));
     }
     return m;
 }

@@ -17,6 +17,17 @@ public:
     // (baseX, baseY): the base point moved to the insertion point, the block scaled, then
     // turned by the insert's angle; the array steps run along the turned axes, unscaled.
     static DxfPlacement insert(const DxfInsertData& data, double baseX, double baseY, int column, int row);
+    // Whether an extrusion is the drawing's z axis or its opposite: the entity's plane is the
+    // drawing's, perhaps seen from below. An extrusion of no finite direction counts as the
+    // drawing's own.
+    static bool facesAlongZ(const DxfExtrusion& extrusion);
+    // The map from the plane coordinates of an entity with this extrusion, `elevation` along
+    // it, to the drawing's, seen from above: the axes the arbitrary axis algorithm gives the
+    // plane, dropped onto the drawing's XY plane.
+    static DxfPlacement ocs(const DxfExtrusion& extrusion, double elevation);
+    // The map from an ellipse's own axes (the major one along x, the minor one along y) to
+    // the drawing's, seen from above.
+    static DxfPlacement ellipseFrame(const DxfEllipseData& data);
     // This map applied first, then `outer`.
     DxfPlacement then(const DxfPlacement& outer) const;
     DoublePoint map(const DoublePoint& p) const { return DoublePoint(a * p.x + b * p.y + tx, c * p.x + d * p.y + ty); }

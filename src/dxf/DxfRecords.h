@@ -4,6 +4,12 @@
 
 #include <string>
 
+// The direction an entity's plane faces (its object coordinate system's z axis), as the file
+// gives it: (0, 0, 1) for the drawing's own plane.
+struct DxfExtrusion {
+    double x = 0, y = 0, z = 1;
+};
+
 struct DxfLineData {
     double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
 };
@@ -13,23 +19,33 @@ struct DxfArcData {
     double cx = 0, cy = 0, cz = 0, radius = 0, angle1 = 0, angle2 = 0;
     // Extrusion (0, 0, -1): the arc was drawn seen from below (a mirrored copy).
     bool mirrored = false;
+    // The centre is in the plane's own coordinates.
+    DxfExtrusion extrusion;
 };
 
 struct DxfCircleData {
     double cx = 0, cy = 0, cz = 0, radius = 0;
     bool mirrored = false;
+    DxfExtrusion extrusion;
 };
 
 // (mx, my, mz): the end of the major axis relative to the centre; parameters in radians.
 struct DxfEllipseData {
     double cx = 0, cy = 0, cz = 0, mx = 0, my = 0, mz = 0, ratio = 0, angle1 = 0, angle2 = 0;
     bool mirrored = false;
+    // The centre and axis are in the drawing's coordinates; the extrusion turns the minor
+    // axis a quarter turn from the major one about it.
+    DxfExtrusion extrusion;
 };
 
 struct DxfPolylineData {
     int number = 0;
     int flags = 0;
     bool mirrored = false;
+    // The vertices of a plane polyline are in its plane's own coordinates, at `elevation`
+    // along the extrusion (those of a 3-D polyline or a mesh in the drawing's).
+    DxfExtrusion extrusion;
+    double elevation = 0;
 };
 
 struct DxfVertexData {
@@ -63,4 +79,6 @@ struct DxfInsertData {
     int cols = 1, rows = 1;
     double colSp = 0, rowSp = 0;
     bool mirrored = false;
+    // The insertion point is in the insert's plane's own coordinates.
+    DxfExtrusion extrusion;
 };

@@ -3,6 +3,7 @@
 // making its carvings in the group "svg_group".
 #include "importers/SvgImporter.h"
 
+#include "importers/SvgClip.h"
 #include "importers/SvgGeometryAttributes.h"
 #include "importers/SvgInputGuard.h"
 #include "importers/SvgLeftOut.h"
@@ -15,6 +16,7 @@
 #include "core/Undo.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QImage>
 #include <QXmlStreamReader>
 
@@ -278,17 +280,40 @@ bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, co
     }
     const QString& name = n.name;
     qCDebug(lcSvg, "element name: %s", qPrintable(name));
-    for (const char* effect : {"clip-path", "mask"}) {
-        const QStringView v = n.attributes.value(QLatin1StringView(effect)).trimmed();
-        if (!v.isEmpty() && v != u"none")
-            _leftOut.clipped = true;
-    }
     QTransform own;
     if (!SvgGeometryAttributes::transformList(n.attributes.value(QLatin1StringView("transform")), &own))
         _leftOut.element(SvgLeftOut::UnreadTransform);
     const QTransform here = own * ctm;
 
+    // The element's clip path and mask cut it and all it holds; the region
+    // is kept in the root's coordinates.
+    const std::optional<Polygon::RingSet> outerClip = _clip;
+    const auto restoreClip = qScopeGuard([&] { _clip = outerClip; });
+    {
+        Polygon::RingSet region;
+        QString why;
+        bool masked = false;
+        const auto box = [&] {
+            bool open = false;
+            return isShape(name) ? SvgClip::bounds(SvgClip::outline(n, &open)) : QRectF();
+        };
+        switch (SvgClip::region(tree, n, box, &region, &why, &masked)) {
+        case SvgClip::Effect::None: break;
+        case SvgClip::Effect::Unread:
+            if (_leftOut.clipUnread.isEmpty())
+                _leftOut.clipUnread = why;
+            break;
+        case SvgClip::Effect::Applied:
+            region = SvgClip::map(region, here);
+            _clip = _clip ? SvgClip::intersect(*_clip, false, region) : region;
+            _leftOut.masked = _leftOut.masked || masked;
+            break;
+        }
+    }
+
     if (isShape(name)) {
+        if (_clip)
+            return _addClipped(n, here, error);
         _ctm = here;
         bool known = true;
         // A basic shape fails only when its numbers give no finite position;
@@ -325,6 +350,42 @@ bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, co
         _leftOut.text = true;
     else
         _leftOut.element(name);
+    return true;
+}
+
+bool SvgImporter::_addClipped(const SvgTree::Node& n, const QTransform& here, QString& error)
+{
+    bool open = false;
+    const Polygon::RingSet outline = SvgClip::outline(n, &open);
+    if (open) {
+        // A line has no inside to cut; it keeps its own form.
+        ++_leftOut.openClipped;
+        _ctm = here;
+        bool known = true;
+        if (!_addElement(n.name, n.attributes, error, &known)) {
+            _failedName = n.name;
+            return false;
+        }
+        return true;
+    }
+    // What shows of the shape, as outlines in the root's coordinates; a
+    // shape the clip hides whole draws nothing.
+    const Polygon::RingSet shown =
+        SvgClip::intersect(SvgClip::map(outline, here), SvgClip::evenOdd(n.attributes), *_clip);
+    _ctm = QTransform();
+    for (const Polygon::Ring& ring : shown) {
+        if (ring.size() < 3)
+            continue;
+        QString points;
+        for (const Polygon::Point& p : ring)
+            points += QString::number(p.x, 'g', 17) + u',' + QString::number(p.y, 'g', 17) + u' ';
+        QXmlStreamAttributes a;
+        a.append(QStringLiteral("points"), points);
+        if (!addPolygon(a, error)) {
+            _failedName = n.name;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -433,6 +494,7 @@ bool SvgImporter::processFile(QXmlStreamReader& reader, QString& error)
     }
 
     _leftOut.clear();
+    _clip.reset();
     _failedName.clear();
     const bool ok = _walk(tree, tree.root, QTransform(), QSizeF(), 0, error);
     _ctm = QTransform();

@@ -6,9 +6,11 @@
 
 #include "importers/ResolvedRun.h"
 #include "importers/SvgLeftOut.h"
+#include "importers/SvgTree.h"
 
 #include "geometry/Point2d.h"
 #include "geometry/Rect2d.h"
+#include "paths/Polygon.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,7 +32,6 @@ class QXmlStreamReader;
 class Undo;
 class UndoEvent;
 struct SvgShapeImage;
-class SvgTree;
 
 class SvgImporter {
 public:
@@ -179,6 +180,9 @@ private:
                   QString& error);
     // Appends `notes` to the read's text, one a line.
     void _appendNotes(QString& error) const;
+    // A basic shape under a clip path: the parts of it that show, each as a
+    // polygon (a line or an open path whole).
+    bool _addClipped(const SvgTree::Node& n, const QTransform& here, QString& error);
     bool _addElement(const QString& name, const QXmlStreamAttributes& attributes, QString& error, bool* known);
     bool _addPolyElement(const QXmlStreamAttributes& attributes, QString& error, bool polygon);
     bool _addArcShape(const QXmlStreamAttributes& attributes, bool circle);
@@ -188,6 +192,9 @@ private:
 
     // The transform of the element being read (to the root's coordinates).
     QTransform _ctm;
+    // The region the clip paths and masks around the element being read let
+    // through, in the root's coordinates; none when nothing clips it.
+    std::optional<Polygon::RingSet> _clip;
     // Set when the uses went past the budget or nest too deeply.
     bool _replayRefused = false;
     qint64 _replayed = 0;

@@ -26,8 +26,13 @@ QStringList SvgLeftOut::lines() const
             names.append(count > 1 ? QStringLiteral("%1 (%2 times)").arg(name).arg(count) : name);
         out.append(QStringLiteral("Not imported, as this reader does not draw them: ") + names.join(u", "));
     }
-    if (clipped)
-        out.append(QStringLiteral("clip paths and masks are not applied; the shapes they cut are imported whole"));
+    if (!clipUnread.isEmpty())
+        out.append(QStringLiteral("a clip path or mask could not be applied (%1); the shapes it cuts are imported whole")
+                       .arg(clipUnread));
+    if (openClipped > 0)
+        out.append(QStringLiteral("lines and open paths under a clip path are imported whole"));
+    if (masked)
+        out.append(QStringLiteral("masks are applied as the outlines of their shapes; their shading is not carved"));
     return out;
 }
 

@@ -1,6 +1,6 @@
 // What a read of an SVG drawing left out, told to the user in one line each:
 // text, the elements no reader draws (by name, with how often), clip paths
-// and masks that were not applied.
+// and masks that could not be applied, masks applied as outlines.
 #pragma once
 
 #include <QList>
@@ -16,7 +16,13 @@ public:
     QStringList lines() const;
 
     bool text = false;
-    bool clipped = false;
+    // Why a clip path or mask could not be applied (the first reason), or
+    // empty when every one was.
+    QString clipUnread;
+    // A mask was applied (as the outline of its shapes).
+    bool masked = false;
+    // Lines and open paths under a clip path, imported whole.
+    int openClipped = 0;
 
     // Elements that draw no outline of their own: paint servers, effects,
     // definitions (drawn only through a use), descriptions and scripts.

@@ -1,14 +1,18 @@
 // The drawing rewritten so that Qt's SVG renderer paints what it shows.
 #include "importers/SvgNanoFlatten.h"
 
+#include "importers/SvgClip.h"
 #include "importers/SvgGeometryAttributes.h"
 #include "importers/SvgLeftOut.h"
 #include "importers/SvgNumberScanner.h"
 #include "importers/SvgTree.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace {
 
@@ -115,8 +119,17 @@ private:
     void children(int node, const QSizeF& viewport, int uses, bool copy);
     void use(int node, const QSizeF& viewport, int uses);
     void gradient(int node);
+    // Takes the clip region into the element's user space and adds its own
+    // clip path and mask.
+    void enterClip(const SvgTree::Node& n);
+    // A basic shape under a clip: what shows of it as one path of its paint.
+    void clippedShape(const SvgTree::Node& n, bool copy);
+    void mapClip(const QTransform& t);
 
     const SvgTree& _tree;
+    // The region the clip paths and masks around the element being written
+    // let through, in its parent's user space; none when nothing clips it.
+    std::optional<SvgClip::RingSet> _clip;
     QXmlStreamWriter& _out;
     qint64 _written = 0;
 };
@@ -177,6 +190,67 @@ void Writer::gradient(int node)
     _out.writeEndElement();
 }
 
+void Writer::mapClip(const QTransform& t)
+{
+    if (!_clip || t.isIdentity())
+        return;
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    // A transform that flattens the plane shows nothing of what it holds.
+    *_clip = invertible ? SvgClip::map(*_clip, back) : SvgClip::RingSet();
+}
+
+void Writer::enterClip(const SvgTree::Node& n)
+{
+    QTransform own;
+    G::transformList(n.attributes.value(QLatin1StringView("transform")), &own);
+    mapClip(own);
+    SvgClip::RingSet region;
+    QString why;
+    bool masked = false;
+    const auto box = [&] {
+        bool open = false;
+        return SvgClip::isShape(n.name) ? SvgClip::bounds(SvgClip::outline(n, &open)) : QRectF();
+    };
+    switch (SvgClip::region(_tree, n, box, &region, &why, &masked)) {
+    case SvgClip::Effect::None: break;
+    case SvgClip::Effect::Unread:
+        if (leftOut.clipUnread.isEmpty())
+            leftOut.clipUnread = why;
+        break;
+    case SvgClip::Effect::Applied:
+        _clip = _clip ? SvgClip::intersect(*_clip, false, region) : region;
+        leftOut.masked = leftOut.masked || masked;
+        break;
+    }
+}
+
+void Writer::clippedShape(const SvgTree::Node& n, bool copy)
+{
+    bool open = false;
+    const SvgClip::RingSet outline = SvgClip::outline(n, &open);
+    if (open) {
+        // A line has no inside to cut; it keeps its own form.
+        ++leftOut.openClipped;
+        _out.writeStartElement(n.qualifiedName);
+        attributes(n.attributes, {"clip-path", "mask"}, copy);
+        _out.writeEndElement();
+        return;
+    }
+    const SvgClip::RingSet shown = SvgClip::intersect(outline, SvgClip::evenOdd(n.attributes), *_clip);
+    if (shown.empty())
+        return;
+    // The outlines that show are a clean set, which either fill rule fills
+    // alike; the shape's transform stays, as they are in its own coordinates.
+    _out.writeStartElement(QStringLiteral("path"));
+    attributes(n.attributes,
+               {"d", "x", "y", "width", "height", "rx", "ry", "cx", "cy", "r", "x1", "y1", "x2", "y2", "points",
+                "pathLength", "clip-path", "mask"},
+               copy);
+    _out.writeAttribute(QStringLiteral("d"), SvgClip::pathData(shown));
+    _out.writeEndElement();
+}
+
 void Writer::children(int node, const QSizeF& viewport, int uses, bool copy)
 {
     for (int c : _tree.nodes[size_t(node)].children)
@@ -197,12 +271,13 @@ void Writer::element(int node, const QSizeF& viewport, int uses, bool copy)
     }
     const QString& name = n.name;
     const bool own = n.prefix.isEmpty() || n.prefix == u"svg";
+    const std::optional<SvgClip::RingSet> outerClip = _clip;
+    const auto restoreClip = qScopeGuard([&] { _clip = outerClip; });
     if (own) {
-        for (const char* effect : {"clip-path", "mask"}) {
-            const QStringView v = n.attributes.value(QLatin1StringView(effect)).trimmed();
-            if (!v.isEmpty() && v != u"none" && !G::notDisplayed(n.attributes))
-                leftOut.clipped = true;
-        }
+        const bool drawsNothing = name == u"symbol" || name == u"clipPath" || name == u"mask" ||
+                                  name == u"marker" || name == u"defs" || G::notDisplayed(n.attributes);
+        if (!drawsNothing)
+            enterClip(n);
         if (SvgLeftOut::isText(name)) {
             leftOut.text = true;
             return;
@@ -241,6 +316,7 @@ void Writer::element(int node, const QSizeF& viewport, int uses, bool copy)
             // A nested viewport: a group with its mapping.
             QSizeF size = viewport;
             const QTransform v = G::viewport(n.attributes, false, &size);
+            mapClip(v);
             _out.writeStartElement(QStringLiteral("g"));
             attributes(n.attributes,
                        {"x", "y", "width", "height", "viewBox", "preserveAspectRatio", "transform", "xmlns"}, copy);
@@ -251,6 +327,10 @@ void Writer::element(int node, const QSizeF& viewport, int uses, bool copy)
             _out.writeAttribute(QStringLiteral("transform"), t);
             children(node, size, uses, copy);
             _out.writeEndElement();
+            return;
+        }
+        if (_clip && SvgClip::isShape(name)) {
+            clippedShape(n, copy);
             return;
         }
     }
@@ -286,6 +366,7 @@ void Writer::use(int node, const QSizeF& viewport, int uses)
     if (!mine.isEmpty())
         t = mine.toString() + u' ' + t;
     _out.writeAttribute(QStringLiteral("transform"), t);
+    mapClip(QTransform::fromTranslate(x, y));
     const SvgTree::Node& s = _tree.nodes[size_t(target)];
     if (s.name == u"symbol" && !G::notDisplayed(s.attributes)) {
         // A symbol's view box maps onto the use's size.
@@ -300,11 +381,12 @@ void Writer::use(int node, const QSizeF& viewport, int uses)
                 w = viewport.width();
             if (!G::length(a.value(QLatin1StringView("height")), viewport.height(), &h))
                 h = viewport.height();
-            if (w > 0 && h > 0)
-                _out.writeAttribute(
-                    QStringLiteral("transform"),
-                    matrixText(G::viewBoxToViewport(
-                        box, s.attributes.value(QLatin1StringView("preserveAspectRatio")), 0, 0, w, h)));
+            if (w > 0 && h > 0) {
+                const QTransform fit = G::viewBoxToViewport(
+                    box, s.attributes.value(QLatin1StringView("preserveAspectRatio")), 0, 0, w, h);
+                _out.writeAttribute(QStringLiteral("transform"), matrixText(fit));
+                mapClip(fit);
+            }
             size = box.size();
         }
         children(target, size, uses + 1, true);

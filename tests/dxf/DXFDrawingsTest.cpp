@@ -1,5 +1,6 @@
 // The DXF reader on drawings another program wrote (ezdxf; data/make-drawings.py): blocks
 // inserted plainly, scaled, turned, mirrored, as an array and nested, in R12 and 2010 form;
+// circles, arcs, polylines and ellipses seen from below and in tilted planes;
 // a spline placed by its curve; content the reader leaves out; a file cut short. Each is
 // checked against the facts ezdxf measured (data/drawings-facts.txt).
 #include "dxf/DXFEllipse.h"
@@ -81,6 +82,10 @@ TEST(DXFDrawings, ReadAsTheirWriterMeasuredThem)
         {"hatch.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 1, "Hatching (HATCH) is not supported."},
         {"fit-spline.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 1,
          "1 spline(s) given by fit points only (no control points) are not supported"},
+        {"ocs-flipped.dxf", E_DXF_IMPORT_ERROR_NONE, 0, nullptr},
+        {"ocs-tilted.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 0,
+         "Entities drawn in planes tilted against the drawing's XY plane were imported flattened, as seen from "
+         "above: CIRCLE (2 times), ARC, POLYLINE, ELLIPSE (2 times)."},
         {"truncated-r12.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 0,
          "The file ends before its end marker: it is incomplete"},
     };

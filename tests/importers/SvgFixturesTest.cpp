@@ -1,7 +1,8 @@
 // Both SVG readers on small drawings written for the purpose and on icons of a
 // desktop icon theme, checked against the boxes librsvg and rsvg-convert
 // measured (FACTS.txt): transforms of every kind, definitions that draw
-// nothing, symbols through uses, nested viewports, copies in place.
+// nothing, symbols through uses, nested viewports, copies in place, clip
+// paths and masks.
 #include "SvgFixtureSupport.h"
 
 namespace svgtest {
@@ -94,13 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {QStringLiteral("text is not imported; convert it to paths"),
                      QStringLiteral("Not imported, as this reader does not draw them: image"),
-                     QStringLiteral("clip paths and masks are not applied")},
+                     QStringLiteral("masks are applied as the outlines of their shapes")},
                     {"box", "disc"},
                     false},
         FixtureCase{"symbols", "symbols.svg", 3, {}, {"big", "small"}},
         FixtureCase{"nested", "nested.svg", 3, {}, {"ring", "fitted", "squashed"}},
-        FixtureCase{"invisibleFrame", "frame.svg", 2, {QStringLiteral("clip paths and masks are not applied")},
-                    {"frame", "leaf"}, false},
+        FixtureCase{"invisibleFrame", "frame.svg", 2, {}, {"frame", "leaf"}, false},
+        // Clip paths cut what they are applied to: half a disc, a shape
+        // hidden whole, a clip measured against its shape's box, a moved
+        // group through a round window, a shape through a mask.
+        FixtureCase{"clipShape", "clip-shape.svg", 2, {}, {}},
+        FixtureCase{"clipGroup", "clip-group.svg", 2, {QStringLiteral("masks are applied as the outlines of their shapes")}, {}},
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false},
         // Two copies in place go (a path drawn again, a use of a path where
         // it stands); translated copies and near neighbours stay.
@@ -145,15 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {QStringLiteral("text is not imported; convert it to paths"),
                      QStringLiteral("Not imported, as this reader does not draw them: image"),
-                     QStringLiteral("clip paths and masks are not applied")},
+                     QStringLiteral("masks are applied as the outlines of their shapes")},
                     {"box", "disc"},
                     false},
         FixtureCase{"symbols", "symbols.svg", 3, {}, {"big", "small"}},
         FixtureCase{"nested", "nested.svg", 3, {}, {"ring", "fitted", "squashed"}},
         // The frame draws nothing, so it neither becomes a carving nor
         // counts in the fit; the clip path's own square is never drawn.
-        FixtureCase{"invisibleFrame", "frame.svg", 1, {QStringLiteral("clip paths and masks are not applied")},
-                    {"leaf"}, false},
+        FixtureCase{"invisibleFrame", "frame.svg", 1, {}, {"leaf"}, false},
+        FixtureCase{"clipShape", "clip-shape.svg", 2, {}, {}},
+        FixtureCase{"clipGroup", "clip-group.svg", 2, {QStringLiteral("masks are applied as the outlines of their shapes")}, {}},
         // A straight arc (one radius 0) is a subpath of one segment.
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -126,6 +126,32 @@ m.add_line((0, 0), (30, 0))
 m.add_spline([(0, 0), (10, 20), (30, 5)])
 record("fit-spline", doc)
 
+# Entities drawn in their own object coordinate systems: seen from below (extrusion
+# (0, 0, -1)) they lie in the XY plane, mirrored; about a tilted extrusion they lie in a
+# tilted plane, and their extents are measured as seen from above (ezdxf's box in x and y).
+def ocs_drawing(extrusion, near_z):
+    doc = ezdxf.new("R2010", units=4)
+    m = doc.modelspace()
+    m.add_line((0, 0), (60, 0))
+    a = {"extrusion": extrusion}
+    m.add_circle((20, 30), 6, dxfattribs=a)
+    m.add_arc((-10, 40), 12, 20, 160, dxfattribs=a)
+    m.add_lwpolyline([(0, 50, 0, 0, 0), (30, 50, 0, 0, 0.4), (30, 70, 0, 0, 0)],
+                     format="xyseb", dxfattribs=dict(a, elevation=3)).closed = True
+    # An ellipse's centre and axis are in world coordinates; the extrusion gives its minor
+    # axis, a quarter turn from the major one about it.
+    major = ezdxf.math.OCS(extrusion).to_wcs(ezdxf.math.Vec3.from_deg_angle(25, 15))
+    m.add_ellipse((40, 20, 0), major_axis=major, ratio=0.5, start_param=0.3, end_param=4.0,
+                  dxfattribs=a)
+    m.add_ellipse((70, 60, 0), major_axis=major, ratio=0.4, dxfattribs=dict(a, layer="HOLES"))
+    # Near the z axis the arbitrary axis algorithm takes its x axis from the world's y axis.
+    m.add_circle((50, 50), 4, dxfattribs={"extrusion": near_z})
+    return doc
+
+
+record("ocs-flipped", ocs_drawing((0, 0, -1), (0, 0, -1)))
+record("ocs-tilted", ocs_drawing((1, 2, 2), (0.01, -0.012, 1)))
+
 # A drawing cut short in the middle of its fourth line: the first three lines are whole.
 doc = ezdxf.new("R12", units=4)
 m = doc.modelspace()
