@@ -18,6 +18,7 @@
 #include "geometry/Rounding.h"
 #include "geometry/Vector3d.h"
 #include "paths/SmPath.h"
+#include "patterns/PatternStop.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -143,6 +144,10 @@ Pattern Carving::transformed()
             W = W.invert();
         if (floorFeather && (reliefPattern || region))
             W = W.floorEdges();
+        // Stopped part way, the relief is thrown away by the caller: nothing
+        // more is worked on it, and the tilt does not set the rise from it.
+        if (PatternStop::requested())
+            return W;
         if (hTiltAngle != 0 || vTiltAngle != 0 || std::isnan(hTiltAngle) || std::isnan(vTiltAngle)) {
             double rise = currentCut ? double(currentCut->rise) : 0.0;
             W = W.tilt(hTiltAngle, vTiltAngle, tiltMaskFallThrough, &rise);

@@ -8,6 +8,7 @@
 #include "patterns/FullResGrid.h"
 #include "patterns/PatOpCache.h"
 #include "patterns/PatternOutline.h"
+#include "patterns/PatternStop.h"
 #include "patterns/ScaleResampler.h"
 
 #include <QtGlobal>
@@ -213,13 +214,17 @@ Pattern Pattern::floorEdges()
     const int h = result.height();
     float* grid = result.body->grid;
     // Only zero and non-zero are read, and a changed cell stays non-zero, so
-    // the walk can write as it goes.
-    for (int y = 0; y < h; ++y)
+    // the walk can write as it goes. Stopped part way, the rows below stay
+    // as they were, for a caller that throws the result away.
+    for (int y = 0; y < h; ++y) {
+        if (PatternStop::requested())
+            return result;
         for (int x = 0; x < w; ++x) {
             float& v = grid[x + static_cast<long long>(y) * w];
             if (v != 0 && hasRim(grid, w, h, x, y))
                 v = 1;
         }
+    }
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "render/LayerMerge.h"
 
+#include "patterns/PatternStop.h"
+
 #include <QReadLocker>
 
 #include <algorithm>
@@ -10,7 +12,8 @@
 
 namespace ActiveBandRender {
 
-std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, int bottom)
+std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, int bottom,
+                                              const std::function<bool()>& stop)
 {
     if (face < 0 || face >= Board::FaceCount)
         return nullptr;
@@ -24,11 +27,19 @@ std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, i
     auto band = std::make_shared<Board::ActiveBand>();
     std::vector<quint16> owner;
     try {
-        band->z.assign(cells, 0.0f);
-        owner.assign(cells, 0);
+        band->z.reserve(cells);
+        owner.reserve(cells);
     } catch (const std::bad_alloc&) {
         qDebug("active band: no memory for %d x %d cells -- the view keeps the working resolution", W, bottom - top);
         return nullptr;
+    }
+    // Cleared row by row: the first touch of a band's pages takes long
+    // enough that an edit must not wait for it.
+    for (int r = top; r < bottom; ++r) {
+        if (stop && stop())
+            return nullptr;
+        band->z.resize(band->z.size() + static_cast<size_t>(W), 0.0f);
+        owner.resize(owner.size() + static_cast<size_t>(W), 0);
     }
     band->face = face;
     band->start = top;
@@ -46,7 +57,15 @@ std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, i
     target.factor = 1;
     target.rowLength = W;
     target.shift = 0;
-    LayerMerge::renderLayer(board.rootList(face), target, LayerMerge::NoLaserOnly);
+    if (stop)
+        target.stop = &stop;
+    {
+        // The reliefs' own transforms (their edge floors) stop with the band.
+        PatternStop::Scope patternStop(stop ? &stop : nullptr);
+        LayerMerge::renderLayer(board.rootList(face), target, LayerMerge::NoLaserOnly);
+    }
+    if (LayerMerge::stopped(target))
+        return nullptr;
 
     // What the reliefs do not make comes from the working grid: cells cut
     // through, and the cuts of carvings that merged nothing here (their
@@ -58,6 +77,8 @@ std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, i
     const int columns = grid.columns();
     const int rows = grid.rows();
     for (int r = top; r < bottom; ++r) {
+        if (LayerMerge::stopped(target))
+            return nullptr;
         const int gr = std::min(r >> k, rows - 1);
         const float* gz = grid.z.get() + static_cast<qsizetype>(gr) * columns;
         const quint16* go = grid.owner.get() + static_cast<qsizetype>(gr) * columns;
@@ -94,9 +115,12 @@ void ActiveBandTask::progress(unsigned* done, unsigned* total, QString* text) co
 
 bool ActiveBandTask::run()
 {
-    std::shared_ptr<Board::ActiveBand> band = ActiveBandRender::renderBand(*board, face, top, bottom);
-    // A request made meanwhile, or a render or a close of the board, makes
-    // this band stale; the board then refuses it.
+    // A request made meanwhile, an edit, or a render or a close of the board
+    // cancels the task: the render stops within a row and its band is
+    // thrown away (the edit asks for the rows again once it is over). One
+    // that ends meanwhile is stale all the same; the board refuses it.
+    std::shared_ptr<Board::ActiveBand> band =
+        ActiveBandRender::renderBand(*board, face, top, bottom, [this] { return state.load() != Running; });
     if (!band || state.load() != Running || !board->publishActiveBand(serial, std::move(band))) {
         board->activeBandFailed(serial);
         return band != nullptr;

@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "core/OfflineTask.h"
 
+#include <functional>
 #include <memory>
 
 namespace ActiveBandRender {
@@ -13,8 +14,11 @@ namespace ActiveBandRender {
 // Rows [top, bottom) of the face at full resolution: the face's reliefs
 // composited as the face render composites them, then the working grid's
 // through cuts and the cuts of carvings that are not reliefs (vector work,
-// drills) taken over from it. Null when the rows cannot be had.
-std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, int bottom);
+// drills) taken over from it. Null when the rows cannot be had, or when
+// `stop` (asked before each row of each layer) answered true: a band
+// stopped part way is never handed out.
+std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, int bottom,
+                                              const std::function<bool()>& stop = {});
 
 } // namespace ActiveBandRender
 

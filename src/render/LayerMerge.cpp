@@ -182,7 +182,9 @@ void mergeGroup(CarvingGroup* group, const LayerTarget& t, int x, int y)
     float lo = std::numeric_limits<float>::max();
     float hi = -std::numeric_limits<float>::max();
     bool any = false;
-    for (int row = r0; row < r1; row += f)
+    for (int row = r0; row < r1; row += f) {
+        if (LayerMerge::stopped(t))
+            return;
         for (int column = c0; column < c1; column += f) {
             int bc, br;
             if (!source(column, row, &bc, &br))
@@ -194,12 +196,15 @@ void mergeGroup(CarvingGroup* group, const LayerTarget& t, int x, int y)
             hi = std::max(hi, hb[i]);
             any = true;
         }
+    }
     if (!any)
         return;
     const float u = hi;
     const float v = hi - lo;
     const float T16 = 16.0f * static_cast<float>(t.board ? t.board->faceDepthUnits(group->face()) : 0);
-    for (int row = r0; row < r1; row += f)
+    for (int row = r0; row < r1; row += f) {
+        if (LayerMerge::stopped(t))
+            return;
         for (int column = c0; column < c1; column += f) {
             int bc, br;
             if (!source(column, row, &bc, &br))
@@ -212,6 +217,7 @@ void mergeGroup(CarvingGroup* group, const LayerTarget& t, int x, int y)
                 S = ((S - lo) * hi + v / 2) / v;
             mergeCell(t, cellOf(t, column, row), S, u, group->mergeType, group->clipType, tb[i], T16);
         }
+    }
 }
 
 void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
@@ -237,6 +243,10 @@ void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
             relief = c->transformed();
             LayerMerge::transformedMs += timer.elapsed();
             LayerMerge::transformedBytes += static_cast<qint64>(relief.width()) * relief.height() * sizeof(float);
+            // The transform heeds the same stop (see renderBand); what it
+            // gave then may be half-made.
+            if (LayerMerge::stopped(t))
+                return;
         }
     }
     const Pattern::Data* source = c->pattern.body;
@@ -300,6 +310,8 @@ void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
             const int rr = roundToFactor(row - y, f);
             if (rr >= rh || rr >= cellRows)
                 break;
+            if (LayerMerge::stopped(t))
+                return;
             for (int column = c0; column < c1; column += f) {
                 const int rc = roundToFactor(column - x, f);
                 if (rc >= rw || rc >= cellColumns)
@@ -324,6 +336,8 @@ void mergeCarving(Carving* c, const LayerTarget& t, int x, int y)
         const int rr = roundToFactor(row - y, f);
         if (rr >= rh || rr >= cellRows)
             break;
+        if (LayerMerge::stopped(t))
+            return;
         for (int column = c0; column < c1; column += f) {
             const int rc = roundToFactor(column - x, f);
             if (rc >= rw || rc >= cellColumns)
@@ -397,7 +411,10 @@ void renderGroup(CarvingGroup* group, const LayerTarget& t, int filter)
     inner.endRow = bh;
     inner.factor = t.factor;
     inner.useSource = t.useSource;
+    inner.stop = t.stop;
     renderLayer(group->children, inner, filter);
+    if (stopped(t))
+        return;
     mergeLayer(group, t, bx - t.originX, by - t.originY);
 }
 
@@ -435,6 +452,8 @@ void renderLayer(const QList<CarvingNode*>& nodes, const LayerTarget& target, in
     }
     list.sort();
     for (CarvingNode* n : std::as_const(list.nodes)) {
+        if (stopped(target))
+            return;
         if (!isCarving(n)) {
             renderGroup(static_cast<CarvingGroup*>(n), target, filter);
             continue;

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 
 class Board;
 class CarvingNode;
@@ -44,6 +45,10 @@ struct LayerTarget {
     int rowLength = -1; // -1: the width
     int shift = 0;
     int startRow = 0;
+    // Asked between nodes and before each row; once it answers true the
+    // merge stops where it is and the destination is left half-made, for
+    // the caller to throw away. Null: the merge runs to its end.
+    const std::function<bool()>* stop = nullptr;
 };
 
 namespace LayerMerge {
@@ -63,6 +68,11 @@ extern std::atomic<qint64> transformedMs;
 extern std::atomic<qint64> transformedBytes;
 
 void renderLayer(const QList<CarvingNode*>& nodes, const LayerTarget& target, int filter);
+// The target's stop was asked for (never with no stop).
+inline bool stopped(const LayerTarget& target)
+{
+    return target.stop && (*target.stop)();
+}
 // Merges one node whose raster lies at (x, y) relative to the target's origin.
 void mergeLayer(CarvingNode* node, const LayerTarget& target, int x, int y);
 } // namespace LayerMerge

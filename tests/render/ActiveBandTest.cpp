@@ -181,6 +181,47 @@ TEST_F(ActiveBand, NextRenderDropsTheBand)
     EXPECT_TRUE(bandOf(0, 20));
 }
 
+TEST_F(ActiveBand, StoppedBandIsThrownAwayAndRedoneAlike)
+{
+    coarse();
+    const int W = board->faceWidthUnits(0);
+    const std::vector<float> expected(full.begin() + 4 * W, full.begin() + 40 * W);
+    // How often a whole band asks whether to stop: at least once a row.
+    int asked = 0;
+    auto whole = ActiveBandRender::renderBand(*board, 0, 4, 40, [&] {
+        ++asked;
+        return false;
+    });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->z, expected);
+    ASSERT_GE(asked, 36);
+    // Stopped at the first question, in the relief's rows, in the last row:
+    // no band at all, never a half-made one.
+    for (int at : {0, 1, asked / 3, asked / 2, asked - 1}) {
+        int n = 0;
+        auto band = ActiveBandRender::renderBand(*board, 0, 4, 40, [&] { return n++ >= at; });
+        EXPECT_FALSE(band) << "stopped at question " << at;
+        // No row is worked past the answer: the question comes again only
+        // on the way out (the transform, the layer loop, the band's rows).
+        EXPECT_LE(n - (at + 1), 4) << "stopped at question " << at;
+    }
+    // Through the board: an edit stops the render in flight; the band on
+    // show stays whole (here none), and the rows asked again come out as an
+    // unstopped render makes them.
+    board->renderActiveBand(0, 4, 40);
+    board->settleActiveBand();
+    EXPECT_FALSE(board->bandRenderRunning.load());
+    if (auto shown = board->activeBand()) {
+        EXPECT_EQ(shown->z, expected);
+    }
+    board->renderActiveBandAgain();
+    board->waitActiveBand();
+    auto again = board->activeBand();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->start, 4);
+    EXPECT_EQ(again->z, expected);
+}
+
 TEST_F(ActiveBand, FreedWithTheBoard)
 {
     coarse();
