@@ -1,5 +1,5 @@
 // Speed of the Voronoi centre-line generator on random sites and on a text
-// outline, next to a sort of the same points measured in the same run.
+// outline, against a sort of the same points timed in interleaved rounds.
 #include "geometry/VoronoiGenerator.h"
 
 #include <QFont>
@@ -7,11 +7,13 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -45,66 +47,60 @@ QList<TykMath::Point2d> textOutline()
     return pts;
 }
 
-// Seconds to sort the points by (y, x), as the sweep's own first step does.
-double sortSeconds(const QList<TykMath::Point2d>& pts)
+// The sort of the points by (y, x), as the sweep's own first step does.
+void sortPoints(const QList<TykMath::Point2d>& pts, BenchStats::Stopwatch& w)
 {
-    double best = 1e9;
-    for (int r = 0; r < 5; ++r) {
-        QList<TykMath::Point2d> copy = pts;
-        const auto t0 = std::chrono::steady_clock::now();
-        std::sort(copy.begin(), copy.end(), [](const TykMath::Point2d& a, const TykMath::Point2d& b) {
-            return a.y != b.y ? a.y < b.y : a.x < b.x;
-        });
-        benchmark::DoNotOptimize(copy.data());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
+    QList<TykMath::Point2d> copy = pts;
+    copy.detach();
+    w.start();
+    std::sort(copy.begin(), copy.end(), [](const TykMath::Point2d& a, const TykMath::Point2d& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    benchmark::DoNotOptimize(copy.data());
+    w.stop();
 }
 
-void runVoronoi(benchmark::State& state, const QList<TykMath::Point2d>& pts)
+// The diagram and its centre lines against a sort of the same points, in interleaved
+// rounds; a ratio that stays flat as n grows means the generator grows like n log n too.
+// A figure with a target is judged, the others only shown.
+void runVoronoi(benchmark::State& state, const QList<TykMath::Point2d>& pts, const std::string& name,
+                BenchReport::GoalEnum goal, double target, int rounds)
 {
-    const double reference = sortSeconds(pts);
-    double total = 0;
-    qint64 runs = 0;
     double chainCount = 0;
     bool failed = false;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        Voronoi::VoronoiGenerator g(pts);
-        QList<Voronoi::SegmentChain*> chains = g.generate(0.8, false);
-        benchmark::DoNotOptimize(chains.size());
-        chainCount = static_cast<double>(chains.size());
-        failed = failed || g.failed();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
-        state.PauseTiming();
-        qDeleteAll(chains);
-        state.ResumeTiming();
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, name, "sort of the same sites by (y, x)", goal, target, rounds,
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                Voronoi::VoronoiGenerator g(pts);
+                QList<Voronoi::SegmentChain*> chains = g.generate(0.8, false);
+                benchmark::DoNotOptimize(chains.size());
+                w.stop();
+                chainCount = static_cast<double>(chains.size());
+                failed = failed || g.failed();
+                qDeleteAll(chains);
+            },
+            [&](BenchStats::Stopwatch& w) { sortPoints(pts, w); });
+        state.SetIterationTime(c.work.wall);
+        const double n = pts.size();
+        state.counters["sites"] = n;
+        state.counters["chains"] = chainCount;
+        state.counters["ns_per_nlogn"] = c.work.wall * 1e9 / (n * std::log2(n));
     }
-    const double n = pts.size();
-    state.SetItemsProcessed(runs * static_cast<qint64>(pts.size()));
-    state.SetComplexityN(static_cast<int64_t>(pts.size()));
-    state.counters["sites"] = n;
-    state.counters["chains"] = chainCount;
     if (failed)
         state.SkipWithError("the generator failed on this input");
-    // The run against a sort of the same points: a ratio that stays flat as n
-    // grows means the generator grows like n log n too.
-    state.counters["ratio_to_sort"] = (total / std::max<qint64>(runs, 1)) / reference;
-    state.counters["ns_per_nlogn"] = (total / std::max<qint64>(runs, 1)) * 1e9 / (n * std::log2(n));
 }
 
+// 100,000 random sites is the size the target is set at; the smaller ones show the
+// growth and run with BENCH_FULL=1.
 void BM_VoronoiRandom(benchmark::State& state)
 {
-    runVoronoi(state, randomSites(static_cast<int>(state.range(0))));
+    const int n = static_cast<int>(state.range(0));
+    const bool judged = n == 100000;
+    runVoronoi(state, randomSites(n), "voronoi_random_" + std::to_string(n),
+               judged ? BenchReport::GoalEnum::AtMost : BenchReport::GoalEnum::None, judged ? 20 : 0, 9);
 }
-BENCHMARK(BM_VoronoiRandom)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Arg(100000)
-    ->MinTime(4.0) // several runs at every size, so the largest is not only a cold one
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
 
 void BM_VoronoiTextOutline(benchmark::State& state)
 {
@@ -113,9 +109,8 @@ void BM_VoronoiTextOutline(benchmark::State& state)
         state.SkipWithError("no font to draw the text outline with");
         return;
     }
-    runVoronoi(state, pts);
+    runVoronoi(state, pts, "voronoi_text_outline", BenchReport::GoalEnum::None, 0, 5);
 }
-BENCHMARK(BM_VoronoiTextOutline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -125,6 +120,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    auto* random = benchmark::RegisterBenchmark("BM_VoronoiRandom", BM_VoronoiRandom);
+    if (qEnvironmentVariableIntValue("BENCH_FULL"))
+        random->Arg(10000)->Arg(30000);
+    random->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_VoronoiTextOutline", BM_VoronoiTextOutline)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,9 +10,11 @@ namespace Voronoi {
 
 struct Edge;
 
-// A site.
+// A site, with the forms of its coordinates the sweep keeps asking for made once.
 struct Vertex {
     VertexCoord x, y;
+    GeneralCoord gx, gy; // GeneralCoord(x), GeneralCoord(y)
+    double rx = 0, ry = 0; // x.real(), y.real()
 };
 
 // A vertex of the diagram or an event position (not the TykMath point).
@@ -42,6 +44,11 @@ struct Edge {
     bool visited = false;
     bool dropped = false;
     double dirX = 0.0, dirY = 0.0;
+    // Worked out once for the finishing passes, which ask for them again and again:
+    // the sites' distance (siteDistance), the rounded distances from each end to the
+    // left site and the rounded length.
+    qint64 siteDist = 0;
+    double startRadius = 0, endRadius = 0, length = 0;
 };
 
 struct CircleEvent;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace Voronoi {
 
@@ -19,19 +20,24 @@ double rounded(double v, double step)
 
 } // namespace
 
-bool VoronoiGenerator::EventOrder::operator()(const CircleEvent* a, const CircleEvent* b) const
+bool VoronoiGenerator::EventOrder::operator()(const QueuedEvent& a, const QueuedEvent& b) const
 {
     // std heaps keep the largest on top: "larger" here is the later event.
-    if (a->y.value != b->y.value)
-        return a->y.value > b->y.value;
-    return a->x.value > b->x.value;
+    if (a.y != b.y)
+        return a.y > b.y;
+    return a.x > b.x;
 }
 
 VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
 {
     if (points.isEmpty())
         return;
-    m_sites.reserve(points.size());
+    // Sorted as bare coordinates, then given their other forms.
+    struct Bare {
+        qint64 x, y;
+    };
+    std::vector<Bare> bare;
+    bare.reserve(points.size());
     m_edges.reserve(4 * points.size());
     for (const TykMath::Point2d& p : points) {
         qint64 x = 0, y = 0;
@@ -39,17 +45,31 @@ VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
         if (!toFixed(p.x, VertexCoord::Scale, &x) || !toFixed(p.y, VertexCoord::Scale, &y) ||
             !GeneralCoord::rangeCheck(p.x) || !GeneralCoord::rangeCheck(p.y)) {
             fail(QStringLiteral("voronoi: point (%1, %2) is out of range").arg(p.x).arg(p.y));
-            m_sites.clear();
             return;
         }
-        m_sites.push_back({VertexCoord::fromRaw(x), VertexCoord::fromRaw(y)});
+        bare.push_back({x, y});
     }
     m_bounds = TykMath::Rect2d(points.first(), points.first());
     for (const TykMath::Point2d& p : points)
         m_bounds |= p;
-    std::sort(m_sites.begin(), m_sites.end(), [](const Vertex& a, const Vertex& b) {
-        return a.y.value != b.y.value ? a.y.value < b.y.value : a.x.value < b.x.value;
-    });
+    std::sort(bare.begin(), bare.end(),
+              [](const Bare& a, const Bare& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    m_sites.resize(bare.size());
+    for (size_t i = 0; i < bare.size(); ++i) {
+        Vertex& v = m_sites[i];
+        v.x = VertexCoord::fromRaw(bare[i].x);
+        v.y = VertexCoord::fromRaw(bare[i].y);
+        v.rx = v.x.real();
+        v.ry = v.y.real();
+        qint64 gx = 0, gy = 0;
+        if (!toFixed(v.rx, GeneralCoord::Scale, &gx) || !toFixed(v.ry, GeneralCoord::Scale, &gy)) {
+            fail(QStringLiteral("voronoi: point (%1, %2) is out of range").arg(v.rx).arg(v.ry));
+            m_sites.clear();
+            return;
+        }
+        v.gx = GeneralCoord::fromRaw(gx);
+        v.gy = GeneralCoord::fromRaw(gy);
+    }
     m_sweep = GeneralCoord(VertexCoord(m_bounds.y1));
 }
 
@@ -84,8 +104,8 @@ Edge* VoronoiGenerator::newEdge(Point2d* start, Vertex* left, Vertex* right)
     e->start = start;
     e->left = left;
     e->right = right;
-    const double dx = right->x.real() - left->x.real();
-    const double dy = right->y.real() - left->y.real();
+    const double dx = right->rx - left->rx;
+    const double dy = right->ry - left->ry;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (len > 0) {
         e->dirX = -dy / len;
@@ -130,7 +150,8 @@ bool VoronoiGenerator::sweep()
     EventOrder order;
     for (;;) {
         while (!m_queue.empty() && !m_failed) {
-            CircleEvent* top = m_queue.front();
+            const QueuedEvent first = m_queue.front();
+            CircleEvent* top = first.event;
             if (top->invalid) {
                 std::pop_heap(m_queue.begin(), m_queue.end(), order);
                 m_queue.pop_back();
@@ -138,8 +159,7 @@ bool VoronoiGenerator::sweep()
             }
             if (next < m_sites.size()) {
                 const Vertex& s = m_sites[next];
-                const GeneralCoord sx(s.x), sy(s.y);
-                if (sy.value < top->y.value || (sy.value == top->y.value && sx.value < top->x.value))
+                if (s.gy.value < first.y || (s.gy.value == first.y && s.gx.value < first.x))
                     break;
             }
             std::pop_heap(m_queue.begin(), m_queue.end(), order);
@@ -155,7 +175,7 @@ bool VoronoiGenerator::sweep()
         if (previous && previous->x == site->x && previous->y == site->y)
             continue; // duplicates are dropped
         previous = site;
-        moveSweepLine(GeneralCoord(site->y));
+        moveSweepLine(site->gy);
         insertNode(site);
         if (m_failed)
             return false;
@@ -183,9 +203,9 @@ double VoronoiGenerator::xOfBreakpoint(const Node* inner)
     const Vertex* p = inner->edge->left;
     const Vertex* q = inner->edge->right;
     const double L = m_sweep.real();
-    const bool pOn = GeneralCoord(p->y).value == m_sweep.value;
-    const bool qOn = GeneralCoord(q->y).value == m_sweep.value;
-    const double px = p->x.real(), py = p->y.real(), qx = q->x.real(), qy = q->y.real();
+    const bool pOn = p->gy.value == m_sweep.value;
+    const bool qOn = q->gy.value == m_sweep.value;
+    const double px = p->rx, py = p->ry, qx = q->rx, qy = q->ry;
     if (pOn && qOn)
         return (px + qx) / 2;
     if (pOn)
@@ -342,7 +362,7 @@ void VoronoiGenerator::insertNode(Vertex* p)
     invalidate(n);
 
     if (r->y == p->y) {
-        Point2d* start = newPoint(general((r->x.real() + p->x.real()) / 2), GeneralCoord(r->y));
+        Point2d* start = newPoint(general((r->rx + p->rx) / 2), r->gy);
         Edge* e = newEdge(start, r, p);
         Node* left = newNode();
         Node* right = newNode();
@@ -361,14 +381,14 @@ void VoronoiGenerator::insertNode(Vertex* p)
 
     const double L = m_sweep.real();
     double y;
-    if (GeneralCoord(r->y).value == m_sweep.value) {
-        y = r->y.real();
+    if (r->gy.value == m_sweep.value) {
+        y = r->ry;
     } else {
-        const double m = 2 * (r->y.real() - L);
-        const double dx = p->x.real() - r->x.real();
+        const double m = 2 * (r->ry - L);
+        const double dx = p->rx - r->rx;
         y = dx * dx / m + m / 4 + L;
     }
-    Point2d* start = newPoint(GeneralCoord(p->x), general(y));
+    Point2d* start = newPoint(p->gx, general(y));
     if (m_failed)
         return;
     Edge* e1 = newEdge(start, r, p);
@@ -412,8 +432,7 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     const Vertex* b = leaf->site;
     if (a == c)
         return;
-    const double ax = a->x.real(), ay = a->y.real(), bx = b->x.real(), by = b->y.real(), cx = c->x.real(),
-                 cy = c->y.real();
+    const double ax = a->rx, ay = a->ry, bx = b->rx, by = b->ry, cx = c->rx, cy = c->ry;
     if ((bx - ax) * (cy - by) - (by - ay) * (cx - bx) <= 0)
         return;
     // The meeting point of the perpendicular bisectors of AB and BC.
@@ -430,11 +449,11 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     CircleEvent* event = m_eventStore.make();
     event->vertexX = general(ox);
     event->vertexY = general(oy);
-    event->x = GeneralCoord(b->x);
+    event->x = b->gx;
     event->y = general(ey);
     event->node = leaf;
     leaf->event = event;
-    m_queue.push_back(event);
+    m_queue.push_back({event->y.value, event->x.value, event});
     std::push_heap(m_queue.begin(), m_queue.end(), EventOrder());
     ++m_circleEvents;
 }
@@ -502,6 +521,45 @@ bool VoronoiGenerator::insideBounds(const Point2d* p) const
     return x >= m_bounds.x1 && x <= m_bounds.x2 && y >= m_bounds.y1 && y <= m_bounds.y2;
 }
 
+void VoronoiGenerator::measureEdges()
+{
+    const auto measure = [this](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            Edge* e = m_edges[i];
+            if (!e->end)
+                continue;
+            e->siteDist = siteDistance(e);
+            const double lx = e->left->rx, ly = e->left->ry;
+            const double sx = e->start->x.real(), sy = e->start->y.real();
+            const double ex = e->end->x.real(), ey = e->end->y.real();
+            e->startRadius = rounded(std::hypot(sx - lx, sy - ly), 0.001);
+            e->endRadius = rounded(std::hypot(ex - lx, ey - ly), 0.001);
+            e->length = rounded(std::hypot(ex - sx, ey - sy), 0.001);
+        }
+    };
+    // Each edge's figures hang on its own ends and sites only, so the edges split
+    // between threads freely; a small diagram is not worth the threads' start.
+    constexpr size_t PerThread = 16384;
+    const size_t n = m_edges.size();
+    const size_t threads = std::min<size_t>({n / PerThread, std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (threads < 2) {
+        measure(0, n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const size_t step = (n + threads - 1) / threads;
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(measure, std::min(n, t * step), std::min(n, (t + 1) * step));
+    } catch (const std::exception&) {
+        // No more threads to be had: this one measures what they were to.
+        measure(std::min(n, (pool.size() + 1) * step), n);
+    }
+    measure(0, std::min(n, step));
+    for (std::thread& t : pool)
+        t.join();
+}
+
 Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
 {
     Segment s;
@@ -510,22 +568,23 @@ Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
     s.endX = e->end->x.real();
     s.endY = e->end->y.real();
     if (withDepth) {
-        const double lx = e->left->x.real(), ly = e->left->y.real();
-        s.startZ = rounded(std::hypot(s.startX - lx, s.startY - ly), 0.001);
-        s.endZ = rounded(std::hypot(s.endX - lx, s.endY - ly), 0.001);
-        s.leftX = lx;
-        s.leftY = ly;
-        s.rightX = e->right->x.real();
-        s.rightY = e->right->y.real();
+        // Measured by measureEdges.
+        s.startZ = e->startRadius;
+        s.endZ = e->endRadius;
+        s.leftX = e->left->rx;
+        s.leftY = e->left->ry;
+        s.rightX = e->right->rx;
+        s.rightY = e->right->ry;
     }
     return s;
 }
 
 QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
 {
+    measureEdges();
     // Filter: rays, edges between sites too close together and edges leaving the bounds.
     for (Edge* e : m_edges) {
-        if (!e->end || siteDistance(e) < minSpacing.value || !insideBounds(e->start) || !insideBounds(e->end))
+        if (!e->end || e->siteDist < minSpacing.value || !insideBounds(e->start) || !insideBounds(e->end))
             dropEdge(e);
     }
     std::vector<Edge*> kept;
@@ -539,24 +598,16 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     // 30 degrees, or when no edge there is longer than an eighth of their distance.
     constexpr double Factor = 0.5176380902050414; // 2 sin 15°
     for (Edge* e : m_edges) {
-        const double u = rounded(siteDistance(e) / VertexCoord::Scale, 0.01);
-        const double lx = e->left->x.real(), ly = e->left->y.real();
-        auto good = [&](const Point2d* p) {
-            const double radius = rounded(std::hypot(p->x.real() - lx, p->y.real() - ly), 0.001);
+        const double u = rounded(e->siteDist / VertexCoord::Scale, 0.01);
+        auto good = [&](const Point2d* p, double radius) {
             if (u > radius * Factor)
                 return true;
-            {
-                for (const Edge* other : p->edges) {
-                    const double len = rounded(std::hypot(other->end->x.real() - other->start->x.real(),
-                                                          other->end->y.real() - other->start->y.real()),
-                                               0.001);
-                    if (len > u / 8)
-                        return false;
-                }
-            }
+            for (const Edge* other : p->edges)
+                if (other->length > u / 8)
+                    return false;
             return true;
         };
-        if (!good(e->start) || !good(e->end))
+        if (!good(e->start, e->startRadius) || !good(e->end, e->endRadius))
             dropEdge(e);
     }
 

@@ -37,8 +37,14 @@ public:
     const TykMath::Rect2d& bounds() const { return m_bounds; }
 
 private:
+    // A queued circle event with its position beside it, so that ordering the heap
+    // never has to go out to the event.
+    struct QueuedEvent {
+        qint64 y, x;
+        CircleEvent* event;
+    };
     struct EventOrder {
-        bool operator()(const CircleEvent* a, const CircleEvent* b) const;
+        bool operator()(const QueuedEvent& a, const QueuedEvent& b) const;
     };
 
     bool fail(const QString& message);
@@ -67,6 +73,8 @@ private:
     QList<SegmentChain*> finishEdgesNormal(VertexCoord minSpacing);
     QList<SegmentChain*> finishEdgesClipped(VertexCoord minSpacing);
     static qint64 siteDistance(const Edge* e);
+    // Fills each finished edge's siteDist, radii and length, on several threads.
+    void measureEdges();
     void dropEdge(Edge* e);
     bool insideBounds(const Point2d* p) const;
     bool clipToBounds(double* x, double* y, double dx, double dy, bool start);
@@ -74,7 +82,7 @@ private:
     Segment segmentOf(const Edge* e, bool withDepth) const;
 
     std::vector<Vertex> m_sites;
-    std::vector<CircleEvent*> m_queue; // a heap by EventOrder
+    std::vector<QueuedEvent> m_queue; // a heap by EventOrder
     Node* m_root = nullptr;
     // The run's objects live in arenas freed with the generator: a large
     // outline makes millions of them, too many for one allocation each.
