@@ -4,6 +4,8 @@
 
 #include "importers/GCodeParser.h"
 
+#include "geometry/DouglasPeucker.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -197,45 +199,24 @@ bool boxesMatch(const GCodePath& a, const GCodePath& b)
 
 struct SimplifyScratch {
     std::vector<uint8_t> keep;
-    std::vector<std::pair<size_t, size_t>> ranges;
+    std::vector<double> x, y;
 };
 
 // Douglas-Peucker over the run: point 0 is (x0, y0), point i > 0 the end of
-// run[i - 1]; keep[i] is set for every point kept.
+// run[i - 1]; keep[i] is set for every point kept. Ends closer than a point
+// are measured from the chord's start.
 void reduceRun(double x0, double y0, const GCodeSegment* run, size_t points, double tolerance,
                SimplifyScratch& s)
 {
-    const auto px = [&](size_t i) { return i == 0 ? x0 : run[i - 1].x; };
-    const auto py = [&](size_t i) { return i == 0 ? y0 : run[i - 1].y; };
-    s.keep.assign(points, 0);
-    s.keep[0] = s.keep[points - 1] = 1;
-    s.ranges.clear();
-    s.ranges.emplace_back(0, points - 1);
-    while (!s.ranges.empty()) {
-        const auto [a, b] = s.ranges.back();
-        s.ranges.pop_back();
-        if (b - a < 2)
-            continue;
-        const double ax = px(a), ay = py(a), bx = px(b), by = py(b);
-        const double cx = bx - ax, cy = by - ay;
-        const double length = std::sqrt(cx * cx + cy * cy);
-        double best = -1;
-        size_t k = a;
-        for (size_t i = a + 1; i < b; ++i) {
-            const double dx = px(i) - ax, dy = py(i) - ay;
-            const double d = length < GCodeVectorSink::SamePoint ? std::sqrt(dx * dx + dy * dy)
-                                                                 : std::abs(dx * cy - dy * cx) / length;
-            if (d > best) {
-                best = d;
-                k = i;
-            }
-        }
-        if (best > tolerance) {
-            s.keep[k] = 1;
-            s.ranges.emplace_back(a, k);
-            s.ranges.emplace_back(k, b);
-        }
+    s.x.resize(points);
+    s.y.resize(points);
+    s.x[0] = x0;
+    s.y[0] = y0;
+    for (size_t i = 1; i < points; ++i) {
+        s.x[i] = run[i - 1].x;
+        s.y[i] = run[i - 1].y;
     }
+    DouglasPeucker::reduce(s.x.data(), s.y.data(), points, tolerance, GCodeVectorSink::SamePoint, s.keep);
 }
 
 // (qx, qy) lies on the segment from p to r: exactly on its line and within
