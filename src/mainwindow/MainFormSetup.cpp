@@ -427,13 +427,15 @@ void MainForm::setBoardControls(Board* board)
             c.thickness->setText(number(board->faceDepthUnits(0) / u));
         }
         // Only the button being checked is blocked: the one it unchecks
-        // reports the change (validation without conversion, and the stored
-        // unit choice).
+        // reports the change (validation without conversion).
         QRadioButton* chosen = board->isMetric() ? (turned ? c.rotaryCm : c.cm) : (turned ? c.rotaryInches : c.inches);
         {
             const QSignalBlocker block(chosen);
             chosen->setChecked(true);
         }
+        // The stored unit choice (the one the next New dialog starts in)
+        // follows the board in front, inches as well as centimetres.
+        unitsChanged(!board->isMetric());
         c.resolution->setText(tr("Resolution: ") + number(u) +
                               (board->isMetric() ? QStringLiteral(" upcm.") : QStringLiteral(" upi")));
 

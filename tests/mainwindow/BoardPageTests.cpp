@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -202,10 +203,20 @@ TEST_F(BoardPages, AWrappedBoardGetsASplitPage)
 
 TEST_F(BoardPages, UnitLabelsFollowTheBoard)
 {
+    const MainForm::SetupControls& setup = form().setupControls();
+    ASSERT_NE(setup.inches, nullptr);
     form().createWin(makeBoard(Flat, Board::Metric), nullptr, false);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
+    EXPECT_TRUE(setup.cm->isChecked());
+    EXPECT_FALSE(form().standardUnits());
+    // An inch board after a centimetre one: the Board Setup page, the stored
+    // choice that the next New dialog starts from and the tool bar all say
+    // inches.
     form().createWin(makeBoard(Flat, Board::Inches), nullptr, false);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("in")));
+    EXPECT_TRUE(setup.inches->isChecked());
+    EXPECT_TRUE(form().standardUnits());
+    EXPECT_TRUE(TykSettings().value(QStringLiteral("/state/general/standard"), false).toBool());
     BoardWin* started = form().startCreateBoardWin(makeBoard(Flat, Board::Metric));
     form().finishCreateBoardWin(started);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
