@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +17,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QUiLoader>
 #include <QUrl>
+
+#include "ui_SplashWidget.h"
 
 // The widgets library's pictures and forms live in a static library, whose
 // resources must be registered by hand (outside any namespace).
@@ -101,7 +101,7 @@ Splash::Splash() : QWidget(nullptr, Qt::FramelessWindowHint)
     ClosePushButton->setStyleSheet(QStringLiteral(
         "QPushButton { border: none; font-size: 24px; font-family: \"Helvetica\"; color: white }"));
 
-    loadForm(frame);
+    buildForm(frame);
     addPasswordToggle(LoginPasswordLineEdit);
     addPasswordToggle(NewPasswordLineEdit);
     const QRegularExpression email(emailPattern());
@@ -137,32 +137,25 @@ Splash::~Splash()
         _pInstance = nullptr;
 }
 
-void Splash::loadForm(QFrame* frame)
+void Splash::buildForm(QFrame* frame)
 {
-    QFile file(QStringLiteral(":/splashwidget"));
-    if (!file.open(QIODevice::ReadOnly))
-        return; // picture and close button only
-    QUiLoader loader;
-    m_form = loader.load(&file, frame);
-    if (!m_form)
-        return;
-    const auto find = [this]<class T>(T*& field, const char* name) {
-        field = m_form->findChild<T*>(QLatin1String(name));
-    };
-    find(LoginErrorLabel, "LoginErrorLabel");
-    find(ErrorLabel, "ErrorLabel");
-    find(CreateAccountLabel, "CreateAccountLabel");
-    find(RecoverLabel, "RecoverLabel");
-    find(LoadingLabel, "LoadingLabel");
-    find(SplashStackedWidget, "SplashStackedWidget");
-    find(LoginEmailLineEdit, "LoginEmailLineEdit");
-    find(LoginPasswordLineEdit, "LoginPasswordLineEdit");
-    find(NewEmailLineEdit, "NewEmailLineEdit");
-    find(NewNameLineEdit, "NewNameLineEdit");
-    find(NewPasswordLineEdit, "NewPasswordLineEdit");
-    find(LoginPushButton, "LoginPushButton");
-    find(CreateAccountPushButton, "CreateAccountPushButton");
-    find(LoadingProgressBar, "LoadingProgressBar");
+    m_form = new QWidget(frame);
+    Ui::SplashWidget ui;
+    ui.setupUi(m_form);
+    LoginErrorLabel = ui.LoginErrorLabel;
+    ErrorLabel = ui.ErrorLabel;
+    CreateAccountLabel = ui.CreateAccountLabel;
+    RecoverLabel = ui.RecoverLabel;
+    LoadingLabel = ui.LoadingLabel;
+    SplashStackedWidget = ui.SplashStackedWidget;
+    LoginEmailLineEdit = ui.LoginEmailLineEdit;
+    LoginPasswordLineEdit = ui.LoginPasswordLineEdit;
+    NewEmailLineEdit = ui.NewEmailLineEdit;
+    NewNameLineEdit = ui.NewNameLineEdit;
+    NewPasswordLineEdit = ui.NewPasswordLineEdit;
+    LoginPushButton = ui.LoginPushButton;
+    CreateAccountPushButton = ui.CreateAccountPushButton;
+    LoadingProgressBar = ui.LoadingProgressBar;
     if (LoadingProgressBar)
         LoadingProgressBar->setRange(0, 100);
 }

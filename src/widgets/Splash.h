@@ -79,7 +79,7 @@ private slots:
     void on_CreateAccountLabel_linkActivated(const QString& link);
 
 private:
-    void loadForm(QFrame* frame);
+    void buildForm(QFrame* frame);
     void addPasswordToggle(QLineEdit* edit);
     void addGoogleButton();
     void login();

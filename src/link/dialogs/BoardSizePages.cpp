@@ -3,6 +3,10 @@
 #include "link/dialogs/FormPage.h"
 #include "widgets/Help.h"
 
+#include "ui_KeepUnderRollersWidget.h"
+#include "ui_MarginRequiredWidget.h"
+#include "ui_NeedJigWidget.h"
+
 #include <QDebug>
 #include <QLabel>
 
@@ -15,10 +19,10 @@ QString boardSizeText(double length, double width, double depth)
 KeepUnderRollersDialog::KeepUnderRollersDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::WindowFlags(formPageFlags()))
 {
-    if (QWidget* form = loadFormPage(this, QStringLiteral(":/keepUnderRollersWidget"), true)) {
-        oldProjectSizeLabel = form->findChild<QLabel*>(QStringLiteral("oldProjectSizeLabel"));
-        newProjectSizeLabel = form->findChild<QLabel*>(QStringLiteral("newProjectSizeLabel"));
-    }
+    Ui::KeepUnderRollersWidget ui;
+    buildFormPage(this, ui, true);
+    oldProjectSizeLabel = ui.oldProjectSizeLabel;
+    newProjectSizeLabel = ui.newProjectSizeLabel;
 }
 
 void KeepUnderRollersDialog::setProjectSize(double length, double width, double depth, double newLength)
@@ -51,8 +55,9 @@ void KeepUnderRollersDialog::on_helpPushButton_clicked()
 MarginRequiredDialog::MarginRequiredDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::WindowFlags(formPageFlags()))
 {
-    if (QWidget* form = loadFormPage(this, QStringLiteral(":/marginRequiredWidget"), true))
-        minimumSizeLabel = form->findChild<QLabel*>(QStringLiteral("minimumSizeLabel"));
+    Ui::MarginRequiredWidget ui;
+    buildFormPage(this, ui, true);
+    minimumSizeLabel = ui.minimumSizeLabel;
 }
 
 void MarginRequiredDialog::setProjectSize(double length, double width, double depth)
@@ -83,8 +88,8 @@ void MarginRequiredDialog::on_helpPushButton_clicked()
 NeedJigDialog::NeedJigDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::WindowFlags(formPageFlags()))
 {
-    if (QWidget* form = loadFormPage(this, QStringLiteral(":/needJigWidget"), true))
-        setWindowModality(form->windowModality());
+    Ui::NeedJigWidget ui;
+    setWindowModality(buildFormPage(this, ui, true)->windowModality());
 }
 
 void NeedJigDialog::on_okPushButton_clicked()

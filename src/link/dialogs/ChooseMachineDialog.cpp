@@ -3,6 +3,8 @@
 #include "link/dialogs/FormPage.h"
 #include "widgets/Help.h"
 
+#include "ui_ChooseMachineWidget.h"
+
 #include <QComboBox>
 #include <QDebug>
 #include <QPushButton>
@@ -10,10 +12,10 @@
 ChooseMachineDialog::ChooseMachineDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::WindowFlags(formPageFlags()))
 {
-    if (QWidget* form = loadFormPage(this, QStringLiteral(":/chooseMachineWidget"), true)) {
-        machineComboBox = form->findChild<QComboBox*>(QStringLiteral("machineComboBox"));
-        nextPushButton = form->findChild<QPushButton*>(QStringLiteral("nextPushButton"));
-    }
+    Ui::ChooseMachineWidget ui;
+    buildFormPage(this, ui, true);
+    machineComboBox = ui.machineComboBox;
+    nextPushButton = ui.nextPushButton;
 }
 
 void ChooseMachineDialog::setMachineList(const QList<QString>& names)

@@ -3,6 +3,8 @@
 #include "link/dialogs/FormPage.h"
 #include "link/dialogs/QualityNames.h"
 
+#include "ui_ChooseQualityWidget.h"
+
 #include <QComboBox>
 #include <QLabel>
 
@@ -11,12 +13,11 @@ const QMap<unsigned char, QString>& ChooseQualityDialog::_qualityList = wizardQu
 ChooseQualityDialog::ChooseQualityDialog(QWidget* parent, const char*, bool)
     : QDialog(parent)
 {
-    if (QWidget* form = loadFormPage(this, QStringLiteral(":/chooseQualityWidget"), false)) {
-        qualityComboBox = form->findChild<QComboBox*>(QStringLiteral("qualityComboBox"));
-        qualityLabel = form->findChild<QLabel*>(QStringLiteral("qualityLabel"));
-        if (qualityComboBox)
-            qualityComboBox->clear();
-    }
+    Ui::ChooseQualityWidget ui;
+    buildFormPage(this, ui, false);
+    qualityComboBox = ui.qualityComboBox;
+    qualityLabel = ui.qualityLabel;
+    qualityComboBox->clear();
 }
 
 void ChooseQualityDialog::setQuality(QList<int>* times, QualityEnum key)

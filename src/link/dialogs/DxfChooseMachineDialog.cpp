@@ -2,6 +2,8 @@
 
 #include "link/dialogs/FormPage.h"
 
+#include "ui_DxfChooseMachine.h"
+
 #include <QComboBox>
 #include <QDebug>
 #include <QLabel>
@@ -11,18 +13,15 @@ DxfChooseMachineDialog::DxfChooseMachineDialog(QWidget* parent, const char*, boo
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
 {
-    QWidget* form = loadFormPage(this, QStringLiteral(":/dxfChooseMachine"), true);
-    if (!form)
-        return;
-    chooseMachineComboBox = form->findChild<QComboBox*>(QStringLiteral("chooseMachineComboBox"));
-    chooseResolutionComboBox = form->findChild<QComboBox*>(QStringLiteral("chooseResolutionComboBox"));
-    okPushButton = form->findChild<QPushButton*>(QStringLiteral("okPushButton"));
-    cancelPushButton = form->findChild<QPushButton*>(QStringLiteral("cancelPushButton"));
+    Ui::DxfChooseMachine ui;
+    buildFormPage(this, ui, true);
+    chooseMachineComboBox = ui.chooseMachineComboBox;
+    chooseResolutionComboBox = ui.chooseResolutionComboBox;
+    okPushButton = ui.okPushButton;
+    cancelPushButton = ui.cancelPushButton;
     // The import reads only the target; the resolution row never shows.
-    if (chooseResolutionComboBox)
-        chooseResolutionComboBox->hide();
-    if (QLabel* label = form->findChild<QLabel*>(QStringLiteral("label_2")))
-        label->hide();
+    chooseResolutionComboBox->hide();
+    ui.label_2->hide();
 }
 
 QString DxfChooseMachineDialog::getTarget() const

@@ -33,6 +33,8 @@
 
 #include <cmath>
 
+#include "ui_FileWidget.h"
+
 namespace {
 
 // Catalogue messages of the card dialog.
@@ -45,12 +47,6 @@ constexpr MessageID kOverwrite = 71;
 constexpr MessageID kWriteError = 86;
 
 const QString kSelectDevice = QStringLiteral("--- Select a device ---");
-
-template <class T>
-T* formChild(QWidget* form, const char* name)
-{
-    return form ? form->findChild<T*>(QLatin1String(name)) : nullptr;
-}
 
 // The base name of a path: without its folder and from its first dot on.
 QString baseName(const QString& path)
@@ -70,16 +66,6 @@ QMap<QString, QList<DirEntry>> FileDialog::dirCache;
 QMap<QString, std::array<int, 4>> FileDialog::firmwareVersions;
 QPoint FileDialog::savedPosition;
 bool FileDialog::hasSavedPosition = false;
-
-QWidget* MyUiLoader::createWidget(const QString& className, QWidget* parent, const QString& name)
-{
-    if (className == QLatin1String("DropButton")) {
-        auto* button = new DropButton(parent);
-        button->setObjectName(name);
-        return button;
-    }
-    return QUiLoader::createWidget(className, parent, name);
-}
 
 FileDialog::FileDialog(QWidget* parent, const char* title, bool modal)
     : QDialog(parent)
@@ -154,29 +140,28 @@ void FileDialog::_buildForm()
     }
     mode = Browse;
     projectSize = 0;
-    MyUiLoader loader;
-    form = loadForm(this, QStringLiteral(":/filewidget"), &loader);
-    if (!form)
-        return;
+    form = newForm(this);
+    Ui::FileWidget ui;
+    ui.setupUi(form);
     form->installEventFilter(this);
-    deviceComboBox = formChild<QComboBox>(form, "deviceComboBox");
-    formatPushButton = formChild<QPushButton>(form, "formatPushButton");
-    drivePathLabel = formChild<QLabel>(form, "drivePathLabel");
-    projectSizeLabel = formChild<QLabel>(form, "projectSizeLabel");
-    freeSpaceLabel = formChild<QLabel>(form, "freeSpaceLabel");
-    fwInstalledLabel = formChild<QLabel>(form, "fwInstalledLabel");
-    fwUpdateButton = formChild<DropButton>(form, "fwUpdateButton");
-    fileTreeWidget = formChild<QTreeWidget>(form, "fileTreeWidget");
-    infoTextEdit = formChild<QTextEdit>(form, "infoTextEdit");
-    nameLabel = formChild<QLabel>(form, "nameLabel");
-    nameLineEdit = formChild<QLineEdit>(form, "nameLineEdit");
-    qualityLabel = formChild<QLabel>(form, "qualityLabel");
-    qualityComboBox = formChild<QComboBox>(form, "qualityComboBox");
-    deletePushButton = formChild<QPushButton>(form, "deletePushButton");
-    autoEjectCheckBox = formChild<QCheckBox>(form, "autoEjectCheckBox");
-    ejectPushButton = formChild<QPushButton>(form, "ejectPushButton");
-    cancelPushButton = formChild<QPushButton>(form, "cancelPushButton");
-    acceptPushButton = formChild<QPushButton>(form, "acceptPushButton");
+    deviceComboBox = ui.deviceComboBox;
+    formatPushButton = ui.formatPushButton;
+    drivePathLabel = ui.drivePathLabel;
+    projectSizeLabel = ui.projectSizeLabel;
+    freeSpaceLabel = ui.freeSpaceLabel;
+    fwInstalledLabel = ui.fwInstalledLabel;
+    fwUpdateButton = ui.fwUpdateButton;
+    fileTreeWidget = ui.fileTreeWidget;
+    infoTextEdit = ui.infoTextEdit;
+    nameLabel = ui.nameLabel;
+    nameLineEdit = ui.nameLineEdit;
+    qualityLabel = ui.qualityLabel;
+    qualityComboBox = ui.qualityComboBox;
+    deletePushButton = ui.deletePushButton;
+    autoEjectCheckBox = ui.autoEjectCheckBox;
+    ejectPushButton = ui.ejectPushButton;
+    cancelPushButton = ui.cancelPushButton;
+    acceptPushButton = ui.acceptPushButton;
     QMetaObject::connectSlotsByName(this);
     if (deviceComboBox) {
         {

@@ -18,7 +18,6 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QUiLoader>
 
 #include <array>
 #include <memory>
@@ -34,13 +33,6 @@ class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TransferProgressDialog;
-
-// The form loader of the card dialog: it builds the firmware DropButton.
-class MyUiLoader : public QUiLoader {
-public:
-    using QUiLoader::QUiLoader;
-    QWidget* createWidget(const QString& className, QWidget* parent = nullptr, const QString& name = QString()) override;
-};
 
 class FileDialog : public QDialog {
     Q_OBJECT

@@ -3,8 +3,6 @@
 #include "link/dialogs/CentreOnParentScreen.h"
 
 #include <QDialog>
-#include <QFile>
-#include <QUiLoader>
 #include <QVBoxLayout>
 
 static void initLinkDialogResources()
@@ -12,26 +10,14 @@ static void initLinkDialogResources()
     Q_INIT_RESOURCE(linkdialogs);
 }
 
-QWidget* loadForm(QDialog* dialog, const QString& resource, QUiLoader* loader)
+QWidget* newForm(QDialog* dialog)
 {
     initLinkDialogResources();
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("the form %s cannot be opened", qPrintable(resource));
-        return nullptr;
-    }
-    QUiLoader plain;
-    QWidget* form = (loader ? loader : &plain)->load(&file, dialog);
-    if (!form)
-        qWarning("the form %s cannot be loaded", qPrintable(resource));
-    return form;
+    return new QWidget(dialog);
 }
 
-QWidget* loadFormPage(QDialog* dialog, const QString& resource, bool place, QUiLoader* loader)
+void placeFormPage(QDialog* dialog, QWidget* form, bool place)
 {
-    QWidget* form = loadForm(dialog, resource, loader);
-    if (!form)
-        return nullptr;
     QMetaObject::connectSlotsByName(dialog);
     // A margin of its own round the form, whose texts would otherwise touch
     // the window's edge.
@@ -42,7 +28,6 @@ QWidget* loadFormPage(QDialog* dialog, const QString& resource, bool place, QUiL
         centreOnParentScreen(dialog, form->size().grownBy(QMargins(FormMargin, FormMargin, FormMargin, FormMargin)));
         dialog->setWindowTitle(form->windowTitle());
     }
-    return form;
 }
 
 int formPageFlags()

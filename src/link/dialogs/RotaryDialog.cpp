@@ -3,6 +3,8 @@
 #include "link/dialogs/FormPage.h"
 #include "widgets/Help.h"
 
+#include "ui_RotaryBoardWidget.h"
+
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,14 +25,13 @@ QString diameterText(double value)
 RotaryDialog::RotaryDialog(QWidget*, const char*, bool)
     : QDialog(nullptr, Qt::WindowFlags(formPageFlags()))
 {
-    QWidget* form = loadFormPage(this, QStringLiteral(":/rotaryBoardWidget"), true);
-    if (!form)
-        return;
+    Ui::RotaryBoardWidget ui;
+    QWidget* form = buildFormPage(this, ui, true);
     setWindowModality(form->windowModality());
-    materialDiameterLineEdit = form->findChild<QLineEdit*>(QStringLiteral("materialDiameterLineEdit"));
-    nextPushButton = form->findChild<QPushButton*>(QStringLiteral("nextPushButton"));
-    minDiaLabel = form->findChild<QLabel*>(QStringLiteral("minDiaLabel"));
-    maxDiaLabel = form->findChild<QLabel*>(QStringLiteral("maxDiaLabel"));
+    materialDiameterLineEdit = ui.materialDiameterLineEdit;
+    nextPushButton = ui.nextPushButton;
+    minDiaLabel = ui.minDiaLabel;
+    maxDiaLabel = ui.maxDiaLabel;
 }
 
 void RotaryDialog::setMinDiaLabel(double value)

@@ -4,6 +4,8 @@
 #include "link/dialogs/FormPage.h"
 #include "widgets/Help.h"
 
+#include "ui_UseJigWidget.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,29 +38,24 @@ void setEdit(QLineEdit* edit, bool enabled, bool clear)
 UseJigDialog::UseJigDialog(QWidget* parent, const char*, bool)
     : QDialog(parent, Qt::WindowFlags(formPageFlags()))
 {
-    QWidget* form = loadFormPage(this, QStringLiteral(":/useJigWidget"), true);
-    if (!form)
-        return;
-    jigButtonGroup = form->findChild<QButtonGroup*>(QStringLiteral("jigButtonGroup"));
-    selectJigComboBox = form->findChild<QComboBox*>(QStringLiteral("selectJigComboBox"));
-    newJigNameLineEdit = form->findChild<QLineEdit*>(QStringLiteral("newJigNameLineEdit"));
-    lengthOffsetLineEdit = form->findChild<QLineEdit*>(QStringLiteral("lengthOffsetLineEdit"));
-    width1OffsetLineEdit = form->findChild<QLineEdit*>(QStringLiteral("width1OffsetLineEdit"));
-    width2OffsetLineEdit = form->findChild<QLineEdit*>(QStringLiteral("width2OffsetLineEdit"));
-    sacrificialWidthLineEdit = form->findChild<QLineEdit*>(QStringLiteral("sacrificialWidthLineEdit"));
-    useFeelpointCheckBox = form->findChild<QCheckBox*>(QStringLiteral("useFeelpointCheckBox"));
-    useManualPlacementCheckBox = form->findChild<QCheckBox*>(QStringLiteral("useManualPlacementCheckBox"));
-    deleteJigPushButton = form->findChild<QPushButton*>(QStringLiteral("deleteJigPushButton"));
-    sacrificialFrame = form->findChild<QFrame*>(QStringLiteral("sacrificialFrame"));
-    if (jigButtonGroup) {
-        jigButtonGroup->setExclusive(true);
-        const char* names[] = {"noJigRadioButton", "selectJigRadioButton", "defineJigRadioButton"};
-        for (int id = NoJig; id <= DefineJig; ++id) {
-            if (auto* radio = form->findChild<QRadioButton*>(QLatin1String(names[id - 1])))
-                jigButtonGroup->setId(radio, id);
-        }
-        connect(jigButtonGroup, &QButtonGroup::idPressed, this, &UseJigDialog::jigChoicePressed);
-    }
+    Ui::UseJigWidget ui;
+    buildFormPage(this, ui, true);
+    jigButtonGroup = ui.jigButtonGroup;
+    selectJigComboBox = ui.selectJigComboBox;
+    newJigNameLineEdit = ui.newJigNameLineEdit;
+    lengthOffsetLineEdit = ui.lengthOffsetLineEdit;
+    width1OffsetLineEdit = ui.width1OffsetLineEdit;
+    width2OffsetLineEdit = ui.width2OffsetLineEdit;
+    sacrificialWidthLineEdit = ui.sacrificialWidthLineEdit;
+    useFeelpointCheckBox = ui.useFeelpointCheckBox;
+    useManualPlacementCheckBox = ui.useManualPlacementCheckBox;
+    deleteJigPushButton = ui.deleteJigPushButton;
+    sacrificialFrame = ui.sacrificialFrame;
+    jigButtonGroup->setExclusive(true);
+    jigButtonGroup->setId(ui.noJigRadioButton, NoJig);
+    jigButtonGroup->setId(ui.selectJigRadioButton, SelectJig);
+    jigButtonGroup->setId(ui.defineJigRadioButton, DefineJig);
+    connect(jigButtonGroup, &QButtonGroup::idPressed, this, &UseJigDialog::jigChoicePressed);
     _fillJigs();
     if (selectJigComboBox)
         selectJigComboBox->setEnabled(false);
