@@ -118,7 +118,7 @@ RingSet filled(const RingSet& rings, bool evenOdd)
 // The union of the regions of what a clip path or mask holds, in its own
 // content coordinates.
 RingSet content(const SvgTree& tree, int node, const QTransform& t, bool mask, const QString& inheritedRule,
-                int depth)
+                int depth, QString* unread)
 {
     RingSet all;
     if (depth > kMaxDepth)
@@ -152,7 +152,11 @@ RingSet content(const SvgTree& tree, int node, const QTransform& t, bool mask, c
                 all = unite(all, filled(map(outline(s, &open), sown * placed), rule == u"evenodd"));
             }
         } else if (mask && (n.name == u"g" || n.name == u"a" || n.name == u"switch")) {
-            all = unite(all, content(tree, c, here, mask, rule, depth + 1));
+            all = unite(all, content(tree, c, here, mask, rule, depth + 1, unread));
+        } else if (n.name == u"text" || n.name == u"image" || n.name == u"foreignObject" || n.name == u"svg") {
+            // Letters or a picture let through what only their pixels tell.
+            if (unread->isEmpty())
+                *unread = n.name == u"text" ? QStringLiteral("cut by text") : QStringLiteral("cut by a picture");
         }
     }
     return all;
@@ -243,8 +247,14 @@ Effect region(const SvgTree& tree, const SvgTree::Node& element, const std::func
             }
             t = t * QTransform(b.width(), 0, 0, b.height(), b.x(), b.y());
         }
-        const QString rule = property(c.attributes, mask ? QLatin1StringView("fill-rule") : QLatin1StringView("clip-rule"));
-        const RingSet r = content(tree, target, t, mask, rule, 0);
+        const QString rule =
+            property(c.attributes, mask ? QLatin1StringView("fill-rule") : QLatin1StringView("clip-rule"));
+        QString unread;
+        const RingSet r = content(tree, target, t, mask, rule, 0, &unread);
+        if (!unread.isEmpty()) {
+            *why = unread;
+            return Effect::Unread;
+        }
         if (mask)
             *masked = true;
         result = effect == Effect::Applied ? combine(Polygon::ClipType::Intersection, result, r,

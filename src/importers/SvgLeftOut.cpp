@@ -27,8 +27,9 @@ QStringList SvgLeftOut::lines() const
         out.append(QStringLiteral("Not imported, as this reader does not draw them: ") + names.join(u", "));
     }
     if (!clipUnread.isEmpty())
-        out.append(QStringLiteral("a clip path or mask could not be applied (%1); the shapes it cuts are imported whole")
-                       .arg(clipUnread));
+        out.append(
+            QStringLiteral("a clip path or mask could not be applied (%1); the shapes it cuts are imported whole")
+                .arg(clipUnread));
     if (openClipped > 0)
         out.append(QStringLiteral("lines and open paths under a clip path are imported whole"));
     if (masked)

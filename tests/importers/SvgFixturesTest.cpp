@@ -105,7 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
         // hidden whole, a clip measured against its shape's box, a moved
         // group through a round window, a shape through a mask.
         FixtureCase{"clipShape", "clip-shape.svg", 2, {}, {}},
-        FixtureCase{"clipGroup", "clip-group.svg", 2, {QStringLiteral("masks are applied as the outlines of their shapes")}, {}},
+        FixtureCase{"clipGroup",
+                    "clip-group.svg",
+                    2,
+                    {QStringLiteral("masks are applied as the outlines of their shapes")},
+                    {}},
+        // A mask whose picture alone tells what it lets through: the shape
+        // comes in whole, and the note says why.
+        FixtureCase{"clipPicture", "clip-picture.svg", 1,
+                    {QStringLiteral("a clip path or mask could not be applied (cut by a picture)")}, {"plate"}},
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false},
         // Two copies in place go (a path drawn again, a use of a path where
         // it stands); translated copies and near neighbours stay.
@@ -159,7 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
         // counts in the fit; the clip path's own square is never drawn.
         FixtureCase{"invisibleFrame", "frame.svg", 1, {}, {"leaf"}, false},
         FixtureCase{"clipShape", "clip-shape.svg", 2, {}, {}},
-        FixtureCase{"clipGroup", "clip-group.svg", 2, {QStringLiteral("masks are applied as the outlines of their shapes")}, {}},
+        FixtureCase{"clipGroup",
+                    "clip-group.svg",
+                    2,
+                    {QStringLiteral("masks are applied as the outlines of their shapes")},
+                    {}},
+        // A mask whose picture alone tells what it lets through: the shape
+        // comes in whole, and the note says why.
+        FixtureCase{"clipPicture", "clip-picture.svg", 1,
+                    {QStringLiteral("a clip path or mask could not be applied (cut by a picture)")}, {"plate"}},
         // A straight arc (one radius 0) is a subpath of one segment.
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false}),
     [](const auto& info) { return std::string(info.param.label); });
