@@ -13,6 +13,14 @@
 
 namespace BenchReport {
 
+// Whether the run is the full sweep of sizes (BENCH_FULL=1, or HB_BENCH_FULL set):
+// otherwise a benchmark runs the sizes its targets are set at and what they need.
+inline bool full()
+{
+    const char* v = std::getenv("BENCH_FULL");
+    return (v && *v && std::string(v) != "0") || std::getenv("HB_BENCH_FULL");
+}
+
 // A figure without a target is shown for what it tells, never judged.
 enum class GoalEnum { AtMost, AtLeast, None };
 

@@ -89,31 +89,21 @@ struct Comparison {
     double cpu = 0;           // the same of CPU time
     Span work, reference;     // median seconds of one run of each
     std::vector<Span> workRuns, referenceRuns;
+
+    // The same rounds with every reference run's times multiplied by `factor` (a
+    // reference timed on a sample of the work's cells, say), and, when `speed`, the
+    // ratios turned over: reference / work, how many times faster the work is.
+    Comparison rescaled(double factor, bool speed) const;
 };
 
-// Alternate swaps which of the two goes first from one round to the next, so that
-// neither always finds the caches (or the page cache, or the allocator) as the other
-// left them; WorkFirst is for a reference that checks or reuses what the work made.
-enum class OrderEnum { Alternate, WorkFirst };
-
-template <class Work, class Reference>
-Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum order = OrderEnum::Alternate)
+inline Comparison summarize(std::vector<Span> workRuns, std::vector<Span> referenceRuns, bool speed = false)
 {
     Comparison c;
     std::vector<double> wall, cpu, ww, wc, rw, rc;
-    for (int r = 0; r < std::max(1, rounds); ++r) {
-        Span w, ref;
-        if (order == OrderEnum::Alternate && r % 2) {
-            ref = timeRun(reference);
-            w = timeRun(work);
-        } else {
-            w = timeRun(work);
-            ref = timeRun(reference);
-        }
-        c.workRuns.push_back(w);
-        c.referenceRuns.push_back(ref);
-        wall.push_back(w.wall / std::max(ref.wall, 1e-12));
-        cpu.push_back(w.cpu / std::max(ref.cpu, 1e-12));
+    for (size_t r = 0; r < workRuns.size() && r < referenceRuns.size(); ++r) {
+        const Span w = workRuns[r], ref = referenceRuns[r];
+        wall.push_back(speed ? ref.wall / std::max(w.wall, 1e-12) : w.wall / std::max(ref.wall, 1e-12));
+        cpu.push_back(speed ? ref.cpu / std::max(w.cpu, 1e-12) : w.cpu / std::max(ref.cpu, 1e-12));
         ww.push_back(w.wall);
         wc.push_back(w.cpu);
         rw.push_back(ref.wall);
@@ -123,7 +113,40 @@ Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum 
     c.cpu = median(cpu);
     c.work = {median(ww), median(wc)};
     c.reference = {median(rw), median(rc)};
+    c.workRuns = std::move(workRuns);
+    c.referenceRuns = std::move(referenceRuns);
     return c;
+}
+
+inline Comparison Comparison::rescaled(double factor, bool speed) const
+{
+    std::vector<Span> refs = referenceRuns;
+    for (Span& s : refs) {
+        s.wall *= factor;
+        s.cpu *= factor;
+    }
+    return summarize(workRuns, refs, speed);
+}
+
+// Alternate swaps which of the two goes first from one round to the next, so that
+// neither always finds the caches (or the page cache, or the allocator) as the other
+// left them; WorkFirst is for a reference that checks or reuses what the work made.
+enum class OrderEnum { Alternate, WorkFirst };
+
+template <class Work, class Reference>
+Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum order = OrderEnum::Alternate)
+{
+    std::vector<Span> w, ref;
+    for (int r = 0; r < std::max(1, rounds); ++r) {
+        if (order == OrderEnum::Alternate && r % 2) {
+            ref.push_back(timeRun(reference));
+            w.push_back(timeRun(work));
+        } else {
+            w.push_back(timeRun(work));
+            ref.push_back(timeRun(reference));
+        }
+    }
+    return summarize(std::move(w), std::move(ref));
 }
 
 } // namespace BenchStats

@@ -8,8 +8,10 @@
 // Every case the fast fit or the fast dilation takes is also run through the
 // sweep, and the two maps must agree cell for cell.
 //
-// The large face's BitApply runs at radius 32 and 64 take many minutes; they
-// run only with HB_BENCH_FULL set.
+// Each case is timed against its reference in interleaved rounds on all threads,
+// the figure it is judged by; the runs on 1 and 2 threads, the large face's
+// BitApply at radius 32 and 64 (many minutes) and the large face's check against
+// the sweep run only with BENCH_FULL=1.
 #include "render/BitApply.h"
 #include "render/BoardRenderer.h"
 
@@ -23,7 +25,6 @@
 
 #include <QThread>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -33,8 +34,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Face {
     std::unique_ptr<Board> board;
@@ -126,8 +125,8 @@ std::unique_ptr<Bit> makeBit(const BitKind& k, int R)
     return std::make_unique<Bit>(QString::fromLatin1(k.name), k.type, float(2 * R + 1) / 128, k.angle, 0);
 }
 
-// Seconds per cell of the direct evaluation over the given rows of the face.
-double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, const std::vector<int>& rows)
+// The direct evaluation over the given rows of the face, timed by the stopwatch.
+void reference(Face& f, Bit& bit, Board::BitMode mode, const std::vector<int>& rows, BenchStats::Stopwatch& w)
 {
     restore(f);
     int R = -1;
@@ -138,7 +137,7 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, const std::vecto
     const quint16* owner = f.owner.data();
     std::vector<float> out(rows.size() * f.w, 0.0f);
     std::vector<int> dilated(size_t(f.h) * f.w, std::numeric_limits<int>::min());
-    const auto start = Clock::now();
+    w.start();
     for (size_t row = 0; row < rows.size(); ++row)
         for (int x = 0, y = rows[row]; x < f.w; ++x) {
             const size_t at = size_t(y) * f.w + x;
@@ -186,16 +185,15 @@ double referencePerCell(Face& f, Bit& bit, Board::BitMode mode, const std::vecto
         }
     benchmark::DoNotOptimize(out.data());
     benchmark::DoNotOptimize(dilated.data());
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return seconds / (double(rows.size()) * f.w);
+    w.stop();
 }
 
-double timedApply(Face& f, Bit& bit, Board::BitMode mode)
+void timedApply(Face& f, Bit& bit, Board::BitMode mode, BenchStats::Stopwatch& w)
 {
     restore(f);
-    const auto start = Clock::now();
+    w.start();
     BitApplication::applyBit(*f.board, 0, 0, 0, f.w, f.h, &bit, mode, nullptr, 0);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    w.stop();
 }
 
 struct Case {
@@ -207,7 +205,6 @@ struct Case {
 };
 
 std::map<std::string, double> oneThreadSeconds;
-std::map<std::string, double> referenceSeconds;
 
 void run(benchmark::State& state, Case c, int threads, bool check)
 {
@@ -216,32 +213,32 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     auto bit = makeBit(kinds[c.kind], c.R);
     const std::string key = std::to_string(c.w) + "/" + kinds[c.kind].name + "/" + std::to_string(c.R) + "/" +
                             std::to_string(int(c.mode)) + "/" + std::to_string(c.level);
-    if (!referenceSeconds.count(key)) {
-        // Rows spread evenly over the face, so the sample holds the face's
-        // mix of worked and untouched cells.
-        const int count = c.w > 2000 ? 8 : 32;
-        std::vector<int> rows;
-        for (int i = 0; i < count; ++i)
-            rows.push_back((2 * i + 1) * c.h / (2 * count));
-        referenceSeconds[key] = referencePerCell(f, *bit, c.mode, rows);
-    }
+    // Rows spread evenly over the face, so the sample holds the face's mix of
+    // worked and untouched cells; the reference's time is scaled to the face.
+    const int count = c.w > 2000 ? 8 : 32;
+    std::vector<int> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back((2 * i + 1) * c.h / (2 * count));
+    const double cells = double(c.w) * c.h;
     const QByteArray threadText = QByteArray::number(threads);
     qputenv("HB_BIT_BANDS", threadText);
-    double seconds = 0;
+    BenchStats::Comparison speed;
     for (auto _ : state) {
-        seconds = timedApply(f, *bit, c.mode);
-        state.SetIterationTime(seconds);
+        const BenchStats::Comparison timed = BenchStats::interleave(
+            3, [&](BenchStats::Stopwatch& w) { timedApply(f, *bit, c.mode, w); },
+            [&](BenchStats::Stopwatch& w) { reference(f, *bit, c.mode, rows, w); });
+        speed = timed.rescaled(cells / (double(rows.size()) * f.w), true);
+        state.SetIterationTime(speed.work.wall);
     }
-    const double cells = double(c.w) * c.h;
-    const double refPerCell = referenceSeconds[key];
+    const double seconds = speed.work.wall;
     state.counters["Mcells_per_s"] = cells / seconds / 1e6;
-    state.counters["ref_Mcells_per_s"] = 1 / refPerCell / 1e6;
+    state.counters["ref_Mcells_per_s"] = cells / speed.reference.wall / 1e6;
     // Target: at least 10 times the reference's speed with all threads.
     if (threads == std::max(1, QThread::idealThreadCount()))
-        BenchReport::atLeast(state, key + " all threads", (refPerCell * cells) / seconds,
-                             "direct evaluation over the footprint", 10);
+        BenchReport::ratio(state, key + " all threads", speed, "direct evaluation over the footprint",
+                           BenchReport::GoalEnum::AtLeast, 10);
     else
-        state.counters["ratio_to_ref"] = (refPerCell * cells) / seconds;
+        state.counters["ratio_to_ref"] = speed.wall;
     if (threads == 1)
         oneThreadSeconds[key] = seconds;
     else if (oneThreadSeconds.count(key))
@@ -253,11 +250,15 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     // BitApply's fast dilation against its sweep likewise, owners too.
     const bool fastFit = c.R > 0;
     if (fastFit && check) {
+        // The reference's runs restore the face: the fast result is made again.
+        BenchStats::Stopwatch again;
+        timedApply(f, *bit, c.mode, again);
         const FaceGrid& g = f.board->grids[0];
         const std::vector<float> fast(g.z.get(), g.z.get() + size_t(c.w) * c.h);
         const std::vector<quint16> fastOwner(g.owner.get(), g.owner.get() + size_t(c.w) * c.h);
         qputenv("HB_FAST_FIT", "0");
-        timedApply(f, *bit, c.mode);
+        BenchStats::Stopwatch ignored;
+        timedApply(f, *bit, c.mode, ignored);
         qunsetenv("HB_FAST_FIT");
         const float* swept = g.z.get();
         const quint16* sweptOwner = g.owner.get();
@@ -283,10 +284,10 @@ int registerAll()
 {
     BoardRenderer::install();
     const int all = std::max(1, QThread::idealThreadCount());
-    const bool full = qEnvironmentVariableIsSet("HB_BENCH_FULL");
-    std::vector<int> threadCounts = {1, 2};
-    if (all > 2)
-        threadCounts.push_back(all);
+    const bool full = BenchReport::full();
+    std::vector<int> threadCounts = {all};
+    if (full)
+        threadCounts = all > 2 ? std::vector<int>{1, 2, all} : std::vector<int>{1, 2};
     const int sizes[2][2] = {{1536, 1024}, {6144, 4096}};
     for (const auto& size : sizes)
         for (int kind = 0; kind < 3; ++kind)
@@ -304,8 +305,10 @@ int registerAll()
                                 std::to_string(size[1]) + "/" + kinds[kind].name + "/R" + std::to_string(R) +
                                 (level == 50 ? "/level50" : "") + "/threads:" + std::to_string(threads);
                             const Case c{size[0], size[1], kind, R, mode, level};
+                            // The check against the sweep takes minutes on the large face.
+                            const bool check = threads == threadCounts.back() && (full || size[0] < 2000);
                             benchmark::RegisterBenchmark(
-                                name.c_str(), [c, threads, check = threads == threadCounts.back()](
+                                name.c_str(), [c, threads, check](
                                                   benchmark::State& s) { run(s, c, threads, check); })
                                 ->Iterations(1)
                                 ->UseManualTime()

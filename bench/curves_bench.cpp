@@ -92,35 +92,34 @@ Spline longCurve(double phase)
 
 void BM_OffsetTextOutline(benchmark::State& state)
 {
-    SmCompositeCurve outline = textOutline();
-    long long pieces = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        SmCompositeCurve work = outline;
-        SmCompositeCurve result;
-        pieces = work.offset(4.0, false, false, &result);
-        benchmark::DoNotOptimize(pieces);
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    state.counters["pieces"] = double(pieces);
-    reportRatio(state, std::chrono::duration<double>(t1 - t0).count());
-
+    const SmCompositeCurve outline = textOutline();
     // The Clipper side: the flattened outline offset by the same distance with round joins.
     Polygon::Ring ring;
     textOutline(&ring);
-    const int rounds = 20;
+    long long pieces = 0;
     size_t rings = 0;
-    const auto c0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        rings += Polygon::offset({ring}, 4.0, Polygon::JoinType::Round, Polygon::EndType::Polygon).size();
-    const auto c1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(rings);
-    const double curveSeconds = std::chrono::duration<double>(t1 - t0).count() / double(state.iterations());
-    const double polygonSeconds = std::chrono::duration<double>(c1 - c0).count() / rounds;
-    BenchReport::atMost(state, "text outline offset", curveSeconds / polygonSeconds,
-                        "Clipper offset of the flattened outline", 10);
+    for (auto _ : state) {
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "text outline offset", "Clipper offset of the flattened outline", BenchReport::GoalEnum::AtMost,
+            10, 15,
+            [&](BenchStats::Stopwatch& w) {
+                SmCompositeCurve work = outline;
+                SmCompositeCurve result;
+                w.start();
+                pieces = work.offset(4.0, false, false, &result);
+                w.stop();
+                benchmark::DoNotOptimize(pieces);
+            },
+            [&] {
+                rings += Polygon::offset({ring}, 4.0, Polygon::JoinType::Round, Polygon::EndType::Polygon).size();
+                benchmark::DoNotOptimize(rings);
+            });
+        state.SetIterationTime(c.work.wall);
+        state.counters["pieces"] = double(pieces);
+        state.counters["x_point_eval"] = c.work.wall * 1e9 / referenceNanos();
+    }
 }
-BENCHMARK(BM_OffsetTextOutline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetTextOutline)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ClosestPointSweep(benchmark::State& state)
 {

@@ -24,20 +24,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr qint64 kSize = qint64(256) << 20;
 const QString kVersion = QStringLiteral("6.012.00123");
 const QString kFile = QStringLiteral("Plankwise_6_012_00123.dmg");
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 QCoreApplication* application()
 {
@@ -100,34 +93,37 @@ void BM_StoreInstaller(benchmark::State& state)
     const QString stored = manager->path(DownloadManager::Plankwise, kFile);
     const QString plain = QDir::temp().filePath(QStringLiteral("plain-") + kFile);
 
-    double best = 1e300, bestPlain = 1e300;
     for (auto _ : state) {
-        // Alternating, so that both see the same machine state.
-        for (int round = 0; round < 3; ++round) {
-            QFile::remove(stored);
-            auto t0 = Clock::now();
-            const QString name = manager->downloadFile(DownloadManager::Plankwise, kVersion, nullptr);
-            const double ms = msSince(t0);
-            if (name != kFile) {
-                state.SkipWithError("the download manager stored nothing");
-                return;
-            }
-            best = std::min(best, ms);
-            QFile::remove(plain);
-            t0 = Clock::now();
-            if (!plainFetch(url, plain)) {
-                state.SkipWithError("the plain request failed");
-                return;
-            }
-            bestPlain = std::min(bestPlain, msSince(t0));
-        }
+        bool failed = false;
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "installer_store_ratio", "plain loopback request and one file write",
+            BenchReport::GoalEnum::AtMost, 1.3, 3,
+            [&](BenchStats::Stopwatch& w) {
+                QFile::remove(stored);
+                w.start();
+                const QString name =
+                    failed ? kFile : manager->downloadFile(DownloadManager::Plankwise, kVersion, nullptr);
+                w.stop();
+                if (name != kFile) {
+                    state.SkipWithError("the download manager stored nothing");
+                    failed = true;
+                }
+            },
+            [&](BenchStats::Stopwatch& w) {
+                QFile::remove(plain);
+                w.start();
+                const bool ok = failed || plainFetch(url, plain);
+                w.stop();
+                if (!ok) {
+                    state.SkipWithError("the plain request failed");
+                    failed = true;
+                }
+            });
+        state.counters["store_ms"] = c.work.wall * 1e3;
+        state.counters["plain_ms"] = c.reference.wall * 1e3;
     }
     QFile::remove(stored);
     QFile::remove(plain);
-    state.counters["store_ms"] = best;
-    state.counters["plain_ms"] = bestPlain;
-    BenchReport::atMost(state, "installer_store_ratio", best / bestPlain,
-                        "plain loopback request and one file write", 1.3);
 }
 BENCHMARK(BM_StoreInstaller)->Iterations(1)->Unit(benchmark::kMillisecond);
 

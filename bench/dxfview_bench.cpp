@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -38,25 +37,6 @@ public:
     using DXFWin::DXFWin;
     using DXFWin::paintGL;
 };
-
-double msSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The median of a few timed runs of the body, in milliseconds.
-template <class F> double median(F body)
-{
-    std::vector<double> t;
-    for (int i = 0; i < 7; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        body();
-        glFinish();
-        t.push_back(msSince(t0));
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 void DxfViewFrames(benchmark::State& state)
 {
@@ -106,25 +86,31 @@ void DxfViewFrames(benchmark::State& state)
         view->paintGL();
         view->setCapture(nullptr);
         const size_t segments = capture.vertexCount / 2;
-        const double frame = median([&] { view->paintGL(); });
-        // The reference: one strip across the view of the same number of segments.
-        const double strip = median([&] {
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrtho(0, 1600, 0, 1000, -1, 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glBegin(GL_LINE_STRIP);
-            for (size_t i = 0; i <= segments; ++i)
-                glVertex3f(float(i % 1600), float((i / 1600) % 1000 + (i & 1)), 0);
-            glEnd();
-        });
+        // The frame against one strip across the view of the same number of segments,
+        // each run to the end of its drawing.
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, std::string("dxfview_") + name, "one line strip of the frame's segments",
+            BenchReport::GoalEnum::AtMost, 3.0, 7,
+            [&] {
+                view->paintGL();
+                glFinish();
+            },
+            [&] {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glOrtho(0, 1600, 0, 1000, -1, 1);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glBegin(GL_LINE_STRIP);
+                for (size_t i = 0; i <= segments; ++i)
+                    glVertex3f(float(i % 1600), float((i / 1600) % 1000 + (i & 1)), 0);
+                glEnd();
+                glFinish();
+            });
         state.counters[std::string(name) + "_segments"] = double(segments);
-        state.counters[std::string(name) + "_ms"] = frame;
-        BenchReport::atMost(state, std::string("dxfview_") + name, frame / strip,
-                            "one line strip of the frame's segments", 3.0);
-        return frame;
+        state.counters[std::string(name) + "_ms"] = c.work.wall * 1e3;
+        return c.work.wall * 1e3;
     };
     double total = 0;
     for (auto _ : state) {

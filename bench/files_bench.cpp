@@ -13,7 +13,6 @@
 #include "patterns/Pattern.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -66,25 +65,21 @@ void BM_SaveBoardAgainstPlainWrite(benchmark::State& state)
     form.createWin(board, nullptr, false);
     const QString saved = dir.filePath(QStringLiteral("saved.tvn"));
     const QString plain = dir.filePath(QStringLiteral("plain.tvn"));
-    double saveTime = 0, referenceTime = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!form.saveBoard(board, saved, false))
-            state.SkipWithError("saveBoard failed");
-        saveTime += double(timer.nsecsElapsed());
-        timer.restart();
-        reference(board, plain);
-        referenceTime += double(timer.nsecsElapsed());
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "saveBoard_64MiB", "Board::save to memory and one file write", BenchReport::GoalEnum::AtMost,
+            1.2, 5,
+            [&] {
+                if (!form.saveBoard(board, saved, false))
+                    state.SkipWithError("saveBoard failed");
+            },
+            [&] { reference(board, plain); });
+        state.counters["saveBoard_ms"] = c.work.wall * 1e3;
+        state.counters["reference_ms"] = c.reference.wall * 1e3;
     }
-    const double n = double(state.iterations());
-    state.counters["saveBoard_ms"] = saveTime / n / 1e6;
-    state.counters["reference_ms"] = referenceTime / n / 1e6;
-    BenchReport::atMost(state, "saveBoard_64MiB", referenceTime > 0 ? saveTime / referenceTime : 0,
-                        "Board::save to memory and one file write", 1.2);
     state.counters["MiB"] = double(QFile(saved).size()) / (1 << 20);
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveBoardAgainstPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveBoardAgainstPlainWrite)->Unit(benchmark::kMillisecond)->Iterations(1);

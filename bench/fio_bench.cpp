@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <random>
 
 namespace {
@@ -50,17 +49,10 @@ bool readBody(Fio* fio, QByteArray* block)
     return true;
 }
 
-double seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 void FioRoundTripVsDigest(benchmark::State& state)
 {
     const QByteArray block = payload();
     QByteArray readBlock(blockSize, Qt::Uninitialized);
-    double fioTime = 0, digestTime = 0;
-    qint64 bodyBytes = 0;
     // One array for every round, written twice before timing: the first
     // touches of 64 MiB of fresh (or freshly remapped) memory cost page faults
     // that belong to the machine, not to the record layer, and dominate on
@@ -71,61 +63,53 @@ void FioRoundTripVsDigest(benchmark::State& state)
         Fio warm(buffer, Fio::Write);
         writeBody(&warm, block);
     }
+    QString written, read;
     for (auto _ : state) {
-        using Clock = std::chrono::steady_clock;
-        const auto t0 = Clock::now();
-        QString written, read;
-        {
-            Fio fio(buffer, Fio::Write);
-            fio.startMd5();
-            if (!writeBody(&fio, block))
-                state.SkipWithError("write failed");
-            written = fio.getMd5();
-        }
-        {
-            Fio fio(buffer, Fio::Read);
-            fio.startMd5();
-            if (!readBody(&fio, &readBlock))
-                state.SkipWithError("read failed");
-            read = fio.getMd5();
-        }
-        const auto t1 = Clock::now();
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "fio_round_trip_64MiB", "the digest alone over the bytes", BenchReport::GoalEnum::AtMost, 1.3, 5,
+            [&] {
+                {
+                    Fio fio(buffer, Fio::Write);
+                    fio.startMd5();
+                    if (!writeBody(&fio, block))
+                        state.SkipWithError("write failed");
+                    written = fio.getMd5();
+                }
+                {
+                    Fio fio(buffer, Fio::Read);
+                    fio.startMd5();
+                    if (!readBody(&fio, &readBlock))
+                        state.SkipWithError("read failed");
+                    read = fio.getMd5();
+                }
+            },
+            // The reference: the same digest over the same bytes, once for the
+            // write and once for the read, as the round trip digests them.
+            [&](BenchStats::Stopwatch& w) {
+                const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
+                QString first, second;
+                w.start();
+                Md5 md5;
+                md5.addBlock(data, unsigned(file.size()));
+                first = md5.finish();
+                md5.reset();
+                md5.addBlock(data, unsigned(file.size()));
+                second = md5.finish();
+                w.stop();
+                if (first != written || second != read)
+                    state.SkipWithError("reference digest differs");
+                benchmark::DoNotOptimize(first);
+            },
+            BenchStats::OrderEnum::WorkFirst);
         if (written != read)
             state.SkipWithError("digests differ");
-
-        // The reference: the same digest over the same bytes, once for the
-        // write and once for the read, as the round trip digests them.
-        const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
-        QString first, second;
-        {
-            Md5 md5;
-            md5.addBlock(data, unsigned(file.size()));
-            first = md5.finish();
-            md5.reset();
-            md5.addBlock(data, unsigned(file.size()));
-            second = md5.finish();
-        }
-        const auto t2 = Clock::now();
-        if (first != written || second != read)
-            state.SkipWithError("reference digest differs");
-        benchmark::DoNotOptimize(first);
-
-        state.SetIterationTime(seconds(t1 - t0));
-        fioTime += seconds(t1 - t0);
-        digestTime += seconds(t2 - t1);
-        bodyBytes = file.size();
+        state.SetIterationTime(c.work.wall);
+        state.counters["body_MiB"] = double(file.size()) / (1024.0 * 1024.0);
+        // Against one bare pass over the body, for comparison.
+        state.counters["ratio_one_pass"] = c.wall * 2.0;
     }
-    const double n = double(state.iterations());
-    state.counters["body_MiB"] = double(bodyBytes) / (1024.0 * 1024.0);
-    state.counters["fio_ms"] = fioTime / n * 1000.0;
-    state.counters["digest_ms"] = digestTime / n * 1000.0;
-    // Target: at most 1.3.
-    BenchReport::atMost(state, "fio_round_trip_64MiB", fioTime / digestTime,
-                        "the digest alone over the bytes", 1.3);
-    // Against one bare pass over the body, for comparison.
-    state.counters["ratio_one_pass"] = fioTime / (digestTime / 2.0);
 }
 
 } // namespace
 
-BENCHMARK(FioRoundTripVsDigest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FioRoundTripVsDigest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     auto* random = benchmark::RegisterBenchmark("BM_VoronoiRandom", BM_VoronoiRandom);
-    if (qEnvironmentVariableIntValue("BENCH_FULL"))
+    if (BenchReport::full())
         random->Arg(10000)->Arg(30000);
     random->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_VoronoiTextOutline", BM_VoronoiTextOutline)

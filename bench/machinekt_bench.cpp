@@ -89,8 +89,6 @@ QByteArray program()
     return p.bytes;
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
 // Reads the program as the emulation does, without carving: answers the commands read.
 int readOnly(const QByteArray& bytes)
 {
@@ -136,37 +134,37 @@ void EmulateVsRead(benchmark::State& state)
     using namespace KT;
     const QByteArray bytes = program();
     const auto quality = int16_t(state.range(0));
-    double emulateTime = 0, readTime = 0;
     int commands = 0;
     int64_t setpoints = 0;
     float carveSeconds = 0;
     for (auto _ : state) {
-        using Clock = std::chrono::steady_clock;
-        const auto t0 = Clock::now();
-        emulator_init();
-        emulator_quality(quality);
-        emulator_run(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size()));
-        emulator_flush();
-        const auto t1 = Clock::now();
-        em_status s{};
-        emulator_status(&s);
-        commands = readOnly(bytes);
-        const auto t2 = Clock::now();
-        setpoints = s.points;
-        carveSeconds = s.time;
-        state.SetIterationTime(seconds(t1 - t0));
-        emulateTime += seconds(t1 - t0);
-        readTime += seconds(t2 - t1);
+        // The emulation against a read of the same program, in interleaved rounds.
+        const BenchStats::Comparison c = BenchStats::interleave(
+            3,
+            [&] {
+                emulator_init();
+                emulator_quality(quality);
+                emulator_run(reinterpret_cast<const uint8_t*>(bytes.constData()), int32_t(bytes.size()));
+                emulator_flush();
+                em_status s{};
+                emulator_status(&s);
+                setpoints = s.points;
+                carveSeconds = s.time;
+            },
+            [&] { commands = readOnly(bytes); }, BenchStats::OrderEnum::WorkFirst);
+        emulator_quality(0);
+        const double emulated = c.work.wall;
+        state.SetIterationTime(emulated);
+        state.counters["commands_per_s"] = commands / emulated;
+        state.counters["setpoints"] = double(setpoints);
+        state.counters["setpoints_per_s"] = double(setpoints) / emulated;
+        state.counters["overhead_ratio"] = c.wall;
+        state.counters["carve_s"] = carveSeconds;
+        BenchReport::atLeast(state, "carve_per_emulated_s", carveSeconds / emulated,
+                             "seconds of carving per second of emulation", 2000);
+        BenchReport::shown(state, "carve_per_emulated_cpu_s", carveSeconds / c.work.cpu,
+                           "seconds of carving per CPU second of emulation");
     }
-    emulator_quality(0);
-    const double n = double(state.iterations());
-    state.counters["commands_per_s"] = commands / (emulateTime / n);
-    state.counters["setpoints"] = double(setpoints);
-    state.counters["setpoints_per_s"] = double(setpoints) / (emulateTime / n);
-    state.counters["overhead_ratio"] = emulateTime / readTime;
-    state.counters["carve_s"] = carveSeconds;
-    BenchReport::atLeast(state, "carve_per_emulated_s", carveSeconds / (emulateTime / n),
-                         "seconds of carving per second of emulation", 2000);
 }
 
 void QualityTimes(benchmark::State& state)

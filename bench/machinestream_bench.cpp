@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -60,11 +59,6 @@ Error writeProgram(const std::vector<std::vector<float>>& blocks, HB2::FioMem* m
     return w.write(mem);
 }
 
-double seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
-
 void WriterVsCopyAndCrc(benchmark::State& state)
 {
     const auto blocks = pointBlocks();
@@ -73,32 +67,31 @@ void WriterVsCopyAndCrc(benchmark::State& state)
     HB2::FioMem mem;
     writeProgram(blocks, &mem);
     std::vector<char> copy(size_t(mem.length()));
-    double writerTime = 0, anchorTime = 0;
     for (auto _ : state) {
-        using Clock = std::chrono::steady_clock;
-        const auto t0 = Clock::now();
-        if (writeProgram(blocks, &mem))
-            state.SkipWithError("write failed");
-        const auto t1 = Clock::now();
-        std::memcpy(copy.data(), mem.data(), size_t(mem.length()));
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(copy.data()), uInt(copy.size() - 4));
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(crc);
-        const auto* tail = reinterpret_cast<const unsigned char*>(copy.data() + copy.size() - 4);
-        if (((uLong(tail[0]) << 24) | (uLong(tail[1]) << 16) | (uLong(tail[2]) << 8) | tail[3]) != crc)
-            state.SkipWithError("trailer differs from zlib's CRC-32");
-        state.SetIterationTime(seconds(t1 - t0));
-        writerTime += seconds(t1 - t0);
-        anchorTime += seconds(t2 - t1);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "stream_writer", "copy of the bytes with their CRC", BenchReport::GoalEnum::AtMost, 3, 10,
+            [&] {
+                if (writeProgram(blocks, &mem))
+                    state.SkipWithError("write failed");
+            },
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                std::memcpy(copy.data(), mem.data(), size_t(mem.length()));
+                const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(copy.data()), uInt(copy.size() - 4));
+                w.stop();
+                benchmark::DoNotOptimize(crc);
+                const auto* tail = reinterpret_cast<const unsigned char*>(copy.data() + copy.size() - 4);
+                if (((uLong(tail[0]) << 24) | (uLong(tail[1]) << 16) | (uLong(tail[2]) << 8) | tail[3]) != crc)
+                    state.SkipWithError("trailer differs from zlib's CRC-32");
+            },
+            BenchStats::OrderEnum::WorkFirst);
+        state.SetIterationTime(c.work.wall);
+        state.counters["stream_MiB"] = double(mem.length()) / (1024.0 * 1024.0);
+        state.counters["writer_ms"] = c.work.wall * 1000.0;
+        state.counters["copy_crc_ms"] = c.reference.wall * 1000.0;
     }
-    const double n = double(state.iterations());
-    state.counters["stream_MiB"] = double(mem.length()) / (1024.0 * 1024.0);
-    state.counters["writer_ms"] = writerTime / n * 1000.0;
-    state.counters["copy_crc_ms"] = anchorTime / n * 1000.0;
-    BenchReport::atMost(state, "stream_writer", writerTime / anchorTime, "copy of the bytes with their CRC",
-                        3);
 }
 
 } // namespace
 
-BENCHMARK(WriterVsCopyAndCrc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(WriterVsCopyAndCrc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -18,19 +18,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 struct Circles {
     explicit Circles(int count)
@@ -75,63 +67,54 @@ struct Circles {
     Polygon::RingSet rings;
 };
 
-double arrangementSeconds(const Circles& circles, int* regions)
+void arrangement(const Circles& circles, int* regions, BenchStats::Stopwatch& w)
 {
-    const auto t0 = Clock::now();
+    w.start();
     std::unique_ptr<ShapeBuilderSession> s(ShapeBuilderSession::create(circles.carvings));
-    const double t = seconds(Clock::now() - t0);
+    w.stop();
     *regions = s ? s->regionCount() : 0;
-    return t;
 }
 
-double unionSeconds(const Circles& circles)
+void unite(const Circles& circles)
 {
-    const auto t0 = Clock::now();
     const Polygon::RingSet u = Polygon::unite(circles.rings, Polygon::FillRule::NonZero);
     benchmark::DoNotOptimize(u.size());
-    return seconds(Clock::now() - t0);
 }
 
 void BM_ShapeBuilderCircles(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     Circles circles(count);
-    double arrangement = 0, united = 0;
     int regions = 0;
     for (auto _ : state) {
-        const double t = arrangementSeconds(circles, &regions);
-        state.SetIterationTime(t);
-        arrangement += t;
-        // The union is quick: the best of five damps the noise of a shared machine.
-        double best = 0;
-        for (int i = 0; i < 5; ++i) {
-            const double u = unionSeconds(circles);
-            best = i == 0 ? u : std::min(best, u);
+        // Against one union of the same circles, in interleaved rounds.
+        const BenchStats::Comparison c = BenchStats::interleave(
+            5, [&](BenchStats::Stopwatch& w) { arrangement(circles, &regions, w); }, [&] { unite(circles); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["regions"] = regions;
+        state.counters["ratio"] = c.wall;
+        if (count == 20) {
+            Circles ten(10);
+            int r = 0;
+            BenchReport::interleaved(
+                state, "growth_20_over_10", "the same for 10 circles", BenchReport::GoalEnum::AtMost, 10, 5,
+                [&](BenchStats::Stopwatch& w) { arrangement(circles, &r, w); },
+                [&](BenchStats::Stopwatch& w) { arrangement(ten, &r, w); });
         }
-        united += best;
-    }
-    state.counters["regions"] = regions;
-    state.counters["ratio"] = united > 0 ? arrangement / united : 0;
-    if (count == 20) {
-        Circles ten(10);
-        double t10 = 0, t20 = 0;
-        int r = 0;
-        for (int i = 0; i < 3; ++i) {
-            t10 += arrangementSeconds(ten, &r);
-            t20 += arrangementSeconds(circles, &r);
-        }
-        BenchReport::atMost(state, "growth_20_over_10", t10 > 0 ? t20 / t10 : 0, "the same for 10 circles",
-                            10);
     }
 }
 
-} // namespace
+// 20 circles are the size the growth target is set at; the smaller counts show the
+// growth on the way and run with BENCH_FULL=1.
+int registerAll()
+{
+    auto* b = benchmark::RegisterBenchmark("BM_ShapeBuilderCircles", BM_ShapeBuilderCircles);
+    if (BenchReport::full())
+        b->Arg(2)->Arg(5)->Arg(10);
+    b->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+    return 0;
+}
 
-BENCHMARK(BM_ShapeBuilderCircles)
-    ->Arg(2)
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->UseManualTime();
+const int registered = registerAll();
+
+} // namespace

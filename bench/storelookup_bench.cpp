@@ -26,17 +26,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kItems = 500;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 QApplication* application()
 {
@@ -91,37 +84,23 @@ void BM_SearchPatterns(benchmark::State& state)
         return;
     }
 
-    double best = 1e300, bestPlain = 1e300;
     for (auto _ : state) {
-        // Alternating, and each going first in every other round, so that
-        // both see the same machine state.
-        for (int round = 0; round < 60; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((round + turn) % 2 == 0) {
-                    const auto t0 = Clock::now();
-                    const qsizetype found =
-                        PatternQuorrel::searchPatterns(QStringLiteral("oak"), PatternQuorrel::Pattern).size();
-                    const double ms = msSince(t0);
-                    if (found != kItems) {
-                        state.SkipWithError("the search lost items");
-                        return;
-                    }
-                    best = std::min(best, ms);
-                } else {
-                    const auto t0 = Clock::now();
-                    if (plainSearch(url) != kItems) {
-                        state.SkipWithError("the plain request failed");
-                        return;
-                    }
-                    bestPlain = std::min(bestPlain, msSince(t0));
-                }
-            }
-        }
+        bool lost = false, failed = false;
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "store_search_ratio", "plain loopback request parsed with QJsonDocument",
+            BenchReport::GoalEnum::AtMost, 1.3, 60,
+            [&] {
+                lost = lost ||
+                       PatternQuorrel::searchPatterns(QStringLiteral("oak"), PatternQuorrel::Pattern).size() != kItems;
+            },
+            [&] { failed = failed || plainSearch(url) != kItems; });
+        if (lost)
+            state.SkipWithError("the search lost items");
+        else if (failed)
+            state.SkipWithError("the plain request failed");
+        state.counters["search_ms"] = c.work.wall * 1e3;
+        state.counters["plain_ms"] = c.reference.wall * 1e3;
     }
-    state.counters["search_ms"] = best;
-    state.counters["plain_ms"] = bestPlain;
-    BenchReport::atMost(state, "store_search_ratio", best / bestPlain,
-                        "plain loopback request parsed with QJsonDocument", 1.3);
 }
 BENCHMARK(BM_SearchPatterns)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -24,18 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kDrawings = 100;
 constexpr int kThumb = 64;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // The page's reply: 100 drawings whose thumbnails are the stand-in's own
 // drawings (stars and rings, monochrome and coloured).
@@ -85,22 +78,23 @@ void BM_SvgCatalogPage(benchmark::State& state)
     pageUrl.setQuery(QStringLiteral("collection=All&page=1&q=&src=curated"));
     QNetworkAccessManager access;
 
-    const auto catalogueRound = [&]() {
+    // Each round answers whether it got everything; a stopwatch times what counts.
+    BenchStats::Stopwatch unused;
+    const auto catalogueRound = [&](BenchStats::Stopwatch& w) {
         if (!service.script("/search.php", {reply}))
-            return -1.0;
-        const auto t0 = Clock::now();
+            return false;
+        w.start();
         const SvgCatalog::Page page = SvgCatalog::listCollection(QStringLiteral("All"), QString(), 1, kThumb);
-        const double ms = msSince(t0);
-        const bool whole = page.items.size() == kDrawings &&
-                           std::all_of(page.items.cbegin(), page.items.cend(), [](const SvgCatalog::Item& item) {
-                               return item.thumb.size() == QSize(kThumb, kThumb);
-                           });
-        return whole ? ms : -1.0;
+        w.stop();
+        return page.items.size() == kDrawings &&
+               std::all_of(page.items.cbegin(), page.items.cend(), [](const SvgCatalog::Item& item) {
+                   return item.thumb.size() == QSize(kThumb, kThumb);
+               });
     };
-    const auto plainRound = [&]() {
+    const auto plainRound = [&](BenchStats::Stopwatch& w) {
         if (!service.script("/search.php", {reply}))
-            return -1.0;
-        const auto t0 = Clock::now();
+            return false;
+        w.start();
         qint64 bytes = plainGet(access, pageUrl).size();
         int bodies = bytes > 0 ? 1 : 0;
         for (const QUrl& thumb : std::as_const(thumbs)) {
@@ -108,11 +102,11 @@ void BM_SvgCatalogPage(benchmark::State& state)
             bytes += got;
             bodies += got > 0 ? 1 : 0;
         }
-        const double ms = msSince(t0);
-        return bodies == kDrawings + 1 ? ms : -1.0;
+        w.stop();
+        return bodies == kDrawings + 1;
     };
     // Both warm: connections and the stand-in's first answers.
-    if (catalogueRound() < 0 || plainRound() < 0) {
+    if (!catalogueRound(unused) || !plainRound(unused)) {
         state.SkipWithError("the stand-in did not answer the page and its 100 thumbnails");
         return;
     }
@@ -121,34 +115,28 @@ void BM_SvgCatalogPage(benchmark::State& state)
     QList<QByteArray> bodies;
     for (const QUrl& thumb : std::as_const(thumbs))
         bodies << plainGet(access, thumb);
-    double render = 1e300;
+    std::vector<double> renders;
     for (int round = 0; round < 5; ++round) {
-        const auto t0 = Clock::now();
-        for (const QByteArray& body : std::as_const(bodies))
-            SvgCatalog::thumbFromBytes(body, kThumb);
-        render = std::min(render, msSince(t0));
+        renders.push_back(BenchStats::timeRun([&] {
+                              for (const QByteArray& body : std::as_const(bodies))
+                                  SvgCatalog::thumbFromBytes(body, kThumb);
+                          }).wall);
     }
 
-    double catalogue = 1e300, plain = 1e300;
     for (auto _ : state) {
-        for (int round = 0; round < 20; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool ours = (round + turn) % 2 == 0;
-                const double ms = ours ? catalogueRound() : plainRound();
-                if (ms < 0) {
-                    state.SkipWithError(ours ? "the catalogue lost drawings" : "the plain requests failed");
-                    return;
-                }
-                (ours ? catalogue : plain) = std::min(ours ? catalogue : plain, ms);
-            }
-        }
+        bool lost = false, failed = false;
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "svg_catalogue_page_ratio", "the page and its 100 thumbnails by plain loopback requests",
+            BenchReport::GoalEnum::AtMost, 1.5, 20,
+            [&](BenchStats::Stopwatch& w) { lost = !catalogueRound(w) || lost; },
+            [&](BenchStats::Stopwatch& w) { failed = !plainRound(w) || failed; });
+        if (lost || failed)
+            state.SkipWithError(lost ? "the catalogue lost drawings" : "the plain requests failed");
+        state.counters["catalogue_ms"] = c.work.wall * 1e3;
+        state.counters["plain_ms"] = c.reference.wall * 1e3;
+        state.counters["render_ms"] = BenchStats::median(renders) * 1e3;
     }
     settings.remove(QLatin1String(DownloadManager::PatternUrlKey));
-    state.counters["catalogue_ms"] = catalogue;
-    state.counters["plain_ms"] = plain;
-    state.counters["render_ms"] = render;
-    BenchReport::atMost(state, "svg_catalogue_page_ratio", catalogue / plain,
-                        "the page and its 100 thumbnails by plain loopback requests", 1.5);
 }
 BENCHMARK(BM_SvgCatalogPage)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,6 @@
 #include "templates/TemplateCatalog.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -86,29 +85,24 @@ void BM_ScanAgainstReadingHeads(benchmark::State& state)
     }
     const QString root = dir.path() + QStringLiteral("/templates");
     const QString none = dir.path() + QStringLiteral("/no-user-folder");
-    std::vector<double> scans, references;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        const QList<TemplateInfo> list = TemplateCatalog::scanFolders(root, none);
-        scans.push_back(double(timer.nsecsElapsed()));
-        if (list.size() != Templates)
-            state.SkipWithError("the scan missed templates");
-        timer.restart();
-        benchmark::DoNotOptimize(readHeads(paths));
-        references.push_back(double(timer.nsecsElapsed()));
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "scan_500_packed", "opening each file and reading 4 KiB", BenchReport::GoalEnum::AtMost, 2.0, 31,
+            [&] {
+                const QList<TemplateInfo> list = TemplateCatalog::scanFolders(root, none);
+                if (list.size() != Templates)
+                    state.SkipWithError("the scan missed templates");
+            },
+            [&] { benchmark::DoNotOptimize(readHeads(paths)); });
+        state.counters["scan_ms"] = c.work.wall * 1e3;
+        state.counters["reference_ms"] = c.reference.wall * 1e3;
     }
-    const double scan = BenchStats::percentile(scans, 0.5), reference = BenchStats::percentile(references, 0.5);
-    state.counters["scan_ms"] = scan / 1e6;
-    state.counters["reference_ms"] = reference / 1e6;
-    BenchReport::atMost(state, "scan_500_packed", reference > 0 ? scan / reference : 0,
-                        "opening each file and reading 4 KiB", 2.0);
     state.counters["MiB_each"] = double(QFileInfo(paths.first()).size()) / (1 << 20);
 }
 
 } // namespace
 
-BENCHMARK(BM_ScanAgainstReadingHeads)->Unit(benchmark::kMillisecond)->Iterations(31);
+BENCHMARK(BM_ScanAgainstReadingHeads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -83,29 +82,23 @@ void BM_PickerAgainstScaledDecode(benchmark::State& state)
         state.SkipWithError("could not write the pictures");
         return;
     }
-    std::vector<double> pickers, references;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            TemplatePickerDialog picker(nullptr, QString(), list, QUALITY_GOOD);
-            benchmark::DoNotOptimize(picker.chosen());
-        }
-        pickers.push_back(double(timer.nsecsElapsed()));
-        timer.restart();
-        benchmark::DoNotOptimize(decodeScaled(list));
-        references.push_back(double(timer.nsecsElapsed()));
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "picker_500_templates", "decoding the 500 pictures scaled to the card size",
+            BenchReport::GoalEnum::AtMost, 1.5, 9,
+            [&] {
+                TemplatePickerDialog picker(nullptr, QString(), list, QUALITY_GOOD);
+                benchmark::DoNotOptimize(picker.chosen());
+            },
+            [&] { benchmark::DoNotOptimize(decodeScaled(list)); });
+        state.counters["picker_ms"] = c.work.wall * 1e3;
+        state.counters["reference_ms"] = c.reference.wall * 1e3;
     }
-    const double picker = BenchStats::percentile(pickers, 0.5), reference = BenchStats::percentile(references, 0.5);
-    state.counters["picker_ms"] = picker / 1e6;
-    state.counters["reference_ms"] = reference / 1e6;
-    BenchReport::atMost(state, "picker_500_templates", reference > 0 ? picker / reference : 0,
-                        "decoding the 500 pictures scaled to the card size", 1.5);
 }
 
 } // namespace
 
-BENCHMARK(BM_PickerAgainstScaledDecode)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_PickerAgainstScaledDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

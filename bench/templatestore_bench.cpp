@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -95,28 +94,26 @@ void BM_StorePageAgainstPlainFetches(benchmark::State& state)
         return;
     }
     TykSettings().setValue(QLatin1String(StoreSite::BaseUrlKey), service.base().toString());
-    std::vector<double> pages, references;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!storePage())
-            state.SkipWithError("the store page did not list every item");
-        pages.push_back(double(timer.nsecsElapsed()));
-        timer.restart();
-        if (plainFetch(service.base()) != Items)
-            state.SkipWithError("the plain fetch missed pictures");
-        references.push_back(double(timer.nsecsElapsed()));
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "store_page_200_items", "fetching the 200 pictures with a plain network manager",
+            BenchReport::GoalEnum::AtMost, 1.5, 9,
+            [&] {
+                if (!storePage())
+                    state.SkipWithError("the store page did not list every item");
+            },
+            [&] {
+                if (plainFetch(service.base()) != Items)
+                    state.SkipWithError("the plain fetch missed pictures");
+            });
+        state.counters["page_ms"] = c.work.wall * 1e3;
+        state.counters["reference_ms"] = c.reference.wall * 1e3;
     }
-    const double page = BenchStats::percentile(pages, 0.5), reference = BenchStats::percentile(references, 0.5);
-    state.counters["page_ms"] = page / 1e6;
-    state.counters["reference_ms"] = reference / 1e6;
-    BenchReport::atMost(state, "store_page_200_items", reference > 0 ? page / reference : 0,
-                        "fetching the 200 pictures with a plain network manager", 1.5);
 }
 
 } // namespace
 
-BENCHMARK(BM_StorePageAgainstPlainFetches)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_StorePageAgainstPlainFetches)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

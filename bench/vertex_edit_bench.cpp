@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -20,49 +19,44 @@ namespace {
 constexpr int edits = 50;
 constexpr int rounds = 5;
 
-// The best of the rounds' times, in seconds, of the edits on a spiral of n segments.
-double editSeconds(int n)
+// The edits on a spiral of n segments, timed by the stopwatch.
+void edit(int n, BenchStats::Stopwatch& w)
 {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        TestBoard board(1e6, 1e6);
-        auto* c = new Carving(&board, 0, Carving::VectorOutline);
-        for (int i = 0; i <= n; ++i) {
-            const double a = i * 0.01, r = 10 + i * 0.05;
-            auto* v = new Vertex(c, Vertex::OutlinePoint, 5e5 + r * std::cos(a), 5e5 + r * std::sin(a));
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->updateVertices(false);
-        const auto start = std::chrono::steady_clock::now();
-        for (int k = 0; k < edits; ++k) {
-            Vertex* before = c->vertices()[c->vertices().size() / 2];
-            c->addVertex(before->x() + 0.3, before->y() + 0.3, Vertex::OutlinePoint, Vertex::LineForm,
-                         Vertex::PlainJoin, before);
-        }
-        for (int k = 0; k < edits; ++k) {
-            qsizetype at = c->vertices().size() / 2;
-            while (c->vertices()[at]->vertexType != Vertex::OutlinePoint)
-                ++at;
-            c->delVertex(c->vertices()[at]);
-        }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        board.history->clear();
+    TestBoard board(1e6, 1e6);
+    auto* c = new Carving(&board, 0, Carving::VectorOutline);
+    for (int i = 0; i <= n; ++i) {
+        const double a = i * 0.01, r = 10 + i * 0.05;
+        auto* v = new Vertex(c, Vertex::OutlinePoint, 5e5 + r * std::cos(a), 5e5 + r * std::sin(a));
+        c->vertices().append(v);
+        v->inList = true;
     }
-    return best;
+    c->updateVertices(false);
+    w.start();
+    for (int k = 0; k < edits; ++k) {
+        Vertex* before = c->vertices()[c->vertices().size() / 2];
+        c->addVertex(before->x() + 0.3, before->y() + 0.3, Vertex::OutlinePoint, Vertex::LineForm,
+                     Vertex::PlainJoin, before);
+    }
+    for (int k = 0; k < edits; ++k) {
+        qsizetype at = c->vertices().size() / 2;
+        while (c->vertices()[at]->vertexType != Vertex::OutlinePoint)
+            ++at;
+        c->delVertex(c->vertices()[at]);
+    }
+    w.stop();
+    board.history->clear();
 }
 
 void vertexEdits(benchmark::State& state)
 {
-    double small = 0, large = 0;
     for (auto _ : state) {
-        small = editSeconds(10000);
-        large = editSeconds(100000);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "vertex edits at 100k segments over 10k", "50 adds and 50 deletes at 10,000 segments",
+            BenchReport::GoalEnum::AtMost, 12, rounds, [](BenchStats::Stopwatch& w) { edit(100000, w); },
+            [](BenchStats::Stopwatch& w) { edit(10000, w); });
+        state.counters["edits_10k_ms"] = c.reference.wall * 1e3;
+        state.counters["edits_100k_ms"] = c.work.wall * 1e3;
     }
-    state.counters["edits_10k_ms"] = small * 1e3;
-    state.counters["edits_100k_ms"] = large * 1e3;
-    BenchReport::atMost(state, "vertex edits at 100k segments over 10k", large / small,
-                        "50 adds and 50 deletes at 10,000 segments", 12);
 }
 
 } // namespace
