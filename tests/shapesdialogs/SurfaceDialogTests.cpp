@@ -166,6 +166,15 @@ TEST_F(SurfaceDialogTest, ATextureOpensOnTheTextureTabAndShowsInThePreview)
     EXPECT_FLOAT_EQ(d.surface()->interval, 0.25f);
     d.ui.intervalEdit->setText("oak");
     EXPECT_FLOAT_EQ(d.surface()->interval, 0.25f);
+
+    // A texture chosen from the list brings its own spacing into the field
+    // and out with the surface, whatever the field held before.
+    Surface hammered(Surface::TypeTexture);
+    hammered.style = 3;
+    hammered.interval = 0.4f;
+    d.itemSelected(nullptr, &hammered);
+    EXPECT_EQ(d.ui.intervalEdit->text(), "0.400");
+    EXPECT_FLOAT_EQ(d.surface()->interval, 0.4f);
 }
 
 TEST_F(SurfaceDialogTest, AMaterialMissingFromTheCollectionIsAddedAndSelected)

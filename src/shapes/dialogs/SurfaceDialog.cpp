@@ -353,6 +353,9 @@ void SurfaceDialog::itemSelected(const LibraryCollection*, const CollectionItem*
         ui.outputFiltersGroupBox->setEnabled(!item->readOnly);
     } else {
         *m_surface = *chosen;
+        // The chosen texture's own spacing, or the field would hand the last
+        // one back over it.
+        ui.intervalEdit->setValue(m_surface->interval, 3);
     }
     ui.saveButton->setEnabled(false);
     ui.cloneButton->setEnabled(true);
