@@ -1,7 +1,10 @@
 // The commands' pictures are SVG files drawn for the window by
-// resources/make_icons.py. Stand-in tiles, for a name no picture answers,
-// are drawn once per name, the first time something shows them, and kept.
+// resources/make_icons.py, a set for each theme. Stand-in tiles, for a name
+// no picture answers, are drawn once per name, the first time something
+// shows them, and kept.
 #include "mainwindow/ActionIcons.h"
+
+#include "widgets/HbTheme.h"
 
 #include <QColor>
 #include <QFile>
@@ -114,6 +117,51 @@ private:
     QIcon m_drawn;
 };
 
+// A drawn picture answers with its light or its dark drawing, whichever
+// theme is on when it is painted: a theme switch repaints every widget, so
+// the buttons made before it follow without being given new icons.
+class ThemedEngine : public QIconEngine {
+public:
+    ThemedEngine(const QString& light, const QString& dark) : m_light(light), m_dark(dark.isEmpty() ? light : dark) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        current().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return current().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return current().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return current().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return current().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new ThemedEngine(*this); }
+    QString key() const override { return QStringLiteral("themed"); }
+
+private:
+    const QIcon& current() const { return HbTheme::currentMode() == HbTheme::Dark ? m_dark : m_light; }
+
+    QIcon m_light;
+    QIcon m_dark;
+};
+
+// The dark theme's drawing of a picture, under "dark/" beside the light one.
+QString darkPictureFile(const QString& resource)
+{
+    if (!resource.startsWith(QLatin1String(":/")))
+        return {};
+    return pictureFile(QLatin1String(":/dark/") + resource.mid(2));
+}
+
 } // namespace
 
 namespace ActionIcons {
@@ -134,7 +182,8 @@ QIcon icon(const QString& resource)
     if (found != made.constEnd())
         return *found;
     const QString file = pictureFile(resource);
-    const QIcon result = file.isEmpty() ? QIcon(new TileEngine(resource)) : QIcon(file);
+    const QIcon result =
+        file.isEmpty() ? QIcon(new TileEngine(resource)) : QIcon(new ThemedEngine(file, darkPictureFile(resource)));
     if (file.isEmpty())
         standInNames().append(resource);
     made.insert(resource, result);

@@ -3,27 +3,38 @@
 # writes the resource list that names them (into this folder, wherever it is
 # run from) after a picture changes: python3 make_icons.py
 #
+# Each picture is drawn twice: for the light theme into icons/ and for the
+# dark one into icons-dark/ (named "dark/" and the picture's name in the
+# resources). The dark set keeps the shapes and swaps the palette: light ink,
+# dark paper and fills, brighter blue, green and red, so that what is ink on
+# the light tool bars stays readable on the dark ones.
+#
 # One style for all of them: 1.5 px ink strokes with round ends, shapes on
 # whole or half pixels so they stay sharp at 16 px and at twice the size,
 # wood for the board, blue for what the command makes or moves, green for
 # adding, red for removing, amber for light and the laser.
 import math
 import os
+import subprocess
+import sys
 import random
 
-OUT = "icons"
+DARK_THEME = "--dark" in sys.argv
+OUT = "icons-dark" if DARK_THEME else "icons"
 
-INK = "#33414e"
-BLUE = "#2f7fd0"
-BLUE_FILL = "#cfe2f6"
+INK = "#dde3e9" if DARK_THEME else "#33414e"
+BLUE = "#5ea4ec" if DARK_THEME else "#2f7fd0"
+BLUE_FILL = "#2d4763" if DARK_THEME else "#cfe2f6"
 WOOD = "#e6c08a"
-WOOD_EDGE = "#a06a30"
-GREEN = "#2e9a4e"
-RED = "#d0443a"
+WOOD_EDGE = "#c98b4a" if DARK_THEME else "#a06a30"
+GREEN = "#45b866" if DARK_THEME else "#2e9a4e"
+RED = "#e5625a" if DARK_THEME else "#d0443a"
 AMBER = "#eea52a"
 GREY = "#9aa6b2"
-PAPER = "#ffffff"
-DARK = "#3c4652"
+PAPER = "#4f555c" if DARK_THEME else "#ffffff"
+# The white marks on the coloured badges stay white in both themes.
+MARK = "#ffffff"
+DARK = "#8a95a0" if DARK_THEME else "#3c4652"
 
 W = 1.5  # the line weight of every outline
 
@@ -155,26 +166,26 @@ def pencil(x, y, s=1.0, color=INK):
 
 
 def badge_plus(x=18, y=18, color=GREEN):
-    return (circle(x, y, 4.5, stroke=PAPER, fill=color, width=1)
-            + line(x - 2.2, y, x + 2.2, y, stroke=PAPER, width=1.6) + line(x, y - 2.2, x, y + 2.2, stroke=PAPER, width=1.6))
+    return (circle(x, y, 4.5, stroke=MARK, fill=color, width=1)
+            + line(x - 2.2, y, x + 2.2, y, stroke=MARK, width=1.6) + line(x, y - 2.2, x, y + 2.2, stroke=MARK, width=1.6))
 
 
 def badge_minus(x=18, y=18, color=RED):
-    return circle(x, y, 4.5, stroke=PAPER, fill=color, width=1) + line(x - 2.2, y, x + 2.2, y, stroke=PAPER, width=1.6)
+    return circle(x, y, 4.5, stroke=MARK, fill=color, width=1) + line(x - 2.2, y, x + 2.2, y, stroke=MARK, width=1.6)
 
 
 def badge_cross(x=18, y=18, color=RED):
-    return (circle(x, y, 4.5, stroke=PAPER, fill=color, width=1)
-            + line(x - 1.8, y - 1.8, x + 1.8, y + 1.8, stroke=PAPER, width=1.6)
-            + line(x - 1.8, y + 1.8, x + 1.8, y - 1.8, stroke=PAPER, width=1.6))
+    return (circle(x, y, 4.5, stroke=MARK, fill=color, width=1)
+            + line(x - 1.8, y - 1.8, x + 1.8, y + 1.8, stroke=MARK, width=1.6)
+            + line(x - 1.8, y + 1.8, x + 1.8, y - 1.8, stroke=MARK, width=1.6))
 
 
 def badge_number(n, x=18.5, y=18.5):
     # 0 to 3 small bars: how much of something.
-    out = rect(x - 5, y - 4.5, 10, 9, 1.5, stroke=PAPER, fill=BLUE, width=1)
+    out = rect(x - 5, y - 4.5, 10, 9, 1.5, stroke=MARK, fill=BLUE, width=1)
     for i in range(3):
         h = 2 + i * 1.5
-        color = PAPER if i < n else "#7fb0e4"
+        color = MARK if i < n else "#7fb0e4"
         out += rect(x - 3.5 + i * 2.7, y + 3 - h, 1.6, h, 0, stroke="none", fill=color, width=0)
     return out
 
@@ -859,6 +870,8 @@ def file_name(name):
 
 def main():
     os.chdir(os.path.dirname(os.path.abspath(__file__)))
+    if not DARK_THEME:
+        subprocess.run([sys.executable, os.path.abspath(__file__), "--dark"], check=True)
     os.makedirs(OUT, exist_ok=True)
     for old in os.listdir(OUT):
         if old.endswith(".svg"):
@@ -868,6 +881,9 @@ def main():
         with open(os.path.join(OUT, file_name(name)), "w") as f:
             f.write(svg(PICTURES[name]()))
         entries.append('    <file alias="%s">%s/%s</file>' % (name, OUT, file_name(name)))
+    if DARK_THEME:
+        return
+    entries += ['    <file alias="dark/%s">icons-dark/%s</file>' % (name, file_name(name)) for name in sorted(PICTURES)]
     with open("mainwindowicons.qrc", "w") as f:
         f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/">\n%s\n  </qresource>\n</RCC>\n' % "\n".join(entries))
     print("%d pictures" % len(PICTURES))
