@@ -84,7 +84,8 @@ void bandStop(benchmark::State& state)
             board->renderActiveBand(0, round, Side);
             // The edits fall in every part of the band: its clearing, the
             // reliefs' transforms and merges, the working grid's cuts.
-            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(0.8 * whole * (round + 0.5) / rounds));
+            const double into = 0.8 * whole * (round + 0.5) / rounds;
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(into));
             const auto edit = Clock::now();
             const bool cut = board->settleActiveBand();
             const double ms = msSince(edit);

@@ -6,12 +6,15 @@
 
 #include "carving/CarvingBoard.h"
 
+#include "geometry/DouglasPeucker.h"
 #include "paths/SmPath.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -116,27 +119,17 @@ Carving* Carving::buildSmoothCLinesFromOutline(double factor)
     const double t = factor * tol;
     QList<bool> isAnchor(n, false);
     if (n > 1) {
-        isAnchor[0] = isAnchor[n - 1] = true;
-        QList<std::pair<int, int>> stack{{0, n - 1}};
-        while (!stack.isEmpty()) {
-            const auto [a, b] = stack.takeLast();
-            if (a + 1 >= b)
-                continue;
-            int far = -1;
-            double farthest = -1;
-            for (int i = a + 1; i < b; ++i) {
-                const double d = segmentDistance(p[i], p[a], p[b]);
-                if (d > farthest) {
-                    farthest = d;
-                    far = i;
-                }
-            }
-            if (farthest > t) {
-                isAnchor[far] = true;
-                stack.append({a, far});
-                stack.append({far, b});
-            }
+        std::vector<double> xs, ys;
+        xs.reserve(static_cast<size_t>(n));
+        ys.reserve(static_cast<size_t>(n));
+        for (const QPointF& q : std::as_const(p)) {
+            xs.push_back(q.x());
+            ys.push_back(q.y());
         }
+        std::vector<uint8_t> keep;
+        DouglasPeucker::reduceFromSegments(xs.data(), ys.data(), xs.size(), t, keep);
+        for (int i = 0; i < n; ++i)
+            isAnchor[i] = keep[static_cast<size_t>(i)] != 0;
     }
     for (int c : corners)
         isAnchor[c] = true;

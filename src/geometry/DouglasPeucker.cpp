@@ -13,14 +13,25 @@ namespace {
 // A stretch's chord and the distance of a point from it, computed as the
 // scan computes it: the tree's answer must be the scan's to the last bit.
 struct Chord {
-    double ax = 0, ay = 0, cx = 0, cy = 0, length = 0;
-    bool fromPoint = false; // shorter than the short-chord limit
+    double ax = 0, ay = 0, cx = 0, cy = 0;
+    double length = 0;      // from the line: the chord's length
+    double length2 = 0;     // from the segment: its length squared
+    bool segment = false;   // measured from the segment, not the line
+    bool fromPoint = false; // from the line, but shorter than the short-chord limit
 
     double distance(double px, double py) const
     {
+        if (segment) {
+            if (length2 <= 0)
+                return std::hypot(px - ax, py - ay);
+            const double t = std::clamp(((px - ax) * cx + (py - ay) * cy) / length2, 0.0, 1.0);
+            return std::hypot(px - (ax + t * cx), py - (ay + t * cy));
+        }
         const double dx = px - ax, dy = py - ay;
         return fromPoint ? std::sqrt(dx * dx + dy * dy) : std::abs(dx * cy - dy * cx) / length;
     }
+    // From its first point alone: the chord has no direction.
+    bool pointOnly() const { return segment ? !(length2 > 0) : fromPoint; }
 };
 
 // The farthest point found so far: the larger distance wins, and of equal
@@ -156,9 +167,9 @@ private:
     size_t merged(size_t a, size_t aEnd, size_t b, size_t bEnd, bool upper, size_t* end)
     {
         m_merge.clear();
-        std::merge(m_chain.begin() + static_cast<std::ptrdiff_t>(a), m_chain.begin() + static_cast<std::ptrdiff_t>(aEnd),
-                   m_chain.begin() + static_cast<std::ptrdiff_t>(b), m_chain.begin() + static_cast<std::ptrdiff_t>(bEnd),
-                   std::back_inserter(m_merge), [this](uint32_t p, uint32_t q) { return before(p, q); });
+        const auto at = [this](size_t i) { return m_chain.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::merge(at(a), at(aEnd), at(b), at(bEnd), std::back_inserter(m_merge),
+                   [this](uint32_t p, uint32_t q) { return before(p, q); });
         return hull(m_merge, upper, end);
     }
 
@@ -188,29 +199,43 @@ private:
         return nx >= 0 ? m_chain[node.upperEnd - 1] : m_chain[node.upper];
     }
 
-    // No point of the node lies farther from the chord than this; the two
+    // No point of the node lies farther from the chord than this; the
     // vertices that bound it are offered to f. The bound carries a margin
     // far above the rounding of the distances and of the hull's turns.
     double bound(size_t v, const Chord& chord, Farthest& f) const
     {
         const Node& node = m_nodes[v];
-        const double reach = std::max({std::abs(node.minX - chord.ax), std::abs(node.maxX - chord.ax),
-                                       std::abs(node.minY - chord.ay), std::abs(node.maxY - chord.ay)});
-        const double margin = 1e-9 * (reach + chord.length) + std::numeric_limits<double>::min();
-        if (chord.fromPoint) {
+        const double dx = std::max(std::abs(node.minX - chord.ax), std::abs(node.maxX - chord.ax));
+        const double dy = std::max(std::abs(node.minY - chord.ay), std::abs(node.maxY - chord.ay));
+        const double span = std::abs(chord.cx) + std::abs(chord.cy);
+        const double margin = 1e-9 * (dx + dy + span) + std::numeric_limits<double>::min();
+        if (chord.pointOnly()) {
             // Distance from a point: at most that of the box's farthest corner.
-            const double dx = std::max(std::abs(node.minX - chord.ax), std::abs(node.maxX - chord.ax));
-            const double dy = std::max(std::abs(node.minY - chord.ay), std::abs(node.maxY - chord.ay));
             return std::sqrt(dx * dx + dy * dy) + margin;
         }
-        // Across the chord on either side: the normal (cy, -cx) and its opposite.
+        // Across the chord on either side: the normal (cy, -cx) and its
+        // opposite; the farthest point from the line is one of the two.
         const uint32_t p = extremeOf(node, chord.cy, -chord.cx);
         const uint32_t q = extremeOf(node, -chord.cy, chord.cx);
-        const double dp = chord.distance(m_x[p], m_y[p]);
-        const double dq = chord.distance(m_x[q], m_y[q]);
-        f.offer(dp, p);
-        f.offer(dq, q);
-        return std::max(dp, dq) + margin;
+        f.offer(chord.distance(m_x[p], m_y[p]), p);
+        f.offer(chord.distance(m_x[q], m_y[q]), q);
+        const double crossP = std::abs((m_x[p] - chord.ax) * chord.cy - (m_y[p] - chord.ay) * chord.cx);
+        const double crossQ = std::abs((m_x[q] - chord.ax) * chord.cy - (m_y[q] - chord.ay) * chord.cx);
+        if (!chord.segment)
+            return std::max(crossP, crossQ) / chord.length + margin;
+        // From the segment: the distance across its line and the reach past
+        // its nearer end bound it together. The reach past the end is read
+        // along the chord (c) and against it.
+        const double length = std::sqrt(chord.length2);
+        const uint32_t r = extremeOf(node, chord.cx, chord.cy);
+        const uint32_t s = extremeOf(node, -chord.cx, -chord.cy);
+        f.offer(chord.distance(m_x[r], m_y[r]), r);
+        f.offer(chord.distance(m_x[s], m_y[s]), s);
+        const double beyondEnd = ((m_x[r] - chord.ax) * chord.cx + (m_y[r] - chord.ay) * chord.cy) / length - length;
+        const double beforeStart = -((m_x[s] - chord.ax) * chord.cx + (m_y[s] - chord.ay) * chord.cy) / length;
+        const double across = std::max(crossP, crossQ) / length;
+        const double along = std::max({0.0, beyondEnd, beforeStart});
+        return std::sqrt(across * across + along * along) + margin;
     }
 
     void collect(size_t v, size_t nodeLo, size_t nodeHi, size_t lo, size_t hi, const Chord& chord,
@@ -262,10 +287,8 @@ private:
     mutable std::vector<Piece> m_pieces;
 };
 
-} // namespace
-
-void reduce(const double* x, const double* y, size_t n, double tolerance, double shortChord,
-            std::vector<uint8_t>& keep)
+void reduceBy(const double* x, const double* y, size_t n, double tolerance, bool segment, double shortChord,
+              std::vector<uint8_t>& keep)
 {
     keep.assign(n, 0);
     if (n == 0)
@@ -288,15 +311,20 @@ void reduce(const double* x, const double* y, size_t n, double tolerance, double
         if (b - a < 2)
             continue;
         Chord chord;
+        chord.segment = segment;
         chord.ax = x[a];
         chord.ay = y[a];
         chord.cx = x[b] - chord.ax;
         chord.cy = y[b] - chord.ay;
-        chord.length = std::sqrt(chord.cx * chord.cx + chord.cy * chord.cy);
+        chord.length2 = chord.cx * chord.cx + chord.cy * chord.cy;
+        chord.length = std::sqrt(chord.length2);
         chord.fromPoint = chord.length < shortChord;
         Farthest f;
         f.at = a;
-        if (tree && b - a - 1 >= TreeStretch && (chord.fromPoint || chord.length > 0)) {
+        // A line chord of no length that is not measured from its point
+        // divides by zero; the scan keeps what that gives.
+        const bool measurable = segment || chord.fromPoint || chord.length > 0;
+        if (tree && b - a - 1 >= TreeStretch && measurable) {
             tree->farthest(a + 1, b - 1, chord, f);
         } else {
             scan(x, y, a + 1, b - 1, chord, f);
@@ -310,6 +338,19 @@ void reduce(const double* x, const double* y, size_t n, double tolerance, double
             stretches.emplace_back(f.at, b);
         }
     }
+}
+
+} // namespace
+
+void reduce(const double* x, const double* y, size_t n, double tolerance, double shortChord,
+            std::vector<uint8_t>& keep)
+{
+    reduceBy(x, y, n, tolerance, false, shortChord, keep);
+}
+
+void reduceFromSegments(const double* x, const double* y, size_t n, double tolerance, std::vector<uint8_t>& keep)
+{
+    reduceBy(x, y, n, tolerance, true, 0, keep);
 }
 
 } // namespace DouglasPeucker

@@ -21,4 +21,9 @@ namespace DouglasPeucker {
 void reduce(const double* x, const double* y, size_t n, double tolerance, double shortChord,
             std::vector<uint8_t>& keep);
 
+// The same with a point's distance from a chord measured to the chord's
+// segment (to its nearer end past either end, to its first point when it has
+// no length), as the outline tracer and the path-to-curves conversion measure.
+void reduceFromSegments(const double* x, const double* y, size_t n, double tolerance, std::vector<uint8_t>& keep);
+
 } // namespace DouglasPeucker

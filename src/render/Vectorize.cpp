@@ -3,6 +3,7 @@
 #include "render/SoloRelief.h"
 
 #include "board/Board.h"
+#include "geometry/DouglasPeucker.h"
 #include "geometry/MooreTrace.h"
 #include "geometry/Path.h"
 #include "paths/ClipperUtils.h"
@@ -65,17 +66,6 @@ QRectF cornerBox(const Path& path)
         y1 = std::max(y1, q.y());
     }
     return QRectF(QPointF(x0, y0), QPointF(x1, y1));
-}
-
-// Distance from p to the segment a-b, the foot clamped to its ends.
-double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    if (len2 <= 0)
-        return distance(p, a);
-    const double t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2, 0.0, 1.0);
-    return distance(p, QPointF(a.x() + t * dx, a.y() + t * dy));
 }
 
 } // namespace
@@ -163,27 +153,15 @@ Path* simplify(const Path& path, double tolerance, int* dropped, bool traceDebug
     const QList<QPointF> p = corners(path);
     if (p.size() < 4)
         return nullptr;
-    std::vector<bool> keep(static_cast<size_t>(p.size()), false);
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<qsizetype, qsizetype>> stretches{{0, p.size() - 1}};
-    while (!stretches.empty()) {
-        const auto [first, last] = stretches.back();
-        stretches.pop_back();
-        double farthest = -1;
-        qsizetype at = -1;
-        for (qsizetype i = first + 1; i < last; ++i) {
-            const double d = segmentDistance(p[i], p[first], p[last]);
-            if (d > farthest) {
-                farthest = d;
-                at = i;
-            }
-        }
-        if (at < 0 || farthest <= tolerance)
-            continue;
-        keep[static_cast<size_t>(at)] = true;
-        stretches.push_back({first, at});
-        stretches.push_back({at, last});
+    std::vector<double> x, y;
+    x.reserve(static_cast<size_t>(p.size()));
+    y.reserve(static_cast<size_t>(p.size()));
+    for (const QPointF& q : p) {
+        x.push_back(q.x());
+        y.push_back(q.y());
     }
+    std::vector<uint8_t> keep;
+    DouglasPeucker::reduceFromSegments(x.data(), y.data(), x.size(), tolerance, keep);
     QList<QPointF> kept;
     for (qsizetype i = 0; i < p.size(); ++i)
         if (keep[static_cast<size_t>(i)])

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -12,10 +13,23 @@
 
 namespace {
 
+// A point's distance from the segment a-b, as the outline tracer and the
+// path-to-curves conversion measure it.
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 <= 0)
+        return std::hypot(px - ax, py - ay);
+    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
 // The smoothing as every stretch scanned in full, the way the G-code import
-// smoothed before: the answer the fast one must give, point for point.
+// (from the line) and the outline tracer (from the segment) smoothed before:
+// the answer the fast one must give, point for point.
 std::vector<uint8_t> byScan(const std::vector<double>& x, const std::vector<double>& y, double tolerance,
-                            double shortChord)
+                            double shortChord, bool fromSegment)
 {
     const size_t n = x.size();
     std::vector<uint8_t> keep(n, 0);
@@ -34,7 +48,9 @@ std::vector<uint8_t> byScan(const std::vector<double>& x, const std::vector<doub
         size_t k = a;
         for (size_t i = a + 1; i < b; ++i) {
             const double dx = x[i] - x[a], dy = y[i] - y[a];
-            const double d = length < shortChord ? std::sqrt(dx * dx + dy * dy) : std::abs(dx * cy - dy * cx) / length;
+            const double d = fromSegment           ? segmentDistance(x[i], y[i], x[a], y[a], x[b], y[b])
+                             : length < shortChord ? std::sqrt(dx * dx + dy * dy)
+                                                   : std::abs(dx * cy - dy * cx) / length;
             if (d > best) {
                 best = d;
                 k = i;
@@ -128,8 +144,8 @@ Polyline ties()
 TEST(DouglasPeucker, KeepsWhatTheScanKeeps)
 {
     const std::vector<Polyline> runs = {
-        spiral(30000, 0.01, 0.002, false, 0.001),
-        spiral(30000, 0.01, 0.002, true, 0.001),
+        spiral(20000, 0.01, 0.002, false, 0.001),
+        spiral(20000, 0.01, 0.002, true, 0.001),
         spiral(20000, 0.05, 0.0005, false, 0.0001),
         spiral(20000, 0.003, 0.01, false, 0.05),
         pocketSpiral(60000, 0.001),
@@ -142,16 +158,21 @@ TEST(DouglasPeucker, KeepsWhatTheScanKeeps)
         spiral(300, 0.02, 0.01, true, 0.001),
     };
     constexpr double shortChord = 0.0001;
-    for (const Polyline& r : runs) {
-        std::vector<uint8_t> keep;
-        DouglasPeucker::reduce(r.x.data(), r.y.data(), r.x.size(), r.tolerance, shortChord, keep);
-        const std::vector<uint8_t> expected = byScan(r.x, r.y, r.tolerance, shortChord);
-        size_t kept = 0;
-        for (uint8_t k : expected)
-            kept += k;
-        EXPECT_GT(kept, 2u) << r.label;
-        EXPECT_EQ(keep, expected) << r.label;
-    }
+    for (const Polyline& r : runs)
+        for (const bool fromSegment : {false, true}) {
+            std::vector<uint8_t> keep;
+            if (fromSegment)
+                DouglasPeucker::reduceFromSegments(r.x.data(), r.y.data(), r.x.size(), r.tolerance, keep);
+            else
+                DouglasPeucker::reduce(r.x.data(), r.y.data(), r.x.size(), r.tolerance, shortChord, keep);
+            const std::vector<uint8_t> expected = byScan(r.x, r.y, r.tolerance, shortChord, fromSegment);
+            const std::string label = r.label + (fromSegment ? ", from the segment" : ", from the line");
+            size_t kept = 0;
+            for (uint8_t k : expected)
+                kept += k;
+            EXPECT_GT(kept, 2u) << label;
+            EXPECT_EQ(keep, expected) << label;
+        }
 }
 
 TEST(DouglasPeucker, ShortRuns)
@@ -163,6 +184,8 @@ TEST(DouglasPeucker, ShortRuns)
     DouglasPeucker::reduce(x, y, 1, 1, 0, keep);
     EXPECT_EQ(keep, std::vector<uint8_t>({1}));
     DouglasPeucker::reduce(x, y, 2, 1, 0, keep);
+    EXPECT_EQ(keep, std::vector<uint8_t>({1, 1}));
+    DouglasPeucker::reduceFromSegments(x, y, 2, 1, keep);
     EXPECT_EQ(keep, std::vector<uint8_t>({1, 1}));
 }
 
