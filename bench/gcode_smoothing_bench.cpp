@@ -12,9 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -42,37 +41,33 @@ GCodePath spiral(int n)
     return path;
 }
 
-// The best of the rounds' times, in seconds, and the segments kept.
-double smoothingSeconds(const GCodeVectorSink& sink, int n, size_t* kept)
+// The smoothing of a spiral of n segments, timed by the stopwatch; the
+// segments kept.
+size_t smooth(const GCodeVectorSink& sink, int n, BenchStats::Stopwatch& w)
 {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        GCodePath path = spiral(n);
-        const auto start = std::chrono::steady_clock::now();
-        sink.simplify(path);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        *kept = path.segments.size();
-    }
-    return best;
+    GCodePath path = spiral(n);
+    w.start();
+    sink.simplify(path);
+    w.stop();
+    return path.segments.size();
 }
 
 void spiralSmoothing(benchmark::State& state)
 {
     GCodeParser parser;
-    GCodeImportOpts opts;
-    const GCodeVectorSink sink(parser, opts);
-    double small = 0, large = 0;
+    const GCodeVectorSink sink(parser, GCodeImportOpts());
     size_t keptSmall = 0, keptLarge = 0;
     for (auto _ : state) {
-        small = smoothingSeconds(sink, 10000, &keptSmall);
-        large = smoothingSeconds(sink, 100000, &keptLarge);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "spiral smoothing at 100k segments over 10k", "the smoothing of a spiral of 10,000 segments",
+            BenchReport::GoalEnum::AtMost, 12, rounds,
+            [&](BenchStats::Stopwatch& w) { keptLarge = smooth(sink, 100000, w); },
+            [&](BenchStats::Stopwatch& w) { keptSmall = smooth(sink, 10000, w); });
+        state.counters["smooth_10k_ms"] = c.reference.wall * 1e3;
+        state.counters["smooth_100k_ms"] = c.work.wall * 1e3;
     }
-    state.counters["smooth_10k_ms"] = small * 1e3;
-    state.counters["smooth_100k_ms"] = large * 1e3;
     state.counters["kept_10k"] = double(keptSmall);
     state.counters["kept_100k"] = double(keptLarge);
-    BenchReport::atMost(state, "spiral smoothing at 100k segments over 10k", large / small,
-                        "the smoothing of a spiral of 10,000 segments", 12);
 }
 
 } // namespace
