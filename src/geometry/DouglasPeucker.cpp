@@ -104,7 +104,7 @@ public:
         for (const Piece& p : m_pieces) {
             if (p.node == 0)
                 scan(m_x, m_y, p.lo, p.hi, chord, f);
-            else if (p.bound >= f.distance)
+            else if (!(p.bound < f.distance))
                 descend(p.node, p.lo, p.hi, chord, f);
         }
     }
@@ -271,9 +271,9 @@ private:
         }
         const double left = bound(2 * v, chord, f);
         const double right = bound(2 * v + 1, chord, f);
-        if (left >= f.distance)
+        if (!(left < f.distance))
             descend(2 * v, nodeLo, mid - 1, chord, f);
-        if (right >= f.distance)
+        if (!(right < f.distance))
             descend(2 * v + 1, mid, nodeHi, chord, f);
     }
 
@@ -299,9 +299,12 @@ void reduceBy(const double* x, const double* y, size_t n, double tolerance, bool
     // and then serves the long stretches.
     constexpr size_t TreeStretch = 4 * HullTree::Block;
     const size_t budget = 8 * n + 4096;
+    // The hull's turns and the bounds multiply coordinate differences: far
+    // beyond any board they could overflow, and such runs are only scanned.
+    constexpr double Far = 1e100;
     bool treeAllowed = n <= std::numeric_limits<uint32_t>::max();
     for (size_t i = 0; i < n && treeAllowed; ++i)
-        treeAllowed = std::isfinite(x[i]) && std::isfinite(y[i]);
+        treeAllowed = std::abs(x[i]) < Far && std::abs(y[i]) < Far;
     std::unique_ptr<HullTree> tree;
     size_t scanned = 0;
     std::vector<std::pair<size_t, size_t>> stretches{{0, n - 1}};

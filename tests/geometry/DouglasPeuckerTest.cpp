@@ -141,6 +141,18 @@ Polyline ties()
     return r;
 }
 
+// The same shape far from the origin and far larger.
+Polyline scaled(Polyline r, double factor)
+{
+    r.label += " scaled by " + std::to_string(factor);
+    for (double& v : r.x)
+        v = v * factor + factor;
+    for (double& v : r.y)
+        v *= factor;
+    r.tolerance *= factor;
+    return r;
+}
+
 TEST(DouglasPeucker, KeepsWhatTheScanKeeps)
 {
     const std::vector<Polyline> runs = {
@@ -150,6 +162,8 @@ TEST(DouglasPeucker, KeepsWhatTheScanKeeps)
         spiral(20000, 0.003, 0.01, false, 0.05),
         pocketSpiral(60000, 0.001),
         pocketSpiral(30000, 0.003),
+        scaled(pocketSpiral(20000, 0.001), 1e90),
+        scaled(pocketSpiral(20000, 0.001), 1e150),
         randomWalk(20000, 1, 0.5),
         randomWalk(20000, 2, 3),
         scattered(10000, 3, 0.001),
