@@ -236,28 +236,21 @@ constexpr int overlapPiece = 64 << 10;
 
 namespace {
 
-// The one helper thread that digests large blocks while their bytes move. It lives as long
-// as the process: a record of many megabytes moves in pieces of one, and starting and ending
-// a thread for each piece costs more than the digest itself on a busy machine (every thread's
-// end flushes the other cores' address caches). One transfer at a time holds it; another
-// one meanwhile starts a thread of its own, as before.
+// The helper threads that digest large blocks while their bytes move, one for each of the
+// nested digests (a pattern's record inside a board's, the board's inside the file's): each
+// record's digest is its own chain over the same bytes, so the chains run side by side. They
+// live as long as the process: a record of many megabytes moves in pieces of one, and
+// starting and ending a thread for each piece costs more than the digest itself on a busy
+// machine (every thread's end flushes the other cores' address caches). One transfer at a
+// time holds a helper; another one meanwhile starts a thread of its own, as before.
 class DigestHelper {
 public:
-    static DigestHelper* instance()
+    static constexpr int Count = 4;
+
+    static DigestHelper* instance(int which)
     {
-        static DigestHelper* helper = [] {
-            auto* h = new DigestHelper;
-            try {
-                h->m_thread = std::thread([h] { h->loop(); });
-            } catch (const std::exception&) {
-                delete h;
-                return static_cast<DigestHelper*>(nullptr);
-            }
-            // Left running to the end of the process, idle on its condition.
-            h->m_thread.detach();
-            return h;
-        }();
-        return helper;
+        static DigestHelper* helpers[Count] = {make(), make(), make(), make()};
+        return which < Count ? helpers[which] : nullptr;
     }
 
     // Hands the helper a job; false (and nothing done) when it is busy with another.
@@ -282,6 +275,20 @@ public:
     }
 
 private:
+    static DigestHelper* make()
+    {
+        auto* h = new DigestHelper;
+        try {
+            h->m_thread = std::thread([h] { h->loop(); });
+        } catch (const std::exception&) {
+            delete h;
+            return nullptr;
+        }
+        // Left running to the end of the process, idle on its condition.
+        h->m_thread.detach();
+        return h;
+    }
+
     void loop()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -329,7 +336,9 @@ bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qi
     // How many bytes of the block the digests may read: all of a write at
     // once, a read's as they arrive (then its cleared tail).
     std::atomic<int> ready{reading ? 0 : n};
-    const auto digest = [&] {
+    // Each running digest follows the bytes on a thread of its own; the chains
+    // are independent, so each one's value is what one pass over the bytes gives.
+    const auto follow = [&](Md5* digest) {
         int done = 0;
         while (done < n) {
             const int upTo = ready.load(std::memory_order_acquire);
@@ -337,30 +346,26 @@ bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qi
                 std::this_thread::yield();
                 continue;
             }
-            feedDigests(bytes + done, upTo - done);
+            digest->addBlock(reinterpret_cast<const unsigned char*>(bytes + done), unsigned(upTo - done));
             done = upTo;
         }
     };
-    DigestHelper* shared = DigestHelper::instance();
-    const bool onShared = shared && shared->tryStart(digest);
-    std::thread helper;
-    if (!onShared) {
+    const size_t count = digests.size();
+    std::vector<DigestHelper*> onShared(count, nullptr);
+    std::vector<std::thread> helpers;
+    // The digests no thread could be had for, worked after the move on this one.
+    std::vector<Md5*> left;
+    for (size_t i = 0; i < count; ++i) {
+        Md5* digest = digests[i].get();
+        DigestHelper* shared = DigestHelper::instance(int(i));
+        if (shared && shared->tryStart([&follow, digest] { follow(digest); })) {
+            onShared[i] = shared;
+            continue;
+        }
         try {
-            helper = std::thread(digest);
+            helpers.emplace_back(follow, digest);
         } catch (const std::exception&) {
-            // No thread to be had: the same work, one after the other.
-            qint64 got = 0;
-            while (got < n) {
-                const qint64 step =
-                    move(bytes + got, int(std::min<qint64>(n - got, reading ? overlapPiece : n)));
-                if (step <= 0)
-                    break;
-                got += step;
-            }
-            if (reading && got < n)
-                std::memset(bytes + got, 0, size_t(n - got));
-            feedDigests(bytes, n);
-            return got == n;
+            left.push_back(digest);
         }
     }
     qint64 got = 0;
@@ -377,10 +382,13 @@ bool Fio::transferHashed(void* data, int n, bool reading, const std::function<qi
             std::memset(bytes + got, 0, size_t(n - got));
         ready.store(n, std::memory_order_release);
     }
-    if (onShared)
-        shared->finish();
-    else
-        helper.join();
+    for (Md5* digest : left)
+        digest->addBlock(reinterpret_cast<const unsigned char*>(bytes), unsigned(n));
+    for (DigestHelper* shared : onShared)
+        if (shared)
+            shared->finish();
+    for (std::thread& t : helpers)
+        t.join();
     return got == n;
 }
 

@@ -216,3 +216,89 @@ TEST(RecordDigest, LargeFileBlocksAreDigestedWhileTheyMove)
         EXPECT_EQ(fio.getMd5(), md5Of(expected));
     }
 }
+
+TEST(RecordDigest, DamageAnywhereIsCaughtWhileNestedDigestsRunSideBySide)
+{
+    // A block this large is digested while it moves, each running digest (here a
+    // file's, a board record's inside it and a pattern record's inside that) on a
+    // thread of its own. One byte changed anywhere must change the digest of every
+    // record that holds it and of no other, reading as writing.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested.bin"));
+    QByteArray block(4 * 256 * 1024 + 9, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 197) ^ (i >> 11));
+    const int head = 4, boardHead = 3; // bytes before the board record and before the pattern's
+    QString written[3];
+    {
+        Fio fio(path, Fio::Write);
+        fio.startMd5();
+        ASSERT_TRUE(fio.writeData("FILE", head));
+        fio.startMd5();
+        ASSERT_TRUE(fio.writeData("BRD", boardHead));
+        fio.startMd5();
+        ASSERT_TRUE(fio.writeData(block.constData(), int(block.size())));
+        written[2] = fio.getMd5();
+        ASSERT_TRUE(fio.writeData("end", 3));
+        written[1] = fio.getMd5();
+        written[0] = fio.getMd5();
+    }
+    EXPECT_EQ(written[2], md5Of(block));
+    EXPECT_EQ(written[1], md5Of("BRD" + block + "end"));
+    EXPECT_EQ(written[0], md5Of("FILEBRD" + block + "end"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const auto digestsOf = [](const QString& p, QString* out) {
+        Fio fio(p, Fio::Read);
+        char small[4];
+        QByteArray body(4 * 256 * 1024 + 9, '\0');
+        fio.startMd5();
+        bool ok = fio.readData(small, 4);
+        fio.startMd5();
+        ok = fio.readData(small, 3) && ok;
+        fio.startMd5();
+        ok = fio.readData(body.data(), int(body.size())) && ok;
+        out[2] = fio.getMd5();
+        ok = fio.readData(small, 3) && ok;
+        out[1] = fio.getMd5();
+        out[0] = fio.getMd5();
+        return ok;
+    };
+    QString read[3];
+    ASSERT_TRUE(digestsOf(path, read));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(read[i], written[i]) << i;
+
+    const int blockAt = head + boardHead, endAt = blockAt + int(block.size());
+    struct Case {
+        const char* label;
+        int at;
+        bool file, board, pattern; // whose digest the damage must change
+    } cases[] = {
+        {"file head", 1, true, false, false},
+        {"board head", head + 1, true, true, false},
+        {"first byte of the block", blockAt, true, true, true},
+        {"inside the first piece", blockAt + 1000, true, true, true},
+        {"middle of the block", blockAt + int(block.size()) / 2, true, true, true},
+        {"last byte of the block", endAt - 1, true, true, true},
+        {"board tail", endAt + 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray damaged = bytes;
+        damaged[c.at] = char(damaged[c.at] ^ 0x20);
+        const QString damagedPath = dir.filePath(QStringLiteral("damaged.bin"));
+        QFile out(damagedPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(damaged), damaged.size());
+        out.close();
+        QString got[3];
+        ASSERT_TRUE(digestsOf(damagedPath, got));
+        EXPECT_EQ(got[0] != written[0], c.file);
+        EXPECT_EQ(got[1] != written[1], c.board);
+        EXPECT_EQ(got[2] != written[2], c.pattern);
+    }
+}
