@@ -159,7 +159,9 @@ E_DXF_IMPORT_ERROR DXFParser::import(QString dxfFileName, DXFEntityList* _pEntit
     }
     _pDxfEntityList->flipAndTranslate();
     if (partial && valid) {
-        pImportStr->prepend(parserTr("Some of the entities in this file are unsupported, and were not imported.\n"));
+        if (_pDxfCreator->leftOutUnsupported())
+            pImportStr->prepend(
+                parserTr("Some of the entities in this file are unsupported, and were not imported.\n"));
         return E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID;
     }
     if (!partial && valid) {

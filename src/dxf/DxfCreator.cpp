@@ -395,6 +395,8 @@ bool DxfCreator::partialImport(QString* str)
     if (_incomplete)
         messages += tr("The file ends before its end marker: it is incomplete, and only what was read before the "
                        "cut was imported.\n");
+    // What follows up to the flattened entities is content left out.
+    const qsizetype before = messages.size();
     for (const QString& name : _missingBlocks)
         messages += tr("The block \"%1\" is inserted but not defined in the file, and was left out.\n").arg(name);
     for (const QString& name : _selfInserting)
@@ -408,11 +410,12 @@ bool DxfCreator::partialImport(QString* str)
                                                 "%n spline(s) given by fit points only (no control points) are "
                                                 "not supported, and were not imported.\n",
                                                 nullptr, _fitPointSplines);
+    QString flattened;
     if (!_tilted.isEmpty()) {
         QStringList names;
         for (const auto& [name, count] : _tilted)
             names.append(count > 1 ? tr("%1 (%2 times)").arg(name).arg(count) : name);
-        messages += tr("Entities drawn in planes tilted against the drawing's XY plane were imported flattened, "
+        flattened = tr("Entities drawn in planes tilted against the drawing's XY plane were imported flattened, "
                        "as seen from above: %1.\n")
                         .arg(names.join(QStringLiteral(", ")));
     }
@@ -442,6 +445,8 @@ bool DxfCreator::partialImport(QString* str)
             continue;
         messages += name.mid(3) + tr(" is not supported.\n");
     }
+    _leftOutUnsupported = messages.size() > before;
+    messages += flattened;
     if (messages.isEmpty())
         return false;
     *str = messages;

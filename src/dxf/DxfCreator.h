@@ -63,8 +63,12 @@ public:
     // Most entities the inserts of one drawing may place.
     static constexpr qint64 kMaxPlaced = 2000000;
 
-    // True with the messages when the file held content that was not imported.
+    // True with the messages when the file held content that was not imported, or that was
+    // imported other than it was drawn.
     bool partialImport(QString* str);
+    // Whether the last messages tell of content left out for want of support (not only of a
+    // file cut short or of entities flattened).
+    bool leftOutUnsupported() const { return _leftOutUnsupported; }
     void _addCallback(const QString& name, bool implemented);
     void _dump(QTextStream* out);
 
@@ -117,4 +121,5 @@ private:
     // Entities of tilted planes, by their DXF names in the order first read.
     QList<QPair<QString, int>> _tilted;
     bool _incomplete = false;
+    bool _leftOutUnsupported = false;
 };

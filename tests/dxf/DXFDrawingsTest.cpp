@@ -102,6 +102,9 @@ TEST(DXFDrawings, ReadAsTheirWriterMeasuredThem)
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.message))) << qPrintable(text);
         else
             EXPECT_EQ(text, QString());
+        // Where nothing was left out, the message says nothing was.
+        if (c.leftOut == 0)
+            EXPECT_FALSE(text.contains(QStringLiteral("were not imported"))) << qPrintable(text);
         EXPECT_EQ(list.count(), f.entities - c.leftOut);
         if (f.width > 0 && c.leftOut == 0) {
             // ezdxf measures curves on points 0.01 apart or closer, and the centres from its box.
