@@ -23,6 +23,8 @@
 #include <functional>
 #include <map>
 
+#include "ui_VColWidget.h"
+
 class CollectionItem;
 class LibraryExportProgress;
 class QTextStream;
@@ -39,33 +41,6 @@ class QTabWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class QHBoxLayout;
-
-
-// The browser's form: fixed object names, texts in the "VColWidget" context.
-class Ui_VColWidget {
-public:
-    QVBoxLayout* vboxLayout = nullptr;
-    QTabWidget* tabWidget = nullptr;
-    QWidget* browseTab = nullptr;
-    QVBoxLayout* vboxLayout1 = nullptr;
-    DragList* itemList = nullptr;
-    QCheckBox* scaleToFitCheckBox = nullptr;
-    QWidget* searchTab = nullptr;
-    QVBoxLayout* vboxLayout2 = nullptr;
-    QHBoxLayout* hboxLayout = nullptr;
-    QLineEdit* termsEdit = nullptr;
-    QPushButton* searchButton = nullptr;
-    DragList* matchList = nullptr;
-    QWidget* storeTab = nullptr;
-    QVBoxLayout* vboxLayout3 = nullptr;
-    QHBoxLayout* hboxLayout1 = nullptr;
-    QLineEdit* storeTermsEdit = nullptr;
-    QPushButton* storeSearchButton = nullptr;
-    DragList* storeMatchList = nullptr;
-
-    void setupUi(QWidget* form);
-    void retranslateUi(QWidget* form);
-};
 
 // The shipped patterns' built-in index: each pattern under "data" by its path
 // relative to "data", with its shipped name and thumbnail. Filled by the
