@@ -7,7 +7,7 @@
 #pragma once
 
 #include "mesh/dialogs/RegenerateRequest.h"
-#include "mesh/dialogs/Ui_AImportDialog.h"
+#include "mesh/dialogs/ImportForm.h"
 #include "patterns/Pattern.h"
 #include "web/NetworkResponse.h"
 
@@ -46,7 +46,7 @@ public:
     void netProgress(QUrl, qint64, qint64) override {}
     void netError(QUrl url, QString text) override;
 
-    Ui_AImportDialog ui;
+    ImportForm ui;
     Pattern _pattern;
     // The name makePattern gives its result; empty keeps the relief's own.
     QString patternName;

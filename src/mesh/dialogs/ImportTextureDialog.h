@@ -5,11 +5,12 @@
 #pragma once
 
 #include "mesh/TracingTexture.h"
-#include "mesh/dialogs/Ui_ImportTextureDialog.h"
 #include "widgets/TYKValidatorHelper.h"
 
 #include <QDialog>
 #include <QImage>
+
+#include "ui_ImportTextureDialog.h"
 
 class QAbstractButton;
 

@@ -4,7 +4,7 @@
 
 #include "core/AccountService.h"
 #include "core/Version.h"
-#include "mesh/dialogs/Ui_AImportDialog.h"
+#include "mesh/dialogs/ImportForm.h"
 #include "web/AccountAddress.h"
 #include "web/NetworkManager.h"
 
@@ -42,8 +42,8 @@ void RegenerateRequest::setTimeoutForTests(int seconds)
     g_timeoutSeconds = seconds;
 }
 
-bool RegenerateRequest::setContext(Ui_AImportDialog& form, const QString& newSubject,
-                                   const QString& newImageB64, const QString& newEndpoint)
+bool RegenerateRequest::setContext(ImportForm& form, const QString& newSubject, const QString& newImageB64,
+                                   const QString& newEndpoint)
 {
     subject = newSubject;
     imageB64 = newImageB64;

@@ -12,8 +12,8 @@
 
 #include <functional>
 
+class ImportForm;
 class NetworkResponse;
-class Ui_AImportDialog;
 class QLineEdit;
 class QPushButton;
 class QWizard;
@@ -34,7 +34,7 @@ public:
     // Keeps the three texts; the first call builds the panel at the bottom
     // of the relief page's left column and answers true (the dialog then
     // connects it).
-    bool setContext(Ui_AImportDialog& form, const QString& subject, const QString& imageB64,
+    bool setContext(ImportForm& form, const QString& subject, const QString& imageB64,
                     const QString& endpoint);
     // Posts the request for `receiver`; false when nothing was sent (busy,
     // no context, nothing to describe, an address that may not carry the token).

@@ -6,7 +6,7 @@
 
 #include "mesh/StlShape.h"
 #include "mesh/dialogs/RegenerateRequest.h"
-#include "mesh/dialogs/Ui_AImportDialog.h"
+#include "mesh/dialogs/ImportForm.h"
 #include "patterns/Pattern.h"
 #include "web/NetworkResponse.h"
 
@@ -44,7 +44,7 @@ public:
     void netProgress(QUrl, qint64, qint64) override {}
     void netError(QUrl url, QString text) override;
 
-    Ui_AImportDialog ui;
+    ImportForm ui;
     // The relief while the dialog runs; after Finish the final, trimmed one.
     Pattern _pattern;
     // Inches: the wanted size of the relief's larger side, set before a load; 0 for none.
