@@ -70,6 +70,7 @@ ProjectToolsUI::ProjectToolsUI(QWidget* parent) : QWidget(parent)
 {
     initPanelsResources();
     setupUi(this);
+    descriptionTextEdit->textEdit()->setLineWrapMode(QTextEdit::NoWrap);
     projectTree->setContextMenuPolicy(Qt::CustomContextMenu);
     searchList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_treeMenu = new QMenu(projectTree);

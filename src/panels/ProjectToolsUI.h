@@ -5,11 +5,12 @@
 #pragma once
 
 #include "panels/ProjectTools.h"
-#include "panels/ProjectToolsForm.h"
 
 #include <QIcon>
 #include <QSize>
 #include <QWidget>
+
+#include "ui_ProjectTools.h"
 
 class QListWidgetItem;
 class QMenu;
