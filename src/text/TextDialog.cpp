@@ -25,14 +25,21 @@ TextDialog::TextDialog(QWidget* parent, const char*, bool) : QDialog(parent)
     textInitResources();
     // 1.
     ui.setupUi(this);
+    // The reason has a row of its own below the buttons, two lines high
+    // whether shown or not, so that the dialog does not move when a mode
+    // change shows it.
+    QSizePolicy keep = ui.okReasonLabel->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ui.okReasonLabel->setSizePolicy(keep);
+    ui.okReasonLabel->setFixedHeight(2 * ui.okReasonLabel->fontMetrics().lineSpacing());
+    ui.okReasonLabel->setVisible(false);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     currentFont = ui.textBox->font();
     // 2.
-    ui.alignButtonGroup->addButton(ui.justifyLeft, 1);
-    ui.alignButtonGroup->addButton(ui.justifyCenter, 132);
-    ui.alignButtonGroup->addButton(ui.justifyRight, 2);
-    QMetaObject::connectSlotsByName(this);
+    ui.alignButtonGroup->setId(ui.justifyLeft, 1);
+    ui.alignButtonGroup->setId(ui.justifyCenter, 132);
+    ui.alignButtonGroup->setId(ui.justifyRight, 2);
     // 3.
     _buildFontList();
     // 4.

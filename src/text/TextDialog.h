@@ -5,8 +5,6 @@
 // the text carving from its settings and rawTextSplines().
 #pragma once
 
-#include "text/TextDialogForm.h"
-
 #include "geometry/Point2d.h"
 #include "geometry/Point3d.h"
 #include "patterns/Pattern.h"
@@ -24,6 +22,8 @@
 #include <QString>
 
 #include <functional>
+
+#include "ui_TextDialog.h"
 
 class Board;
 class BoardWin;
