@@ -78,6 +78,8 @@ StlImportWizard::StlImportWizard(Mode m) : QWizard(nullptr), mode(m)
 {
     initSlicerResources();
     ui.setupUi(this);
+    // At least 300 high; the view keeps the width its scroll bars need.
+    ui.stlViewAreaImport->setMinimumHeight(300);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     sliceHistory = new StlUndoStack(ui.undoSliceToolButton, ui.redoSliceToolButton);

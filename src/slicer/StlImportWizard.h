@@ -11,10 +11,11 @@
 #include "slicer/CutAngle.h"
 #include "slicer/StlDragListView.h"
 #include "slicer/StlSliceData.h"
-#include "slicer/Ui_StlImportWizard.h"
 
 #include <QTimer>
 #include <QWizard>
+
+#include "ui_StlImportWizard.h"
 
 class Bit;
 class Board;
