@@ -16,15 +16,12 @@
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int Points = 1000000;
 
 // Rows of a relief: x steps along a row, z follows a wavy surface, the
@@ -49,19 +46,9 @@ std::vector<float> block(bool relief)
     return out;
 }
 
-// Seconds of processor time of the calling thread: beside the wall clock,
-// since the machine may be shared.
-double threadSeconds()
+// One pass measuring each point against its neighbours' chord.
+void plainPass(const std::vector<float>& f)
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Seconds of one pass measuring each point against its neighbours' chord.
-double plainPass(const std::vector<float>& f)
-{
-    const auto start = Clock::now();
     double sum = 0;
     const size_t n = f.size() / 4;
     for (size_t i = 1; i + 1 < n; ++i) {
@@ -79,13 +66,6 @@ double plainPass(const std::vector<float>& f)
         sum += uu > 1e-18 ? dd - du * du / uu : dd;
     }
     benchmark::DoNotOptimize(sum);
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void reduce(benchmark::State& state, bool relief)
@@ -94,38 +74,32 @@ void reduce(benchmark::State& state, bool relief)
     const QByteArray bytes(reinterpret_cast<const char*>(f.data()), qsizetype(f.size() * sizeof(float)));
     Board board(32, 384, 256, 24, Board::Inches, QStringLiteral("Bench"), false, false, false, false);
     Piece piece(nullptr, nullptr, &board, BOARD_FLAT);
-    auto seconds = [&](int threads) {
-        const auto start = Clock::now();
-        const QByteArray kept = piece._reducePoints(bytes, threads, 4, 3, 0.0005);
-        benchmark::DoNotOptimize(kept.size());
-        return std::chrono::duration<double>(Clock::now() - start).count();
+    const auto on = [&](int threads) {
+        return [&piece, &bytes, threads] {
+            const QByteArray kept = piece._reducePoints(bytes, threads, 4, 3, 0.0005);
+            benchmark::DoNotOptimize(kept.size());
+        };
     };
     const int cores = std::max(1, QThread::idealThreadCount());
-    std::vector<double> oneVsPlain, oneVsPlainCpu, two, all;
     // The pool's threads are started before the first timing, as in a
     // compile that has reduced a block before.
-    seconds(cores);
-    for (auto _ : state) {
-        const double cpu0 = threadSeconds();
-        const double plain = plainPass(f);
-        const double cpu1 = threadSeconds();
-        const double one = seconds(1);
-        const double cpu2 = threadSeconds();
-        oneVsPlain.push_back(one / plain);
-        // One thread runs on the calling thread alone.
-        oneVsPlainCpu.push_back((cpu2 - cpu1) / (cpu1 - cpu0));
-        two.push_back(one / seconds(2));
-        all.push_back(one / seconds(cores));
-        state.SetIterationTime(one);
-    }
+    on(cores)();
     const std::string rows = relief ? "relief " : "straight ";
-    BenchReport::atMost(state, rows + "one_vs_plain", median(oneVsPlain), "a plain pass over the rows", 4);
-    state.counters["one_vs_plain_cpu"] = median(oneVsPlainCpu);
-    BenchReport::atLeast(state, rows + "two_speedup", median(two), "one thread", 1.6);
-    if (cores >= 4)
-        BenchReport::atLeast(state, rows + "all_speedup", median(all), "one thread", 2.5);
-    else
-        state.counters["all_speedup"] = median(all);
+    for (auto _ : state) {
+        // Each against its reference in interleaved rounds; the speed-ups are the
+        // one-thread time over the many-thread time.
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, rows + "one_vs_plain", "a plain pass over the rows", BenchReport::GoalEnum::AtMost, 4, 15, on(1),
+            [&] { plainPass(f); });
+        state.SetIterationTime(c.work.wall);
+        BenchReport::ratio(state, rows + "two_speedup", BenchStats::interleave(15, on(2), on(1)).rescaled(1, true),
+                           "one thread", BenchReport::GoalEnum::AtLeast, 1.6);
+        const BenchStats::Comparison all = BenchStats::interleave(15, on(cores), on(1)).rescaled(1, true);
+        if (cores >= 4)
+            BenchReport::ratio(state, rows + "all_speedup", all, "one thread", BenchReport::GoalEnum::AtLeast, 2.5);
+        else
+            state.counters["all_speedup"] = all.wall;
+    }
     state.counters["cores"] = cores;
     state.counters["amortised"] = qgetenv("HB_PERP_AMORTISE") != "0";
 }
@@ -140,5 +114,5 @@ void StraightRuns(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ReliefRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(StraightRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(ReliefRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StraightRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

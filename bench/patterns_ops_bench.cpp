@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -18,16 +17,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int benchWidth = 4000;
 constexpr int benchHeight = 3000;
 constexpr long long benchCells = static_cast<long long>(benchWidth) * benchHeight;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 Pattern relief()
 {
@@ -40,14 +32,14 @@ Pattern relief()
 
 // The reference: the relief's bytes copied into a fresh array, as the
 // rotation writes into fresh grids.
-double timedCopy(const float* source)
+void timedCopy(const float* source, BenchStats::Stopwatch& w)
 {
-    const auto t0 = Clock::now();
+    w.start();
     std::unique_ptr<float[]> target(new float[size_t(benchCells)]);
     std::memcpy(target.get(), source, size_t(benchCells) * sizeof(float));
     benchmark::DoNotOptimize(target.get());
     benchmark::ClobberMemory();
-    return seconds(Clock::now() - t0);
+    w.stop();
 }
 
 void Rotate37VsCopy(benchmark::State& state)
@@ -55,23 +47,22 @@ void Rotate37VsCopy(benchmark::State& state)
     Cache* previous = renderCache;
     renderCache = nullptr; // every turn is computed
     Pattern p = relief();
-    double rotateTime = 0, copyTime = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Pattern r = p.rotate(37);
-        const double t = seconds(Clock::now() - t0);
-        if (!r.body || !r.body->grid)
-            state.SkipWithError("rotation failed");
-        state.SetIterationTime(t);
-        rotateTime += t;
-        copyTime += timedCopy(p.body->grid);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "rotate_37_degrees", "copy of the bytes into fresh memory", BenchReport::GoalEnum::AtMost, 3, 3,
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                Pattern r = p.rotate(37);
+                w.stop();
+                if (!r.body || !r.body->grid)
+                    state.SkipWithError("rotation failed");
+            },
+            [&](BenchStats::Stopwatch& w) { timedCopy(p.body->grid, w); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["rotate_Mcells_per_s"] = double(benchCells) / c.work.wall / 1e6;
+        state.counters["copy_Mcells_per_s"] = double(benchCells) / c.reference.wall / 1e6;
     }
     renderCache = previous;
-    const double n = double(state.iterations());
-    state.counters["rotate_Mcells_per_s"] = double(benchCells) * n / rotateTime / 1e6;
-    state.counters["copy_Mcells_per_s"] = double(benchCells) * n / copyTime / 1e6;
-    BenchReport::atMost(state, "rotate_37_degrees", rotateTime / copyTime,
-                        "copy of the bytes into fresh memory", 3);
 }
 
 void Rotate37CacheHitVsCopy(benchmark::State& state)
@@ -83,27 +74,26 @@ void Rotate37CacheHitVsCopy(benchmark::State& state)
     renderCache = new Cache(0x8000000u);
     Pattern p = relief();
     const Pattern first = p.rotate(37);
-    double hitTime = 0, copyTime = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Pattern r = p.rotate(37);
-        const double t = seconds(Clock::now() - t0);
-        if (r.body != first.body)
-            state.SkipWithError("the turn was not answered from the cache");
-        state.SetIterationTime(t);
-        hitTime += t;
-        copyTime += timedCopy(p.body->grid);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "rotate_37_cache_hit", "copy of the bytes into fresh memory", BenchReport::GoalEnum::None, 0, 20,
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                Pattern r = p.rotate(37);
+                w.stop();
+                if (r.body != first.body)
+                    state.SkipWithError("the turn was not answered from the cache");
+            },
+            [&](BenchStats::Stopwatch& w) { timedCopy(p.body->grid, w); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["hit_Mcells_per_s"] = double(benchCells) / c.work.wall / 1e6;
+        state.counters["copy_Mcells_per_s"] = double(benchCells) / c.reference.wall / 1e6;
     }
     delete renderCache;
     renderCache = previous;
-    const double n = double(state.iterations());
-    state.counters["hit_Mcells_per_s"] = double(benchCells) * n / hitTime / 1e6;
-    state.counters["copy_Mcells_per_s"] = double(benchCells) * n / copyTime / 1e6;
-    BenchReport::shown(state, "rotate_37_cache_hit", hitTime / copyTime,
-                       "copy of the bytes into fresh memory");
 }
 
 } // namespace
 
-BENCHMARK(Rotate37VsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Rotate37CacheHitVsCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(Rotate37VsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Rotate37CacheHitVsCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);

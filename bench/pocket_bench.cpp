@@ -19,14 +19,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using TykMath::Point2d;
 
 constexpr double unitsPerInch = 128;
@@ -50,8 +47,25 @@ Bit* endMill()
     return bit;
 }
 
-std::map<int, double> secondsPerSquareInch;
+// The pocket of a square of the given side, timed by the stopwatch; its points.
+long long pocketSquare(Bit* bit, int inches, BenchStats::Stopwatch& w)
+{
+    const double side = inches * unitsPerInch;
+    const QList<QList<Point2d>> loops = {
+        {Point2d(0, 0), Point2d(side, 0), Point2d(side, side), Point2d(0, side)}};
+    PocketRegionPointPath pocket(loops, bit, 0.25, 0.1, 80, 2);
+    pocket.markDirty();
+    w.start();
+    const PathList paths = pocket.getPaths(1, unitsPerInch, false, false, false);
+    w.stop();
+    long long points = 0;
+    for (int i = 0; i < paths.count(); ++i)
+        points += paths.at(i)->gridPoints().size();
+    return points;
+}
 
+// The clearing time per square inch of a square of the given side against that of
+// the 8 in square, in interleaved rounds: at most 1.3 at 32 in.
 void PocketSquare(benchmark::State& state)
 {
     const int inches = int(state.range(0));
@@ -60,43 +74,34 @@ void PocketSquare(benchmark::State& state)
         state.SkipWithError("the stock 1/8 in end mill is missing");
         return;
     }
-    const double side = inches * unitsPerInch;
-    const QList<QList<Point2d>> loops = {
-        {Point2d(0, 0), Point2d(side, 0), Point2d(side, side), Point2d(0, side)}};
-    PocketRegionPointPath pocket(loops, bit, 0.25, 0.1, 80, 2);
-    double spent = 0;
-    long long points = 0;
+    long long points = 0, referencePoints = 0;
     for (auto _ : state) {
-        pocket.markDirty();
-        const auto t0 = Clock::now();
-        const PathList paths = pocket.getPaths(1, unitsPerInch, false, false, false);
-        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(t);
-        spent += t;
-        points = 0;
-        for (int i = 0; i < paths.count(); ++i)
-            points += paths.at(i)->gridPoints().size();
-        if (points == 0)
+        const BenchStats::Comparison timed = BenchStats::interleave(
+            3, [&](BenchStats::Stopwatch& w) { points = pocketSquare(bit, inches, w); },
+            [&](BenchStats::Stopwatch& w) { referencePoints = pocketSquare(bit, 8, w); });
+        if (points == 0 || referencePoints == 0)
             state.SkipWithError("the pocket gave no paths");
+        // Per square inch on both sides.
+        const BenchStats::Comparison c = timed.rescaled(double(inches) * inches / 64.0, false);
+        state.SetIterationTime(c.work.wall);
+        BenchReport::ratio(state, std::to_string(inches) + " in per sq in", c, "the 8 in square per sq in",
+                           inches == 32 ? BenchReport::GoalEnum::AtMost : BenchReport::GoalEnum::None, 1.3);
+        state.counters["ms_per_sq_in"] = c.work.wall / (double(inches) * inches) * 1e3;
+        state.counters["points_per_sq_in"] = double(points) / (double(inches) * inches);
     }
-    const double perSquareInch = spent / double(state.iterations()) / (double(inches) * inches);
-    state.counters["ms_per_sq_in"] = perSquareInch * 1e3;
-    state.counters["points_per_sq_in"] = double(points) / (double(inches) * inches);
-    if (inches == 8)
-        secondsPerSquareInch[8] = perSquareInch;
-    else if (secondsPerSquareInch[8] > 0)
-        BenchReport::figure(state, std::to_string(inches) + " in per sq in",
-                            perSquareInch / secondsPerSquareInch[8], "the 8 in square per sq in",
-                            inches == 32 ? BenchReport::GoalEnum::AtMost : BenchReport::GoalEnum::None, 1.3);
 }
 
-} // namespace
+// 32 in is the size the target is set at; 16 in shows the growth on the way and runs
+// with BENCH_FULL=1.
+int registerAll()
+{
+    auto* b = benchmark::RegisterBenchmark("PocketSquare", PocketSquare);
+    if (BenchReport::full())
+        b->Arg(16);
+    b->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    return 0;
+}
 
-// In this order: the 8 in reference first.
-BENCHMARK(PocketSquare)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+const int registered = registerAll();
+
+} // namespace

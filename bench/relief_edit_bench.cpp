@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,13 +20,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 // A relief with a ragged outline: a disc of noisy heights on empty ground.
 std::vector<float> ragged(int w, int h)
@@ -47,42 +39,24 @@ std::vector<float> ragged(int w, int h)
 
 // The reference: the same bytes copied into fresh memory, as the operation
 // writes into fresh grids.
-double copySeconds(const float* source, size_t cells)
+void copyFresh(const float* source, size_t cells, BenchStats::Stopwatch& w)
 {
-    const auto t0 = Clock::now();
+    w.start();
     std::unique_ptr<float[]> target(new float[cells]);
     std::memcpy(target.get(), source, cells * sizeof(float));
     benchmark::DoNotOptimize(target.get());
     benchmark::ClobberMemory();
-    return seconds(Clock::now() - t0);
+    w.stop();
 }
 
 // The same copy into memory the process already holds: no page is faulted in,
 // but 48 MB still pass through the memory bus. On machines where fresh pages
 // are costly it keeps the filters' ratio from hiding behind the copy's faults.
-double warmCopySeconds(const float* source, float* target, size_t cells)
+void copyWarm(const float* source, float* target, size_t cells)
 {
-    const auto t0 = Clock::now();
     std::memcpy(target, source, cells * sizeof(float));
     benchmark::DoNotOptimize(target);
     benchmark::ClobberMemory();
-    return seconds(Clock::now() - t0);
-}
-
-double median(std::vector<double> runs)
-{
-    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
-    return runs[runs.size() / 2];
-}
-
-// A single copy swings with the machine's load and with where its fresh memory
-// comes from; the median of several is a reference a ratio can stand on.
-double steadyCopySeconds(const float* source, size_t cells)
-{
-    std::vector<double> runs(5);
-    for (double& run : runs)
-        run = copySeconds(source, cells);
-    return median(runs);
 }
 
 void SmoothEdgesVsCopy(benchmark::State& state)
@@ -91,20 +65,21 @@ void SmoothEdgesVsCopy(benchmark::State& state)
     const int radius = int(state.range(0));
     const std::vector<float> heights = ragged(side, side);
     const Pattern p("bench", side, side, heights.data(), 1048576, 0, 0, 0, 0);
-    double opTime = 0, copyTime = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        bool ok = false;
-        Pattern r = PatternCleanup::smoothEdges(p, radius, &ok);
-        const auto t1 = Clock::now();
-        if (!ok || r.body == p.body)
-            state.SkipWithError("smoothing failed");
-        copyTime += copySeconds(heights.data(), heights.size());
-        state.SetIterationTime(seconds(t1 - t0));
-        opTime += seconds(t1 - t0);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "smooth_edges_r" + std::to_string(radius), "copy of the bytes into fresh memory",
+            BenchReport::GoalEnum::None, 0, 3,
+            [&](BenchStats::Stopwatch& w) {
+                bool ok = false;
+                w.start();
+                Pattern r = PatternCleanup::smoothEdges(p, radius, &ok);
+                w.stop();
+                if (!ok || r.body == p.body)
+                    state.SkipWithError("smoothing failed");
+            },
+            [&](BenchStats::Stopwatch& w) { copyFresh(heights.data(), heights.size(), w); });
+        state.SetIterationTime(c.work.wall);
     }
-    BenchReport::shown(state, "smooth_edges_r" + std::to_string(radius), opTime / copyTime,
-                       "copy of the bytes into fresh memory");
 }
 
 // The same relief with heights up to 4096, whose window sums stay exact in
@@ -118,10 +93,8 @@ std::vector<float> raggedLow(int w, int h)
 }
 
 // The relief the clean-up dialog filters while the user waits: 4000 x 3000
-// cells, against a plain copy of that grid into fresh memory. Each iteration
-// times the filter once and the copy five times; the ratio is the median
-// filter time over the median copy time of the same run; the warm ratio is
-// the same against a copy into pages already in use.
+// cells, against a plain copy of that grid into fresh memory, in interleaved
+// rounds; the warm ratio is the same against a copy into pages already in use.
 void MedianFamilyVsCopy(benchmark::State& state)
 {
     constexpr int w = 4000, h = 3000;
@@ -130,33 +103,32 @@ void MedianFamilyVsCopy(benchmark::State& state)
     const bool low = state.range(2) != 0;
     const std::vector<float> heights = low ? raggedLow(w, h) : ragged(w, h);
     std::vector<float> out(heights.size()), copied(heights.size());
-    std::vector<double> opRuns, copyRuns, warmRuns;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        if (!Filter::apply(effect, radius, heights.data(), out.data(), w, h, Mask()))
-            state.SkipWithError("filter failed");
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(out.data());
-        copyRuns.push_back(steadyCopySeconds(heights.data(), heights.size()));
-        for (int i = 0; i < 5; ++i)
-            warmRuns.push_back(warmCopySeconds(heights.data(), copied.data(), heights.size()));
-        state.SetIterationTime(seconds(t1 - t0));
-        opRuns.push_back(seconds(t1 - t0));
-    }
     state.SetLabel(Filter::effectName(effect).toStdString() + (low ? " (heights to 4096)" : ""));
-    const double op = median(opRuns), copy = median(copyRuns), warm = median(warmRuns);
-    state.counters["op_ms"] = op * 1e3;
-    state.counters["copy_ms"] = copy * 1e3;
     // Target: at most 20 at radius 10 for every filter of the family; the
     // smaller radii are shown.
     const std::string figure =
         Filter::effectName(effect).toStdString() + (low ? " to 4096" : "") + " r" + std::to_string(radius);
-    if (radius == 10)
-        BenchReport::atMost(state, figure, op / copy, "copy of the bytes into fresh memory", 20);
-    else
-        state.counters["ratio"] = op / copy;
-    state.counters["warm_copy_ms"] = warm * 1e3;
-    state.counters["warm_ratio"] = op / warm;
+    const auto filter = [&] {
+        if (!Filter::apply(effect, radius, heights.data(), out.data(), w, h, Mask()))
+            state.SkipWithError("filter failed");
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state) {
+        const BenchStats::Comparison c = BenchStats::interleave(
+            5, filter, [&](BenchStats::Stopwatch& sw) { copyFresh(heights.data(), heights.size(), sw); });
+        if (radius == 10)
+            BenchReport::ratio(state, figure, c, "copy of the bytes into fresh memory",
+                               BenchReport::GoalEnum::AtMost, 20);
+        else
+            state.counters["ratio"] = c.wall;
+        const BenchStats::Comparison warm =
+            BenchStats::interleave(3, filter, [&] { copyWarm(heights.data(), copied.data(), heights.size()); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["op_ms"] = c.work.wall * 1e3;
+        state.counters["copy_ms"] = c.reference.wall * 1e3;
+        state.counters["warm_copy_ms"] = warm.reference.wall * 1e3;
+        state.counters["warm_ratio"] = warm.wall;
+    }
 }
 
 void UndoCopyOf64MBVsCopy(benchmark::State& state)
@@ -165,46 +137,49 @@ void UndoCopyOf64MBVsCopy(benchmark::State& state)
     constexpr int side = 4096;
     std::vector<float> block = ragged(side, side);
     std::mt19937 rng(5);
-    double beginEndTime = 0, applyTime = 0, copyTime = 0;
+    std::vector<BenchStats::Span> applies;
     for (auto _ : state) {
-        DataCopy copy;
-        const auto t0 = Clock::now();
-        copy.begin(block.data(), sizeof(float), side, side);
-        for (int y = 1000; y < 1512; ++y)
-            for (int x = 2000; x < 2512; ++x)
-                block[size_t(y) * side + x] = float(1 + rng() % 1048576);
-        copy.end();
-        const auto t1 = Clock::now();
-        const bool undone = copy.apply(block.data());
-        const auto t2 = Clock::now();
-        if (!undone || copy.changedRect() != QRect(2000, 1000, 512, 512))
-            state.SkipWithError("undo record wrong");
-        copyTime += copySeconds(block.data(), block.size());
-        state.SetIterationTime(seconds(t1 - t0));
-        beginEndTime += seconds(t1 - t0);
-        applyTime += seconds(t2 - t1);
-        state.counters["diff_KB"] = double(copy.difference().size()) / 1024.0;
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "undo_copy_64MB", "copy of the bytes into fresh memory", BenchReport::GoalEnum::None, 0, 3,
+            [&](BenchStats::Stopwatch& w) {
+                DataCopy copy;
+                w.start();
+                copy.begin(block.data(), sizeof(float), side, side);
+                for (int y = 1000; y < 1512; ++y)
+                    for (int x = 2000; x < 2512; ++x)
+                        block[size_t(y) * side + x] = float(1 + rng() % 1048576);
+                copy.end();
+                w.stop();
+                bool undone = false;
+                applies.push_back(BenchStats::timeRun([&] { undone = copy.apply(block.data()); }));
+                if (!undone || copy.changedRect() != QRect(2000, 1000, 512, 512))
+                    state.SkipWithError("undo record wrong");
+                state.counters["diff_KB"] = double(copy.difference().size()) / 1024.0;
+            },
+            [&](BenchStats::Stopwatch& w) { copyFresh(block.data(), block.size(), w); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["undo_ratio"] = BenchStats::summarize(applies, c.referenceRuns).wall;
     }
-    BenchReport::shown(state, "undo_copy_64MB", beginEndTime / copyTime,
-                       "copy of the bytes into fresh memory");
-    state.counters["undo_ratio"] = applyTime / copyTime;
 }
 
+// Radius 10 is where the family's target is set; the smaller radii show the growth
+// and run with BENCH_FULL=1.
 void MedianArguments(benchmark::internal::Benchmark* b)
 {
+    const int from = BenchReport::full() ? 1 : 10;
     for (int effect : {Filter::Median, Filter::MinMedian, Filter::MaxMedian, Filter::Average})
-        for (int radius = 1; radius <= 10; ++radius)
+        for (int radius = from; radius <= 10; ++radius)
             b->Args({effect, radius, 0});
-    for (int radius = 1; radius <= 10; ++radius)
+    for (int radius = from; radius <= 10; ++radius)
         b->Args({Filter::Average, radius, 1});
 }
 
 } // namespace
 
-BENCHMARK(SmoothEdgesVsCopy)->Arg(2)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SmoothEdgesVsCopy)->Arg(2)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MedianFamilyVsCopy)
     ->Apply(MedianArguments)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(UndoCopyOf64MBVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Iterations(1);
+BENCHMARK(UndoCopyOf64MBVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
