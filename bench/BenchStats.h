@@ -133,11 +133,17 @@ inline Comparison Comparison::rescaled(double factor, bool speed) const
 // left them; WorkFirst is for a reference that checks or reuses what the work made.
 enum class OrderEnum { Alternate, WorkFirst };
 
+// A budget in seconds (0: none) sizes the run to what it shows: when the first round
+// alone would take the rounds past it, that one round is the figure, a run long
+// enough to carry its own average.
 template <class Work, class Reference>
-Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum order = OrderEnum::Alternate)
+Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum order = OrderEnum::Alternate,
+                      double budgetSeconds = 0)
 {
     std::vector<Span> w, ref;
     for (int r = 0; r < std::max(1, rounds); ++r) {
+        if (r == 1 && budgetSeconds > 0 && (w[0].wall + ref[0].wall) * rounds > budgetSeconds)
+            break;
         if (order == OrderEnum::Alternate && r % 2) {
             ref.push_back(timeRun(reference));
             w.push_back(timeRun(work));

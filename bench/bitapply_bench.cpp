@@ -10,8 +10,8 @@
 //
 // Each case is timed against its reference in interleaved rounds on all threads,
 // the figure it is judged by; the runs on 1 and 2 threads, the large face's
-// BitApply at radius 32 and 64 (many minutes) and the large face's check against
-// the sweep run only with BENCH_FULL=1.
+// BitApply at radius 32 and 64 (many minutes) and the check against the sweep
+// beyond the small face's radii 8 and 16 run only with BENCH_FULL=1.
 #include "render/BitApply.h"
 #include "render/BoardRenderer.h"
 
@@ -208,6 +208,7 @@ std::map<std::string, double> oneThreadSeconds;
 
 void run(benchmark::State& state, Case c, int threads, bool check)
 {
+    const bool full = BenchReport::full();
     Face& f = face(c.w, c.h);
     f.carvings[2]->optLevel = c.level;
     auto bit = makeBit(kinds[c.kind], c.R);
@@ -224,9 +225,11 @@ void run(benchmark::State& state, Case c, int threads, bool check)
     qputenv("HB_BIT_BANDS", threadText);
     BenchStats::Comparison speed;
     for (auto _ : state) {
+        // Three rounds, or one where a round takes over a second.
         const BenchStats::Comparison timed = BenchStats::interleave(
             3, [&](BenchStats::Stopwatch& w) { timedApply(f, *bit, c.mode, w); },
-            [&](BenchStats::Stopwatch& w) { reference(f, *bit, c.mode, rows, w); });
+            [&](BenchStats::Stopwatch& w) { reference(f, *bit, c.mode, rows, w); },
+            BenchStats::OrderEnum::Alternate, full ? 0 : 3);
         speed = timed.rescaled(cells / (double(rows.size()) * f.w), true);
         state.SetIterationTime(speed.work.wall);
     }
@@ -305,8 +308,9 @@ int registerAll()
                                 std::to_string(size[1]) + "/" + kinds[kind].name + "/R" + std::to_string(R) +
                                 (level == 50 ? "/level50" : "") + "/threads:" + std::to_string(threads);
                             const Case c{size[0], size[1], kind, R, mode, level};
-                            // The check against the sweep takes minutes on the large face.
-                            const bool check = threads == threadCounts.back() && (full || size[0] < 2000);
+                            // The check against the sweep takes minutes on the large face and
+                            // long at the larger radii; the tests hold the two to each other.
+                            const bool check = threads == threadCounts.back() && (full || (size[0] < 2000 && R <= 16));
                             benchmark::RegisterBenchmark(
                                 name.c_str(), [c, threads, check](
                                                   benchmark::State& s) { run(s, c, threads, check); })

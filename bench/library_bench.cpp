@@ -20,17 +20,9 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 QByteArray randomBytes(qsizetype n, unsigned seed)
 {
@@ -44,35 +36,32 @@ QByteArray randomBytes(qsizetype n, unsigned seed)
 void EncodingVsBase64(benchmark::State& state)
 {
     const QByteArray bytes = randomBytes(16 * 1024 * 1024, 1);
-    // The fastest of the rounds: on a shared machine the slower ones measure
-    // the other processes.
-    double encodeTime = 1e9, decodeTime = 1e9, toBase64Time = 1e9, fromBase64Time = 1e9;
+    QString text;
+    QByteArray base64;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const QString text = Database::binaryEncode(bytes);
-        const auto t1 = Clock::now();
-        const QByteArray back = Database::binaryDecode(text);
-        const auto t2 = Clock::now();
-        const QByteArray base64 = bytes.toBase64();
-        const auto t3 = Clock::now();
-        const QByteArray fromBase64 = QByteArray::fromBase64(base64);
-        const auto t4 = Clock::now();
-        if (back != bytes || fromBase64 != bytes)
-            state.SkipWithError("round trip differs");
-        state.SetIterationTime(seconds(t2 - t0));
-        encodeTime = std::min(encodeTime, seconds(t1 - t0));
-        decodeTime = std::min(decodeTime, seconds(t2 - t1));
-        toBase64Time = std::min(toBase64Time, seconds(t3 - t2));
-        fromBase64Time = std::min(fromBase64Time, seconds(t4 - t3));
+        // Targets: at most 1.5 each, against Qt's Base64 of the same bytes in
+        // interleaved rounds.
+        const BenchStats::Comparison encode = BenchReport::interleaved(
+            state, "ratio_encode", "QByteArray::toBase64", BenchReport::GoalEnum::AtMost, 1.5, 5,
+            [&] { text = Database::binaryEncode(bytes); }, [&] { base64 = bytes.toBase64(); });
+        const BenchStats::Comparison decode = BenchReport::interleaved(
+            state, "ratio_decode", "QByteArray::fromBase64", BenchReport::GoalEnum::AtMost, 1.5, 5,
+            [&] {
+                if (Database::binaryDecode(text) != bytes)
+                    state.SkipWithError("round trip differs");
+            },
+            [&] {
+                if (QByteArray::fromBase64(base64) != bytes)
+                    state.SkipWithError("round trip differs");
+            });
+        state.SetIterationTime(encode.work.wall + decode.work.wall);
+        state.counters["encode_ms"] = encode.work.wall * 1000.0;
+        state.counters["decode_ms"] = decode.work.wall * 1000.0;
+        state.counters["toBase64_ms"] = encode.reference.wall * 1000.0;
+        state.counters["fromBase64_ms"] = decode.reference.wall * 1000.0;
+        state.counters["ratio"] =
+            (encode.work.wall + decode.work.wall) / (encode.reference.wall + decode.reference.wall);
     }
-    state.counters["encode_ms"] = encodeTime * 1000.0;
-    state.counters["decode_ms"] = decodeTime * 1000.0;
-    state.counters["toBase64_ms"] = toBase64Time * 1000.0;
-    state.counters["fromBase64_ms"] = fromBase64Time * 1000.0;
-    // Targets: at most 1.5 each.
-    BenchReport::atMost(state, "ratio_encode", encodeTime / toBase64Time, "QByteArray::toBase64", 1.5);
-    BenchReport::atMost(state, "ratio_decode", decodeTime / fromBase64Time, "QByteArray::fromBase64", 1.5);
-    state.counters["ratio"] = (encodeTime + decodeTime) / (toBase64Time + fromBase64Time);
 }
 
 constexpr int itemCount = 5000;
@@ -154,32 +143,37 @@ void ConvertVsInsertSelect(benchmark::State& state)
         state.SkipWithError("cannot build the source");
         return;
     }
-    double convertTime = 1e9, copyTime = 1e9;
+    const QString target = dir.filePath(QStringLiteral("new.mpn5"));
+    const QString copy = dir.filePath(QStringLiteral("copy.mpn5"));
     for (auto _ : state) {
-        const QString target = dir.filePath(QStringLiteral("new.mpn5"));
-        const QString copy = dir.filePath(QStringLiteral("copy.mpn5"));
-        const auto t0 = Clock::now();
-        const bool converted = LibraryCollectionDB::convert(source, target);
-        const auto t1 = Clock::now();
-        const bool copied = insertSelect(source, copy);
-        const auto t2 = Clock::now();
-        if (!converted || !copied)
-            state.SkipWithError("copy failed");
-        state.SetIterationTime(seconds(t1 - t0));
-        convertTime = std::min(convertTime, seconds(t1 - t0));
-        copyTime = std::min(copyTime, seconds(t2 - t1));
-        QFile::remove(target);
-        QFile::remove(copy);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "convert_collection", "plain insert-select copy", BenchReport::GoalEnum::AtMost, 2, 3,
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                const bool converted = LibraryCollectionDB::convert(source, target);
+                w.stop();
+                if (!converted)
+                    state.SkipWithError("convert failed");
+                QFile::remove(target);
+            },
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                const bool copied = insertSelect(source, copy);
+                w.stop();
+                if (!copied)
+                    state.SkipWithError("copy failed");
+                QFile::remove(copy);
+            });
+        state.SetIterationTime(c.work.wall);
+        state.counters["convert_ms"] = c.work.wall * 1000.0;
+        state.counters["insert_select_ms"] = c.reference.wall * 1000.0;
     }
-    state.counters["convert_ms"] = convertTime * 1000.0;
-    state.counters["insert_select_ms"] = copyTime * 1000.0;
-    BenchReport::atMost(state, "convert_collection", convertTime / copyTime, "plain insert-select copy", 2);
 }
 
 } // namespace
 
-BENCHMARK(EncodingVsBase64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ConvertVsInsertSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(EncodingVsBase64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ConvertVsInsertSelect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

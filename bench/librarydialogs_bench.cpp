@@ -29,18 +29,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 void application()
 {
@@ -83,34 +75,35 @@ void ReparentVsBuildingWithParents(benchmark::State& state)
     DragList list;
     list.setup(QAbstractItemView::SingleSelection, true, QHeaderView::Interactive, "Name", nullptr);
 
-    double reparentTime = 1e9, buildTime = 1e9;
     for (auto _ : state) {
-        for (const Row& r : shuffled)
-            new ListItem(&list, ListId(0, r.key), r.parent < 0 ? ListId::null : ListId(0, r.parent));
-        const auto t0 = Clock::now();
-        list.reparent();
-        const auto t1 = Clock::now();
-        if (list.topLevelItemCount() != 8 || list.count() != int(rows.size()))
-            state.SkipWithError("the tree was not rebuilt");
-        list.clear();
-
-        // The reference: each row made under its parent, parents first.
-        const auto t2 = Clock::now();
-        std::vector<ListItem*> made(rows.size());
-        for (const Row& r : rows) {
-            const ListId parentId = r.parent < 0 ? ListId::null : ListId(0, r.parent);
-            made[r.key] = r.parent < 0 ? new ListItem(&list, ListId(0, r.key), parentId)
-                                       : new ListItem(made[r.parent], ListId(0, r.key), parentId);
-        }
-        const auto t3 = Clock::now();
-        list.clear();
-        state.SetIterationTime(seconds(t1 - t0));
-        reparentTime = std::min(reparentTime, seconds(t1 - t0));
-        buildTime = std::min(buildTime, seconds(t3 - t2));
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "reparent_vs_build", "building the tree", BenchReport::GoalEnum::AtMost, 2, 5,
+            [&](BenchStats::Stopwatch& w) {
+                for (const Row& r : shuffled)
+                    new ListItem(&list, ListId(0, r.key), r.parent < 0 ? ListId::null : ListId(0, r.parent));
+                w.start();
+                list.reparent();
+                w.stop();
+                if (list.topLevelItemCount() != 8 || list.count() != int(rows.size()))
+                    state.SkipWithError("the tree was not rebuilt");
+                list.clear();
+            },
+            // The reference: each row made under its parent, parents first.
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                std::vector<ListItem*> made(rows.size());
+                for (const Row& r : rows) {
+                    const ListId parentId = r.parent < 0 ? ListId::null : ListId(0, r.parent);
+                    made[r.key] = r.parent < 0 ? new ListItem(&list, ListId(0, r.key), parentId)
+                                               : new ListItem(made[r.parent], ListId(0, r.key), parentId);
+                }
+                w.stop();
+                list.clear();
+            });
+        state.SetIterationTime(c.work.wall);
+        state.counters["reparent_ms"] = c.work.wall * 1000.0;
+        state.counters["build_ms"] = c.reference.wall * 1000.0;
     }
-    state.counters["reparent_ms"] = reparentTime * 1000.0;
-    state.counters["build_ms"] = buildTime * 1000.0;
-    BenchReport::atMost(state, "reparent_vs_build", reparentTime / buildTime, "building the tree", 2);
 }
 
 void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
@@ -129,61 +122,59 @@ void FolderExpansionVsDecodingThumbnails(benchmark::State& state)
     }
     ColWidget browser;
     const bool noStop = false;
-    auto expand = [&]() {
+    auto expand = [&](BenchStats::Stopwatch& w) {
         browser.itemList->clear();
         browser.scanDirectory(library, noStop, browser.itemList, false);
         QTreeWidgetItem* entry = browser.itemList->topLevelItem(0);
         if (!entry) {
             state.SkipWithError("the folder was not shown");
-            return 0.0;
+            return;
         }
-        const auto t0 = Clock::now();
+        w.start();
         entry->setExpanded(true);
-        const auto t1 = Clock::now();
+        w.stop();
         if (entry->childCount() != 1000)
             state.SkipWithError("the folder was not listed");
-        return seconds(t1 - t0);
     };
-    const double cold = expand();
+    const double cold = BenchStats::timeRun(expand).wall;
     QList<QByteArray> pngs;
     for (const FolderIndexEntry& e : FolderIndexFile::read(folder, true))
         pngs << e.png;
     if (pngs.size() != 1000)
         state.SkipWithError("the index cache was not written");
 
-    double warm = 1e9, direct = 1e9;
     for (auto _ : state) {
-        const double w = expand();
-        const auto t0 = Clock::now();
-        int decoded = 0;
-        for (const QByteArray& png : pngs)
-            decoded += QImage::fromData(png, "PNG").isNull() ? 0 : 1;
-        const auto t1 = Clock::now();
-        if (decoded != 1000)
-            state.SkipWithError("a thumbnail did not decode");
-        state.SetIterationTime(w);
-        warm = std::min(warm, w);
-        direct = std::min(direct, seconds(t1 - t0));
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "cached_listing", "decoding the index directly", BenchReport::GoalEnum::AtMost, 1.5, 5, expand,
+            [&] {
+                int decoded = 0;
+                for (const QByteArray& png : pngs)
+                    decoded += QImage::fromData(png, "PNG").isNull() ? 0 : 1;
+                if (decoded != 1000)
+                    state.SkipWithError("a thumbnail did not decode");
+            });
+        state.SetIterationTime(c.work.wall);
+        state.counters["cached_ms"] = c.work.wall * 1000.0;
+        state.counters["decode_ms"] = c.reference.wall * 1000.0;
     }
     // Where a cached listing spends its time: reading the cache with its
     // thumbnails, and listing the folder with each file's time.
     {
-        const auto a = Clock::now();
-        const FolderIndex idx = FolderIndexFile::read(folder, false);
-        const auto b = Clock::now();
-        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
         qint64 sum = 0;
-        for (const QFileInfo& f : files)
-            sum += f.lastModified().toMSecsSinceEpoch();
-        const auto c = Clock::now();
-        state.counters["index_read_ms"] = seconds(b - a) * 1000.0;
-        state.counters["listing_ms"] = seconds(c - b) * 1000.0;
+        state.counters["index_read_ms"] =
+            BenchStats::timeRun([&] { benchmark::DoNotOptimize(FolderIndexFile::read(folder, false).size()); })
+                .wall *
+            1000.0;
+        state.counters["listing_ms"] = BenchStats::timeRun([&] {
+                                           const QFileInfoList files =
+                                               QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+                                           for (const QFileInfo& f : files)
+                                               sum += f.lastModified().toMSecsSinceEpoch();
+                                       }).wall *
+                                       1000.0;
         benchmark::DoNotOptimize(sum);
     }
     state.counters["cold_ms"] = cold * 1000.0;
-    state.counters["cached_ms"] = warm * 1000.0;
-    state.counters["decode_ms"] = direct * 1000.0;
-    BenchReport::atMost(state, "cached_listing", warm / direct, "decoding the index directly", 1.5);
 }
 
 void SearchVsListingFolders(benchmark::State& state)
@@ -226,52 +217,45 @@ void SearchVsListingFolders(benchmark::State& state)
 
     ColWidget browser;
     const bool noStop = false;
-    auto search = [&]() {
+    auto search = [&](BenchStats::Stopwatch& w) {
         browser.folderIndexCache.clear();
         browser.matchList->clear();
         browser.terms.init(QStringLiteral("needle"));
         ColWidget::searchCounters = LibrarySearchCounters();
-        const auto t0 = Clock::now();
+        w.start();
         browser.scanDirectory(library, noStop, browser.matchList, true);
-        const auto t1 = Clock::now();
+        w.stop();
         if (browser.matchList->topLevelItemCount() != 100)
             state.SkipWithError("the search did not find every match");
-        return seconds(t1 - t0);
     };
     auto listing = [&]() {
-        const auto t0 = Clock::now();
         qint64 sum = 0;
         sum += QDir(library).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         for (const QString& folder : folders)
             for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
                 sum += file.lastModified().toMSecsSinceEpoch();
-        const auto t1 = Clock::now();
         benchmark::DoNotOptimize(sum);
-        return seconds(t1 - t0);
     };
 
-    double searched = 1e9, listed = 1e9;
     for (auto _ : state) {
-        const double s = search();
-        const double l = listing();
-        state.SetIterationTime(s);
-        searched = std::min(searched, s);
-        listed = std::min(listed, l);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "search_vs_listing", "the listing", BenchReport::GoalEnum::AtMost, 3, 5, search, listing,
+            BenchStats::OrderEnum::WorkFirst);
+        state.SetIterationTime(c.work.wall);
+        state.counters["search_ms"] = c.work.wall * 1000.0;
+        state.counters["listing_ms"] = c.reference.wall * 1000.0;
     }
     if (ColWidget::searchCounters.cached != 10000)
         state.SkipWithError("the search did not use the caches");
     for (const QString& folder : folders)
         QFile::remove(folder + '/' + FolderIndexFile::fileName);
-    const double uncached = search();
-    state.counters["search_ms"] = searched * 1000.0;
-    state.counters["listing_ms"] = listed * 1000.0;
+    const double uncached = BenchStats::timeRun(search).wall;
     state.counters["uncached_search_ms"] = uncached * 1000.0;
     state.counters["name_reads"] = ColWidget::searchCounters.nameReads;
-    BenchReport::atMost(state, "search_vs_listing", searched / listed, "the listing", 3);
 }
 
 } // namespace
 
-BENCHMARK(SearchVsListingFolders)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(FolderExpansionVsDecodingThumbnails)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReparentVsBuildingWithParents)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchVsListingFolders)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderExpansionVsDecodingThumbnails)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReparentVsBuildingWithParents)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

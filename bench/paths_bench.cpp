@@ -23,7 +23,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -31,15 +30,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace CL = ClipperLib;
 using Polygon::Ring;
 using Polygon::RingSet;
-
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
 
 // ---- The direct side: the clipper with the same scaling, rounding and options by hand ----
 
@@ -101,25 +94,19 @@ double totalArea(const RingSet& rings)
 void compare(benchmark::State& state, const std::string& figure, const std::function<RingSet()>& ours,
              const std::function<RingSet()>& direct)
 {
-    double oursTime = 0, directTime = 0;
     RingSet a, b;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        a = ours();
-        const auto t1 = Clock::now();
-        b = direct();
-        const auto t2 = Clock::now();
-        oursTime += seconds(t1 - t0);
-        directTime += seconds(t2 - t1);
-        state.SetIterationTime(seconds(t1 - t0));
+        // Target: at most 1.1 times the clipper called directly.
+        const BenchStats::Comparison c =
+            BenchReport::interleaved(state, figure, "Clipper called directly", BenchReport::GoalEnum::AtMost, 1.1, 15,
+                                     [&] { a = ours(); }, [&] { b = direct(); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["direct_ms"] = c.reference.wall * 1e3;
     }
     const double areaA = totalArea(a), areaB = totalArea(b);
     const double rel = std::fabs(areaA - areaB) / std::max(1.0, std::fabs(areaB));
     const bool equal = a.size() == b.size() && rel < 1e-9;
     state.counters["rings"] = double(a.size());
-    state.counters["direct_ms"] = directTime / double(state.iterations()) * 1e3;
-    // Target: at most 1.1 times the clipper called directly.
-    BenchReport::atMost(state, figure, oursTime / directTime, "Clipper called directly", 1.1);
     state.counters["equal"] = equal ? 1 : 0;
     if (!equal)
         state.SkipWithError("the toolkit and the direct clipper disagree");
@@ -249,6 +236,7 @@ void registerAll()
                         s, name, [&] { return Polygon::boolean(op.ours, a, b, Polygon::FillRule::NonZero); },
                         [&] { return directBoolean(op.direct, a, b); });
                 })
+                ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
@@ -271,26 +259,21 @@ void registerAll()
             const bool bevel = join.ours == Polygon::JoinType::Bevel;
             benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
                 if (bevel) {
-                    double oursTime = 0, directTime = 0;
                     size_t rings = 0;
                     for (auto _ : s) {
-                        const auto t0 = Clock::now();
-                        rings = Polygon::offset(glyphs, d, join.ours, Polygon::EndType::Polygon).size();
-                        const auto t1 = Clock::now();
-                        benchmark::DoNotOptimize(directOffset(glyphs, d, join.direct));
-                        const auto t2 = Clock::now();
-                        oursTime += seconds(t1 - t0);
-                        directTime += seconds(t2 - t1);
-                        s.SetIterationTime(seconds(t1 - t0));
+                        const BenchStats::Comparison c = BenchStats::interleave(
+                            15, [&] { rings = Polygon::offset(glyphs, d, join.ours, Polygon::EndType::Polygon).size(); },
+                            [&] { benchmark::DoNotOptimize(directOffset(glyphs, d, join.direct)); });
+                        s.SetIterationTime(c.work.wall);
+                        s.counters["ratio_to_miter"] = c.wall;
                     }
                     s.counters["rings"] = double(rings);
-                    s.counters["ratio_to_miter"] = oursTime / directTime;
                     return;
                 }
                 compare(
                     s, name, [&] { return Polygon::offset(glyphs, d, join.ours, Polygon::EndType::Polygon); },
                     [&] { return directOffset(glyphs, d, join.direct); });
-            })->UseManualTime()->Unit(benchmark::kMillisecond);
+            })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
         }
     }
 
@@ -302,45 +285,46 @@ void registerAll()
                                          [&] { return Polygon::unite(grid, Polygon::FillRule::NonZero); },
                                          [&] { return directBoolean(CL::ctUnion, grid, {}); });
                                  })
+        ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
 
-    // Raster path union and offset at scale 32 over the same at scale 1. Target: at most 64
-    // (twice the perimeter's growth).
-    static std::map<std::string, double> scaleOneSeconds;
-    auto scaleFigure = [](benchmark::State& s, const std::string& what, int scale, double perRun) {
-        if (scale == 1)
-            scaleOneSeconds[what] = perRun;
-        else if (scaleOneSeconds[what] > 0)
-            BenchReport::atMost(s, what + " scale 32 over 1", perRun / scaleOneSeconds[what],
-                                "the same at scale 1", 64);
-    };
-    for (int scale : {1, 32}) {
-        benchmark::RegisterBenchmark(("RasterUnion/scale" + std::to_string(scale)).c_str(), [=](benchmark::State& s) {
-            auto a = rasterStar(scale, 1000, 7);
-            auto b = rasterStar(scale, 1200, 8);
-            double spent = 0;
-            for (auto _ : s) {
-                const auto t0 = Clock::now();
+    // Raster path union and offset at scale 32 over the same at scale 1, in interleaved
+    // rounds. Target: at most 64 (twice the perimeter's growth).
+    benchmark::RegisterBenchmark("RasterUnion/scale32_over_1", [](benchmark::State& s) {
+        auto a32 = rasterStar(32, 1000, 7), b32 = rasterStar(32, 1200, 8);
+        auto a1 = rasterStar(1, 1000, 7), b1 = rasterStar(1, 1200, 8);
+        const auto unite = [&s](const auto& a, const auto& b) {
+            return [&s, &a, &b](BenchStats::Stopwatch& w) {
+                w.start();
                 QList<Path*> out = ClipperUtils::pathUnion(*a, *b);
-                spent += seconds(Clock::now() - t0);
+                w.stop();
                 s.counters["rings"] = double(out.size());
                 qDeleteAll(out);
-            }
-            scaleFigure(s, "raster union", scale, spent / double(s.iterations()));
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("RasterOffset/scale" + std::to_string(scale)).c_str(), [=](benchmark::State& s) {
-            auto a = rasterStar(scale, 1000, 7);
-            double spent = 0;
-            for (auto _ : s) {
-                const auto t0 = Clock::now();
+            };
+        };
+        for (auto _ : s) {
+            const BenchStats::Comparison c =
+                BenchReport::interleaved(s, "raster union scale 32 over 1", "the same at scale 1",
+                                         BenchReport::GoalEnum::AtMost, 64, 5, unite(a32, b32), unite(a1, b1));
+            s.SetIterationTime(c.work.wall);
+        }
+    })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RasterOffset/scale32_over_1", [](benchmark::State& s) {
+        auto a32 = rasterStar(32, 1000, 7), a1 = rasterStar(1, 1000, 7);
+        const auto offset = [](const auto& a, int scale) {
+            return [&a, scale] {
                 std::unique_ptr<Path> out(ClipperUtils::pathOffset(*a, 3.0, true, scale));
-                spent += seconds(Clock::now() - t0);
                 benchmark::DoNotOptimize(out.get());
-            }
-            scaleFigure(s, "raster offset", scale, spent / double(s.iterations()));
-        })->Unit(benchmark::kMillisecond);
-    }
+            };
+        };
+        for (auto _ : s) {
+            const BenchStats::Comparison c =
+                BenchReport::interleaved(s, "raster offset scale 32 over 1", "the same at scale 1",
+                                         BenchReport::GoalEnum::AtMost, 64, 5, offset(a32, 32), offset(a1, 1));
+            s.SetIterationTime(c.work.wall);
+        }
+    })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -30,18 +30,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kItems = 200;
 constexpr int kFirstId = 5000;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 QApplication* application()
 {
@@ -153,57 +146,34 @@ void BM_StoreThumbs(benchmark::State& state)
         return;
     }
 
-    double cold = 1e300, plain = 1e300, warm = 1e300, files = 1e300;
     for (auto _ : state) {
-        for (int round = 0; round < 8; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((round + turn) % 2 == 0) {
-                    clearCache();
-                    const auto t0 = Clock::now();
-                    if (loaderFetch(&list) != kItems) {
-                        state.SkipWithError("the loader lost thumbnails");
-                        return;
-                    }
-                    cold = std::min(cold, msSince(t0));
-                } else {
-                    const auto t0 = Clock::now();
-                    if (plainFetch() != kItems) {
-                        state.SkipWithError("the plain requests failed");
-                        return;
-                    }
-                    plain = std::min(plain, msSince(t0));
-                }
-            }
+        bool lost = false, failed = false;
+        const BenchStats::Comparison cold = BenchReport::interleaved(
+            state, "store_thumbs_cold_ratio", "the 200 bodies by plain loopback requests",
+            BenchReport::GoalEnum::AtMost, 1.5, 8,
+            [&](BenchStats::Stopwatch& w) {
+                clearCache();
+                w.start();
+                lost = loaderFetch(&list) != kItems || lost;
+                w.stop();
+            },
+            [&] { failed = plainFetch() != kItems || failed; });
+        if (lost || failed) {
+            state.SkipWithError(lost ? "the loader lost thumbnails" : "the plain requests failed");
+            return;
         }
-        // The cache is full from the last cold round.
-        for (int round = 0; round < 20; ++round) {
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((round + turn) % 2 == 0) {
-                    const auto t0 = Clock::now();
-                    if (loaderFetch(&list) != kItems) {
-                        state.SkipWithError("the cache lost thumbnails");
-                        return;
-                    }
-                    warm = std::min(warm, msSince(t0));
-                } else {
-                    const auto t0 = Clock::now();
-                    if (readCached() != kItems) {
-                        state.SkipWithError("the cached files did not read");
-                        return;
-                    }
-                    files = std::min(files, msSince(t0));
-                }
-            }
-        }
+        // The cache is full from the last cold round (each other round runs the loader last).
+        const BenchStats::Comparison warm = BenchReport::interleaved(
+            state, "store_thumbs_warm_ratio", "reading and decoding the 200 cached files",
+            BenchReport::GoalEnum::AtMost, 1.3, 20, [&] { lost = loaderFetch(&list) != kItems || lost; },
+            [&] { failed = readCached() != kItems || failed; });
+        if (lost || failed)
+            state.SkipWithError(lost ? "the cache lost thumbnails" : "the cached files did not read");
+        state.counters["cold_ms"] = cold.work.wall * 1e3;
+        state.counters["plain_ms"] = cold.reference.wall * 1e3;
+        state.counters["warm_ms"] = warm.work.wall * 1e3;
+        state.counters["files_ms"] = warm.reference.wall * 1e3;
     }
-    state.counters["cold_ms"] = cold;
-    state.counters["plain_ms"] = plain;
-    state.counters["warm_ms"] = warm;
-    state.counters["files_ms"] = files;
-    BenchReport::atMost(state, "store_thumbs_cold_ratio", cold / plain, "the 200 bodies by plain loopback requests",
-                        1.5);
-    BenchReport::atMost(state, "store_thumbs_warm_ratio", warm / files, "reading and decoding the 200 cached files",
-                        1.3);
 }
 BENCHMARK(BM_StoreThumbs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
