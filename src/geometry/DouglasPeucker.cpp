@@ -59,8 +59,11 @@ void scan(const double* x, const double* y, size_t lo, size_t hi, const Chord& c
 // blocks whose every node holds the convex hull of its points (upper and
 // lower chains, left to right) and their box. The farthest point from a
 // chord's line over a node lies on its hull, at one of the two vertices
-// extreme across the chord, found by a binary search along a chain; a node
-// whose bound cannot beat the best point found is not looked into.
+// extreme across the chord, found by a binary search along a chain; from the
+// chord's segment, the distance is bounded by that and the reach past its
+// ends, read alike along the chord. A node whose bound cannot beat the best
+// point found is not looked into; the memory is a few chains of indices per
+// tree level, built only for runs whose splits proved lopsided.
 class HullTree {
 public:
     static constexpr size_t Block = 128;

@@ -15,9 +15,11 @@ namespace DouglasPeucker {
 // for the others. A point's distance from a chord is its distance from the
 // chord's line, or from the chord's first point when the chord is shorter
 // than `shortChord`; of equally far points the first counts. The result is
-// the one a plain scan of every stretch gives; runs where every split is
-// lopsided (a spiral) take O(n log^2 n) instead of a scan's O(n^2), each
-// stretch's farthest point found from convex hulls of the run's pieces.
+// the one a plain scan of every stretch gives. Where every split is lopsided
+// (a spiral) a scan is quadratic; once a run shows it, each long stretch's
+// farthest point is found from convex hulls of the run's pieces instead, in
+// O(log^2 n) plus the pieces that may hold a point about as far as the
+// farthest (few, unless many points tie).
 void reduce(const double* x, const double* y, size_t n, double tolerance, double shortChord,
             std::vector<uint8_t>& keep);
 
