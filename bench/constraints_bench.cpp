@@ -7,6 +7,8 @@
 // P0 a right angle. Even rectangles are squares of side 100 (a fixed width and
 // an equal height); odd ones have a free width and height. Rectangle i's P0
 // coincides with rectangle i - 1's P1; rectangle 0's P0 is fixed.
+//
+// Target: a step of our 200-step drag of 500 rectangles within 8 ms at p95.
 #include "constraints/AngleCons.h"
 #include "constraints/ConsPoint.h"
 #include "constraints/ConsValue.h"
@@ -17,6 +19,8 @@
 #include "constraints/MidpointCons.h"
 #include "constraints/SnapShot.h"
 #include "constraints/Solver.h"
+
+#include "BenchReport.h"
 
 #include <benchmark/benchmark.h>
 #include <slvs.h>
@@ -350,6 +354,11 @@ void BM_Drag(benchmark::State& state)
             }
         }
         report(state, "200-step drag of one corner", oursMs, peerMs, oursOk, peerOk);
+        // Target: at 500 rectangles a step of our drag within 8 ms at p95 (wall
+        // time), so that the figure follows the pointer fluidly.
+        if (k == 500)
+            BenchReport::atMost(state, "drag 500 rectangles p95 ms", stats(oursMs).p95, "a fluid drag's step",
+                                8);
     }
 }
 

@@ -60,8 +60,10 @@ public:
     int type = Value;
     bool readOnly = false;
     bool sticky = false;
-    // When a direct solve last changed the variable (see Solver::directPasses).
-    long long changeStamp = 0;
+    // The walk of direct solves that last indexed the variable, and its place
+    // in that walk's index (see Solver::directPasses).
+    long long directEpoch = 0;
+    int directSlot = 0;
     // Every constraint that refers to this variable, registered or not.
     DynList<Constraint> constraints{false, true};
 };

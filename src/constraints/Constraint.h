@@ -93,8 +93,6 @@ public:
     bool active = false;
     // The rule search's cached absolute error; -1 when not computed.
     double errCache = 0.0;
-    // When the direct solves last looked at the constraint (see Solver::directPasses).
-    long long checkStamp = 0;
     // A temporary variable made for this constraint alone (the target of a
     // move onto a position); it goes when the constraint goes.
     ConsVar* ownedVar = nullptr;

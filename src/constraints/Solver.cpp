@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <unordered_set>
@@ -182,39 +183,99 @@ int Solver::directPasses()
 {
     // A direct solve depends only on its variables and the level, so after
     // the first pass a constraint none of whose variables changed since it was
-    // last asked would give the same answer and is skipped; the passes apply
-    // the same rules in the same order as walking every constraint each time.
-    static long long stamp = 0;
-    int applied = 0;
-    const int limit = passLimit(cons.count);
-    for (int pass = 0; pass < limit; ++pass) {
-        bool any = false;
-        for (int i = 0; i < cons.count; ++i) {
-            Constraint* c = cons.at(i);
+    // last asked would give the same answer and is skipped. The constraints
+    // still to ask are kept as two sets of list positions: this pass's, which
+    // a change ahead of the walk joins, and the next pass's, which a change at
+    // or behind it joins. The passes apply the same rules in the same order as
+    // walking every constraint each time, at the cost of what changes rather
+    // than of the whole list per pass (a long chain settles one link a pass).
+    const int n = cons.count;
+    if (n == 0)
+        return 0;
+    // Each variable's constraints among the active ones, as list positions.
+    static long long epoch = 0;
+    ++epoch;
+    std::vector<int> start;
+    start.reserve(size_t(vars.count) + 2);
+    start.push_back(0);
+    int slotCount = 0;
+    for (int i = 0; i < n; ++i) {
+        const Constraint* c = cons.at(i);
+        if (!c->active)
+            continue;
+        for (int j = 0; j < c->count; ++j) {
+            ConsVar* v = c->vars[j];
+            if (v->directEpoch != epoch) {
+                v->directEpoch = epoch;
+                v->directSlot = slotCount++;
+                start.push_back(0);
+            }
+            ++start[size_t(v->directSlot) + 1];
+        }
+    }
+    for (int s = 0; s < slotCount; ++s)
+        start[size_t(s) + 1] += start[size_t(s)];
+    std::vector<int> users(size_t(start.back()));
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (int i = 0; i < n; ++i) {
+            const Constraint* c = cons.at(i);
             if (!c->active)
                 continue;
-            if (pass > 0) {
-                bool changed = false;
-                for (int j = 0; j < c->count && !changed; ++j)
-                    changed = c->vars[j]->changeStamp > c->checkStamp;
-                if (!changed)
+            for (int j = 0; j < c->count; ++j) {
+                const int s = c->vars[j]->directSlot;
+                // A constraint naming one variable twice is asked once.
+                if (fill[size_t(s)] == start[size_t(s)] || users[size_t(fill[size_t(s)] - 1)] != i)
+                    users[size_t(fill[size_t(s)]++)] = i;
+            }
+        }
+        for (int s = 0; s < slotCount; ++s)
+            for (int k = fill[size_t(s)]; k < start[size_t(s) + 1]; ++k)
+                users[size_t(k)] = -1;
+    }
+
+    const size_t words = (size_t(n) + 63) / 64;
+    std::vector<quint64> now(words), next(words);
+    for (int i = 0; i < n; ++i)
+        if (cons.at(i)->active)
+            now[size_t(i) / 64] |= quint64(1) << (i % 64);
+    int applied = 0;
+    const int limit = passLimit(n);
+    for (int pass = 0; pass < limit; ++pass) {
+        bool any = false;
+        for (size_t w = 0; w < words; ++w) {
+            while (now[w]) {
+                const int i = int(w * 64) + std::countr_zero(now[w]);
+                now[w] &= now[w] - 1;
+                Constraint* c = cons.at(i);
+                if (!c->active)
                     continue;
+                ConsRule* rule = c->simpleSolve(this);
+                if (!rule)
+                    continue;
+                if (rule->apply(this)) {
+                    any = true;
+                    ++applied;
+                    for (int e = 0; e < rule->editCount(); ++e) {
+                        const ConsVar* v = rule->edit(e)->var;
+                        if (v->directEpoch != epoch)
+                            continue; // no active constraint of this walk reads it
+                        const int s = v->directSlot;
+                        for (int k = start[size_t(s)]; k < start[size_t(s) + 1]; ++k) {
+                            const int u = users[size_t(k)];
+                            if (u < 0)
+                                break;
+                            std::vector<quint64>& set = u > i ? now : next;
+                            set[size_t(u) / 64] |= quint64(1) << (u % 64);
+                        }
+                    }
+                }
+                rule->free();
             }
-            c->checkStamp = ++stamp;
-            ConsRule* rule = c->simpleSolve(this);
-            if (!rule)
-                continue;
-            if (rule->apply(this)) {
-                any = true;
-                ++applied;
-                ++stamp;
-                for (int e = 0; e < rule->editCount(); ++e)
-                    rule->edit(e)->var->changeStamp = stamp;
-            }
-            rule->free();
         }
         if (!any)
             break;
+        now.swap(next);
     }
     return applied;
 }
