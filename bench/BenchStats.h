@@ -3,6 +3,8 @@
 // on and on the process's CPU clock beside it.
 #pragma once
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -36,6 +38,17 @@ inline double clockSeconds(clockid_t clock)
     timespec t{};
     clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Keeps every large block mapped afresh, round after round, as in a benchmark's first
+// run: the C library otherwise raises its mapping threshold after the first large free
+// and serves later rounds from pages already touched, so that a reference that copies
+// into fresh memory (and a work that fills a fresh grid) would stop paying the first
+// touches it stands for. Fixing the threshold at its usual value turns that off.
+inline bool freshLargeBlocks()
+{
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+    return set;
 }
 
 // Seconds of wall time and of CPU time in every thread of the process (a pool's

@@ -27,7 +27,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -37,22 +36,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
+QByteArray plainRead(const QString& path)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-QByteArray plainRead(const QString& path, double* ms)
-{
-    const auto t0 = Clock::now();
     QFile file(path);
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))
         data = file.readAll();
     benchmark::DoNotOptimize(data.data());
-    *ms = msSince(t0);
     return data;
 }
 
@@ -64,35 +54,33 @@ void DxfImportVsTokeniser(benchmark::State& state)
         state.SkipWithError("the drawing could not be written");
         return;
     }
-    double plain = 0, idle = 0, import = 0;
     qsizetype entities = 0;
-    bool tokenised = false;
-    plainRead(path, &plain); // once untimed, so that every figure reads from the page cache
-    for (auto _ : state) {
-        plainRead(path, &plain);
-        auto t0 = Clock::now();
-        double readMs = 0;
-        tokenised = DxfLibReader::readIdle(plainRead(path, &readMs));
-        idle = msSince(t0);
-        t0 = Clock::now();
+    bool tokenised = true;
+    plainRead(path); // once untimed, so that every figure reads from the page cache
+    const auto import = [&](BenchStats::Stopwatch& w) {
         DXFParser parser;
         DXFEntityList list;
         QString text;
+        w.start();
         const E_DXF_IMPORT_ERROR r = parser.import(path, &list, &text);
-        import = msSince(t0);
+        w.stop();
         entities = r == E_DXF_IMPORT_ERROR_NONE ? list.count() : -1;
         list.deleteEntities();
-        state.SetIterationTime((plain + idle + import) / 1000.0);
+    };
+    for (auto _ : state) {
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "import_vs_tokeniser", "dxflib with a do-nothing adapter", BenchReport::GoalEnum::AtMost, 2.0, 3,
+            import, [&] { tokenised = DxfLibReader::readIdle(plainRead(path)) && tokenised; });
+        const BenchStats::Comparison plain =
+            BenchReport::interleaved(state, "import_vs_plain_read", "plain read of the bytes",
+                                     BenchReport::GoalEnum::None, 0, 3, import, [&] { plainRead(path); });
+        state.SetIterationTime(c.work.wall);
+        state.counters["plain_ms"] = plain.reference.wall * 1e3;
+        state.counters["tokeniser_ms"] = c.reference.wall * 1e3;
+        state.counters["import_ms"] = c.work.wall * 1e3;
     }
-    if (!tokenised || entities != 100000) {
+    if (!tokenised || entities != 100000)
         state.SkipWithError("the drawing did not read back whole");
-        return;
-    }
-    state.counters["plain_ms"] = plain;
-    state.counters["tokeniser_ms"] = idle;
-    state.counters["import_ms"] = import;
-    BenchReport::atMost(state, "import_vs_tokeniser", import / idle, "dxflib with a do-nothing adapter", 2.0);
-    BenchReport::shown(state, "import_vs_plain_read", import / plain, "plain read of the bytes");
 }
 
 } // namespace
@@ -122,13 +110,14 @@ std::unique_ptr<DXFModel> shuffledOutline(int n)
 
 // What any join must do at least: gather the selected shapes' end points, sort them once
 // (stably) and copy every entity into a new list.
-double lowerBoundMs(DXFModel& m)
+BenchStats::Span lowerBound(DXFModel& m)
 {
     struct End {
         double x, y;
         DXFShape* shape;
     };
-    const auto t0 = Clock::now();
+    BenchStats::Stopwatch w;
+    w.start();
     std::vector<End> ends;
     const QList<DXFModelItem*> selected = m.selectedItems();
     for (DXFModelItem* item : selected)
@@ -146,9 +135,9 @@ double lowerBoundMs(DXFModel& m)
                 copies.append(DXFEntity::copyEntity(e));
     benchmark::DoNotOptimize(ends.data());
     benchmark::DoNotOptimize(copies.data());
-    const double ms = msSince(t0);
+    w.stop();
     qDeleteAll(copies);
-    return ms;
+    return w.elapsed;
 }
 
 // The entities of every shape the history refers to, each shape counted once.
@@ -166,7 +155,7 @@ qsizetype historyEntities(DXFModel& m)
 }
 
 struct JoinFigures {
-    double joinMs = 0, boundMs = 0;
+    BenchStats::Span join, bound;
     qsizetype entities = 0;
     // Pages the join touched for the first time, each a fault into the kernel.
     long pageFaults = 0;
@@ -186,12 +175,14 @@ JoinFigures joinOutlineOnce(int n)
 {
     JoinFigures f;
     auto bound = shuffledOutline(n);
-    f.boundMs = lowerBoundMs(*bound);
+    f.bound = lowerBound(*bound);
     auto m = shuffledOutline(n);
     const long faults = minorFaults();
-    const auto t0 = Clock::now();
+    BenchStats::Stopwatch w;
+    w.start();
     m->autoConnectSelectedItems(0.01, nullptr);
-    f.joinMs = msSince(t0);
+    w.stop();
+    f.join = w.elapsed;
     f.pageFaults = minorFaults() - faults;
     f.entities = historyEntities(*m);
     const auto& children = m->unassignedList()->childItems();
@@ -199,25 +190,39 @@ JoinFigures joinOutlineOnce(int n)
     return f;
 }
 
-// The least of each figure over several rounds, each round joining both sizes in turn, so that
-// a slow spell of the machine falls on both alike instead of on one size alone.
-void joinOutlines(int smallN, int largeN, JoinFigures* small, JoinFigures* large)
+// Every round joins both sizes in turn, so that a slow spell of the machine falls on both
+// alike instead of on one size alone; the figures are the medians over the rounds.
+struct JoinRounds {
+    std::vector<BenchStats::Span> join, bound;
+    qsizetype entities = 0;
+    std::vector<double> pageFaults;
+    bool closed = true;
+    double joinMs() const
+    {
+        std::vector<double> v;
+        for (const BenchStats::Span& s : join)
+            v.push_back(s.wall);
+        return BenchStats::median(v) * 1e3;
+    }
+};
+
+void joinOutlines(int smallN, int largeN, JoinRounds* small, JoinRounds* large)
 {
     constexpr int rounds = 15;
     for (int round = 0; round < rounds; ++round)
         for (auto [n, f] : {std::pair{smallN, small}, std::pair{largeN, large}}) {
             const JoinFigures r = joinOutlineOnce(n);
-            f->boundMs = round ? std::min(f->boundMs, r.boundMs) : r.boundMs;
-            f->joinMs = round ? std::min(f->joinMs, r.joinMs) : r.joinMs;
+            f->join.push_back(r.join);
+            f->bound.push_back(r.bound);
             f->entities = r.entities;
-            f->pageFaults = round ? std::min(f->pageFaults, r.pageFaults) : r.pageFaults;
-            f->closed = round ? f->closed && r.closed : r.closed;
+            f->pageFaults.push_back(double(r.pageFaults));
+            f->closed = f->closed && r.closed;
         }
 }
 
 void DxfAutoConnectVsLowerBound(benchmark::State& state)
 {
-    JoinFigures small, large, smallFresh, largeFresh;
+    JoinRounds small, large, smallFresh, largeFresh;
     for (auto _ : state) {
         // First under the allocator's own policy, then under the program's, which its start-up
         // sets for good: the heap keeps what is freed for the next allocations instead of
@@ -229,37 +234,43 @@ void DxfAutoConnectVsLowerBound(benchmark::State& state)
         joinOutlines(2000, 8000, &smallFresh, &largeFresh);
         keepFreedMemoryForReuse();
         joinOutlines(2000, 8000, &small, &large);
-        state.SetIterationTime((small.joinMs + large.joinMs) / 1000.0);
+        state.SetIterationTime((small.joinMs() + large.joinMs()) / 1000.0);
     }
     if (!small.closed || !large.closed || !smallFresh.closed || !largeFresh.closed) {
         state.SkipWithError("the outline did not join into one closed shape");
         return;
     }
-    state.counters["join_2000_ms"] = small.joinMs;
-    state.counters["join_8000_ms"] = large.joinMs;
-    state.counters["bound_2000_ms"] = small.boundMs;
-    state.counters["bound_8000_ms"] = large.boundMs;
-    state.counters["join_8000_fresh_heap_ms"] = largeFresh.joinMs;
-    state.counters["page_faults_2000"] = double(small.pageFaults);
-    state.counters["page_faults_8000"] = double(large.pageFaults);
-    state.counters["page_faults_8000_fresh_heap"] = double(largeFresh.pageFaults);
+    using BenchStats::summarize;
+    const BenchStats::Comparison largeBound = summarize(large.join, large.bound);
+    const BenchStats::Comparison smallBound = summarize(small.join, small.bound);
+    const BenchStats::Comparison growth = summarize(large.join, small.join);
+    const BenchStats::Comparison boundGrowth = summarize(large.bound, small.bound);
+    state.counters["join_2000_ms"] = small.joinMs();
+    state.counters["join_8000_ms"] = large.joinMs();
+    state.counters["bound_2000_ms"] = smallBound.reference.wall * 1e3;
+    state.counters["bound_8000_ms"] = largeBound.reference.wall * 1e3;
+    state.counters["join_8000_fresh_heap_ms"] = largeFresh.joinMs();
+    state.counters["page_faults_2000"] = BenchStats::median(small.pageFaults);
+    state.counters["page_faults_8000"] = BenchStats::median(large.pageFaults);
+    state.counters["page_faults_8000_fresh_heap"] = BenchStats::median(largeFresh.pageFaults);
     state.counters["history_entities_2000"] = double(small.entities);
     state.counters["history_entities_8000"] = double(large.entities);
-    BenchReport::atMost(state, "autoconnect_8000_vs_lower_bound", large.joinMs / large.boundMs,
-                        "gather, one stable sort of the end points, one copy of every entity", 20.0);
-    BenchReport::shown(state, "autoconnect_2000_vs_lower_bound", small.joinMs / small.boundMs,
-                       "gather, one stable sort of the end points, one copy of every entity");
-    BenchReport::atMost(state, "autoconnect_8000_vs_2000_time", large.joinMs / small.joinMs,
-                        "auto-connect of 2,000 segments", 5.0);
-    BenchReport::shown(state, "autoconnect_8000_vs_2000_time_fresh_heap",
-                       largeFresh.joinMs / smallFresh.joinMs,
-                       "auto-connect of 2,000 segments, the heap handing freed memory back");
+    BenchReport::ratio(state, "autoconnect_8000_vs_lower_bound", largeBound,
+                       "gather, one stable sort of the end points, one copy of every entity",
+                       BenchReport::GoalEnum::AtMost, 20.0);
+    BenchReport::ratio(state, "autoconnect_2000_vs_lower_bound", smallBound,
+                       "gather, one stable sort of the end points, one copy of every entity",
+                       BenchReport::GoalEnum::None, 0);
+    BenchReport::ratio(state, "autoconnect_8000_vs_2000_time", growth, "auto-connect of 2,000 segments",
+                       BenchReport::GoalEnum::AtMost, 5.0);
+    BenchReport::ratio(state, "autoconnect_8000_vs_2000_time_fresh_heap", summarize(largeFresh.join, smallFresh.join),
+                       "auto-connect of 2,000 segments, the heap handing freed memory back",
+                       BenchReport::GoalEnum::None, 0);
     // Beside it, the growth of the least any join must do, timed in the same rounds: 2,000
     // segments' shapes fit one core's cache and 8,000 do not, so the bare gathering and copying
     // grows 4.7 to 8 times with the heap's layout, and every step of the join 4.4 to 9.5 times.
     BenchReport::shown(state, "autoconnect_growth_2000_to_8000_over_lower_bound_growth",
-                       (large.joinMs / small.joinMs) / (large.boundMs / small.boundMs),
-                       "growth of the lower bound from 2,000 to 8,000 segments");
+                       growth.wall / boundGrowth.wall, "growth of the lower bound from 2,000 to 8,000 segments");
     BenchReport::atMost(state, "autoconnect_8000_vs_2000_history_entities",
                         double(large.entities) / double(small.entities),
                         "entities held by the history after 2,000 segments", 4.5);

@@ -25,19 +25,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
+// The references copy into fresh memory: every round's large blocks are mapped afresh.
+const bool freshBlocks = BenchStats::freshLargeBlocks();
 
 void PicturePrepVsCopy(benchmark::State& state)
 {
@@ -51,19 +46,23 @@ void PicturePrepVsCopy(benchmark::State& state)
     for (auto _ : state) {
         // The reference makes a new height field as the preparation does:
         // fresh memory, filled once.
-        auto t0 = Clock::now();
-        std::vector<float> copy(heights.begin(), heights.end());
-        benchmark::DoNotOptimize(copy.data());
-        const double plain = msSince(t0);
-        t0 = Clock::now();
-        const Pattern prepared = Lithophane::contrast(Lithophane::despeckle(picture), 1.0);
-        benchmark::DoNotOptimize(prepared.body);
-        const double prep = msSince(t0);
-        state.SetIterationTime((plain + prep) / 1000.0);
-        state.counters["copy_ms"] = plain;
-        state.counters["prepare_ms"] = prep;
-        BenchReport::figure(state, "prepare_vs_copy", prep / plain, "plain copy of the height field",
-                            BenchReport::GoalEnum::AtMost, 60);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "prepare_vs_copy", "plain copy of the height field", BenchReport::GoalEnum::AtMost, 60, 3,
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                const Pattern prepared = Lithophane::contrast(Lithophane::despeckle(picture), 1.0);
+                benchmark::DoNotOptimize(prepared.body);
+                w.stop();
+            },
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                std::vector<float> copy(heights.begin(), heights.end());
+                benchmark::DoNotOptimize(copy.data());
+                w.stop();
+            });
+        state.SetIterationTime(c.work.wall);
+        state.counters["copy_ms"] = c.reference.wall * 1e3;
+        state.counters["prepare_ms"] = c.work.wall * 1e3;
     }
 }
 
@@ -102,14 +101,12 @@ QByteArray reliefStl(int n, bool slivers)
     return b;
 }
 
-double plainRead(const QString& path)
+void plainRead(const QString& path)
 {
-    const auto t0 = Clock::now();
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     const QByteArray bytes = f.readAll();
     benchmark::DoNotOptimize(bytes.constData());
-    return msSince(t0);
 }
 
 void ReliefMeshVsPlainRead(benchmark::State& state)
@@ -126,24 +123,26 @@ void ReliefMeshVsPlainRead(benchmark::State& state)
     }
     plainRead(regular);
     plainRead(sliver);
+    const auto relief = [&state](const QString& path) {
+        return [&state, path](BenchStats::Stopwatch& w) {
+            w.start();
+            const Pattern a = PictureCarving::loadReliefMesh(path, QStringLiteral("R"));
+            w.stop();
+            if (!a.body)
+                state.SkipWithError("a relief mesh did not read");
+        };
+    };
     for (auto _ : state) {
-        const double plain = plainRead(regular);
-        auto t0 = Clock::now();
-        const Pattern a = PictureCarving::loadReliefMesh(regular, QStringLiteral("R"));
-        const double load = msSince(t0);
-        t0 = Clock::now();
-        const Pattern b = PictureCarving::loadReliefMesh(sliver, QStringLiteral("S"));
-        const double loadSliver = msSince(t0);
-        if (!a.body || !b.body)
-            state.SkipWithError("a relief mesh did not read");
-        state.SetIterationTime((plain + load + loadSliver) / 1000.0);
-        state.counters["plain_ms"] = plain;
-        state.counters["relief_ms"] = load;
-        state.counters["sliver_ms"] = loadSliver;
-        BenchReport::figure(state, "relief_vs_read", load / plain, "plain read of the file's bytes",
-                            BenchReport::GoalEnum::AtMost, 20);
-        BenchReport::figure(state, "slivers_vs_regular", loadSliver / load, "the regular mesh's relief",
-                            BenchReport::GoalEnum::AtMost, 3);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "relief_vs_read", "plain read of the file's bytes", BenchReport::GoalEnum::AtMost, 20, 3,
+            relief(regular), [&] { plainRead(regular); });
+        const BenchStats::Comparison s = BenchReport::interleaved(
+            state, "slivers_vs_regular", "the regular mesh's relief", BenchReport::GoalEnum::AtMost, 3, 3,
+            relief(sliver), relief(regular));
+        state.SetIterationTime(c.work.wall);
+        state.counters["plain_ms"] = c.reference.wall * 1e3;
+        state.counters["relief_ms"] = c.work.wall * 1e3;
+        state.counters["sliver_ms"] = s.work.wall * 1e3;
     }
 }
 
@@ -180,23 +179,27 @@ void ImageLayersRebuildVsCopy(benchmark::State& state)
     const QImage grey = ImageLayers::toGray(base, false);
     const ImageLayerOptions options; // clusters, 4 layers, 2 passes, edge 40, regions of 150
     for (auto _ : state) {
-        // A fresh picture, so that no segmentation of an earlier run is reused.
-        const QImage photo = base.copy();
-        auto t0 = Clock::now();
-        const QImage copy = grey.copy();
-        benchmark::DoNotOptimize(copy.constBits());
-        const double plain = msSince(t0);
-        t0 = Clock::now();
-        const QImage preview = ImageLayers::preview(photo, options, true);
-        const Pattern relief = ImageLayers::toPattern(photo, options, 0.5);
-        const double rebuild = msSince(t0);
-        if (preview.isNull() || !relief.body)
-            state.SkipWithError("the picture was not split into layers");
-        state.SetIterationTime((plain + rebuild) / 1000.0);
-        state.counters["copy_ms"] = plain;
-        state.counters["rebuild_ms"] = rebuild;
-        BenchReport::figure(state, "layers_rebuild_vs_copy", rebuild / plain,
-                            "plain copy of the grey picture", BenchReport::GoalEnum::AtMost, 200);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "layers_rebuild_vs_copy", "plain copy of the grey picture", BenchReport::GoalEnum::AtMost, 200, 3,
+            [&](BenchStats::Stopwatch& w) {
+                // A fresh picture, so that no segmentation of an earlier run is reused.
+                const QImage photo = base.copy();
+                w.start();
+                const QImage preview = ImageLayers::preview(photo, options, true);
+                const Pattern relief = ImageLayers::toPattern(photo, options, 0.5);
+                w.stop();
+                if (preview.isNull() || !relief.body)
+                    state.SkipWithError("the picture was not split into layers");
+            },
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                const QImage copy = grey.copy();
+                benchmark::DoNotOptimize(copy.constBits());
+                w.stop();
+            });
+        state.SetIterationTime(c.work.wall);
+        state.counters["copy_ms"] = c.reference.wall * 1e3;
+        state.counters["rebuild_ms"] = c.work.wall * 1e3;
     }
 }
 
@@ -221,24 +224,32 @@ void SliceVsCopy(benchmark::State& state)
     spec.minPieceArea = 0.01;
     spec.maxLayers = 64;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        std::vector<float> copy(heights.begin(), heights.end());
-        benchmark::DoNotOptimize(copy.data());
-        const double plain = msSince(t0);
-        t0 = Clock::now();
-        QList<LayerSlice> layers = LayerSlicer::slice(relief, spec, 0, 0, nullptr);
-        const double sliced = msSince(t0);
-        const int count = int(layers.size());
-        LayerSlicer::free(layers);
+        int count = 0;
+        const BenchStats::Comparison timed = BenchStats::interleave(
+            3,
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                QList<LayerSlice> layers = LayerSlicer::slice(relief, spec, 0, 0, nullptr);
+                w.stop();
+                count = int(layers.size());
+                LayerSlicer::free(layers);
+            },
+            [&](BenchStats::Stopwatch& w) {
+                w.start();
+                std::vector<float> copy(heights.begin(), heights.end());
+                benchmark::DoNotOptimize(copy.data());
+                w.stop();
+            });
         if (count != 64)
             state.SkipWithError("the relief did not give 64 layers");
-        state.SetIterationTime((plain + sliced) / 1000.0);
-        state.counters["copy_ms"] = plain;
-        state.counters["slice_ms"] = sliced;
+        // Per layer: the reference stands for each of the layers.
+        const BenchStats::Comparison c = timed.rescaled(std::max(count, 1), false);
+        BenchReport::ratio(state, "slice_per_layer_vs_copy", c, "plain copy of the height field",
+                           BenchReport::GoalEnum::AtMost, 5);
+        state.SetIterationTime(timed.work.wall);
+        state.counters["copy_ms"] = timed.reference.wall * 1e3;
+        state.counters["slice_ms"] = timed.work.wall * 1e3;
         state.counters["layers"] = count;
-        const double perLayer = sliced / std::max(count, 1);
-        BenchReport::figure(state, "slice_per_layer_vs_copy", perLayer / plain,
-                            "plain copy of the height field", BenchReport::GoalEnum::AtMost, 5);
     }
 }
 

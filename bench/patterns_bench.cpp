@@ -17,6 +17,9 @@
 
 namespace {
 
+// The references copy into fresh memory: every round's large blocks are mapped afresh.
+const bool freshBlocks = BenchStats::freshLargeBlocks();
+
 std::vector<float> relief(int w, int h)
 {
     std::vector<float> v(size_t(w) * h);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The references copy into fresh memory: every round's large blocks are mapped afresh.
+const bool freshBlocks = BenchStats::freshLargeBlocks();
+
 constexpr int benchWidth = 4000;
 constexpr int benchHeight = 3000;
 constexpr long long benchCells = static_cast<long long>(benchWidth) * benchHeight;

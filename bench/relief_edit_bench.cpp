@@ -21,6 +21,9 @@
 
 namespace {
 
+// The references copy into fresh memory: every round's large blocks are mapped afresh.
+const bool freshBlocks = BenchStats::freshLargeBlocks();
+
 // A relief with a ragged outline: a disc of noisy heights on empty ground.
 std::vector<float> ragged(int w, int h)
 {
