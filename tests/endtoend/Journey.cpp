@@ -1005,6 +1005,14 @@ QString Journey::shippedSurfacesAndTextures()
         Ui::settle(1500);
         chosen = pick->text(0);
         m_ui.screenshot(QStringLiteral("shipped-texture-chosen"));
+        // The texture's own spacing shows in the Interval field (Egg Crate's
+        // bumps are half an inch apart), not the field's last value.
+        auto* interval = Ui::child<QLineEdit>(dialog, QStringLiteral("intervalEdit"));
+        if (!interval || !interval->isVisible())
+            return QStringLiteral("the Texture tab shows no Interval field");
+        if (interval->text() != QLatin1String("0.500"))
+            return QStringLiteral("the Interval field shows %1 for \"%2\", whose bumps are 0.500 apart")
+                .arg(interval->text(), chosen);
         QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
         if (!ok)
             return QStringLiteral("the dialog has no OK");
@@ -1018,6 +1026,9 @@ QString Journey::shippedSurfacesAndTextures()
     const Profiled got = selectedProfile(_boardView());
     if (got.kind != Surface::TypeTexture || got.carving->surface->itemName != chosen)
         return QStringLiteral("the rectangle did not get the texture \"%1\" (surface kind %2)").arg(chosen).arg(got.kind);
+    if (std::abs(got.carving->surface->interval - 0.5f) > 1e-4f)
+        return QStringLiteral("the texture reached the rectangle with an interval of %1, not 0.5")
+            .arg(got.carving->surface->interval);
     if (!_undoToEdgeProfile(3))
         return QStringLiteral("undoing the texture did not give the edge profile back");
     return {};
