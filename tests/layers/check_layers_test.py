@@ -91,6 +91,19 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(status, 1, out)
         self.assertIn('src/mid/Mid.cpp: uses the resources "dialogs" of middialogs, which mid does not link', out)
 
+    def test_a_forms_custom_widget_header_counts_as_an_include(self):
+        form = ('<ui version="4.0"><customwidgets><customwidget><class>MidView</class>'
+                '<header>%s</header></customwidget></customwidgets></ui>\n')
+        files = dict(CLEAN)
+        files["src/mid/MidView.h"] = "#pragma once\n"
+        files["src/mid/dialogs/MidDialog.ui"] = form % "mid/MidView.h"
+        status, out = run(files)
+        self.assertEqual(status, 0, out)
+        files["src/low/LowForm.ui"] = form % "mid/MidView.h"
+        status, out = run(files)
+        self.assertEqual(status, 1, out)
+        self.assertIn('src/low/LowForm.ui: includes "mid/MidView.h" of mid, which low does not link', out)
+
 
 if __name__ == "__main__":
     unittest.main()
