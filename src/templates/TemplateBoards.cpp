@@ -15,8 +15,8 @@
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
-#include "editor/BoardEditor.h"
 #include "text/FontInstaller.h"
+#include "views/BoardWin.h"
 
 #include <QSet>
 
@@ -438,7 +438,7 @@ bool TemplateCatalog::scaleBoardWithHistory(Board* board, double length, double 
     board->fixConstraints();
     if (newRes != res)
         scaleBoardContents(scaledCarvings(board), A);
-    BoardEditor::scaleCarvings(carvings, f, history);
+    BoardWin::GroupBox::scaleCarvings(carvings, f, history);
 
     double newWidthSum = 0, newHeightSum = 0;
     extents(carvings, newWidthSum, newHeightSum);

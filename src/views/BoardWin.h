@@ -83,6 +83,12 @@ public:
         // snapshot is not used.
         bool scale(Dim oldX, Dim oldY, Dim newX, Dim newY, bool keepAspect, Undo* undo, SnapShot* snapshot);
 
+        // Scales the carvings' summed footprint by the factor about the
+        // minimum corner of their box, through a box of their own, in small
+        // steps on the history; true when it was already so or a step was
+        // applied.
+        static bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* undo);
+
     private:
         void extend(Dim x, Dim y, Dim w, Dim h);
     };

@@ -13,9 +13,11 @@
 #include "constraints/Vertex.h"
 #include "widgets/Cursors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 void BoardWin::GroupBox::extend(Dim x, Dim y, Dim w, Dim h)
 {
@@ -287,4 +289,61 @@ void BoardWin::drawGroupBox(Board* board, int face)
         drawHandle(h, hd.x, hd.y, 1, hd.angle, 15, data, nullptr);
         pickSphere(r, hd.x, hd.y, 1, 21, data);
     }
+}
+
+bool BoardWin::GroupBox::scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* undo)
+{
+    if (!(factor > 0) || carvings.isEmpty())
+        return false;
+    GroupBox box;
+    for (Carving* c : carvings)
+        if (c)
+            box.add(c);
+    if (box.carvings.isEmpty())
+        return false;
+    box.refreshBounds();
+    // The footprint is the sum of the carvings' own extents.
+    const auto sums = [&box](double* w, double* h) {
+        *w = *h = 0;
+        for (Carving* c : std::as_const(box.carvings)) {
+            double x = 0, y = 0, cw = 0, ch = 0;
+            c->dimensions(&x, &y, &cw, &ch);
+            *w += cw;
+            *h += ch;
+        }
+    };
+    double w0 = 0, h0 = 0;
+    sums(&w0, &h0);
+    if (w0 <= 0 || h0 <= 0)
+        return false;
+    const double targetW = factor * w0, targetH = factor * h0;
+    double previous = 1e30;
+    bool result = false;
+    for (int step = 0; step < 200; ++step) {
+        double w = 0, h = 0;
+        sums(&w, &h);
+        if (w <= 0 || h <= 0)
+            return result;
+        const double e = std::fabs(targetW - w) / targetW + std::fabs(targetH - h) / targetH;
+        if (e <= 1e-4)
+            return true;
+        if (e > previous - 1e-7)
+            return result;
+        previous = e;
+        const double rw = targetW / w, rh = targetH / h;
+        double r = std::fabs(rh - 1) > std::fabs(rw - 1) ? rh : rw;
+        r = std::clamp(r, 0.98, 1.02);
+        box.refreshBounds();
+        box.initScale(135, box.left, box.top);
+        const double fixedX = box.anchorX, fixedY = box.anchorY;
+        const Dim oldX = box.right, oldY = box.bottom;
+        const Dim newX = Dim(std::trunc((double(oldX) - fixedX) * r + fixedX + 0.5));
+        const Dim newY = Dim(std::trunc((double(oldY) - fixedY) * r + fixedY + 0.5));
+        if (std::fabs(double(newX) - double(oldX)) < 0.01 && std::fabs(double(newY) - double(oldY)) < 0.01)
+            return result;
+        if (!box.scale(oldX, oldY, newX, newY, false, undo, nullptr))
+            return result;
+        result = true;
+    }
+    return result;
 }
