@@ -5,6 +5,7 @@
 #include "patterns/BoardFaceSource.h"
 #include "patterns/PatternAlloc.h"
 #include "patterns/PatternOutline.h"
+#include "patterns/PatternStop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +207,7 @@ Pattern Pattern::makeReducedFromFull(const QString& patternName, int w, int h, c
     return p;
 }
 
-void Pattern::detach()
+void Pattern::detach(bool stoppable)
 {
     if (!body || body->refCount == 1)
         return;
@@ -233,7 +234,14 @@ void Pattern::detach()
         fresh->profileHigh = old->profileHigh;
         const long long cells = old->storedCells();
         fresh->grid = allocPatternData(old->storedWidth(), old->storedHeight(), "Pattern::detach");
-        if (fresh->grid) {
+        if (fresh->grid && stoppable) {
+            // The first touch of a large grid's pages takes long enough that
+            // a stop must not wait for the whole copy.
+            const size_t row = static_cast<size_t>(std::max(0, old->storedWidth()));
+            for (long long r = 0; r < old->storedHeight() && !PatternStop::requested(); ++r)
+                std::memcpy(fresh->grid + static_cast<size_t>(r) * row, old->grid + static_cast<size_t>(r) * row,
+                            row * sizeof(float));
+        } else if (fresh->grid) {
             std::memcpy(fresh->grid, old->grid, static_cast<size_t>(cells) * sizeof(float));
         } else {
             fresh->gridWidth = 0;

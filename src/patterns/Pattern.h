@@ -163,7 +163,10 @@ public:
                                 const QList<float>& profile, float low, float high, int maxValue);
     static Pattern makeReducedFromFull(const QString& name, int w, int h, const float* full, int shift);
 
-    void detach();
+    // Gives this pattern a body of its own. Stoppable, the copy of the grid
+    // heeds the thread's PatternStop row by row and leaves the rows after a
+    // stop unset, for a caller that throws the pattern away.
+    void detach(bool stoppable = false);
     QImage* thumbnail(bool remake, bool normalise);
     QVector3D getNormal(int x, int y) const;
 

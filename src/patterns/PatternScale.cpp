@@ -206,8 +206,9 @@ Pattern Pattern::floorEdges()
 {
     if (body)
         body->ensureFullRes();
-    Pattern result(*this, true);
-    if (!result.body || !result.body->grid)
+    Pattern result(*this);
+    result.detach(true);
+    if (!result.body || !result.body->grid || PatternStop::requested())
         return result;
     result.body->ensureFullRes();
     const int w = result.width();
@@ -258,8 +259,9 @@ Pattern Pattern::tilt(double angleX, double angleY, bool maskFallThrough, double
 {
     if (body)
         body->ensureFullRes();
-    Pattern result(*this, true);
-    if (!result.body || !result.body->grid)
+    Pattern result(*this);
+    result.detach(true);
+    if (!result.body || !result.body->grid || PatternStop::requested())
         return result;
     result.body->ensureFullRes();
     if (!result.body->grid)

@@ -5,11 +5,13 @@
 #include "RenderCacheScope.h"
 
 #include "patterns/Pattern.h"
+#include "patterns/PatternStop.h"
 #include "patterns/ScaleResampler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -206,6 +208,39 @@ TEST(PatternEdges, FloorAndRoundLowerTheRim)
     // On a grid filled to its border every border cell is rim.
     Pattern f = filled(3, 3, 100).floorEdges();
     EXPECT_EQ(cells(f), (std::vector<float>{1, 1, 1, 1, 100, 1, 1, 1, 1}));
+}
+
+TEST(PatternEdges, FloorStopsWhenItsThreadAsks)
+{
+    std::vector<float> v(40 * 30, 0.0f);
+    for (int y = 2; y < 28; ++y)
+        for (int x = 3; x < 37; ++x)
+            v[size_t(x + 40 * y)] = 50;
+    Pattern p = make(40, 30, v);
+    const std::vector<float> floored = cells(p.floorEdges());
+    // Asked and never told to stop: the same floor.
+    int asked = 0;
+    const std::function<bool()> never = [&] {
+        ++asked;
+        return false;
+    };
+    {
+        PatternStop::Scope scope(&never);
+        EXPECT_EQ(cells(p.floorEdges()), floored);
+    }
+    // At least once a row while copying and once a row while flooring.
+    EXPECT_GE(asked, 2 * 30);
+    // Told to stop in the copy or in the floor: no row more is worked.
+    for (int at : {0, 10, 35, asked - 1}) {
+        int n = 0;
+        const std::function<bool()> stop = [&] { return n++ >= at; };
+        PatternStop::Scope scope(&stop);
+        p.floorEdges();
+        EXPECT_LE(n - (at + 1), 2) << "stopped at question " << at;
+    }
+    // Out of the scope nobody asks.
+    EXPECT_FALSE(PatternStop::requested());
+    EXPECT_EQ(cells(p), v) << "source untouched";
 }
 
 TEST(PatternEdges, RoundLeavesReducedSourceAndRaisesDepth)
