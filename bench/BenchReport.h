@@ -89,9 +89,10 @@ inline void ratio(benchmark::State& state, const std::string& name, const BenchS
 template <class Work, class Reference>
 BenchStats::Comparison interleaved(benchmark::State& state, const std::string& name, const std::string& reference,
                                    GoalEnum goal, double target, int rounds, Work&& work, Reference&& ref,
-                                   BenchStats::OrderEnum order = BenchStats::OrderEnum::Alternate)
+                                   BenchStats::OrderEnum order = BenchStats::OrderEnum::Alternate,
+                                   double budgetSeconds = 0)
 {
-    const BenchStats::Comparison c = BenchStats::interleave(rounds, work, ref, order);
+    const BenchStats::Comparison c = BenchStats::interleave(rounds, work, ref, order, budgetSeconds);
     ratio(state, name, c, reference, goal, target);
     return c;
 }

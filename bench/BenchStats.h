@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -146,16 +147,21 @@ inline Comparison Comparison::rescaled(double factor, bool speed) const
 // left them; WorkFirst is for a reference that checks or reuses what the work made.
 enum class OrderEnum { Alternate, WorkFirst };
 
-// A budget in seconds (0: none) sizes the run to what it shows: when the first round
-// alone would take the rounds past it, that one round is the figure, a run long
-// enough to carry its own average.
+// A budget in seconds (0: none) sizes the run to what it shows: when three rounds of
+// the first one's length would pass it, that one round is the figure, a run long
+// enough to carry its own average; otherwise the rounds go on, up to their number,
+// until they have spent the budget, and end on an odd count so that the median is
+// one round's.
 template <class Work, class Reference>
 Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum order = OrderEnum::Alternate,
                       double budgetSeconds = 0)
 {
     std::vector<Span> w, ref;
+    double spent = 0;
     for (int r = 0; r < std::max(1, rounds); ++r) {
-        if (r == 1 && budgetSeconds > 0 && (w[0].wall + ref[0].wall) * rounds > budgetSeconds)
+        if (r == 1 && budgetSeconds > 0 && spent * 3 > budgetSeconds)
+            break;
+        if (r > 1 && budgetSeconds > 0 && spent >= budgetSeconds && r % 2 == 1)
             break;
         if (order == OrderEnum::Alternate && r % 2) {
             ref.push_back(timeRun(reference));
@@ -164,8 +170,24 @@ Comparison interleave(int rounds, Work&& work, Reference&& reference, OrderEnum 
             w.push_back(timeRun(work));
             ref.push_back(timeRun(reference));
         }
+        spent += w.back().wall + ref.back().wall;
     }
     return summarize(std::move(w), std::move(ref));
+}
+
+// Several runs timed in turn, round after round, each round starting one further along
+// the list; the spans of each, for summarize() to set any two against each other.
+inline std::vector<std::vector<Span>> roundRobin(int rounds, const std::vector<std::function<void(Stopwatch&)>>& runs)
+{
+    std::vector<std::vector<Span>> spans(runs.size());
+    for (int r = 0; r < std::max(1, rounds); ++r)
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const size_t i = (k + size_t(r)) % runs.size();
+            Stopwatch w;
+            runs[i](w);
+            spans[i].push_back(w.elapsed);
+        }
+    return spans;
 }
 
 } // namespace BenchStats

@@ -39,31 +39,16 @@
 
 namespace {
 
-// Processor time of this thread: on a machine shared with other work the
-// wall clock counts their turns too, the reference's (a twentieth of a
-// second) the most.
-struct Clock {
-    using time_point = double;
-    static double now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    }
-};
-
-double secondsSince(double t0)
-{
-    return Clock::now() - t0;
-}
+using BenchStats::Span;
+using BenchStats::Stopwatch;
+using BenchStats::summarize;
 
 // Processor time of the finished child processes.
 double childSeconds()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
 // "-1.2345" with four decimals, as CAM programs write them.
@@ -95,8 +80,7 @@ bool writeFinishing(const QString& path, long long lines)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    std::string chunk =
-        "G20 G90 G17\n(T1 1/8 BALL NOSE)\nT1 M6\nS18000 M3\nG0 Z0.25\nG0 X0 Y0\nG1 Z-0.05 F80\n";
+    std::string chunk = "G20 G90 G17\n(T1 1/8 BALL NOSE)\nT1 M6\nS18000 M3\nG0 Z0.25\nG0 X0 Y0\nG1 Z-0.05 F80\n";
     long long written = 7;
     char line[96];
     long long row = 0;
@@ -129,6 +113,18 @@ bool writeFinishing(const QString& path, long long lines)
     }
     chunk += "M2\n";
     return f.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
+}
+
+// The ten-million-line program, written once for every benchmark of the run (the
+// writing alone takes a good part of a minute); empty when it could not be written.
+QString finishing10m()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("finish10m.nc"));
+        return writeFinishing(p, 10'000'000) ? p : QString();
+    }();
+    return path;
 }
 
 // The reference: the bytes read in 1 MiB pieces and split at every line end.
@@ -202,46 +198,46 @@ long long scanPeakKiB(const QString& path)
     return statusKiB("VmHWM:");
 }
 
-// rs274 over a file, its canonical calls to the null device; seconds, or a
-// negative value when it did not run to its end.
-double rs274Seconds(const QString& program, const QString& dir)
+// rs274 over a file, its canonical calls to the null device: its wall time, and its
+// processor time as the child's; a negative wall time when it did not run to its end.
+Span rs274Run(const QString& program, const QString& dir)
 {
     const QString vars = dir + QStringLiteral("/empty.var");
     const QString tools = dir + QStringLiteral("/tools.tbl");
     QFile(vars).open(QIODevice::WriteOnly);
     QFile t(tools);
     if (!t.open(QIODevice::WriteOnly))
-        return -1;
+        return {-1, -1};
     t.write("T1 P1 D0.125 Z0\n");
     t.close();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_LIBRARY_PATH"), rs274::rs274Root() + QStringLiteral("/usr/lib:") +
-                                                      rs274::rs274Root() +
-                                                      QStringLiteral("/usr/lib/x86_64-linux-gnu"));
+                                                      rs274::rs274Root() + QStringLiteral("/usr/lib/x86_64-linux-gnu"));
     p.setProcessEnvironment(env);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     const double t0 = childSeconds();
-    p.start(rs274::rs274Binary(), {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"),
-                                   tools, program, QStringLiteral("/dev/null")});
+    const double w0 = BenchStats::clockSeconds(CLOCK_MONOTONIC);
+    p.start(rs274::rs274Binary(), {QStringLiteral("-g"), QStringLiteral("-v"), vars, QStringLiteral("-t"), tools,
+                                      program, QStringLiteral("/dev/null")});
     p.closeWriteChannel();
     if (!p.waitForFinished(600000)) {
         p.kill();
         p.waitForFinished();
-        return -1;
+        return {-1, -1};
     }
-    const double s = childSeconds() - t0;
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : -1;
+    const Span s {BenchStats::clockSeconds(CLOCK_MONOTONIC) - w0, childSeconds() - t0};
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? s : Span {-1, -1};
 }
 
 void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString big = dir.filePath(QStringLiteral("finish10m.nc"));
+    const QString big = finishing10m();
     const QString small = dir.filePath(QStringLiteral("finish1m.nc"));
     constexpr long long bigLines = 10'000'000, smallLines = 1'000'000;
-    if (!writeFinishing(big, bigLines) || !writeFinishing(small, smallLines)) {
+    if (big.isEmpty() || !writeFinishing(small, smallLines)) {
         state.SkipWithError("the programs could not be written");
         return;
     }
@@ -249,62 +245,57 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
     plainSplit(big);
     plainSplit(small);
 
-    // Each the best of a few runs, in processor time.
-    double split = 1e30, scan = 1e30, replay = 1e30, smallScan = 1e30;
+    // The passes in turn, round after round; each figure the median of its rounds'
+    // ratios, in wall time with processor time beside it.
     long long splitLines = 0, scanLines = 0, replayMoves = 0;
+    // The replay needs the scan's findings: one scan, untimed, before the rounds.
+    GCodeParser parser;
+    bool failed = !parser.scan(big, nullptr, nullptr);
+    parser.setStockTop(parser.stockTopZ());
+    std::vector<std::vector<Span>> runs;
     for (auto _ : state) {
-        double total = 0;
-        for (int round = 0; round < 5; ++round) {
-            const auto t0 = Clock::now();
-            splitLines = plainSplit(big);
-            const double s = secondsSince(t0);
-            split = std::min(split, s);
-            total += s;
-        }
-        for (int round = 0; round < 3; ++round) {
-            GCodeParser parser;
-            auto t0 = Clock::now();
-            if (!parser.scan(big, nullptr, nullptr)) {
-                state.SkipWithError("the scan failed");
-                return;
-            }
-            double s = secondsSince(t0);
-            scan = std::min(scan, s);
-            total += s;
-            scanLines = parser.stats().lines;
-
-            parser.setStockTop(parser.stockTopZ());
-            CountingSink sink;
-            t0 = Clock::now();
-            if (!parser.replay(big, &sink, nullptr, nullptr)) {
-                state.SkipWithError("the replay failed");
-                return;
-            }
-            s = secondsSince(t0);
-            replay = std::min(replay, s);
-            total += s;
-            replayMoves = sink.moves;
-            benchmark::DoNotOptimize(sink.sum);
-
-            GCodeParser smallParser;
-            t0 = Clock::now();
-            smallParser.scan(small, nullptr, nullptr);
-            s = secondsSince(t0);
-            smallScan = std::min(smallScan, s);
-            total += s;
-        }
-        state.SetIterationTime(total);
+        runs = BenchStats::roundRobin(3, {[&](Stopwatch& w) {
+                                              w.start();
+                                              splitLines = plainSplit(big);
+                                              w.stop();
+                                          },
+                                             [&](Stopwatch& w) {
+                                                 GCodeParser p;
+                                                 w.start();
+                                                 failed = !p.scan(big, nullptr, nullptr) || failed;
+                                                 w.stop();
+                                                 scanLines = p.stats().lines;
+                                             },
+                                             [&](Stopwatch& w) {
+                                                 CountingSink sink;
+                                                 w.start();
+                                                 failed = !parser.replay(big, &sink, nullptr, nullptr) || failed;
+                                                 w.stop();
+                                                 replayMoves = sink.moves;
+                                                 benchmark::DoNotOptimize(sink.sum);
+                                             },
+                                             [&](Stopwatch& w) {
+                                                 GCodeParser smallParser;
+                                                 w.start();
+                                                 smallParser.scan(small, nullptr, nullptr);
+                                                 w.stop();
+                                             }});
+        state.SetIterationTime(summarize(runs[1], runs[0]).work.wall);
     }
-    if (splitLines != bigLines || scanLines != bigLines) {
+    if (failed || splitLines != bigLines || scanLines != bigLines) {
         state.SkipWithError("the program did not read whole");
         return;
     }
-    state.counters["split_lines_per_s"] = double(splitLines) / split;
-    state.counters["scan_lines_per_s"] = double(scanLines) / scan;
-    state.counters["replay_lines_per_s"] = double(scanLines) / replay;
+    const BenchStats::Comparison scan = summarize(runs[1], runs[0]), replay = summarize(runs[2], runs[0]);
+    const double smallScan = summarize(runs[3], runs[0]).work.wall;
+    state.counters["split_lines_per_s"] = double(splitLines) / scan.reference.wall;
+    state.counters["scan_lines_per_s"] = double(scanLines) / scan.work.wall;
+    state.counters["replay_lines_per_s"] = double(scanLines) / replay.work.wall;
     state.counters["replay_moves"] = double(replayMoves);
-    BenchReport::atMost(state, "scan_time_vs_split", scan / split, "plain line split, 1 MiB reads", 15);
-    BenchReport::atMost(state, "replay_time_vs_split", replay / split, "plain line split, 1 MiB reads", 15);
+    BenchReport::ratio(
+        state, "scan_time_vs_split", scan, "plain line split, 1 MiB reads", BenchReport::GoalEnum::AtMost, 15);
+    BenchReport::ratio(
+        state, "replay_time_vs_split", replay, "plain line split, 1 MiB reads", BenchReport::GoalEnum::AtMost, 15);
 
     // Peak memory of the scan at one and at ten million lines.
     scanPeakKiB(small); // untimed warm-up: the allocator's first growth is no part of either figure
@@ -314,48 +305,40 @@ void GCodeScanAndReplayVsPlainSplit(benchmark::State& state)
     state.counters["scan_peak_10m_KiB"] = double(peakBig);
     if (peakSmall > 0 && peakBig > 0)
         BenchReport::atMost(state, "scan_peak_memory_10m_vs_1m", double(peakBig) / double(peakSmall),
-                            "the scan's peak memory at 1,000,000 lines", 1.05);
+            "the scan's peak memory at 1,000,000 lines", 1.05);
 
     state.counters["scan_1m_lines_per_s"] = double(smallLines) / smallScan;
     if (!QFileInfo(rs274::rs274Binary()).isExecutable()) {
-        std::fprintf(
-            stderr,
+        std::fprintf(stderr,
             "gcode_bench: rs274 is not unpacked in %s (scripts/install-deps); its figure is left out\n",
             qPrintable(rs274::rs274Root()));
         return;
     }
-    const double rs = rs274Seconds(small, dir.path());
-    if (rs <= 0) {
-        std::fprintf(stderr, "gcode_bench: rs274 did not read the first million lines to their end\n");
-        return;
+    // rs274 in turn with the scan of the same lines.
+    std::vector<Span> ours, theirs;
+    for (int round = 0; round < 3; ++round) {
+        ours.push_back(BenchStats::timeRun([&] {
+            GCodeParser smallParser;
+            smallParser.scan(small, nullptr, nullptr);
+        }));
+        const Span rs = rs274Run(small, dir.path());
+        if (rs.wall <= 0) {
+            std::fprintf(stderr, "gcode_bench: rs274 did not read the first million lines to their end\n");
+            return;
+        }
+        theirs.push_back(rs);
     }
-    state.counters["rs274_1m_lines_per_s"] = double(smallLines) / rs;
-    BenchReport::atLeast(state, "scan_speed_vs_rs274", rs / smallScan, "rs274 on the same 1,000,000 lines",
-                         1);
-}
-
-// The best of a few runs of fn, in processor seconds.
-template <typename Fn>
-double bestOf(int rounds, double* total, Fn fn)
-{
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        const double t0 = Clock::now();
-        if (!fn())
-            return -1;
-        const double s = secondsSince(t0);
-        best = std::min(best, s);
-        *total += s;
-    }
-    return best;
+    const BenchStats::Comparison vsRs274 = summarize(ours, theirs, true);
+    state.counters["rs274_1m_lines_per_s"] = double(smallLines) / vsRs274.reference.wall;
+    BenchReport::ratio(
+        state, "scan_speed_vs_rs274", vsRs274, "rs274 on the same 1,000,000 lines", BenchReport::GoalEnum::AtLeast, 1);
 }
 
 void GCodeSinksVsCountingReplay(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString big = dir.filePath(QStringLiteral("finish10m.nc"));
+    const QString big = finishing10m();
     constexpr long long bigLines = 10'000'000;
-    if (!writeFinishing(big, bigLines)) {
+    if (big.isEmpty()) {
         state.SkipWithError("the program could not be written");
         return;
     }
@@ -369,55 +352,63 @@ void GCodeSinksVsCountingReplay(benchmark::State& state)
     // Paths: the finishing program read as cutting paths, the vector sink's
     // worst case (one path of ten million segments to smooth).
     GCodeImportOpts opts;
-    double split = 0, counting = 0, vector = 0, raster = 0;
     size_t segments = 0;
     int32_t cells = 0;
+    bool failed = false;
+    std::vector<std::vector<Span>> runs;
     for (auto _ : state) {
-        double total = 0;
-        split = bestOf(3, &total, [&] { return plainSplit(big) == bigLines; });
-        counting = bestOf(3, &total, [&] {
-            CountingSink sink;
-            const bool ok = parser.replay(big, &sink, nullptr, nullptr);
-            benchmark::DoNotOptimize(sink.sum);
-            return ok;
-        });
-        vector = bestOf(2, &total, [&] {
-            GCodeVectorSink sink(parser, opts);
-            if (!parser.replay(big, &sink, nullptr, nullptr))
-                return false;
-            sink.finish();
-            segments = 0;
-            for (const GCodePath& p : sink.paths())
-                segments += p.segments.size();
-            return true;
-        });
-        raster = bestOf(2, &total, [&] {
-            GCodeRasterSink sink(parser, opts);
-            if (!parser.replay(big, &sink, nullptr, nullptr))
-                return false;
-            sink.finish();
-            cells = sink.grid().cols * sink.grid().rows;
-            return true;
-        });
-        state.SetIterationTime(total);
+        runs = BenchStats::roundRobin(3, {[&](Stopwatch& w) {
+                                              w.start();
+                                              failed = plainSplit(big) != bigLines || failed;
+                                              w.stop();
+                                          },
+                                             [&](Stopwatch& w) {
+                                                 CountingSink sink;
+                                                 w.start();
+                                                 failed = !parser.replay(big, &sink, nullptr, nullptr) || failed;
+                                                 w.stop();
+                                                 benchmark::DoNotOptimize(sink.sum);
+                                             },
+                                             [&](Stopwatch& w) {
+                                                 GCodeVectorSink sink(parser, opts);
+                                                 w.start();
+                                                 failed = !parser.replay(big, &sink, nullptr, nullptr) || failed;
+                                                 sink.finish();
+                                                 w.stop();
+                                                 segments = 0;
+                                                 for (const GCodePath& p : sink.paths())
+                                                     segments += p.segments.size();
+                                             },
+                                             [&](Stopwatch& w) {
+                                                 GCodeRasterSink sink(parser, opts);
+                                                 w.start();
+                                                 failed = !parser.replay(big, &sink, nullptr, nullptr) || failed;
+                                                 sink.finish();
+                                                 w.stop();
+                                                 cells = sink.grid().cols * sink.grid().rows;
+                                             }});
+        state.SetIterationTime(summarize(runs[2], runs[1]).work.wall);
     }
-    if (split <= 0 || counting <= 0 || vector <= 0 || raster <= 0) {
+    if (failed) {
         state.SkipWithError("a pass did not read the program whole");
         return;
     }
     state.counters["vector_segments_kept"] = double(segments);
     state.counters["raster_cells"] = double(cells);
-    BenchReport::atMost(state, "vector_sink_vs_counting_replay", vector / counting,
-                        "replay into a counting sink, same program", 4);
-    BenchReport::atMost(state, "raster_sink_vs_counting_replay", raster / counting,
-                        "replay into a counting sink, same program", 3);
-    BenchReport::atMost(state, "vector_sink_vs_split", vector / split, "plain line split, 1 MiB reads", 60);
-    BenchReport::atMost(state, "raster_sink_vs_split", raster / split, "plain line split, 1 MiB reads", 45);
+    using Goal = BenchReport::GoalEnum;
+    BenchReport::ratio(state, "vector_sink_vs_counting_replay", summarize(runs[2], runs[1]),
+        "replay into a counting sink, same program", Goal::AtMost, 4);
+    BenchReport::ratio(state, "raster_sink_vs_counting_replay", summarize(runs[3], runs[1]),
+        "replay into a counting sink, same program", Goal::AtMost, 3);
+    BenchReport::ratio(
+        state, "vector_sink_vs_split", summarize(runs[2], runs[0]), "plain line split, 1 MiB reads", Goal::AtMost, 60);
+    BenchReport::ratio(
+        state, "raster_sink_vs_split", summarize(runs[3], runs[0]), "plain line split, 1 MiB reads", Goal::AtMost, 45);
 }
 
-// n small squares, each cut in two passes: the pass merge of finish, in
-// processor seconds per path, and the comparisons it made.
-double mergeSeconds(const GCodeParser& parser, int n, int64_t* comparisons)
+// n small squares, each cut in two passes: the pass merge of finish, timed by the
+// stopwatch, and the comparisons it made.
+void merge(const GCodeParser& parser, int n, int64_t* comparisons, Stopwatch& w)
 {
     GCodeVectorSink sink(parser, GCodeImportOpts());
     for (int i = 0; i < n; ++i) {
@@ -436,11 +427,10 @@ double mergeSeconds(const GCodeParser& parser, int n, int64_t* comparisons)
             sink.lift();
         }
     }
-    const double t0 = Clock::now();
+    w.start();
     sink.finish();
-    const double s = secondsSince(t0);
+    w.stop();
     *comparisons = sink.mergeComparisons();
-    return s / double(2 * n);
 }
 
 void GCodePassMergeGrowsLinearly(benchmark::State& state)
@@ -458,70 +448,64 @@ void GCodePassMergeGrowsLinearly(benchmark::State& state)
         state.SkipWithError("the scan failed");
         return;
     }
-    double small = 1e30, large = 1e30;
     int64_t smallComparisons = 0, largeComparisons = 0;
     for (auto _ : state) {
-        double total = 0;
-        for (int round = 0; round < 3; ++round) {
-            const double a = mergeSeconds(parser, 20'000, &smallComparisons);
-            const double b = mergeSeconds(parser, 200'000, &largeComparisons);
-            small = std::min(small, a);
-            large = std::min(large, b);
-            total += a * 40'000 + b * 400'000;
-        }
-        state.SetIterationTime(total);
+        // Per path: the 20,000-path merge's times stand for ten times as many paths.
+        const BenchStats::Comparison c = BenchStats::interleave(
+            3, [&](Stopwatch& w) { merge(parser, 200'000, &largeComparisons, w); },
+            [&](Stopwatch& w) {
+                merge(parser, 20'000, &smallComparisons, w);
+            }).rescaled(10, false);
+        BenchReport::ratio(state, "merge_time_per_path_200k_vs_20k", c, "the same merge at 20,000 paths, per path",
+            BenchReport::GoalEnum::AtMost, 2);
+        state.SetIterationTime(c.work.wall);
     }
     state.counters["comparisons_per_path_20k"] = double(smallComparisons) / 40'000;
     state.counters["comparisons_per_path_200k"] = double(largeComparisons) / 400'000;
-    BenchReport::atMost(state, "merge_time_per_path_200k_vs_20k", large / small,
-                        "the same merge at 20,000 paths, per path", 2);
     BenchReport::atMost(state, "merge_comparisons_per_path_200k_vs_20k",
-                        (double(largeComparisons) / 400'000) / std::max(1e-9, double(smallComparisons) / 40'000),
-                        "the same merge at 20,000 paths, per path", 2);
+        (double(largeComparisons) / 400'000) / std::max(1e-9, double(smallComparisons) / 40'000),
+        "the same merge at 20,000 paths, per path", 2);
 }
 
 // The import as the command runs it, in processor seconds: analysis, the
 // relief build and the board, beside the plain split of the same bytes.
 void GCodeImportReliefVsPlainSplit(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString big = dir.filePath(QStringLiteral("finish10m.nc"));
+    const QString big = finishing10m();
     constexpr long long bigLines = 10'000'000;
-    if (!writeFinishing(big, bigLines)) {
+    if (big.isEmpty()) {
         state.SkipWithError("the program could not be written");
         return;
     }
     plainSplit(big); // untimed: every figure reads from the page cache
-    double split = 1e30, import = 1e30;
     int cols = 0, rows = 0;
+    QString error;
     for (auto _ : state) {
-        double total = 0;
-        split = std::min(split, bestOf(3, &total, [&] { return plainSplit(big) == bigLines; }));
-        for (int round = 0; round < 2; ++round) {
-            const double t0 = Clock::now();
-            GCodeImporter importer;
-            QString error;
-            importer.opts.mode = GCodeImportOpts::Relief;
-            if (!importer.analyze(big, error, nullptr) || !importer.build(error, nullptr)) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-            GCodeBoardGen gen(&importer, big);
-            std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
-            if (!board) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-            const double s = secondsSince(t0);
-            import = std::min(import, s);
-            total += s;
-            cols = importer.grid().cols;
-            rows = importer.grid().rows;
-        }
-        state.SetIterationTime(total);
+        const BenchStats::Comparison c = BenchReport::interleaved(
+            state, "relief_import_vs_split", "plain line split, 1 MiB reads", BenchReport::GoalEnum::AtMost, 60, 2,
+            [&] {
+                if (!error.isEmpty())
+                    return;
+                GCodeImporter importer;
+                importer.opts.mode = GCodeImportOpts::Relief;
+                if (!importer.analyze(big, error, nullptr) || !importer.build(error, nullptr))
+                    return;
+                GCodeBoardGen gen(&importer, big);
+                std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
+                if (!board && error.isEmpty())
+                    error = QStringLiteral("no board");
+                cols = importer.grid().cols;
+                rows = importer.grid().rows;
+            },
+            [&] {
+                if (plainSplit(big) != bigLines)
+                    error = QStringLiteral("the split lost lines");
+            });
+        state.SetIterationTime(c.work.wall);
     }
+    if (!error.isEmpty())
+        state.SkipWithError(qPrintable(error));
     state.counters["grid_cells"] = double(cols) * double(rows);
-    BenchReport::atMost(state, "relief_import_vs_split", import / split, "plain line split, 1 MiB reads", 60);
 }
 
 // A program of n small closed squares, each cut once.
@@ -535,27 +519,27 @@ bool writeSquares(const QString& path, int n)
     for (int i = 0; i < n; ++i) {
         const double x = 0.1 * (i % 1000), y = 0.1 * (i / 1000);
         const int k = std::snprintf(line, sizeof line,
-                                    "G0 X%.4f Y%.4f\nG1 Z-0.05 F20\nX%.4f\nY%.4f\nX%.4f\nY%.4f\nG0 Z0.1\n", x, y,
-                                    x + 0.05, y + 0.05, x, y);
+            "G0 X%.4f Y%.4f\nG1 Z-0.05 F20\nX%.4f\nY%.4f\nX%.4f\nY%.4f\nG0 Z0.1\n", x, y, x + 0.05, y + 0.05, x, y);
         text.append(line, size_t(k));
     }
     return f.write(text.data(), qint64(text.size())) == qint64(text.size());
 }
 
-// buildBoard as paths, processor seconds per path; the importer built untimed.
-double boardSecondsPerPath(const QString& path, int n)
+// buildBoard as paths, timed by the stopwatch; the importer built untimed. False when
+// no board was built.
+bool buildBoard(const QString& path, int n, Stopwatch& w)
 {
     GCodeImporter importer;
     QString error;
     importer.opts.mode = GCodeImportOpts::Paths;
     if (!importer.analyze(path, error, nullptr) || !importer.build(error, nullptr) ||
         importer.paths().size() != size_t(n))
-        return -1;
+        return false;
     GCodeBoardGen gen(&importer, path);
-    const double t0 = Clock::now();
+    w.start();
     std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
-    const double s = secondsSince(t0);
-    return board ? s / n : -1;
+    w.stop();
+    return bool(board);
 }
 
 void GCodeBoardPathsGrowLinearly(benchmark::State& state)
@@ -567,26 +551,24 @@ void GCodeBoardPathsGrowLinearly(benchmark::State& state)
         state.SkipWithError("the programs could not be written");
         return;
     }
-    double a = 1e30, b = 1e30;
+    bool built = true;
     for (auto _ : state) {
-        double total = 0;
-        for (int round = 0; round < 2; ++round) {
-            const double s = boardSecondsPerPath(small, 10'000);
-            const double l = boardSecondsPerPath(large, 100'000);
-            if (s <= 0 || l <= 0) {
-                state.SkipWithError("a board was not built");
-                return;
-            }
-            a = std::min(a, s);
-            b = std::min(b, l);
-            total += s * 10'000 + l * 100'000;
+        // Per path: the 10,000-path board's times stand for ten times as many paths.
+        const BenchStats::Comparison c = BenchStats::interleave(
+            3, [&](Stopwatch& w) { built = buildBoard(large, 100'000, w) && built; },
+            [&](Stopwatch& w) {
+                built = buildBoard(small, 10'000, w) && built;
+            }).rescaled(10, false);
+        if (!built) {
+            state.SkipWithError("a board was not built");
+            return;
         }
-        state.SetIterationTime(total);
+        BenchReport::ratio(state, "board_time_per_path_100k_vs_10k", c, "the same board at 10,000 paths, per path",
+            BenchReport::GoalEnum::AtMost, 2);
+        state.counters["board_us_per_path_10k"] = c.reference.wall / 100'000 * 1e6;
+        state.counters["board_us_per_path_100k"] = c.work.wall / 100'000 * 1e6;
+        state.SetIterationTime(c.work.wall);
     }
-    state.counters["board_us_per_path_10k"] = a * 1e6;
-    state.counters["board_us_per_path_100k"] = b * 1e6;
-    BenchReport::atMost(state, "board_time_per_path_100k_vs_10k", b / a, "the same board at 10,000 paths, per path",
-                        2);
 }
 
 } // namespace

@@ -22,9 +22,9 @@
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -36,6 +36,18 @@ double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// One run of a helper that times itself in milliseconds: its wall time as it measured
+// it, and the process's processor time around the call.
+template <class F> BenchStats::Span measured(F f)
+{
+    const double cpu = BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double ms = f();
+    return {ms / 1000, BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+}
+
+// Each figure is taken over this many rounds of the work and its reference in turn.
+constexpr int Rounds = 3;
+
 // A torus of 500 x 1000 quads, each two triangles: closed, 1,000,000 facets.
 StlShape torus()
 {
@@ -43,8 +55,8 @@ StlShape torus()
     constexpr double big = 50, small = 15;
     const auto point = [](int i, int j) {
         const double u = 2 * M_PI * (i % around) / around, v = 2 * M_PI * (j % across) / across;
-        return Point3d<double>((big + small * std::cos(v)) * std::cos(u),
-                               (big + small * std::cos(v)) * std::sin(u), small * std::sin(v));
+        return Point3d<double>(
+            (big + small * std::cos(v)) * std::cos(u), (big + small * std::cos(v)) * std::sin(u), small * std::sin(v));
     };
     StlShape shape;
     shape.facets.reserve(2 * around * across);
@@ -224,17 +236,19 @@ void MeshReliefVsLowerBound(benchmark::State& state)
     const double resolution = 1023.5 / (shape.maxX - shape.minX);
     constexpr int Cells = 1024 * 1024;
     lowerBound(shape, Cells);
-    double bound = 0, relief = 0;
+    std::vector<BenchStats::Span> bounds, reliefs;
     Pattern pattern;
     for (auto _ : state) {
-        bound = lowerBound(shape, Cells);
-        StlShape copy = shape;
-        copy.facets.detach(); // the copy of the facets is not the relief's work
-        const auto t0 = Clock::now();
-        pattern = copy.makePattern(StlShape::TopFace, resolution, 1.0, true, nullptr, false, false);
-        relief = msSince(t0);
-        state.SetIterationTime((bound + relief) / 1000.0);
+        for (int round = 0; round < Rounds; ++round) {
+            bounds.push_back(measured([&] { return lowerBound(shape, Cells); }));
+            StlShape copy = shape;
+            copy.facets.detach(); // the copy of the facets is not the relief's work
+            reliefs.push_back(BenchStats::timeRun(
+                [&] { pattern = copy.makePattern(StlShape::TopFace, resolution, 1.0, true, nullptr, false, false); }));
+        }
+        state.SetIterationTime(BenchStats::summarize(reliefs, bounds).work.wall);
     }
+    const BenchStats::Comparison c = BenchStats::summarize(reliefs, bounds);
     if (!pattern.body || pattern.width() != 1024 || pattern.height() != 1024) {
         state.SkipWithError("the relief is not 1024 x 1024 cells");
         return;
@@ -246,10 +260,11 @@ void MeshReliefVsLowerBound(benchmark::State& state)
     const int mismatches = bruteForceMismatches(mirrored, pattern);
     if (mismatches != 0)
         state.SkipWithError("the relief disagrees with the brute-force ray cast");
-    state.counters["bound_ms"] = bound;
-    state.counters["relief_ms"] = relief;
+    state.counters["bound_ms"] = c.reference.wall * 1e3;
+    state.counters["relief_ms"] = c.work.wall * 1e3;
     state.counters["sample_mismatches"] = mismatches;
-    BenchReport::atMost(state, "ratio_relief", relief / bound, "one pass over the facets' vertices and z extents plus a grid fill", 15);
+    BenchReport::ratio(state, "ratio_relief", c, "one pass over the facets' vertices and z extents plus a grid fill",
+        BenchReport::GoalEnum::AtMost, 15);
 }
 
 } // namespace
@@ -325,21 +340,25 @@ void MeshSliceVsSlabPass(benchmark::State& state)
 {
     const StlShape shapes[2] = {torus(), starPrism(50000)};
     const char* names[2] = {"ratio_slice_torus", "ratio_slice_star"};
-    double bound[2] = {0, 0}, cut[2] = {0, 0}, caps[2] = {0, 0};
+    std::vector<BenchStats::Span> bound[2], cut[2];
+    double caps[2] = {0, 0};
     for (auto _ : state) {
         double total = 0;
-        for (int k = 0; k < 2; ++k) {
-            const StlShape& shape = shapes[k];
-            const double middle = (shape.minZ + shape.maxZ) / 2;
-            qsizetype kept = 0;
-            bound[k] = slabPass(shape, middle, shape.maxZ + 1, &kept);
-            const auto t0 = Clock::now();
-            const StlShape piece = shape.slice(middle, shape.maxZ + 1, true, 0xFFFFFFFE);
-            cut[k] = msSince(t0);
-            caps[k] = capArea(piece);
-            total += bound[k] + cut[k];
-        }
-        state.SetIterationTime(total / 1000.0);
+        for (int round = 0; round < Rounds; ++round)
+            for (int k = 0; k < 2; ++k) {
+                const StlShape& shape = shapes[k];
+                const double middle = (shape.minZ + shape.maxZ) / 2;
+                qsizetype kept = 0;
+                bound[k].push_back(measured([&] { return slabPass(shape, middle, shape.maxZ + 1, &kept); }));
+                BenchStats::Stopwatch w;
+                w.start();
+                const StlShape piece = shape.slice(middle, shape.maxZ + 1, true, 0xFFFFFFFE);
+                w.stop();
+                cut[k].push_back(w.elapsed);
+                caps[k] = capArea(piece);
+                total += w.elapsed.wall;
+            }
+        state.SetIterationTime(total / Rounds);
     }
     // The torus's cut is a ring between radii 35 and 65, the star's the star:
     // a cap that lost a loop would miss most of it.
@@ -348,10 +367,12 @@ void MeshSliceVsSlabPass(benchmark::State& state)
     if (std::fabs(caps[0] - ring) > 0.01 * ring || std::fabs(caps[1] - star) > 0.01 * star)
         state.SkipWithError("a cap does not cover its cut");
     for (int k = 0; k < 2; ++k) {
-        state.counters[k ? "star_pass_ms" : "torus_pass_ms"] = bound[k];
-        state.counters[k ? "star_slice_ms" : "torus_slice_ms"] = cut[k];
-        BenchReport::atMost(state, names[k], cut[k] / bound[k],
-                            "one pass over the facets classifying each against the slab and copying those inside", 4);
+        const BenchStats::Comparison c = BenchStats::summarize(cut[k], bound[k]);
+        state.counters[k ? "star_pass_ms" : "torus_pass_ms"] = c.reference.wall * 1e3;
+        state.counters[k ? "star_slice_ms" : "torus_slice_ms"] = c.work.wall * 1e3;
+        BenchReport::ratio(state, names[k], c,
+            "one pass over the facets classifying each against the slab and copying those inside",
+            BenchReport::GoalEnum::AtMost, 4);
     }
 }
 
@@ -375,8 +396,7 @@ double meshoptSimplify(const Indexed& mesh, size_t targetTriangles, size_t* reac
     std::vector<unsigned int> out(mesh.indices.size());
     const auto t0 = Clock::now();
     const size_t n = meshopt_simplify(out.data(), mesh.indices.data(), mesh.indices.size(), mesh.positions.data(),
-                                      mesh.positions.size() / 3, 3 * sizeof(float), 3 * targetTriangles, 1.0f, 0,
-                                      nullptr);
+        mesh.positions.size() / 3, 3 * sizeof(float), 3 * targetTriangles, 1.0f, 0, nullptr);
     const double ms = msSince(t0);
     *reached = n / 3;
     return ms;
@@ -408,26 +428,31 @@ void MeshSimplifyVsMeshopt(benchmark::State& state)
     const StlShape shape = torus();
     const Indexed indexed = indexedTorus();
     constexpr size_t Target = 100000;
-    double ours = 0, peer = 0;
+    std::vector<BenchStats::Span> ours, peer;
     qsizetype reached = 0;
     size_t peerReached = 0;
     for (auto _ : state) {
-        StlUtil util;
-        const auto t0 = Clock::now();
-        const StlShape out = util.simplify(shape);
-        ours = msSince(t0);
-        reached = out.facets.size();
-        peer = meshoptSimplify(indexed, Target, &peerReached);
-        state.SetIterationTime((ours + peer) / 1000.0);
+        for (int round = 0; round < Rounds; ++round) {
+            StlUtil util;
+            BenchStats::Stopwatch w;
+            w.start();
+            const StlShape out = util.simplify(shape);
+            w.stop();
+            ours.push_back(w.elapsed);
+            reached = out.facets.size();
+            peer.push_back(measured([&] { return meshoptSimplify(indexed, Target, &peerReached); }));
+        }
+        state.SetIterationTime(BenchStats::summarize(ours, peer).work.wall);
     }
     if (reached > qsizetype(Target) || reached < qsizetype(Target) - 1)
         state.SkipWithError("the torus did not reduce to a tenth");
-    state.counters["simplify_ms"] = ours;
-    state.counters["meshopt_ms"] = peer;
+    const BenchStats::Comparison c = BenchStats::summarize(ours, peer);
+    state.counters["simplify_ms"] = c.work.wall * 1e3;
+    state.counters["meshopt_ms"] = c.reference.wall * 1e3;
     state.counters["triangles"] = double(reached);
     state.counters["meshopt_triangles"] = double(peerReached);
-    BenchReport::atMost(state, "ratio_simplify", ours / peer,
-                        "meshopt_simplify of the same indexed torus to 100,000 triangles", 10);
+    BenchReport::ratio(state, "ratio_simplify", c, "meshopt_simplify of the same indexed torus to 100,000 triangles",
+        BenchReport::GoalEnum::AtMost, 10);
 }
 
 // A 1024 x 1024 relief: a dome with ripples on a floor of 1, heights in
@@ -475,28 +500,33 @@ void MeshReliefToMeshVsMeshopt(benchmark::State& state)
     const Pattern dome = rippledDome();
     const Indexed indexed = indexedRelief(dome);
     constexpr unsigned int Target = 100000;
-    double ours = 0, peer = 0;
+    std::vector<BenchStats::Span> ours, peer;
     qsizetype reached = 0;
     size_t peerReached = 0;
     for (auto _ : state) {
-        StlUtil util;
-        const auto t0 = Clock::now();
-        // No error bound, as the peer's: both go to the count.
-        const StlShape out = util.fromPattern(dome, nullptr, 1e100, Target);
-        ours = msSince(t0);
-        reached = out.facets.size();
-        peer = meshoptSimplify(indexed, Target, &peerReached);
-        state.SetIterationTime((ours + peer) / 1000.0);
+        for (int round = 0; round < Rounds; ++round) {
+            StlUtil util;
+            BenchStats::Stopwatch w;
+            w.start();
+            // No error bound, as the peer's: both go to the count.
+            const StlShape out = util.fromPattern(dome, nullptr, 1e100, Target);
+            w.stop();
+            ours.push_back(w.elapsed);
+            reached = out.facets.size();
+            peer.push_back(measured([&] { return meshoptSimplify(indexed, Target, &peerReached); }));
+        }
+        state.SetIterationTime(BenchStats::summarize(ours, peer).work.wall);
     }
     if (reached == 0 || reached > qsizetype(Target) * 2)
         state.SkipWithError("the relief did not reduce near its target");
-    state.counters["relief_ms"] = ours;
-    state.counters["meshopt_ms"] = peer;
+    const BenchStats::Comparison c = BenchStats::summarize(ours, peer);
+    state.counters["relief_ms"] = c.work.wall * 1e3;
+    state.counters["meshopt_ms"] = c.reference.wall * 1e3;
     state.counters["input_triangles"] = double(indexed.indices.size() / 3);
     state.counters["triangles"] = double(reached);
     state.counters["meshopt_triangles"] = double(peerReached);
-    BenchReport::atMost(state, "ratio_relief_mesh", ours / peer,
-                        "meshopt_simplify of the relief's full grid mesh to 100,000 triangles", 10);
+    BenchReport::ratio(state, "ratio_relief_mesh", c,
+        "meshopt_simplify of the relief's full grid mesh to 100,000 triangles", BenchReport::GoalEnum::AtMost, 10);
 }
 
 } // namespace
@@ -546,38 +576,46 @@ void ScanReliefVsReadAndOnePass(benchmark::State& state)
     const QString path = dir.filePath(QString::fromLatin1(ScanFile::NAME));
     QByteArray bytes;
     readBytes(path, &bytes); // once untimed, so that every figure reads from the page cache
-    double a = 0, b = 0, c = 0;
+    std::vector<BenchStats::Span> plain, onePass, scans;
     int cells = 0;
     for (auto _ : state) {
-        a = readBytes(path, &bytes);
-        // (b): the same read, then every sample into a float of the grid.
-        const auto t0 = Clock::now();
-        readBytes(path, &bytes);
-        const qsizetype n = (bytes.size() - ScanFile::HEADER_SIZE) / 2;
-        std::vector<float> grid(size_t(std::max<qsizetype>(n, 0)));
-        const auto* samples = reinterpret_cast<const unsigned char*>(bytes.constData()) + ScanFile::HEADER_SIZE;
-        for (qsizetype i = 0; i < n; ++i)
-            grid[size_t(i)] = float(samples[2 * i] | (samples[2 * i + 1] << 8));
-        benchmark::DoNotOptimize(grid.data());
-        b = msSince(t0);
-        const auto t1 = Clock::now();
-        ScanData scan;
-        if (!scan.read(path, true)) {
-            state.SkipWithError("the scan did not read");
-            return;
+        for (int round = 0; round < Rounds; ++round) {
+            plain.push_back(measured([&] { return readBytes(path, &bytes); }));
+            const double cpu0 = BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            // (b): the same read, then every sample into a float of the grid.
+            const auto t0 = Clock::now();
+            readBytes(path, &bytes);
+            const qsizetype n = (bytes.size() - ScanFile::HEADER_SIZE) / 2;
+            std::vector<float> grid(size_t(std::max<qsizetype>(n, 0)));
+            const auto* samples = reinterpret_cast<const unsigned char*>(bytes.constData()) + ScanFile::HEADER_SIZE;
+            for (qsizetype i = 0; i < n; ++i)
+                grid[size_t(i)] = float(samples[2 * i] | (samples[2 * i + 1] << 8));
+            benchmark::DoNotOptimize(grid.data());
+            onePass.push_back({msSince(t0) / 1000, BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0});
+            BenchStats::Stopwatch w;
+            w.start();
+            ScanData scan;
+            if (!scan.read(path, true)) {
+                state.SkipWithError("the scan did not read");
+                return;
+            }
+            w.stop();
+            scans.push_back(w.elapsed);
+            cells = scan.pattern.width() * scan.pattern.height();
         }
-        cells = scan.pattern.width() * scan.pattern.height();
-        c = msSince(t1);
-        state.SetIterationTime((a + b + c) / 1000.0);
+        state.SetIterationTime(BenchStats::summarize(scans, onePass).work.wall);
     }
     if (cells != 1024 * 2048)
         state.SkipWithError("the scan's relief is not 128 cells per inch");
-    state.counters["plain_ms"] = a;
-    state.counters["one_pass_ms"] = b;
-    state.counters["scan_ms"] = c;
-    BenchReport::atMost(state, "ratio_scan", c / b, "a plain read of the scan's bytes plus one pass into a float grid",
-                        5);
-    BenchReport::shown(state, "ratio_scan_plain", c / a, "a plain read of the scan's bytes");
+    const BenchStats::Comparison c = BenchStats::summarize(scans, onePass);
+    const BenchStats::Comparison p = BenchStats::summarize(scans, plain);
+    state.counters["plain_ms"] = p.reference.wall * 1e3;
+    state.counters["one_pass_ms"] = c.reference.wall * 1e3;
+    state.counters["scan_ms"] = c.work.wall * 1e3;
+    BenchReport::ratio(state, "ratio_scan", c, "a plain read of the scan's bytes plus one pass into a float grid",
+        BenchReport::GoalEnum::AtMost, 5);
+    BenchReport::ratio(
+        state, "ratio_scan_plain", p, "a plain read of the scan's bytes", BenchReport::GoalEnum::None, 0);
 }
 
 } // namespace

@@ -97,9 +97,10 @@ void compare(benchmark::State& state, const std::string& figure, const std::func
     RingSet a, b;
     for (auto _ : state) {
         // Target: at most 1.1 times the clipper called directly.
+        // Fifteen rounds, or as many as two seconds hold (three at least).
         const BenchStats::Comparison c =
             BenchReport::interleaved(state, figure, "Clipper called directly", BenchReport::GoalEnum::AtMost, 1.1, 15,
-                                     [&] { a = ours(); }, [&] { b = direct(); });
+                                     [&] { a = ours(); }, [&] { b = direct(); }, BenchStats::OrderEnum::Alternate, 2);
         state.SetIterationTime(c.work.wall);
         state.counters["direct_ms"] = c.reference.wall * 1e3;
     }
@@ -263,7 +264,8 @@ void registerAll()
                     for (auto _ : s) {
                         const BenchStats::Comparison c = BenchStats::interleave(
                             15, [&] { rings = Polygon::offset(glyphs, d, join.ours, Polygon::EndType::Polygon).size(); },
-                            [&] { benchmark::DoNotOptimize(directOffset(glyphs, d, join.direct)); });
+                            [&] { benchmark::DoNotOptimize(directOffset(glyphs, d, join.direct)); },
+                            BenchStats::OrderEnum::Alternate, 2);
                         s.SetIterationTime(c.work.wall);
                         s.counters["ratio_to_miter"] = c.wall;
                     }

@@ -51,6 +51,24 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// A moment on the wall clock and on the process's processor clock; each round of a
+// benchmark below times its work and then its reference between three of them, and
+// the figure is the median of the rounds' ratios.
+struct Stamp {
+    Clock::time_point wall;
+    double cpu;
+};
+
+Stamp stamp()
+{
+    return {Clock::now(), BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID)};
+}
+
+BenchStats::Span between(const Stamp& a, const Stamp& b)
+{
+    return {seconds(b.wall - a.wall), b.cpu - a.cpu};
+}
+
 Carving* figure(CarvingBoard* board, std::initializer_list<QPointF> points, bool closed)
 {
     auto* c = new Carving(board, 0, Carving::VectorOutline);
@@ -180,30 +198,30 @@ void FillVsPlainFill(benchmark::State& state)
     std::unique_ptr<ProfileSurface> surface = surfaceFor(kind, &region);
     const long long cells = static_cast<long long>(side) * side;
     std::vector<float> plain(size_t(cells), 0.0f);
-    double fillTime = 0, plainTime = 0;
+    std::vector<BenchStats::Span> fills, plains;
     for (auto _ : state) {
         surface->setRegion(region->surfaceCarving(), true);
         int x = 0, y = 0, w = 0, h = 0;
         region->dimensionsRounded(&x, &y, &w, &h);
-        const auto t0 = Clock::now();
+        const Stamp t0 = stamp();
         Pattern* made = surface->fill(128.0f, w, h, &x, &y);
         benchmark::DoNotOptimize(made);
-        const auto t1 = Clock::now();
+        const Stamp t1 = stamp();
         std::fill(plain.begin(), plain.end(), 1.0f);
         benchmark::DoNotOptimize(plain.data());
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
+        const Stamp t2 = stamp();
         if (!made || !made->body)
             state.SkipWithError("the fill built no relief");
-        state.SetIterationTime(seconds(t1 - t0));
-        fillTime += seconds(t1 - t0);
-        plainTime += seconds(t2 - t1);
+        state.SetIterationTime(between(t0, t1).wall);
+        fills.push_back(between(t0, t1));
+        plains.push_back(between(t1, t2));
     }
-    const double n = double(state.iterations());
-    state.counters["fill_Mcells_per_s"] = double(cells) * n / fillTime / 1e6;
-    state.counters["plain_Mcells_per_s"] = double(cells) * n / plainTime / 1e6;
-    BenchReport::atMost(state, std::string(names[kind]) + "_vs_plain_fill", fillTime / plainTime,
-                        "plain fill of 4096 x 4096 cells", targets[kind]);
+    const BenchStats::Comparison c = BenchStats::summarize(fills, plains);
+    state.counters["fill_Mcells_per_s"] = double(cells) / c.work.wall / 1e6;
+    state.counters["plain_Mcells_per_s"] = double(cells) / c.reference.wall / 1e6;
+    BenchReport::ratio(state, std::string(names[kind]) + "_vs_plain_fill", c, "plain fill of 4096 x 4096 cells",
+                       BenchReport::GoalEnum::AtMost, targets[kind]);
     state.SetLabel(names[kind]);
 }
 
@@ -226,12 +244,12 @@ void EdgeProfileVsPlainFill(benchmark::State& state)
             mask[size_t(y) * side + size_t(x)] = dx * dx + dy * dy <= 256.0 * 256.0 ? 1 : 0;
         }
     std::vector<double> distances;
-    double workTime = 0, plainTime = 0;
+    std::vector<BenchStats::Span> works, plains;
     for (auto _ : state) {
         int x = 0, y = 0, w = 0, h = 0;
         sc.rounded->dimensionsRounded(&x, &y, &w, &h);
         surface.setRegion(sc.rounded->surfaceCarving(), true);
-        const auto t0 = Clock::now();
+        const Stamp t0 = stamp();
         bool built = true;
         if (transformOnly) {
             distanceTransform(mask.data(), side, side, distances);
@@ -241,20 +259,20 @@ void EdgeProfileVsPlainFill(benchmark::State& state)
             benchmark::DoNotOptimize(made);
             built = made && made->body;
         }
-        const auto t1 = Clock::now();
+        const Stamp t1 = stamp();
         std::fill(plain.begin(), plain.end(), 1.0f);
         benchmark::DoNotOptimize(plain.data());
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
+        const Stamp t2 = stamp();
         if (!built)
             state.SkipWithError("the fill built no relief");
-        state.SetIterationTime(seconds(t1 - t0));
-        workTime += seconds(t1 - t0);
-        plainTime += seconds(t2 - t1);
+        state.SetIterationTime(between(t0, t1).wall);
+        works.push_back(between(t0, t1));
+        plains.push_back(between(t1, t2));
     }
-    BenchReport::atMost(state,
-                        transformOnly ? "distance_transform_vs_plain_fill" : "edge_profile_vs_plain_fill",
-                        workTime / plainTime, "plain fill of 4096 x 4096 cells", transformOnly ? 30 : 60);
+    BenchReport::ratio(state, transformOnly ? "distance_transform_vs_plain_fill" : "edge_profile_vs_plain_fill",
+                       BenchStats::summarize(works, plains), "plain fill of 4096 x 4096 cells",
+                       BenchReport::GoalEnum::AtMost, transformOnly ? 30 : 60);
     state.SetLabel(transformOnly ? "distance transform" : "edge profile");
 }
 
@@ -268,7 +286,7 @@ void PuffVsPlainFill(benchmark::State& state)
     Scene& sc = scene();
     const long long cells = static_cast<long long>(side) * side;
     std::vector<float> plain(size_t(cells), 0.0f);
-    double workTime = 0, plainTime = 0;
+    std::vector<BenchStats::Span> works, plains;
     int sweeps = 0;
     for (auto _ : state) {
         PuffSurface surface;
@@ -282,32 +300,34 @@ void PuffVsPlainFill(benchmark::State& state)
             surface.height = 0.75f;
         }
         surface.setRegion(sc.ellipse->surfaceCarving(), true);
-        const auto t0 = Clock::now();
+        const Stamp t0 = stamp();
         Pattern* made = surface.fill(128.0f, w, h, &x, &y);
         benchmark::DoNotOptimize(made);
-        const auto t1 = Clock::now();
+        const Stamp t1 = stamp();
         std::fill(plain.begin(), plain.end(), 1.0f);
         benchmark::DoNotOptimize(plain.data());
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
+        const Stamp t2 = stamp();
         if (!made || !made->body)
             state.SkipWithError("the fill built no relief");
         if (which == CurveCached && surface.mapsComputed != 1)
             state.SkipWithError("the second fill missed the cache");
         sweeps = surface.lastSweeps;
-        state.SetIterationTime(seconds(t1 - t0));
-        workTime += seconds(t1 - t0);
-        plainTime += seconds(t2 - t1);
+        state.SetIterationTime(between(t0, t1).wall);
+        works.push_back(between(t0, t1));
+        plains.push_back(between(t1, t2));
     }
+    const BenchStats::Comparison c = BenchStats::summarize(works, plains);
     static const char* names[] = {"puff_curve", "puff_curve_cached", "puff_bubble"};
     static const double targets[] = {100, 5, 0};
     if (which == BubbleMap) {
         state.counters["sweeps"] = sweeps;
-        BenchReport::atMost(state, "puff_bubble_per_sweep_vs_plain_fill",
-                            workTime / std::max(sweeps, 1) / plainTime, "plain fill of 4096 x 4096 cells", 10);
+        // Per sweep: the plain fill stands for each of the sweeps.
+        BenchReport::ratio(state, "puff_bubble_per_sweep_vs_plain_fill", c.rescaled(std::max(sweeps, 1), false),
+                           "plain fill of 4096 x 4096 cells", BenchReport::GoalEnum::AtMost, 10);
     } else {
-        BenchReport::atMost(state, std::string(names[which]) + "_vs_plain_fill", workTime / plainTime,
-                            "plain fill of 4096 x 4096 cells", targets[which]);
+        BenchReport::ratio(state, std::string(names[which]) + "_vs_plain_fill", c, "plain fill of 4096 x 4096 cells",
+                           BenchReport::GoalEnum::AtMost, targets[which]);
     }
     state.SetLabel(names[which]);
 }
@@ -335,28 +355,29 @@ void EnvelopeVsCopy(benchmark::State& state)
     envelope.c[3]->ConsPoint::set(q, t - 200, nullptr);
     envelope.envelopeCarving->updateVertices(false);
     std::vector<float> copy(cells.size());
-    double workTime = 0, copyTime = 0;
+    std::vector<BenchStats::Span> works, copies;
     for (auto _ : state) {
         envelope.setDirty();
-        const auto t0 = Clock::now();
+        const Stamp t0 = stamp();
         envelope.updatePattern();
-        const auto t1 = Clock::now();
+        const Stamp t1 = stamp();
         std::copy(cells.begin(), cells.end(), copy.begin());
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
+        const Stamp t2 = stamp();
         if (!envelope.deformed.body)
             state.SkipWithError("the envelope bent no relief");
-        state.SetIterationTime(seconds(t1 - t0));
-        workTime += seconds(t1 - t0);
-        copyTime += seconds(t2 - t1);
+        state.SetIterationTime(between(t0, t1).wall);
+        works.push_back(between(t0, t1));
+        copies.push_back(between(t1, t2));
     }
     // What the step holds while it runs: the source heights, two rows of
     // mapped corners, the column and row tables, and two output grids.
     const double outCells = double(envelope.deformed.width()) * envelope.deformed.height();
     const double held = double(cells.size()) * 4 + 2.0 * side * 16 + 7.0 * side * 8 + 2 * outCells * 4;
     state.counters["held_MiB"] = held / (1024.0 * 1024.0);
-    BenchReport::atMost(state, "envelope_vs_copy", workTime / copyTime, "copy of 4096 x 4096 floats", 40);
+    BenchReport::ratio(state, "envelope_vs_copy", BenchStats::summarize(works, copies), "copy of 4096 x 4096 floats",
+                       BenchReport::GoalEnum::AtMost, 40);
     state.SetLabel("envelope raster bending");
 }
 
@@ -394,15 +415,13 @@ void TrajectoryVsCopies(benchmark::State& state)
         if (i == 1)
             b->normalOffset = 30.0 / t.board->upm;
     }
-    const auto f0 = Clock::now();
-    t.update(false);
-    const double firstLayout = seconds(Clock::now() - f0);
-    double workTime = 0, copyTime = 0;
+    const double firstLayout = BenchStats::timeRun([&] { t.update(false); }).wall;
+    std::vector<BenchStats::Span> works, copies;
     for (auto _ : state) {
         t.dirty = true;
-        const auto t0 = Clock::now();
+        const Stamp t0 = stamp();
         t.update(false);
-        const auto t1 = Clock::now();
+        const Stamp t1 = stamp();
         for (const PatternBundle* b : std::as_const(t.bundles)) {
             for (int k = 0; k < 50; ++k) {
                 SplineData* copy = b->outline->deepCopy();
@@ -410,27 +429,27 @@ void TrajectoryVsCopies(benchmark::State& state)
                 SplineData::release(copy);
             }
         }
-        const auto t2 = Clock::now();
+        const Stamp t2 = stamp();
         for (const PatternBundle* b : std::as_const(t.bundles))
             if (b->placements.size() != 50)
                 state.SkipWithError("a bundle did not get its 50 copies");
-        state.SetIterationTime(seconds(t1 - t0));
-        workTime += seconds(t1 - t0);
-        copyTime += seconds(t2 - t1);
+        state.SetIterationTime(between(t0, t1).wall);
+        works.push_back(between(t0, t1));
+        copies.push_back(between(t1, t2));
     }
     state.counters["path_units"] = length;
-    BenchReport::atMost(state, "trajectory_update_vs_copies", workTime / copyTime,
-                        "150 plain copies of the outlines", 20);
+    BenchReport::ratio(state, "trajectory_update_vs_copies", BenchStats::summarize(works, copies),
+                       "150 plain copies of the outlines", BenchReport::GoalEnum::AtMost, 20);
     BenchReport::shown(state, "trajectory_first_layout_ms", firstLayout * 1000, "first placement after an edit");
     state.SetLabel("trajectory placement");
 }
 
 BENCHMARK(TrajectoryVsCopies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(EnvelopeVsCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PuffVsPlainFill)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PuffVsPlainFill)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EdgeProfileVsPlainFill)
     ->DenseRange(0, 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(FillVsPlainFill)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FillVsPlainFill)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
