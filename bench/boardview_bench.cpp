@@ -3,13 +3,10 @@
 // the coarse step of render qualities 0 (step 3) and 3 (step 5) and the good
 // step 1, whole and zoomed to about a sixteenth; the anchor is the full field
 // as 2 x 4095 x 4095 flat triangles. Targets: a coarse pass at step s at least
-// s x s / 2 times faster than the anchor. The zoomed pass's time against the
-// whole pass's at the same step is reported: both draw no finer than the
-// screen shows (the board view's frame budget on software GL), so that each
-// costs about what its pixels cost, however many cells are in view. Picking:
-// mapCoord at 1,000 random pixels with 5,000 handles registered, against the
-// same ray tests in a plain loop, on this board and on a 256 x 256 one (p50
-// and p95 as counters).
+// s x s / 2 times faster than the anchor; zoomed at least 4 times faster than
+// whole at the same step. Picking: mapCoord at 1,000 random pixels with 5,000
+// handles registered, against the same ray tests in a plain loop, on this board
+// and on a 256 x 256 one (p50 and p95 as counters).
 #include "views/BoardWin.h"
 
 #include "board/Board.h"
@@ -21,13 +18,13 @@
 #include <GL/gl.h>
 
 #include "BenchReport.h"
+#include "BenchStats.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -168,68 +165,68 @@ float scaleFor(bool zoomed)
 
 using Clock = std::chrono::steady_clock;
 
-// Mean wall milliseconds of the runs before, so that later runs report their
-// ratio to them: the anchor, and each step drawn whole.
-double anchorMs = 0;
-std::map<int, double> wholeMs;
 // p95 of mapCoord on the small board, for the large one.
 double smallP95 = 0;
 
-double meanMs(const std::vector<double>& seconds)
-{
-    double sum = 0;
-    for (double t : seconds)
-        sum += t;
-    return seconds.empty() ? 0 : 1000 * sum / double(seconds.size());
-}
-
-void FullFieldAnchor(benchmark::State& state)
+// Each step drawn whole and zoomed against the full-field anchor, and each zoomed
+// pass against the whole pass at its step, in interleaved rounds: a round draws
+// the anchor once and then every pass (the order of the passes turned over from
+// one round to the next); each figure is the median of the rounds' wall-time
+// ratios. Every pass is drawn once before the rounds, so that each timed pass
+// redraws a view whose tiles are built. Targets: x_anchor, the anchor's time
+// over the pass's, at least s x s / 2; x_whole, the whole pass's time over the
+// zoomed one's at the same step, at least 4. Counters: the surface triangles of
+// each pass.
+void BoardPasses(benchmark::State& state)
 {
     Fixture& f = fixture(Size);
     f.fbo->bind();
-    std::vector<double> times;
+    struct Pass {
+        int step;
+        bool zoomed;
+        std::vector<BenchStats::Span> runs;
+        size_t triangles = 0;
+    };
+    std::vector<Pass> passes;
+    for (int step : {3, 5, 1})
+        for (bool zoomed : {false, true})
+            passes.push_back({step, zoomed, {}});
+    const int rounds = 5;
+    std::vector<BenchStats::Span> anchorRuns;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        f.view->anchor(scaleFor(false));
-        glFinish();
-        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        for (Pass& p : passes) {
+            f.view->pass(scaleFor(p.zoomed), p.step);
+            glFinish();
+        }
+        for (int r = 0; r < rounds; ++r) {
+            anchorRuns.push_back(BenchStats::timeRun([&] {
+                f.view->anchor(scaleFor(false));
+                glFinish();
+            }));
+            for (size_t k = 0; k < passes.size(); ++k) {
+                Pass& p = passes[r % 2 ? passes.size() - 1 - k : k];
+                const size_t before = f.view->surfaceTrianglesDrawn();
+                p.runs.push_back(BenchStats::timeRun([&] {
+                    f.view->pass(scaleFor(p.zoomed), p.step);
+                    glFinish();
+                }));
+                p.triangles = f.view->surfaceTrianglesDrawn() - before;
+            }
+        }
     }
-    anchorMs = meanMs(times);
-}
-
-// Counters: x_anchor the anchor's time over this pass's (target s x s / 2),
-// x_whole for a zoomed pass the whole pass's time at the same step over this
-// one's (reported).
-void BoardPass(benchmark::State& state)
-{
-    Fixture& f = fixture(Size);
-    const int step = int(state.range(0));
-    const bool zoomed = state.range(1) != 0;
-    f.fbo->bind();
-    std::vector<double> times;
-    const size_t trianglesBefore = f.view->surfaceTrianglesDrawn();
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        f.view->pass(scaleFor(zoomed), step);
-        glFinish();
-        times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    for (const Pass& p : passes) {
+        const std::string name = "step " + std::to_string(p.step) + (p.zoomed ? " zoomed" : " whole");
+        state.counters[name + " surface_triangles"] = double(p.triangles);
+        BenchReport::ratio(state, name + " x_anchor", BenchStats::summarize(p.runs, anchorRuns, true),
+            "the full field as flat triangles", BenchReport::GoalEnum::AtLeast, p.step * p.step / 2.0);
+        if (!p.zoomed)
+            continue;
+        const auto whole =
+            std::find_if(passes.begin(), passes.end(), [&](const Pass& w) { return w.step == p.step && !w.zoomed; });
+        BenchReport::ratio(state, "step " + std::to_string(p.step) + " zoomed x_whole",
+            BenchStats::summarize(p.runs, whole->runs, true), "the whole pass at the same step",
+            BenchReport::GoalEnum::AtLeast, 4);
     }
-    if (!times.empty())
-        state.counters["surface_triangles"] =
-            double(f.view->surfaceTrianglesDrawn() - trianglesBefore) / double(times.size());
-    const double ms = meanMs(times);
-    if (ms <= 0)
-        return;
-    if (anchorMs > 0) {
-        BenchReport::atLeast(state,
-                             "step " + std::to_string(step) + (zoomed ? " zoomed" : " whole") + " x_anchor",
-                             anchorMs / ms, "the full field as flat triangles", step * step / 2.0);
-    }
-    if (!zoomed)
-        wholeMs[step] = ms;
-    else if (wholeMs.count(step))
-        BenchReport::shown(state, "step " + std::to_string(step) + " zoomed x_whole", wholeMs[step] / ms,
-                           "the whole pass at the same step");
 }
 
 void percentiles(benchmark::State& state, std::vector<double>& times, const char* prefix)
@@ -287,11 +284,6 @@ void Picking(benchmark::State& state)
 
 } // namespace
 
-// In this order: the anchor and the whole passes before the runs that report
-// their ratio to them, the small board's picking before the large one's.
-BENCHMARK(FullFieldAnchor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BoardPass)
-    ->ArgsProduct({{3, 5, 1}, {0, 1}})
-    ->ArgNames({"step", "zoomed"})
-    ->Unit(benchmark::kMillisecond);
+// In this order: the small board's picking before the large one's.
+BENCHMARK(BoardPasses)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Picking)->Arg(256)->Arg(Size)->ArgNames({"size"})->Unit(benchmark::kMillisecond)->Iterations(3);

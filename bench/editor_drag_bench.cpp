@@ -5,7 +5,8 @@
 // view; its last top point dragged round a circle of 20 units in 200 moves
 // through mouseMove (pixel mapping, snapping, the solve, the redraw request,
 // no paint). The reference is Vertex::move2 alone on a fresh copy of the
-// same figure with its own snapshot and the same targets, in the same run.
+// same figure with its own snapshot and the same targets, in the same run,
+// its steps interleaved with the editor's.
 // Counters: p50, p95 and worst per event of both, and the p95 ratio
 // (target: at most 1.5).
 #include "editor/BoardEditor.h"
@@ -131,16 +132,14 @@ void EditorVertexDrag(benchmark::State& state)
             points.push_back(view.at(pixels.back().x(), pixels.back().y()));
         }
 
-        // The reference on a fresh copy of the figure.
+        // The reference on a fresh copy of the figure, its steps interleaved with the editor's
+        // (which of the two goes first turned over from one step to the next), so that a burst
+        // of load on a shared machine falls on both alike.
+        Board copy(128, 1536, 1024, 96, Board::Inches, QStringLiteral("reference"), false, false, false, false);
+        Vertex* v = ladder(&copy);
+        copy.undoHistory()->checkPoint(QStringLiteral("Move Vertex"));
+        SnapShot shot;
         std::vector<double> reference;
-        {
-            Board copy(128, 1536, 1024, 96, Board::Inches, QStringLiteral("reference"), false, false, false, false);
-            Vertex* v = ladder(&copy);
-            copy.undoHistory()->checkPoint(QStringLiteral("Move Vertex"));
-            SnapShot shot;
-            for (const BoardPixel& p : points)
-                reference.push_back(timeUs([&] { v->move2(p.x, p.y, &shot); }));
-        }
 
         // Through the editor, as a press on the vertex leaves it.
         view.dragVertex = dragged;
@@ -151,12 +150,21 @@ void EditorVertexDrag(benchmark::State& state)
         ViewObject::InputMode mode = BoardEditor::ModeMoveVertex;
         QPoint last = pixelOf(x0, y0);
         int moved = 0;
-        for (const QPoint& p : pixels) {
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const QPoint& p = pixels[i];
+            const BoardPixel& target = points[i];
+            const auto referenceStep = [&] {
+                reference.push_back(timeUs([&] { v->move2(target.x, target.y, &shot); }));
+            };
+            if (i % 2)
+                referenceStep();
             QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::LeftButton, {});
             const QPointF before(dragged->x(), dragged->y());
             moves.push_back(timeUs([&] { view.mouseMove(&move, mode, last); }));
             moved += QPointF(dragged->x(), dragged->y()) != before;
             last = p;
+            if (i % 2 == 0)
+                referenceStep();
         }
         view.setBoard(nullptr);
 

@@ -26,6 +26,7 @@
 #include "machine/stream/ProjectWriter.h"
 
 #include "BenchReport.h"
+#include "BenchStats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -356,87 +357,91 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
 
 // One Good compile of the dome board with 0, 100, 400 and 1,600 more outlines against a render of
 // its faces at the compile resolution, and the generators' time table of each compile. Targets: at
-// 400 outlines the compile at most 2 times the render; the compile's time over its outline count
-// no more at 1,600 outlines than at 400 (the compile grows at most linearly with its outlines).
+// 400 outlines the compile at most 2 times the render; the time per outline from 100 to 400 at
+// most 1.3 times that from 0 to 100 (the compile grows linearly with its outlines); beside it, the
+// compile's time over its outline count no more at 1,600 outlines than at 400.
 //
-// The least of the runs of each size is taken: a small board's times swing with the machine's
-// load, the render's as much as the compile's. The sizes are compiled in turn, a round of the
-// three at a time, so that a slow spell of the machine falls on all of them alike: the time per
-// outline is a ratio of differences of about a millisecond, which a spell over the runs of one
-// size alone would swing by half.
+// Each size's render and compile are timed one after the other on the same board (wall time, the
+// process's CPU time beside it), the sizes in turn, a round of the four at a time, fifteen rounds,
+// every other one from the largest down: a slow spell of the machine falls on all of them alike.
+// Each figure is the median over the rounds of the round's own ratio (for the growth, of the
+// round's per-outline differences).
 void CompileOverRender(benchmark::State& state)
 {
     constexpr int sizes[] = {0, 100, 400, 1600};
     constexpr int kSizes = int(std::size(sizes));
-    struct Least {
-        double compile = 1e300, render = 1e300, compileCpu = 1e300, renderCpu = 1e300;
+    constexpr int kRounds = 15;
+    struct Runs {
+        std::vector<BenchStats::Span> compile, render;
         // The program each compile made: all the same, and named by its hash so that a faster
         // compile can be checked to write the same bytes as before.
         QByteArray first;
-    } least[kSizes];
+    } runs[kSizes];
     QStringList stages; // Piece::reportStages logs the table of each compile
     QString error;
     for (auto _ : state) {
-        double round = 0;
-        for (int k = 0; k < kSizes; ++k) {
-            CompileTiming t;
-            QByteArray program;
-            if (!timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error)) {
-                state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
-                return;
+        for (int round = 0; round < kRounds; ++round) {
+            for (int turn = 0; turn < kSizes; ++turn) {
+                // Every other round goes from the largest board down: a compile that follows a
+                // larger board's runs slower, and in rounds all one way the smallest board would
+                // always follow the largest.
+                const int k = round % 2 ? kSizes - 1 - turn : turn;
+                CompileTiming t;
+                QByteArray program;
+                if (!timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error)) {
+                    state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
+                    return;
+                }
+                Runs& r = runs[k];
+                if (r.first.isEmpty()) {
+                    r.first = program;
+                } else if (programHash(program) != programHash(r.first)) {
+                    state.SkipWithError("two compiles of one board wrote different programs");
+                    return;
+                }
+                r.compile.push_back({t.compile, t.compileCpu});
+                r.render.push_back({t.render, t.renderCpu});
             }
-            Least& l = least[k];
-            if (l.first.isEmpty()) {
-                l.first = program;
-            } else if (programHash(program) != programHash(l.first)) {
-                state.SkipWithError("two compiles of one board wrote different programs");
-                return;
-            }
-            round += t.compile;
-            l.compile = std::min(l.compile, t.compile);
-            l.render = std::min(l.render, t.render);
-            l.compileCpu = std::min(l.compileCpu, t.compileCpu);
-            l.renderCpu = std::min(l.renderCpu, t.renderCpu);
         }
-        state.SetIterationTime(round);
+        state.SetIterationTime(BenchStats::median([&] {
+            std::vector<double> totals(kRounds, 0.0);
+            for (const Runs& r : runs)
+                for (int i = 0; i < kRounds; ++i)
+                    totals[size_t(i)] += r.compile[size_t(i)].wall;
+            return totals;
+        }()));
     }
     std::string label;
     for (int k = 0; k < kSizes; ++k) {
-        const Least& l = least[k];
+        const Runs& r = runs[k];
         const std::string at = std::to_string(sizes[k]);
-        label += (k ? "; " : "") + at + ": program " + programHash(l.first) + ", " +
-                 std::to_string(l.first.size()) + " bytes";
-        state.counters["render_s_" + at] = l.render;
-        state.counters["compile_s_" + at] = l.compile;
-        state.counters["cpu_ratio_" + at] = l.compileCpu / l.renderCpu;
-        const std::string figure = at + " outlines compile over render";
-        if (sizes[k] == 400)
-            BenchReport::atMost(state, figure, l.compile / l.render, "render at the compile resolution", 2);
-        else
-            BenchReport::shown(state, figure, l.compile / l.render, "render at the compile resolution");
+        label += (k ? "; " : "") + at + ": program " + programHash(r.first) + ", " + std::to_string(r.first.size()) +
+                 " bytes";
+        const BenchStats::Comparison c = BenchStats::summarize(r.compile, r.render);
+        BenchReport::ratio(state, at + " outlines compile over render", c, "render at the compile resolution",
+            sizes[k] == 400 ? BenchReport::GoalEnum::AtMost : BenchReport::GoalEnum::None, sizes[k] == 400 ? 2 : 0);
     }
     state.SetLabel(label);
-    if (least[1].compile > least[0].compile)
-        BenchReport::shown(state, "compile per outline 100-400 over 0-100",
-                           ((least[2].compile - least[1].compile) / 300) /
-                               ((least[1].compile - least[0].compile) / 100),
-                           "the same from 0 to 100 outlines");
-    // The compile's time over its outline count: at 1,600 outlines at most what it is at 400. The per-outline
-    // slopes above are differences of a millisecond or two between small boards, which the helpers' slack at
-    // the smaller sizes and a slow spell of the machine each swing by half; this holds the compile to linear
-    // growth where it matters.
-    BenchReport::atMost(state, "compile per outline at 1600 over at 400",
-                        (least[3].compile / 1600) / (least[2].compile / 400), "the same at 400 outlines", 1);
-    // The same of the processor time the compiles took on all their threads: the work they
-    // do, beside the wall clock that shows how much of it the helpers hide.
-    if (least[1].compileCpu > least[0].compileCpu)
-        BenchReport::shown(state, "compile CPU per outline 100-400 over 0-100",
-                           ((least[2].compileCpu - least[1].compileCpu) / 300) /
-                               ((least[1].compileCpu - least[0].compileCpu) / 100),
-                           "the same from 0 to 100 outlines");
+    // Per round: the time per outline from 100 to 400 outlines and from 0 to 100, and at 400 and
+    // 1,600 outlines the compile's time over its outline count.
+    std::vector<BenchStats::Span> high, low, at1600, at400;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto& c0 = runs[0].compile[size_t(i)];
+        const auto& c100 = runs[1].compile[size_t(i)];
+        const auto& c400 = runs[2].compile[size_t(i)];
+        const auto& c1600 = runs[3].compile[size_t(i)];
+        high.push_back({(c400.wall - c100.wall) / 300, (c400.cpu - c100.cpu) / 300});
+        low.push_back({(c100.wall - c0.wall) / 100, (c100.cpu - c0.cpu) / 100});
+        at1600.push_back({c1600.wall / 1600, c1600.cpu / 1600});
+        at400.push_back({c400.wall / 400, c400.cpu / 400});
+    }
+    BenchReport::ratio(state, "compile per outline 100-400 over 0-100", BenchStats::summarize(high, low),
+        "the same from 0 to 100 outlines", BenchReport::GoalEnum::AtMost, 1.3);
+    BenchReport::ratio(state, "compile per outline at 1600 over at 400", BenchStats::summarize(at1600, at400),
+        "the same at 400 outlines", BenchReport::GoalEnum::AtMost, 1);
 }
 
-BENCHMARK(CompileOverRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(CompileOverRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(CompiledBoardAtEachQuality)
     ->DenseRange(QUALITY_DRAFT, QUALITY_OPTIMAL)

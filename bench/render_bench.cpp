@@ -5,9 +5,10 @@
 // with a builder that only counts what it is handed.
 //
 // Anchor, measured in the same run: one plain walk over the same face grids,
-// every cell of the six z maps and owner maps read and copied once. The
-// "ratio" counter is the render's time over that walk's; on each board the
-// full-resolution ratio should stay within twice the preview ratio.
+// every cell of the six z maps and owner maps read and copied once, timed in
+// rounds interleaved with the render's (the median wall-time ratio, the CPU
+// time's beside it). On each board the full-resolution ratio should stay
+// within twice the preview ratio.
 #include "render/BoardRenderer.h"
 #include "render/RenderWalk.h"
 
@@ -23,10 +24,10 @@
 #include "geometry/Path.h"
 
 #include "BenchReport.h"
+#include "BenchStats.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -181,15 +182,9 @@ std::unique_ptr<Design> makeDesign(int W, int H)
     return d;
 }
 
-double seconds(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // Every cell of the six maps read and copied once.
-double plainWalk(Board& b)
+void plainWalk(Board& b)
 {
-    const auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < Board::FaceCount; ++f) {
         const FaceGrid& g = b.grids[f];
         if (g.isEmpty())
@@ -200,7 +195,6 @@ double plainWalk(Board& b)
         benchmark::DoNotOptimize(z.data());
         benchmark::DoNotOptimize(o.data());
     }
-    return seconds(t0);
 }
 
 void renderAll(Board& b)
@@ -237,30 +231,30 @@ void BM_Render(benchmark::State& state)
     // One render outside the timing builds the transformed reliefs the
     // later renders share.
     renderAll(b);
-    double render = 0, walk = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        renderAll(b);
-        const double t = seconds(t0);
-        state.SetIterationTime(t);
-        render += t;
-        walk += plainWalk(b);
-    }
-    b.setScript(nullptr);
-    state.counters["factor"] = factor;
-    const double ratio = walk > 0 ? render / walk : 0;
+    // The small board's runs are short: more rounds settle its median.
+    const int rounds = W <= 1536 ? 9 : 3;
     const std::string board = std::to_string(W) + " ";
     static std::map<int, double> previewRatio;
-    if (quality == 0) {
-        previewRatio[W] = ratio;
-        BenchReport::shown(state, board + "preview", ratio, "plain walk of the six maps");
-    } else if (quality == 1 && previewRatio.count(W) && previewRatio[W] > 0) {
-        // Target: the full-resolution multiple at most twice the preview's.
-        BenchReport::atMost(state, board + "full_over_preview", ratio / previewRatio[W],
-                            "the preview's own multiple", 2);
-    } else {
-        BenchReport::shown(state, board + (quality == 1 ? "full resolution" : "compile"), ratio,
-                           "plain walk of the six maps");
+    for (auto _ : state) {
+        const BenchStats::Comparison c = BenchStats::interleave(
+            rounds, [&] { renderAll(b); }, [&] { plainWalk(b); });
+        state.SetIterationTime(c.work.wall);
+        b.setScript(nullptr);
+        state.counters["factor"] = factor;
+        if (quality == 0) {
+            previewRatio[W] = c.wall;
+            BenchReport::ratio(
+                state, board + "preview", c, "plain walk of the six maps", BenchReport::GoalEnum::None, 0);
+        } else if (quality == 1 && previewRatio.count(W) && previewRatio[W] > 0) {
+            // Target: the full-resolution multiple at most twice the preview's.
+            BenchReport::ratio(
+                state, board + "full resolution", c, "plain walk of the six maps", BenchReport::GoalEnum::None, 0);
+            BenchReport::atMost(
+                state, board + "full_over_preview", c.wall / previewRatio[W], "the preview's own multiple", 2);
+        } else {
+            BenchReport::ratio(state, board + (quality == 1 ? "full resolution" : "compile"), c,
+                "plain walk of the six maps", BenchReport::GoalEnum::None, 0);
+        }
     }
 }
 
@@ -271,4 +265,4 @@ BENCHMARK(BM_Render)
     ->ArgNames({"width", "quality"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(1);
