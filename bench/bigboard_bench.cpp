@@ -231,10 +231,12 @@ void OpenOverReadAndRender(benchmark::State& state)
         state.SkipWithError("the project could not be saved");
         return;
     }
-    double open = 1e300, read = 1e300, render = 1e300;
+    // Each round: the read, then the open and the render; the figure is the median of the
+    // rounds' (open + render) / (read + render), in wall time with processor time beside it.
+    std::vector<BenchStats::Span> opens, reads, renders, works, references;
     for (auto _ : state) {
-        // The reference's read: the file's bytes into memory.
-        auto t0 = Clock::now();
+        BenchStats::Stopwatch readWatch;
+        readWatch.start();
         QFile file(s.path);
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("the project could not be read");
@@ -242,31 +244,38 @@ void OpenOverReadAndRender(benchmark::State& state)
         }
         const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(bytes.constData());
-        read = std::min(read, seconds(t0));
+        readWatch.stop();
         state.counters["file_MiB"] = double(bytes.size()) / (1 << 20);
 
-        t0 = Clock::now();
+        BenchStats::Stopwatch openWatch;
+        openWatch.start();
         std::unique_ptr<Board> board = openSaved(state, s);
         if (!board)
             return;
-        const double opened = seconds(t0);
+        openWatch.stop();
         // The first frame: one render at the factor the view starts with.
         if (!board->setResolutionSubsampleFactor(board->sizeBasedPreviewSsf(), false)) {
             state.SkipWithError("the preview grids do not fit");
             return;
         }
-        t0 = Clock::now();
+        BenchStats::Stopwatch renderWatch;
+        renderWatch.start();
         renderAll(*board);
-        const double rendered = seconds(t0);
-        open = std::min(open, opened);
-        render = std::min(render, rendered);
-        state.SetIterationTime(opened + rendered);
+        renderWatch.stop();
+        const BenchStats::Span open = openWatch.elapsed, read = readWatch.elapsed, render = renderWatch.elapsed;
+        opens.push_back(open);
+        reads.push_back(read);
+        renders.push_back(render);
+        works.push_back({open.wall + render.wall, open.cpu + render.cpu});
+        references.push_back({read.wall + render.wall, read.cpu + render.cpu});
+        state.SetIterationTime(open.wall + render.wall);
     }
-    state.counters["open_s"] = open;
-    state.counters["read_s"] = read;
-    state.counters["render_s"] = render;
-    BenchReport::atMost(state, "48x24 open and render over read and render",
-                        (open + render) / (read + render), "the file's bytes read and the same render", 2);
+    const BenchStats::Comparison c = BenchStats::summarize(works, references);
+    state.counters["open_s"] = BenchStats::summarize(opens, reads).work.wall;
+    state.counters["read_s"] = BenchStats::summarize(opens, reads).reference.wall;
+    state.counters["render_s"] = BenchStats::summarize(renders, reads).work.wall;
+    BenchReport::ratio(state, "48x24 open and render over read and render", c,
+                       "the file's bytes read and the same render", BenchReport::GoalEnum::AtMost, 2);
 }
 
 void FullRenderPeakOverGrids(benchmark::State& state)
@@ -367,7 +376,7 @@ void CompilePeakOverGrids(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OpenOverReadAndRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OpenOverReadAndRender)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FullRenderPeakOverGrids)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CompilePeakOverGrids)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -525,16 +525,20 @@ bool writeSquares(const QString& path, int n)
     return f.write(text.data(), qint64(text.size())) == qint64(text.size());
 }
 
-// buildBoard as paths, timed by the stopwatch; the importer built untimed. False when
-// no board was built.
-bool buildBoard(const QString& path, int n, Stopwatch& w)
+// The importer of a program as paths, built untimed; false when it did not read as n paths.
+bool importPaths(GCodeImporter* importer, const QString& path, int n)
 {
-    GCodeImporter importer;
     QString error;
-    importer.opts.mode = GCodeImportOpts::Paths;
-    if (!importer.analyze(path, error, nullptr) || !importer.build(error, nullptr) ||
-        importer.paths().size() != size_t(n))
-        return false;
+    importer->opts.mode = GCodeImportOpts::Paths;
+    return importer->analyze(path, error, nullptr) && importer->build(error, nullptr) &&
+           importer->paths().size() == size_t(n);
+}
+
+// buildBoard from the importer, timed by the stopwatch (the board generator only reads
+// the importer, so one serves every round). False when no board was built.
+bool buildBoard(const GCodeImporter& importer, const QString& path, Stopwatch& w)
+{
+    QString error;
     GCodeBoardGen gen(&importer, path);
     w.start();
     std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
@@ -551,14 +555,14 @@ void GCodeBoardPathsGrowLinearly(benchmark::State& state)
         state.SkipWithError("the programs could not be written");
         return;
     }
-    bool built = true;
+    GCodeImporter smallImporter, largeImporter;
+    bool built = importPaths(&smallImporter, small, 10'000) && importPaths(&largeImporter, large, 100'000);
     for (auto _ : state) {
         // Per path: the 10,000-path board's times stand for ten times as many paths.
         const BenchStats::Comparison c = BenchStats::interleave(
-            3, [&](Stopwatch& w) { built = buildBoard(large, 100'000, w) && built; },
-            [&](Stopwatch& w) {
-                built = buildBoard(small, 10'000, w) && built;
-            }).rescaled(10, false);
+            3, [&](Stopwatch& w) { built = buildBoard(largeImporter, large, w) && built; },
+            [&](Stopwatch& w) { built = buildBoard(smallImporter, small, w) && built; })
+            .rescaled(10, false);
         if (!built) {
             state.SkipWithError("a board was not built");
             return;

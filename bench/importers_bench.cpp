@@ -88,9 +88,32 @@ QByteArray drawing(int segments)
 // The better of two timings, 0 standing for none yet. Each figure is the best
 // of three runs: the machine is shared, and a figure is about the code, not
 // about what else ran at that moment.
-double best(double a, double b)
+// One run of a helper that times itself in milliseconds: its wall time as it measured
+// it, and the process's processor time around the call. The runs go round in turn,
+// and each figure is the median of its rounds' ratios.
+template <class F>
+BenchStats::Span measured(F f)
 {
-    return a == 0 ? b : std::min(a, b);
+    const double cpu = BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double ms = f();
+    return {ms / 1000, BenchStats::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+}
+
+using Runs = std::vector<BenchStats::Span>;
+
+// The median wall time of the runs, in milliseconds.
+double medianMs(const Runs& runs)
+{
+    std::vector<double> v;
+    for (const BenchStats::Span& s : runs)
+        v.push_back(s.wall * 1e3);
+    return BenchStats::median(v);
+}
+
+void report(benchmark::State& state, const std::string& name, const Runs& work, const Runs& reference,
+            const std::string& what, BenchReport::GoalEnum goal, double target)
+{
+    BenchReport::ratio(state, name, BenchStats::summarize(work, reference), what, goal, target);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -168,33 +191,36 @@ void SvgImport(benchmark::State& state)
     QByteArray smallBytes, largeBytes;
     plainRead(small, &smallBytes);
     plainRead(large, &largeBytes);
-    double read = 0, tokens = 0, preview = 0, importSmall = 0, importLarge = 0, tokensSmall = 0;
+    Runs read, tokens, preview, importSmall, importLarge, tokensSmall;
     int carvingsSmall = 0, carvingsLarge = 0;
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
-            read = best(read, plainRead(large, &largeBytes));
-            tokensSmall = best(tokensSmall, tokenise(smallBytes));
-            tokens = best(tokens, tokenise(largeBytes));
-            preview = best(preview, previewPass(&board, largeBytes));
-            importSmall = best(importSmall, import(&board, small, &carvingsSmall));
-            importLarge = best(importLarge, import(&board, large, &carvingsLarge));
+            read.push_back(measured([&] { return plainRead(large, &largeBytes); }));
+            tokensSmall.push_back(measured([&] { return tokenise(smallBytes); }));
+            tokens.push_back(measured([&] { return tokenise(largeBytes); }));
+            preview.push_back(measured([&] { return previewPass(&board, largeBytes); }));
+            importSmall.push_back(measured([&] { return import(&board, small, &carvingsSmall); }));
+            importLarge.push_back(measured([&] { return import(&board, large, &carvingsLarge); }));
         }
-        state.SetIterationTime((read + tokens + preview + importSmall + importLarge) / 1000.0);
+        state.SetIterationTime(
+            (medianMs(read) + medianMs(tokens) + medianMs(preview) + medianMs(importSmall) + medianMs(importLarge)) /
+            1000.0);
     }
     if (carvingsSmall <= 0 || carvingsLarge <= carvingsSmall)
         state.SkipWithError("the drawings did not import");
     state.counters["carvings_25k"] = carvingsSmall;
     state.counters["carvings_100k"] = carvingsLarge;
-    state.counters["read_ms"] = read;
-    state.counters["tokens_ms"] = tokens;
-    state.counters["preview_ms"] = preview;
-    state.counters["import_25k_ms"] = importSmall;
-    state.counters["import_100k_ms"] = importLarge;
-    BenchReport::atMost(state, "preview_over_tokens", preview / tokens, "XML read of every token, 100k segments", 3);
-    BenchReport::atMost(state, "import_100k_over_25k", importLarge / importSmall, "import of 25k segments", 5);
-    BenchReport::shown(state, "import_over_tokens", importLarge / tokens, "XML read of every token, 100k segments");
-    BenchReport::shown(state, "tokens_over_read", tokens / read, "plain read of the bytes");
-    benchmark::DoNotOptimize(tokensSmall);
+    state.counters["read_ms"] = medianMs(read);
+    state.counters["tokens_ms"] = medianMs(tokens);
+    state.counters["preview_ms"] = medianMs(preview);
+    state.counters["import_25k_ms"] = medianMs(importSmall);
+    state.counters["import_100k_ms"] = medianMs(importLarge);
+    using Goal = BenchReport::GoalEnum;
+    report(state, "preview_over_tokens", preview, tokens, "XML read of every token, 100k segments", Goal::AtMost, 3);
+    report(state, "import_100k_over_25k", importLarge, importSmall, "import of 25k segments", Goal::AtMost, 5);
+    report(state, "import_over_tokens", importLarge, tokens, "XML read of every token, 100k segments", Goal::None, 0);
+    report(state, "tokens_over_read", tokens, read, "plain read of the bytes", Goal::None, 0);
+    benchmark::DoNotOptimize(tokensSmall.size());
 }
 
 double importNano(Board* board, const QString& path, bool resolve, int* carvings)
@@ -253,28 +279,29 @@ void SvgNanoImport(benchmark::State& state)
         return;
     }
     Board board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Bench"), false, false, false, false);
-    double tokens = 0, qt = 0, front = 0, plain = 0, resolved = 0;
+    Runs tokens, qt, front, plain, resolved;
     int shapes = 0, carvingsPlain = 0, carvingsResolved = 0;
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
-            tokens = best(tokens, tokenise(bytes));
-            qt = best(qt, qtSvgRender(bytes, QSize(64, 64)));
-            front = best(front, nanoFrontEnd(path, &shapes));
-            plain = best(plain, importNano(&board, path, false, &carvingsPlain));
-            resolved = best(resolved, importNano(&board, filled, true, &carvingsResolved));
+            tokens.push_back(measured([&] { return tokenise(bytes); }));
+            qt.push_back(measured([&] { return qtSvgRender(bytes, QSize(64, 64)); }));
+            front.push_back(measured([&] { return nanoFrontEnd(path, &shapes); }));
+            plain.push_back(measured([&] { return importNano(&board, path, false, &carvingsPlain); }));
+            resolved.push_back(measured([&] { return importNano(&board, filled, true, &carvingsResolved); }));
         }
-        state.SetIterationTime((tokens + qt + front + plain + resolved) / 1000.0);
+        state.SetIterationTime(
+            (medianMs(tokens) + medianMs(qt) + medianMs(front) + medianMs(plain) + medianMs(resolved)) / 1000.0);
     }
     if (shapes <= 0 || carvingsPlain <= 0 || carvingsResolved <= 0)
         state.SkipWithError("the drawing did not import");
     const SvgNanoCounters& n = SvgNanoCounters::totals();
     state.counters["shapes"] = shapes;
     state.counters["carvings"] = carvingsPlain;
-    state.counters["tokens_ms"] = tokens;
-    state.counters["qtsvg_ms"] = qt;
-    state.counters["front_end_ms"] = front;
-    state.counters["import_ms"] = plain;
-    state.counters["import_filled_resolved_ms"] = resolved;
+    state.counters["tokens_ms"] = medianMs(tokens);
+    state.counters["qtsvg_ms"] = medianMs(qt);
+    state.counters["front_end_ms"] = medianMs(front);
+    state.counters["import_ms"] = medianMs(plain);
+    state.counters["import_filled_resolved_ms"] = medianMs(resolved);
     state.counters["carvings_filled_resolved"] = carvingsResolved;
     state.counters["raw_points"] = double(n.rawPoints);
     state.counters["contours"] = double(n.contours);
@@ -283,9 +310,11 @@ void SvgNanoImport(benchmark::State& state)
     state.counters["thin_ms"] = double(n.thinNs) / 1e6;
     state.counters["decimate_ms"] = double(n.decimateNs) / 1e6;
     state.counters["carvings_ms"] = double(n.carvingNs) / 1e6;
-    BenchReport::atMost(state, "nano_front_over_qtsvg", front / qt, "Qt Svg parse and render into 64 x 64", 1.5);
-    BenchReport::shown(state, "nano_import_over_tokens", plain / tokens, "XML read of every token, 100k segments");
-    BenchReport::shown(state, "nano_filled_resolved_over_qtsvg", resolved / qt, "Qt Svg parse and render into 64 x 64");
+    using Goal = BenchReport::GoalEnum;
+    report(state, "nano_front_over_qtsvg", front, qt, "Qt Svg parse and render into 64 x 64", Goal::AtMost, 1.5);
+    report(state, "nano_import_over_tokens", plain, tokens, "XML read of every token, 100k segments", Goal::None, 0);
+    report(state, "nano_filled_resolved_over_qtsvg", resolved, qt, "Qt Svg parse and render into 64 x 64", Goal::None,
+           0);
 }
 
 // A line drawing as the line-art service returns one: 20,000 polylines of 50
@@ -375,42 +404,39 @@ void LineArt(benchmark::State& state)
         return;
     }
     const double sep = 4.95;
-    double read = 0, load = 0, cells = 0, keep = 0, refresh = 0, render = 0;
+    Runs read, load, cells, keep, refresh, render;
     qint64 numbers = 0;
     int kept = 0;
     LineArtDrawing d;
     LineArtPreviewDialog dialog(path, 12, 0.058);
     for (auto _ : state) {
         for (int run = 0; run < 3; ++run) {
-            read = best(read, readNumbers(path, &numbers));
+            read.push_back(measured([&] { return readNumbers(path, &numbers); }));
             d = LineArtDrawing();
-            auto t0 = Clock::now();
-            d.load(path);
-            load = best(load, msSince(t0));
-            cells = best(cells, cellPass(d, sep));
-            t0 = Clock::now();
-            kept = int(d.keep(sep).size());
-            keep = best(keep, msSince(t0));
-            t0 = Clock::now();
-            dialog.refresh();
-            refresh = best(refresh, msSince(t0));
-            render = best(render, qtSvgRender(bytes, QSize(600, 600)));
+            load.push_back(BenchStats::timeRun([&] { d.load(path); }));
+            cells.push_back(measured([&] { return cellPass(d, sep); }));
+            keep.push_back(BenchStats::timeRun([&] { kept = int(d.keep(sep).size()); }));
+            refresh.push_back(BenchStats::timeRun([&] { dialog.refresh(); }));
+            render.push_back(measured([&] { return qtSvgRender(bytes, QSize(600, 600)); }));
         }
-        state.SetIterationTime((read + load + cells + keep + refresh + render) / 1000.0);
+        state.SetIterationTime((medianMs(read) + medianMs(load) + medianMs(cells) + medianMs(keep) + medianMs(refresh) +
+                                medianMs(render)) /
+                               1000.0);
     }
     if (d.strokes.size() != 20000 || numbers < 2000000 || kept <= 0)
         state.SkipWithError("the drawing did not load");
     state.counters["strokes_kept"] = kept;
-    state.counters["read_ms"] = read;
-    state.counters["load_ms"] = load;
-    state.counters["cells_ms"] = cells;
-    state.counters["keep_ms"] = keep;
-    state.counters["refresh_ms"] = refresh;
-    state.counters["qtsvg_600_ms"] = render;
-    BenchReport::atMost(state, "lineart_load_over_read", load / read, "plain read and one from_chars pass", 3);
-    BenchReport::atMost(state, "lineart_keep_over_cells", keep / cells, "one pass of every cell into a hash set", 2);
-    BenchReport::atMost(state, "lineart_refresh_over_render", refresh / render,
-                        "Qt Svg rendering the whole drawing at 600 x 600", 1.5);
+    state.counters["read_ms"] = medianMs(read);
+    state.counters["load_ms"] = medianMs(load);
+    state.counters["cells_ms"] = medianMs(cells);
+    state.counters["keep_ms"] = medianMs(keep);
+    state.counters["refresh_ms"] = medianMs(refresh);
+    state.counters["qtsvg_600_ms"] = medianMs(render);
+    using Goal = BenchReport::GoalEnum;
+    report(state, "lineart_load_over_read", load, read, "plain read and one from_chars pass", Goal::AtMost, 3);
+    report(state, "lineart_keep_over_cells", keep, cells, "one pass of every cell into a hash set", Goal::AtMost, 2);
+    report(state, "lineart_refresh_over_render", refresh, render, "Qt Svg rendering the whole drawing at 600 x 600",
+           Goal::AtMost, 1.5);
 }
 
 } // namespace

@@ -232,27 +232,28 @@ void FieldIntoView(benchmark::State& state)
     const size_t triangles = f.view->surfaceTrianglesDrawn() - before;
     FlatTriangles flat;
     flat.build(FlatTriangles::sideFor(triangles), -Size / 2.0f, -Size / 2.0f, float(Size), float(Size));
-    double surfaceMs = 0, flatMs = 0;
+    // Each iteration a round: the field's frame, then the flat one; the figure is the
+    // median of the rounds' ratios.
+    std::vector<BenchStats::Span> surfaces, flats;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        f.view->frame(scale, true);
-        f.view->field(grid, Size);
-        glFinish();
-        const double s = elapsedMs(t0);
-        t0 = std::chrono::steady_clock::now();
-        f.view->frame(scale, true);
-        flat.draw();
-        glFinish();
-        flatMs += elapsedMs(t0);
-        surfaceMs += s;
-        state.SetIterationTime(s / 1000.0);
+        surfaces.push_back(BenchStats::timeRun([&] {
+            f.view->frame(scale, true);
+            f.view->field(grid, Size);
+            glFinish();
+        }));
+        flats.push_back(BenchStats::timeRun([&] {
+            f.view->frame(scale, true);
+            flat.draw();
+            glFinish();
+        }));
+        state.SetIterationTime(surfaces.back().wall);
     }
-    const double n = double(state.iterations());
+    const BenchStats::Comparison c = BenchStats::summarize(surfaces, flats);
     state.counters["triangles"] = double(triangles);
-    state.counters["surface_ms"] = surfaceMs / n;
-    state.counters["flat_ms"] = flatMs / n;
-    BenchReport::atMost(state, "field into view", surfaceMs / flatMs, "the same number of flat triangles",
-                        1.5);
+    state.counters["surface_ms"] = c.work.wall * 1e3;
+    state.counters["flat_ms"] = c.reference.wall * 1e3;
+    BenchReport::ratio(state, "field into view", c, "the same number of flat triangles", BenchReport::GoalEnum::AtMost,
+                       1.5);
 }
 
 // A 12 x 8 in board, 3/4 in thick, at the resolution a new board gets.
@@ -391,6 +392,7 @@ void EditToFinal(benchmark::State& state)
     f.view->boardPass(good);
     glFinish();
     double editMs = 0, bandMs = 0, renderMs = 0, coarseMs = 0, tiles = 0;
+    std::vector<double> editOverBand; // each round's, for the median
     int step = 0;
     for (auto _ : state) {
         const double dx = (step++ % 2 == 0 ? 1 : -1) * 0.25 * upi;
@@ -419,8 +421,10 @@ void EditToFinal(benchmark::State& state)
         std::shared_ptr<Board::ActiveBand> band =
             ActiveBandRender::renderBand(b, 0, std::max(0, int(y)), std::min(b.faceHeightUnits(0), int(y + h) + 1));
         benchmark::DoNotOptimize(band.get());
-        bandMs += elapsedMs(t0);
+        const double band_ = elapsedMs(t0);
+        bandMs += band_;
         editMs += ms;
+        editOverBand.push_back(ms / std::max(band_, 1e-9));
         state.SetIterationTime(ms / 1000.0);
     }
     f.view->setBoard(nullptr);
@@ -431,7 +435,7 @@ void EditToFinal(benchmark::State& state)
     state.counters["coarse_frame_ms"] = coarseMs / iterations;
     state.counters["tiles_rebuilt"] = tiles / iterations;
     if (bandMs > 0)
-        BenchReport::shown(state, "edit to final frame", editMs / bandMs,
+        BenchReport::shown(state, "edit to final frame", BenchStats::median(editOverBand),
                            "the render of the changed rows alone");
 }
 
@@ -460,13 +464,15 @@ void EditInBackground(benchmark::State& state)
     b.render(true, false);
     BoardRenderer* renderer = BoardRenderer::instance();
     double stallMs = 0, inLineMs = 0, finalMs = 0;
+    std::vector<double> stallOverInLine; // each round's, for the median
     int step = 0;
     for (auto _ : state) {
         const double dx = (step++ % 2 == 0 ? 1 : -1) * 0.25 * upi;
         relief->offset(dx, 0, false);
         auto t0 = std::chrono::steady_clock::now();
         b.render(false, false);
-        inLineMs += elapsedMs(t0);
+        const double inLine = elapsedMs(t0);
+        inLineMs += inLine;
         relief->offset(-dx, 0, false);
         t0 = std::chrono::steady_clock::now();
         b.renderInBackground(false);
@@ -479,6 +485,7 @@ void EditInBackground(benchmark::State& state)
         const double ms = elapsedMs(t0);
         finalMs += ms;
         stallMs += longest;
+        stallOverInLine.push_back(longest / std::max(inLine, 1e-9));
         state.SetIterationTime(ms / 1000.0);
     }
     const double iterations = double(state.iterations());
@@ -486,7 +493,7 @@ void EditInBackground(benchmark::State& state)
     state.counters["in_line_render_ms"] = inLineMs / iterations;
     state.counters["background_to_end_ms"] = finalMs / iterations;
     if (inLineMs > 0)
-        BenchReport::shown(state, "edit's longest GUI stall", stallMs / inLineMs,
+        BenchReport::shown(state, "edit's longest GUI stall", BenchStats::median(stallOverInLine),
                            "the in-line render of the same edit");
     (void)relief;
 }
