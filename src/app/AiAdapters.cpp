@@ -10,7 +10,7 @@
 #include "generators/dialogs/GeneratorDialogsProvider.h"
 #include "importers/dialogs/LineArtPreviewDialog.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 #include "mesh/dialogs/AImportDialog.h"
 #include "mesh/dialogs/StlImportDialog.h"
 #include "patterns/Pattern.h"

@@ -6,7 +6,7 @@
 // window's picture relief.
 #pragma once
 
-#include "mainwindow/AiProviders.h"
+#include "mainwindow/providers/AiProviders.h"
 
 class AiPatternAdapter : public AiPatternProvider, public AiResultProvider, public AiLineArtImporter {
 public:

@@ -4,7 +4,7 @@
 // wizard. Start-up installs them.
 #pragma once
 
-#include "mainwindow/ImportProviders.h"
+#include "mainwindow/providers/ImportProviders.h"
 
 class DxfImportAdapter : public DxfImportProvider {
 public:

@@ -3,7 +3,7 @@
 // template descriptions.
 #pragma once
 
-#include "mainwindow/NewProjectProvider.h"
+#include "mainwindow/providers/NewProjectProvider.h"
 
 class NewProjectAdapter : public NewProjectProvider {
 public:

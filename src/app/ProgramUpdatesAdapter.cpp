@@ -1,7 +1,7 @@
 #include "app/ProgramUpdatesAdapter.h"
 
 #include "mainwindow/MainForm.h"
-#include "mainwindow/ProgramUpdateProvider.h"
+#include "mainwindow/providers/ProgramUpdateProvider.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/DownloadProgress.h"
 #include "web/dialogs/News.h"

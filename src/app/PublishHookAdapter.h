@@ -3,7 +3,7 @@
 // command (the open project), both taken from memory.
 #pragma once
 
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "templates/dialogs/TemplatePublishHook.h"
 
 class ProjectShareAdapter : public ProjectShareProvider {

@@ -4,7 +4,7 @@
 // over the three library browsers and the "Mallowyard" tab.
 #pragma once
 
-#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 #include "panels/SvgLibraryHost.h"
 
 class SvgLibraryAdapter : public SvgImportProvider, public UserSvgProvider, public SvgLibraryHost {

@@ -3,7 +3,7 @@
 // board as a template (the save dialog, the conventions, the manifest).
 #pragma once
 
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 
 class TemplateCatalogAdapter : public TemplateCatalogProvider {
 public:

@@ -2,7 +2,7 @@
 // save dialog, shown again while the user chooses a new name for one in use.
 #pragma once
 
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 
 class LibrarySaveProvider : public PatternLibraryProvider {
 public:

@@ -2,7 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
-#include "mainwindow/NewProjectProvider.h"
+#include "mainwindow/providers/NewProjectProvider.h"
 
 #include "core/Cache.h"
 #include "core/CrashHooks.h"
@@ -24,8 +24,8 @@
 #include "widgets/MainWindowRef.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
-#include "mainwindow/ImportProviders.h"
-#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/providers/ImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"

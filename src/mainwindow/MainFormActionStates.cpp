@@ -4,8 +4,8 @@
 // enabled actions. The key combinations live in MainFormShortcuts.cpp.
 #include "mainwindow/MainForm.h"
 
-#include "mainwindow/FileProviders.h"
-#include "mainwindow/NewProjectProvider.h"
+#include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/providers/NewProjectProvider.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"

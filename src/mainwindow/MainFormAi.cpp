@@ -2,8 +2,8 @@
 // credit bar or "AI Layer Slicer", the relief of a new picture-carving plaque,
 // and where each result goes when its job reports.
 #include "core/dialogs/Prompts.h"
-#include "mainwindow/AiProviders.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/AiProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/MainForm.h"
 
 #include "bits/Bit.h"
@@ -23,10 +23,6 @@
 #include <cmath>
 
 namespace {
-
-AiPatternProvider* g_aiPattern = nullptr;
-AiResultProvider* g_aiResults = nullptr;
-AiLineArtImporter* g_lineArt = nullptr;
 
 bool holdsAiRelief(const Pattern& pattern)
 {
@@ -49,36 +45,6 @@ void saveAiRelief(Pattern* pattern, const QString& name)
 }
 
 } // namespace
-
-void AiPatternProvider::setInstance(AiPatternProvider* provider)
-{
-    g_aiPattern = provider;
-}
-
-AiPatternProvider* AiPatternProvider::instance()
-{
-    return g_aiPattern;
-}
-
-void AiResultProvider::setInstance(AiResultProvider* provider)
-{
-    g_aiResults = provider;
-}
-
-AiResultProvider* AiResultProvider::instance()
-{
-    return g_aiResults;
-}
-
-void AiLineArtImporter::setInstance(AiLineArtImporter* importer)
-{
-    g_lineArt = importer;
-}
-
-AiLineArtImporter* AiLineArtImporter::instance()
-{
-    return g_lineArt;
-}
 
 QString MainForm::lineArtStagingName(const QString& subject)
 {

@@ -6,7 +6,7 @@
 
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/OperationDialogs.h"
 
 #include "board/Board.h"
@@ -44,9 +44,6 @@
 #include <memory>
 
 namespace {
-
-TemplateCatalogProvider* g_templates = nullptr;
-PatternLibraryProvider* g_library = nullptr;
 
 // The comparable form of a path: the file it reaches through links, or the
 // absolute path of a file that does not exist.
@@ -95,11 +92,6 @@ BoardWin* viewOfPage(const MainForm& form, QWidget* page)
 }
 
 } // namespace
-
-TemplateCatalogProvider* TemplateCatalogProvider::instance() { return g_templates; }
-void TemplateCatalogProvider::setInstance(TemplateCatalogProvider* provider) { g_templates = provider; }
-PatternLibraryProvider* PatternLibraryProvider::instance() { return g_library; }
-void PatternLibraryProvider::setInstance(PatternLibraryProvider* provider) { g_library = provider; }
 
 // ---- Opening ----
 

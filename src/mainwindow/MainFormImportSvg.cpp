@@ -4,7 +4,7 @@
 // in the user's "My SVGs".
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 
 #include "board/Board.h"
 #include "core/TykSettings.h"
@@ -15,9 +15,6 @@
 #include <QLabel>
 
 namespace {
-
-SvgImportProvider* g_svgImport = nullptr;
-UserSvgProvider* g_userSvgs = nullptr;
 
 // The file dialog's preview: the drawing fitted into the label on white, or
 // "No preview" for anything that is no SVG with a size.
@@ -34,26 +31,6 @@ void showSvgPreview(QLabel* label, const QString& path)
 }
 
 } // namespace
-
-void SvgImportProvider::setInstance(SvgImportProvider* provider)
-{
-    g_svgImport = provider;
-}
-
-SvgImportProvider* SvgImportProvider::instance()
-{
-    return g_svgImport;
-}
-
-void UserSvgProvider::setInstance(UserSvgProvider* provider)
-{
-    g_userSvgs = provider;
-}
-
-UserSvgProvider* UserSvgProvider::instance()
-{
-    return g_userSvgs;
-}
 
 void MainForm::importSvgFile()
 {

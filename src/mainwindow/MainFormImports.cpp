@@ -2,8 +2,8 @@
 // library, DXF layouts in as project boards and tracing pictures in as new
 // boards, through the importers installed from above.
 #include "core/dialogs/Prompts.h"
-#include "mainwindow/FileProviders.h"
-#include "mainwindow/ImportProviders.h"
+#include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/OperationDialogs.h"
@@ -22,58 +22,10 @@
 
 namespace {
 
-DxfImportProvider* g_dxfImport = nullptr;
-TracingImageProvider* g_tracing = nullptr;
-
 constexpr MessageID BoardTooLarge = 73;
-
-// ---- 3-D models, slices and probe scans ----
-ModelImportProvider* g_modelImport = nullptr;
-SlicerImportProvider* g_slicerImport = nullptr;
-
 constexpr MessageID ScanReadError = 53;
 
 } // namespace
-
-void ModelImportProvider::setInstance(ModelImportProvider* provider)
-{
-    g_modelImport = provider;
-}
-
-ModelImportProvider* ModelImportProvider::instance()
-{
-    return g_modelImport;
-}
-
-void SlicerImportProvider::setInstance(SlicerImportProvider* provider)
-{
-    g_slicerImport = provider;
-}
-
-SlicerImportProvider* SlicerImportProvider::instance()
-{
-    return g_slicerImport;
-}
-
-void DxfImportProvider::setInstance(DxfImportProvider* provider)
-{
-    g_dxfImport = provider;
-}
-
-DxfImportProvider* DxfImportProvider::instance()
-{
-    return g_dxfImport;
-}
-
-void TracingImageProvider::setInstance(TracingImageProvider* provider)
-{
-    g_tracing = provider;
-}
-
-TracingImageProvider* TracingImageProvider::instance()
-{
-    return g_tracing;
-}
 
 void MainForm::importImageFile()
 {

@@ -12,7 +12,7 @@
 #include "core/dialogs/Prompts.h"
 #include "library/dialogs/ColWidget.h"
 #include "library/dialogs/PatternTools.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "patterns/Pattern.h"
 #include "platform/sculpt/SculptingProgram.h"
 

@@ -13,7 +13,7 @@
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/NewDialog.h"
-#include "mainwindow/TilingPanelProvider.h"
+#include "mainwindow/providers/TilingPanelProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"

@@ -12,7 +12,7 @@
 #include "core/MessageCatalogue.h"
 #include "core/Undo.h"
 #include "core/dialogs/Prompts.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "views/BoardWin.h"
 
 #include <QBuffer>
@@ -26,8 +26,6 @@
 
 namespace {
 
-ProjectShareProvider* g_share = nullptr;
-
 // Catalogue message 37's argument: the path with its colons made slashes,
 // then the reason when there is one.
 QString saveErrorArgs(const QString& path, const QString& error = QString())
@@ -38,16 +36,6 @@ QString saveErrorArgs(const QString& path, const QString& error = QString())
 }
 
 } // namespace
-
-ProjectShareProvider* ProjectShareProvider::instance()
-{
-    return g_share;
-}
-
-void ProjectShareProvider::setInstance(ProjectShareProvider* provider)
-{
-    g_share = provider;
-}
 
 // The board as the view shows it, without its overlay, cropped to what is
 // drawn and fitted into the box; null when the view renders nothing.

@@ -4,7 +4,7 @@
 #include "mainwindow/MainForm.h"
 
 #include "core/dialogs/Prompts.h"
-#include "mainwindow/TilingPanelProvider.h"
+#include "mainwindow/providers/TilingPanelProvider.h"
 
 #include "board/Board.h"
 #include "core/Undo.h"
@@ -25,12 +25,6 @@
 #include <vector>
 
 namespace {
-
-TilingPanelProvider*& installedPanelProvider()
-{
-    static TilingPanelProvider* provider = nullptr;
-    return provider;
-}
 
 // The board's dynamic property that marks a suggested, never written path.
 constexpr char NeverSavedProperty[] = "neverSaved";
@@ -79,16 +73,6 @@ struct TilingSession {
 };
 
 } // namespace
-
-TilingPanelProvider* TilingPanelProvider::instance()
-{
-    return installedPanelProvider();
-}
-
-void TilingPanelProvider::setInstance(TilingPanelProvider* provider)
-{
-    installedPanelProvider() = provider;
-}
 
 void MainForm::setNeverSaved(Board* board, bool on)
 {

@@ -2,14 +2,12 @@
 // installer opened once it is stored complete and checked.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MyProgressHelper.h"
-#include "mainwindow/ProgramUpdateProvider.h"
+#include "mainwindow/providers/ProgramUpdateProvider.h"
 
 #include <QRegularExpression>
 #include <QStatusBar>
 
 namespace {
-
-ProgramUpdateProvider* s_updates = nullptr;
 
 // "Plankwise_6_001_00010.exe", "6.001.00010,beta": the version's numbers.
 QList<int> versionOf(const QString& text)
@@ -22,16 +20,6 @@ QList<int> versionOf(const QString& text)
 }
 
 } // namespace
-
-ProgramUpdateProvider* ProgramUpdateProvider::instance()
-{
-    return s_updates;
-}
-
-void ProgramUpdateProvider::setInstance(ProgramUpdateProvider* provider)
-{
-    s_updates = provider;
-}
 
 void MainForm::checkForUpdates()
 {

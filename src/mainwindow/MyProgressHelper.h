@@ -3,7 +3,7 @@
 // stored file to the window's slot and deletes itself.
 #pragma once
 
-#include "mainwindow/ProgramUpdateProvider.h"
+#include "mainwindow/providers/ProgramUpdateProvider.h"
 
 #include <QObject>
 #include <QPointer>

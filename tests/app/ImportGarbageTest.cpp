@@ -9,7 +9,7 @@
 #include "core/TykSettings.h"
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mesh/dialogs/AImportDialog.h"

@@ -8,8 +8,8 @@
 #include "generators/dialogs/LithophaneDialog.h"
 #include "generators/dialogs/TilingPanel.h"
 #include "generators/dialogs/TilingPanelHost.h"
-#include "mainwindow/GeneratorProvider.h"
-#include "mainwindow/TilingPanelProvider.h"
+#include "mainwindow/providers/GeneratorProvider.h"
+#include "mainwindow/providers/TilingPanelProvider.h"
 #include "support/NullRenderService.h"
 
 #include <QDialog>

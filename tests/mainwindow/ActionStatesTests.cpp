@@ -5,7 +5,7 @@
 #include "board/BoardRenderService.h"
 #include "core/TargetNames.h"
 #include "mainwindow/ComboToolButton.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "support/NullRenderService.h"
 
 #include <QAction>

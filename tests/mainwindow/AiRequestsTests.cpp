@@ -8,12 +8,12 @@
 
 #include "board/Board.h"
 #include "editor/LayerSliceDialogs.h"
-#include "mainwindow/AiProviders.h"
+#include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/FileProviders.h"
-#include "mainwindow/GeneratorProvider.h"
+#include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/providers/GeneratorProvider.h"
 #include "mainwindow/NewDialog.h"
-#include "mainwindow/NewProjectProvider.h"
+#include "mainwindow/providers/NewProjectProvider.h"
 #include "patterns/Pattern.h"
 #include "views/BoardWin.h"
 

@@ -4,9 +4,9 @@
 
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
-#include "mainwindow/ImportProviders.h"
+#include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
-#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -11,8 +11,8 @@
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
-#include "mainwindow/FileProviders.h"
-#include "mainwindow/ImportProviders.h"
+#include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
 #include "patterns/Pattern.h"
 

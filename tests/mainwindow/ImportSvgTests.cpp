@@ -6,7 +6,7 @@
 
 #include "board/Board.h"
 #include "core/MachineTargets.h"
-#include "mainwindow/SvgImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 #include "views/BoardWin.h"
 
 #include <QAction>

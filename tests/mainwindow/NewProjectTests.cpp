@@ -6,9 +6,9 @@
 
 #include "board/Board.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/GeneratorProvider.h"
+#include "mainwindow/providers/GeneratorProvider.h"
 #include "mainwindow/NewDialog.h"
-#include "mainwindow/NewProjectProvider.h"
+#include "mainwindow/providers/NewProjectProvider.h"
 #include "views/BoardWin.h"
 #include "views/GLWin.h"
 

@@ -8,7 +8,7 @@
 
 #include "library/dialogs/LibraryPrompts.h"
 #include "library/dialogs/SaveItemDialog.h"
-#include "mainwindow/ImportProviders.h"
+#include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
 #include "patterns/Pattern.h"
 

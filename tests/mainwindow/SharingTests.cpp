@@ -6,7 +6,7 @@
 #include "board/ProjectFile.h"
 #include "constraints/Constraint.h"
 #include "core/Fio.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 
 #include <QAction>
 #include <QBuffer>

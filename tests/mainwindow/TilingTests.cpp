@@ -5,7 +5,7 @@
 #include "FilesFixture.h"
 
 #include "board/ProjectFile.h"
-#include "mainwindow/TilingPanelProvider.h"
+#include "mainwindow/providers/TilingPanelProvider.h"
 #include "support/NullRenderService.h"
 #include "widgets/ViewArea.h"
 

@@ -6,7 +6,7 @@
 #include "app/TemplateCatalogAdapter.h"
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/FileProviders.h"
+#include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/ScriptedPrompts.h"

@@ -4,7 +4,7 @@
 // Installed once at start-up.
 #pragma once
 
-#include "mainwindow/GeneratorProvider.h"
+#include "mainwindow/providers/GeneratorProvider.h"
 
 #include <QImage>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // Installed once at start-up.
 #pragma once
 
-#include "mainwindow/TilingPanelProvider.h"
+#include "mainwindow/providers/TilingPanelProvider.h"
 
 class TilingPanelHost : public TilingPanelProvider {
 public:
