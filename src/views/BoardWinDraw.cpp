@@ -167,9 +167,14 @@ bool BoardWin::drawSurfaces(Board* board, const double (*faceM)[16], int stepX, 
 
         const FaceGrid& grid = board->grids[f];
         if (faceVisible[f] && !grid.isEmpty()) {
-            if (f == 0 && k > 0 && board->activeBandMode.load() && !board->bandRenderRunning.load()) {
+            if (f == 0 && k > 0 && board->activeBandMode.load() && !board->bandRenderRunning.load() &&
+                !board->surfaceHeld.load() && !board->renderWaiting) {
                 // The rows in view at full resolution; the board renders a
                 // band only when the rows differ from the last ones asked for.
+                // Not while a render writes the maps: a band made from them
+                // half written would lack what the render has yet to cut
+                // (the cut-outs, the through holes, the V-carved lines) and
+                // would cover the finished surface until the view moved.
                 int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
                 computeViewBoardRect(W, H, x0, y0, x1, y1);
                 board->renderActiveBand(0, y0, y1);

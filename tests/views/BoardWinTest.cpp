@@ -704,6 +704,36 @@ TEST_F(BoardDrawing, ACoarseBoardAsksForTheRowsInView)
     EXPECT_EQ(renderer.requests.size(), asked);
 }
 
+TEST_F(BoardDrawing, NoBandIsAskedForWhileARenderWritesTheMaps)
+{
+    // A band made from maps half written would lack what the render has yet
+    // to cut, and would cover the finished surface after it: the view asks
+    // for the rows once the render has let go of the surface.
+    BandRequests renderer;
+    Board* b = makeBoard(64, 32);
+    ASSERT_TRUE(b->setResolutionSubsampleFactor(2, false));
+    struct Case {
+        const char* render;
+        bool held, waiting;
+    };
+    const Case cases[] = {{"in the background", true, false}, {"in line", false, true}};
+    show(b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.render);
+        b->dropActiveBand(true);
+        renderer.requests.clear();
+        b->surfaceHeld = c.held;
+        b->renderWaiting = c.waiting;
+        view.pass();
+        EXPECT_TRUE(renderer.requests.empty());
+        b->surfaceHeld = false;
+        b->renderWaiting = false;
+        view.pass();
+        ASSERT_EQ(renderer.requests.size(), 1u);
+        EXPECT_EQ(renderer.requests.back(), (std::array<int, 3>{0, 0, 32}));
+    }
+}
+
 TEST_F(BoardDrawing, NoBandRequestAtFullResolution)
 {
     BandRequests renderer;
