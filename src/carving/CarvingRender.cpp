@@ -84,18 +84,34 @@ void refreshVectorPaths(Carving& c)
     if (!splineDataOf(c.renderPattern))
         c.renderPattern = c.pattern;
     if (SplineData* data = splineDataOf(c.renderPattern)) {
+        // A text's items stand where its layout put them, about the origin:
+        // they are cut where the carving stands on the board (and as large),
+        // as its outline is drawn. A text laid along a path is placed by the
+        // path already.
+        TykMath::Transform3d placement;
+        SplineData* placed = smooth ? nullptr : c.textSplinesPlaced(placement);
+        SplineData* source = data;
+        if (placed) {
+            placed->transform = placement;
+            placed->centerline = data->centerline;
+            placed->warpToFit = data->warpToFit;
+            placed->setDirty();
+            source = placed;
+        }
         if (body->renderMode == Pattern::Centerline) {
             // The centre line is computed for the bit that cuts it.
             Bit* bit = c.defaultCut ? c.defaultCut->bit : nullptr;
-            if (data->bit != bit) {
-                data->bit = bit;
-                data->setDirty();
+            if (source->bit != bit) {
+                source->bit = bit;
+                source->setDirty();
             }
         }
-        if (data->isDirty())
-            data->update();
-        if (const PointPath* points = data->getPointPath())
+        if (source->isDirty())
+            source->update();
+        if (const PointPath* points = source->getPointPath())
             c.pathList = points->getPaths(32, board->unitsPerInch(), false, false, false);
+        if (placed)
+            SplineData::release(placed);
     }
     c.vectorStale = script != nullptr;
 }

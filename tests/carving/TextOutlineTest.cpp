@@ -13,11 +13,13 @@
 #include "curves/VMarkerSpline.h"
 #include "curves/VQuadraticSpline.h"
 #include "curves/VSpacerSpline.h"
+#include "geometry/Path.h"
 #include "geometry/Transform3d.h"
 #include "paths/SmPath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace textoutlinetest {
@@ -226,6 +228,29 @@ TEST_F(TextOutline, OnlyTextCarvingsConvert)
     EXPECT_FALSE(c->convertToCLines());
     TykMath::Transform3d t;
     EXPECT_EQ(c->textSplinesPlaced(t), nullptr);
+}
+
+TEST_F(TextOutline, AVectorTextIsCutWhereTheCarvingStands)
+{
+    // The glyphs' own items stand about the origin (10 x 20): the paths the
+    // walk cuts (and the view shows) span the carving's extent instead, as
+    // the outline drawn for it does.
+    Carving* c = relief(boxAndDrop(), 100, 200, 50, 100);
+    c->vectorStale = true;
+    c->render();
+    ASSERT_FALSE(c->pathList.isEmpty());
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (int i = 0; i < c->pathList.count(); ++i) {
+        const Path* p = c->pathList.at(i);
+        x0 = std::min(x0, p->minX());
+        y0 = std::min(y0, p->minY());
+        x1 = std::max(x1, p->maxX());
+        y1 = std::max(y1, p->maxY());
+    }
+    EXPECT_NEAR(x0, 100, 1);
+    EXPECT_NEAR(y0, 200, 1);
+    EXPECT_NEAR(x1, 150, 1);
+    EXPECT_NEAR(y1, 300, 1);
 }
 
 } // namespace textoutlinetest
