@@ -36,7 +36,10 @@ bool workspaceKind(const DXFEntity* e)
 
 } // namespace
 
-DXFShape::DXFShape(DXFEntity* entity, DXFModelItem* parent) : DXFModelItem(parent, QString())
+// Named after its entity (its kind and number in the drawing, "Line3"), so
+// that the workspace's list shows every shape by a name.
+DXFShape::DXFShape(DXFEntity* entity, DXFModelItem* parent)
+    : DXFModelItem(parent, entity ? entity->name() : QString())
 {
     if (auto* polyline = dynamic_cast<DXFPolyline*>(entity)) {
         for (DXFEntity* member : polyline->_entityList)

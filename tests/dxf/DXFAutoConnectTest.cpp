@@ -485,7 +485,7 @@ TEST(DXFAutoConnect, ShuffledFiguresKeepTheirResultRecordAndSignals)
     noteShapes();
 
     EXPECT_EQ(QCryptographicHash::hash(log, QCryptographicHash::Sha256).toHex().toStdString(),
-              "0bec659d4034396fe8758ac155c70f36d17267af5a54e5b82bd0bbb53474985f")
+              "a7e0d374b8e1fb45dbb91da441079e2cac4c95ae072ee56332defe578effeef9")
         << log.size() << " bytes of record";
 }
 

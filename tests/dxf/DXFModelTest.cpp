@@ -2,6 +2,7 @@
 // changes the undo events use, and the queries over the selection.
 #include "dxf/DXFModel.h"
 #include "dxf/DXFBoard.h"
+#include "dxf/DXFCircularArc.h"
 #include "dxf/DXFCreateShapeEvent.h"
 #include "dxf/DXFDeleteShapeEvent.h"
 #include "dxf/DXFDummyEvent.h"
@@ -44,6 +45,21 @@ TEST(DXFModel, DrawingLandsInTheUnassignedList)
     EXPECT_TRUE(m->selectedItems().isEmpty());
     const DoubleRect all = m->getAllItemsBoundingBox(false);
     EXPECT_DOUBLE_EQ(all.maxX, 3);
+}
+
+TEST(DXFModel, EachShapeOfTheDrawingIsListedByItsEntitysName)
+{
+    // As the reader leaves them: each entity named by its kind and number.
+    DXFEntityList list;
+    list.append(new DXFLine(DxfLineData{0, 0, 0, 1, 1, 0}));
+    list.append(new DXFCircularArc(DxfArcData{5, 5, 0, 1, 0, 90}));
+    list.append(new DXFLine(DxfLineData{2, 0, 0, 3, 1, 0}));
+    list.numberEntities();
+    DXFModel m(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &list);
+    QStringList names;
+    for (DXFModelItem* item : m.unassignedList()->childItems())
+        names << item->name();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Line1"), QStringLiteral("CircularArc1"), QStringLiteral("Line2")}));
 }
 
 TEST(DXFModel, SelectAllBothWaysSkipsDeletedShapes)
