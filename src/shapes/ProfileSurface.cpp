@@ -219,6 +219,17 @@ bool ProfileSurface::readPattern(Fio* fio, Pattern* out)
     return true;
 }
 
+bool ProfileSurface::readSweepPart(Fio* fio, int n, int flags, QList<Carving*>* profiles, Carving** region,
+                                   Pattern* cached, QList<CarvingNode*>* taken)
+{
+    if (!readCarvings(fio, n, profiles, taken))
+        return false;
+    *region = readCarving(fio, taken);
+    if (!*region)
+        return false;
+    return (flags & FlagNotBuilt) || readPattern(fio, cached);
+}
+
 bool ProfileSurface::readPlainPart(Fio* fio, int flags, double* angle, QList<CarvingNode*>* taken)
 {
     double readAngle = 0, rise = 0;

@@ -117,6 +117,11 @@ protected:
     bool readPlainPart(Fio* fio, int flags, double* angle, QList<CarvingNode*>* taken);
     // The read finished: the surface takes what it read.
     static bool readPattern(Fio* fio, Pattern* out);
+    // The sweeps' part after their fields: n profile carvings, the region
+    // carving and the cached pattern (when flag 4 is clear, else `cached` is
+    // left as it is).
+    static bool readSweepPart(Fio* fio, int n, int flags, QList<Carving*>* profiles, Carving** region,
+                              Pattern* cached, QList<CarvingNode*>* taken);
 
     // ---- Fill results ----
     // Ends a fill that produced nothing: an empty pattern, no rise, no depth,

@@ -107,13 +107,9 @@ bool SweepRailSurface::readBody(Fio* fio, int version, int flags, QList<CarvingN
     if (!fio->readInt(&n))
         return false;
     QList<Carving*> profiles;
-    if (!readCarvings(fio, n, &profiles, taken))
-        return false;
-    Carving* region = readCarving(fio, taken);
-    if (!region)
-        return false;
+    Carving* region = nullptr;
     Pattern cached;
-    if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
+    if (!readSweepPart(fio, n, flags, &profiles, &region, &cached, taken))
         return false;
     Carving* rail = nullptr;
     if (!(flags & FlagNoSecondRail)) {

@@ -184,13 +184,9 @@ bool SweepSurface::readBody(Fio* fio, int, int flags, QList<CarvingNode*>* taken
         !fio->readInt(&n))
         return false;
     QList<Carving*> profiles;
-    if (!readCarvings(fio, n, &profiles, taken))
-        return false;
-    Carving* region = readCarving(fio, taken);
-    if (!region)
-        return false;
+    Carving* region = nullptr;
     Pattern cached;
-    if (!(flags & FlagNotBuilt) && !readPattern(fio, &cached))
+    if (!readSweepPart(fio, n, flags, &profiles, &region, &cached, taken))
         return false;
     _reference = reference;
     _patternX = px;
