@@ -65,4 +65,13 @@ public:
 protected:
     // For vector groups, which enter their list after setting their own name.
     CarvingGroup(CarvingBoard* board, int face, CarvingGroup* parent, const QString& name, const QImage& icon);
+
+    // The fields both group records hold under the same flag bits: the name,
+    // the tree's expanded and selected marks, the clip type and the laser
+    // settings. The flags they set, their read back, and the name and clip
+    // type that follow the members.
+    unsigned int sharedRecordFlags() const;
+    void takeSharedRecordFlags(unsigned int flags);
+    bool writeNameAndClip(Fio* fio, unsigned int flags) const;
+    bool readNameAndClip(Fio* fio, unsigned int flags);
 };

@@ -302,14 +302,8 @@ void CarvingNode::destroyNodes(const QList<CarvingNode*>& nodes)
 
 // ---- Group record ----
 
-bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
+unsigned int CarvingGroup::sharedRecordFlags() const
 {
-    bool written = false;
-    if (!fio->writeMagic(GroupMagic, GroupVersion) ||
-        !fio->writeTag(GroupMagic, const_cast<CarvingGroup*>(this), &written))
-        return false;
-    if (written)
-        return true;
     unsigned int flags = 0;
     if (!name.isEmpty())
         flags |= NodeRecordFlag::HasName;
@@ -319,14 +313,58 @@ bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
         flags |= NodeRecordFlag::Selected;
     if (clipType != ClipNone)
         flags |= NodeRecordFlag::HasClipType;
+    if (laserSettings.op != LaserSettings::None)
+        flags |= NodeRecordFlag::HasLaser;
+    return flags;
+}
+
+void CarvingGroup::takeSharedRecordFlags(unsigned int flags)
+{
+    expanded = (flags & NodeRecordFlag::Expanded) != 0;
+    selected = (flags & NodeRecordFlag::Selected) != 0;
+    if (flags & NodeRecordFlag::OldClipInclusive)
+        clipType = ClipInclusive;
+}
+
+bool CarvingGroup::writeNameAndClip(Fio* fio, unsigned int flags) const
+{
+    if ((flags & NodeRecordFlag::HasName) && !fio->writeString(name))
+        return false;
+    return !(flags & NodeRecordFlag::HasClipType) || fio->writeByte(static_cast<unsigned char>(clipType));
+}
+
+bool CarvingGroup::readNameAndClip(Fio* fio, unsigned int flags)
+{
+    if (flags & NodeRecordFlag::HasName) {
+        if (!fio->readString(&name))
+            return false;
+    } else {
+        name.clear();
+    }
+    if (flags & NodeRecordFlag::HasClipType) {
+        unsigned int clip = 0;
+        if (!fio->readByte(&clip))
+            return false;
+        clipType = clip <= ClipExclusive ? static_cast<ClipType>(clip) : ClipNone;
+    }
+    return true;
+}
+
+bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
+{
+    bool written = false;
+    if (!fio->writeMagic(GroupMagic, GroupVersion) ||
+        !fio->writeTag(GroupMagic, const_cast<CarvingGroup*>(this), &written))
+        return false;
+    if (written)
+        return true;
+    unsigned int flags = sharedRecordFlags();
     if (locked)
         flags |= NodeRecordFlag::Locked;
     if (operationGroup)
         flags |= NodeRecordFlag::OperationGroup;
     flags |= (static_cast<unsigned int>(operationKind) << NodeRecordFlag::OperationKindShift) &
              NodeRecordFlag::OperationKindMask;
-    if (laserSettings.op != LaserSettings::None)
-        flags |= NodeRecordFlag::HasLaser;
     QList<CarvingNode*> written_children;
     for (CarvingNode* child : children)
         if (!filter || filter->contains(child))
@@ -337,9 +375,7 @@ bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
     for (const CarvingNode* child : std::as_const(written_children))
         if (!child->save(fio))
             return false;
-    if ((flags & NodeRecordFlag::HasName) && !fio->writeString(name))
-        return false;
-    if ((flags & NodeRecordFlag::HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
+    if (!writeNameAndClip(fio, flags))
         return false;
     if ((flags & NodeRecordFlag::HasLaser) && !laserSettings.saveTo(fio))
         return false;
@@ -382,14 +418,11 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
     if (!fio->readInt(&flags) || !fio->readByte(&merge) || !fio->readInt(&count))
         return fail();
     group->mergeType = static_cast<int>(merge);
-    group->expanded = (flags & NodeRecordFlag::Expanded) != 0;
-    group->selected = (flags & NodeRecordFlag::Selected) != 0;
+    group->takeSharedRecordFlags(flags);
     group->locked = (flags & NodeRecordFlag::Locked) != 0;
     group->operationGroup = (flags & NodeRecordFlag::OperationGroup) != 0;
     group->operationKind =
         static_cast<int>((flags & NodeRecordFlag::OperationKindMask) >> NodeRecordFlag::OperationKindShift);
-    if (flags & NodeRecordFlag::OldClipInclusive)
-        group->clipType = ClipInclusive;
     if (count < 0)
         return fail();
     for (int i = 0; i < count; ++i) {
@@ -403,18 +436,8 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
         child->parent = group;
         group->children.append(child);
     }
-    if (flags & NodeRecordFlag::HasName) {
-        if (!fio->readString(&group->name))
-            return fail();
-    } else {
-        group->name.clear();
-    }
-    if (flags & NodeRecordFlag::HasClipType) {
-        unsigned int clip = 0;
-        if (!fio->readByte(&clip))
-            return fail();
-        group->clipType = clip <= ClipExclusive ? static_cast<ClipType>(clip) : ClipNone;
-    }
+    if (!group->readNameAndClip(fio, flags))
+        return fail();
     if ((flags & NodeRecordFlag::HasLaser) && !group->laserSettings.loadFrom(fio))
         return fail();
     CarvingRecordScope::lastFresh = true;

@@ -16,14 +16,9 @@ namespace {
 constexpr unsigned short Magic = 30311;
 constexpr unsigned short Version = 2;
 
+// Beside the flags every group record shares (CarvingGroup's).
 namespace GroupRecordFlag {
 enum Flag : unsigned int {
-    HasName = 1u << 0,
-    Expanded = 1u << 1,
-    Selected = 1u << 2,
-    // Older writers: clip type 1 without a clip-type byte.
-    OldClipInclusive = 1u << 3,
-    HasClipType = 1u << 4,
     Conform = 1u << 5,
     HasLaser = 1u << 9,
 };
@@ -46,28 +41,16 @@ bool CarvingVectorGroup::save(Fio* fio) const
         return false;
     if (written)
         return true;
-    unsigned int flags = 0;
-    if (!name.isEmpty())
-        flags |= GroupRecordFlag::HasName;
-    if (expanded)
-        flags |= GroupRecordFlag::Expanded;
-    if (selected)
-        flags |= GroupRecordFlag::Selected;
-    if (clipType != ClipNone)
-        flags |= GroupRecordFlag::HasClipType;
+    unsigned int flags = sharedRecordFlags();
     if (conform)
         flags |= GroupRecordFlag::Conform;
-    if (laserSettings.op != LaserSettings::None)
-        flags |= GroupRecordFlag::HasLaser;
     if (!fio->writeInt(static_cast<int>(flags)) || !fio->writeByte(static_cast<unsigned char>(mergeType)) ||
         !fio->writeInt(static_cast<int>(children.size())))
         return false;
     for (const CarvingNode* member : children)
         if (!member->save(fio))
             return false;
-    if ((flags & GroupRecordFlag::HasName) && !fio->writeString(name))
-        return false;
-    if ((flags & GroupRecordFlag::HasClipType) && !fio->writeByte(static_cast<unsigned char>(clipType)))
+    if (!writeNameAndClip(fio, flags))
         return false;
     if (!vectorGroupData) {
         fio->setError(QStringLiteral("Vector group has no region data"));
@@ -137,11 +120,8 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
     if (!fio->readInt(&flags) || !fio->readByte(&merge) || !fio->readInt(&count))
         return fail();
     group->mergeType = int(merge);
-    group->expanded = (flags & GroupRecordFlag::Expanded) != 0;
-    group->selected = (flags & GroupRecordFlag::Selected) != 0;
+    group->takeSharedRecordFlags(flags);
     group->conform = (flags & GroupRecordFlag::Conform) != 0;
-    if (flags & GroupRecordFlag::OldClipInclusive)
-        group->clipType = ClipInclusive;
     if (count < 0) {
         fio->setError(QString::fromLatin1(Fio::corruptedText()));
         return fail();
@@ -164,18 +144,8 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
             group->refusedMembers.append(member);
         }
     }
-    if (flags & GroupRecordFlag::HasName) {
-        if (!fio->readString(&group->name))
-            return fail();
-    } else {
-        group->name.clear();
-    }
-    if (flags & GroupRecordFlag::HasClipType) {
-        unsigned int clip = 0;
-        if (!fio->readByte(&clip))
-            return fail();
-        group->clipType = clip <= ClipExclusive ? static_cast<ClipType>(clip) : ClipNone;
-    }
+    if (!group->readNameAndClip(fio, flags))
+        return fail();
     CarvingVectorGroupData* data = CarvingVectorGroupData::load(fio, board);
     if (!data)
         return fail();
