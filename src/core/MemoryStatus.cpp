@@ -46,3 +46,12 @@ void returnFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+unsigned long long freeHeapBytes()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().fordblks;
+#else
+    return 0;
+#endif
+}
