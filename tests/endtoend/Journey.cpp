@@ -255,6 +255,7 @@ std::vector<Journey::Step> Journey::_steps() const
         {"image imported from the Importing page", &Journey::imageImportedFromTheImportingPage},
         {"model imported from the Importing page", &Journey::modelImportedFromTheImportingPage},
         {"3D modeller's package imported", &Journey::modellersPackageImported},
+        {"3D modeller's package carved", &Journey::modellersPackageCarved},
         {"slicer and dragster samples", &Journey::slicerAndDragsterSamples},
         {"install purchases", &Journey::installPurchases},
         {"store pattern install", &Journey::storePatternInstall},
@@ -4010,13 +4011,14 @@ QString Journey::modelImportedFromTheImportingPage()
 }
 
 // Importing > 3D Model with a package a 3-D modeller wrote (its zip entries in
-// ZIP64 form): the relief page offers the model's own proportions.
+// ZIP64 form): the relief page offers the model's own proportions, and the
+// relief is saved into the library.
 QString Journey::modellersPackageImported()
 {
     const QString path = QStringLiteral(HB_JOURNEY_3MF);
     QString problem, shown;
     bool finished = false;
-    std::shared_ptr<bool> saveShown, back;
+    std::shared_ptr<bool> saveShown;
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
     auto error = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &problem](QWidget* w) {
         m_ui.screenshot(QStringLiteral("3mf-message"));
@@ -4044,11 +4046,20 @@ QString Journey::modellersPackageImported()
         }
         // The relief is not kept: at its save the import is over, and the
         // import that a cancelled save brings back is closed.
+        // The relief is kept in the library under a name, to be carved next.
         saveShown = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* save) {
             m_ui.screenshot(QStringLiteral("3mf-import-save"));
-            back = m_ui.whenShown(QStringLiteral("StlImportDialog"),
-                                  [](QWidget* again) { static_cast<QDialog*>(again)->reject(); });
-            static_cast<QDialog*>(save)->reject();
+            auto* name = Ui::child<QLineEdit>(save, QStringLiteral("file_textbox"));
+            if (!name) {
+                problem = QStringLiteral("the save dialog has no name field");
+                static_cast<QDialog*>(save)->reject();
+                return;
+            }
+            Ui::fill(name, QStringLiteral("Journey Block"));
+            if (!m_ui.press(QStringLiteral("Save"), save)) {
+                problem = QStringLiteral("the save dialog has no enabled Save");
+                static_cast<QDialog*>(save)->reject();
+            }
             finished = true;
         });
         _walkImageWizard(w, QStringLiteral("4"), &shown, &problem);
@@ -4067,9 +4078,45 @@ QString Journey::modellersPackageImported()
         return QStringLiteral("the model's relief reached no save dialog");
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits("StlImportDialog"))
-            return QStringLiteral("the model import stayed open after its save was cancelled");
+            return QStringLiteral("the model import stayed open after its save");
+    if (QString failed = _libraryLists(QStringLiteral("Journey Block")); !failed.isEmpty())
+        return failed;
     _fact(QStringLiteral("3mf-relief-size"), shown);
     return {};
+}
+
+// The 3-D modeller's relief from the library carved on a board of its own:
+// its box on the board, then the board's G-code; the board is closed unsaved.
+QString Journey::modellersPackageCarved()
+{
+    if (QString failed = _newTwelveByEightBoard(); !failed.isEmpty())
+        return failed;
+    QWidget* board = _boardView();
+    if (!board)
+        return QStringLiteral("no board view for the relief's board");
+    if (QString failed = _dropFromLibrary(QStringLiteral("Journey Block"), board->rect().center());
+        !failed.isEmpty())
+        return failed;
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    Ui::settle(300);
+    // The relief comes as deep as its model is high at that length (over two inches): a
+    // quarter of an inch is what a 0.75 in board and its bit carve.
+    if (QString failed = _setField(QStringLiteral("Set Carving Depth"), 0, QStringLiteral("0.25")); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("3mf-relief-placed"));
+    if (QString failed = _factOfSelection(QStringLiteral("3mf-relief-box")); !failed.isEmpty())
+        return failed;
+    QString estimate, written;
+    if (QString failed = _compileBoard(QStringLiteral("block relief"), &estimate, &written); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("3mf-relief-gcode"), written);
+    // The relief's board is not kept.
+    QTabWidget* tabs = _documentTabs();
+    if (!tabs)
+        return QStringLiteral("no document tabs");
+    bool asked = false;
+    return _closeWithoutSaving(tabs, tabs->count() - 1, &asked);
 }
 
 // Importing > DXF Layout > Import DXF with a drawing built of inserted blocks
@@ -4822,7 +4869,7 @@ QString Journey::svgImportedFromTheImportingPage()
 // stretched circle, a sheared rectangle with a gradient, a turned one, a
 // skewed square and a symbol placed and turned through a use, the outlines
 // become cut paths, and the compile's G-code is left for the test to measure.
-QString Journey::svgWithTransformsCarved()
+QString Journey::_newTwelveByEightBoard()
 {
     QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
@@ -4852,6 +4899,13 @@ QString Journey::svgWithTransformsCarved()
     if (!problem.isEmpty())
         return problem;
     Ui::settle(1000);
+    return {};
+}
+
+QString Journey::svgWithTransformsCarved()
+{
+    if (QString failed = _newTwelveByEightBoard(); !failed.isEmpty())
+        return failed;
 
     const QString path = QStringLiteral(HB_SVG_FIXTURES "/journey.svg");
     const int before = int(_carvingList().size());

@@ -124,6 +124,9 @@ private:
     QString modelImportedFromTheImportingPage();
     QString blockDrawingCarved();
     QString modellersPackageImported();
+    QString modellersPackageCarved();
+    // File > New Project of a 12 x 8 x 0.75 in board, in front once made.
+    QString _newTwelveByEightBoard();
     QString slicerAndDragsterSamples();
     QString storePatternInstall();
     // Both.

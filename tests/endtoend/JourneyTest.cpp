@@ -387,6 +387,38 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     ASSERT_EQ(relief.size(), 2) << reopen.facts.value(QStringLiteral("3mf-relief-size")).toStdString();
     EXPECT_DOUBLE_EQ(relief[0].toDouble(), 4);
     EXPECT_NEAR(relief[1].toDouble(), 4 * modelWidth / modelLength, 0.001);
+    // Its relief carved on a 12 x 8 in board of its own keeps the model's proportions, and the
+    // G-code's cuts span the relief's box on the board (the board's y runs down from its top
+    // edge, the G-code's up from its bottom edge), within the bit.
+    const QStringList reliefBox = reopen.facts.value(QStringLiteral("3mf-relief-box")).split(QLatin1Char(' '));
+    ASSERT_EQ(reliefBox.size(), 5) << reopen.facts.value(QStringLiteral("3mf-relief-box")).toStdString();
+    const double rx0 = reliefBox[0].toDouble(), rx1 = reliefBox[2].toDouble();
+    const double ry0 = 8 - reliefBox[3].toDouble(), ry1 = 8 - reliefBox[1].toDouble();
+    ASSERT_GT(ry1 - ry0, 0);
+    // (The relief's box on the board is its grid's, a few cells off the size typed.)
+    EXPECT_NEAR((rx1 - rx0) / (ry1 - ry0), modelLength / modelWidth, 0.02);
+    const QString reliefGcode = reopen.facts.value(QStringLiteral("3mf-relief-gcode"));
+    ASSERT_TRUE(QFileInfo::exists(reliefGcode)) << reliefGcode.toStdString();
+    const rs274::RsRun carved = rs274::interpret(reliefGcode);
+    ASSERT_EQ(carved.exitCode, 0) << carved.errors.toStdString();
+    double cx0 = 1e9, cy0 = 1e9, cx1 = -1e9, cy1 = -1e9;
+    for (const char* kind : {"STRAIGHT_FEED", "ARC_FEED"})
+        for (const rs274::Canon& c : carved.of(kind)) {
+            const size_t z = QLatin1String(kind) == QLatin1String("ARC_FEED") ? 5 : 2;
+            if (c.args.size() > z && c.args[z] < 0) {
+                cx0 = std::min(cx0, c.args[0]);
+                cx1 = std::max(cx1, c.args[0]);
+                cy0 = std::min(cy0, c.args[1]);
+                cy1 = std::max(cy1, c.args[1]);
+            }
+        }
+    ASSERT_LT(cx0, cx1) << "the relief's G-code cuts nothing";
+    EXPECT_NEAR(cx0, rx0, 0.3);
+    EXPECT_NEAR(cx1, rx1, 0.3);
+    EXPECT_NEAR(cy0, ry0, 0.3);
+    EXPECT_NEAR(cy1, ry1, 0.3);
+    std::cout << "3MF relief: box " << rx1 - rx0 << " x " << ry1 - ry0 << " in, cuts " << cx1 - cx0 << " x "
+              << cy1 - cy0 << " in\n";
 
     // A drawing of inserted blocks carved on its own board: the G-code passes the
     // interpreter, and its cuts span the drawing as the program that wrote it
