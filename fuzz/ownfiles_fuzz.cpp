@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringConverter>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -118,12 +119,10 @@ void wordList(const QByteArray& input)
     const QString word = QStringLiteral("Quorrelwood");
     checker->addWord(word);
     checker = SpellChecker::load(resources, copies, personal);
-    // A list whose last line has no end joins the added word to it; one that
-    // starts with a UTF-16 byte order mark is read as UTF-16, and the word
-    // appended in UTF-8 is then not read back (kept as a finding to mend in
-    // the checker, not here).
-    const bool utf16 = input.startsWith("\xfe\xff") || input.startsWith("\xff\xfe");
-    if (!checker || (!checker->isCorrect(word) && (input.isEmpty() || input.endsWith('\n')) && !utf16))
+    // Whatever the list held (no line end at its close, a byte order mark
+    // naming UTF-16 or UTF-32, a character cut short), it is kept whole and
+    // the word added is read back.
+    if (!checker || !checker->isCorrect(word) || !contents(personal).startsWith(input))
         std::abort();
 }
 
@@ -176,6 +175,10 @@ HB_FUZZ_SEEDS(seeds)
 
     // A personal list as addWord appends it.
     seeds.add(QStringLiteral("words"), WordList, "Quorrel\nbirdhouse\n  chamfered \n\nMallowyard\n");
+    // One brought from elsewhere: UTF-16 with its byte order mark, lines ended by CR LF.
+    seeds.add(QStringLiteral("words-utf16"), WordList,
+              QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)(
+                  QStringLiteral("Quorrel\r\nbirdhouse\r\n")));
 
     // A simulator project as the compile writes it.
     seeds.add(QStringLiteral("simulator"), SimulatorProject,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringConverter>
 #include <QTextStream>
 
 #include <hunspell.hxx>
@@ -142,7 +143,25 @@ void SpellChecker::addWord(const QString& word)
     QFile personal(m_personalPath);
     QDir().mkpath(QFileInfo(m_personalPath).absolutePath());
     // Appended, never rewritten: a failure leaves the word for this process only.
-    if (!personal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!personal.open(QIODevice::ReadWrite))
         return;
-    personal.write(word.toUtf8() + '\n');
+    personal.write(appendedLine(personal.readAll(), word));
+}
+
+QByteArray SpellChecker::appendedLine(const QByteArray& list, const QString& word)
+{
+    // The list is read in the encoding its byte order mark names (a list
+    // brought from elsewhere may be UTF-16 or UTF-32), UTF-8 without one, as
+    // this program writes it: the word goes in the same, on a line of its own.
+    const QStringConverter::Encoding encoding =
+        QStringConverter::encodingForData(list).value_or(QStringConverter::Utf8);
+    QStringEncoder encode(encoding);
+    const QByteArray newline = encode(QStringLiteral("\n"));
+    // A damaged list may end inside a character: the rest of it is made up
+    // first, so that the word starts on a whole one.
+    const qsizetype unit = newline.size();
+    QByteArray out((unit - list.size() % unit) % unit, '\0');
+    if (!list.isEmpty() && !(out.isEmpty() && list.endsWith(newline)))
+        out += newline;
+    return out + encode(word + QLatin1Char('\n'));
 }

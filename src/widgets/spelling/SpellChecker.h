@@ -34,6 +34,9 @@ public:
     // Accepts the word from now on and appends it to the personal word list
     // so that the next start accepts it too.
     void addWord(const QString& word);
+    // The bytes addWord appends to a list holding `list`: the word on a line
+    // of its own, in the list's encoding.
+    static QByteArray appendedLine(const QByteArray& list, const QString& word);
 
     QString personalPath() const { return m_personalPath; }
 
