@@ -4,15 +4,16 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNode.h"
+#include "carving/CarvingRecordScope.h"
 #include "constraints/Constraint.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
 #include "patterns/Pattern.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/Envelope.h"
+#include "shapes/ExtrudeSurface.h"
 #include "shapes/PatternBundle.h"
 #include "shapes/PatternTrajectory.h"
-#include "shapes/ExtrudeSurface.h"
 #include "shapes/PuffSurface.h"
 #include "shapes/RevolveSurface.h"
 #include "shapes/ShapeCarvingOps.h"
@@ -173,8 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CarvingNode* node = CarvingNode::load(fio.get(), nullptr, 0, true);
             if (!node)
                 break;
-            if (!nodes.contains(node) && !CarvingNode::isPlaced(node))
+            // The harness's list takes in what no list holds, as a paste
+            // does: a carving a surface read earlier in the stream too.
+            if (!nodes.contains(node) && !CarvingNode::isPlaced(node)) {
+                CarvingRecordScope::place(node, nullptr);
                 nodes.append(node);
+            }
         }
         for (CarvingNode* node : std::as_const(nodes)) {
             if (node->type != CarvingNode::CarvingNodeType)
@@ -291,6 +296,30 @@ HB_FUZZ_SEEDS(seeds)
         delete holder;
     }
     delete drawn;
+
+    // A carving whose extrude holds a profile, then records naming that
+    // profile again: as a carving of its own, and as another carving's sweep
+    // mate (the surface frees its profile; nothing else may).
+    {
+        auto* holder = figure(nullptr, {{16, 16}, {96, 16}, {96, 80}, {16, 80}}, true);
+        holder->region = true;
+        auto* drawn = figure(nullptr, {{0, 32}, {10, 0}, {20, 32}}, false);
+        auto* surface = new ExtrudeSurface;
+        surface->_depth = 32;
+        surface->_profiles = {drawn};
+        surface->setRegion(holder->surfaceCarving(), false);
+        holder->surface = TykPtr<Surface>(surface);
+        auto* mate = figure(nullptr, {{8, 8}, {40, 8}, {40, 40}}, true);
+        mate->sweepMate = drawn;
+        seeds.add(QStringLiteral("carving-Extrude-profile-again"), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return holder->save(fio) && drawn->save(fio); }));
+        seeds.add(QStringLiteral("carving-Extrude-profile-as-sweep-mate"), CarvingReader,
+                  FuzzSupport::written([&](Fio* fio) { return holder->save(fio) && mate->save(fio); }));
+        mate->sweepMate = nullptr;
+        delete mate;
+        delete holder;
+        delete drawn;
+    }
 
     // A relief carving holding an envelope with one corner moved, as the carving writer stores it.
     {

@@ -5,6 +5,7 @@
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingRecordScope.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "constraints/Constraint.h"
@@ -452,6 +453,7 @@ Board* Board::load(Fio* fio)
             // in two.
             if (CarvingNode::isPlaced(node) || node->face() != f)
                 return fail();
+            CarvingRecordScope::place(node, board.get());
             if (node->type == CarvingNode::CarvingNodeType &&
                 static_cast<Carving*>(node)->carvingType() == Carving::Union) {
                 // Unions are rebuilt from their sources. It goes after the
@@ -551,7 +553,7 @@ Board* Board::load(Fio* fio)
     const QList<Carving*> carvings = allCarvings(board.get());
     for (Carving* c : carvings)
         for (Carving* linked : {c->mirrorSource(), c->sweepMate})
-            if (linked && !isPlacedOn(board.get(), linked) && !loose.contains(linked))
+            if (linked && !linked->heldBy && !isPlacedOn(board.get(), linked) && !loose.contains(linked))
                 loose.append(linked);
     if (!loose.isEmpty()) {
         for (Carving* c : carvings)

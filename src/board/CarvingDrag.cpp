@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingRecordScope.h"
 #include "constraints/Constraint.h"
 #include "core/Fio.h"
 #include "core/Undo.h"
@@ -173,6 +174,7 @@ bool CarvingDrag::decodeBytes(const QByteArray& payload, Board* board, int face,
         // node twice.
         if (CarvingNode::isPlaced(node))
             return rollBack();
+        CarvingRecordScope::place(node, board);
         // A node refused here goes after the roll-back: what reading it
         // recorded in the history (older path joins become curves) is
         // undone while it is whole.

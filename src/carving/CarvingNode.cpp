@@ -15,6 +15,8 @@ CarvingNode::CarvingNode(Type t, CarvingBoard* board, int face) : type(t), _boar
 
 CarvingNode::~CarvingNode()
 {
+    if (heldBy)
+        heldBy->removeAll(this);
     if (!profileSource)
         takeFromList(false);
 }

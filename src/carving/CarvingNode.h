@@ -124,6 +124,10 @@ public:
     // Set on carvings the profile editor uses as profiles of a surface; such
     // a node does not take itself out of its list when destroyed.
     bool profileSource = false;
+    // The list of the owner outside the node tree that holds the node (the
+    // carvings a surface read with its record), null for none: a list that
+    // later takes the node in takes it from that owner (CarvingRecordScope).
+    QList<CarvingNode*>* heldBy = nullptr;
     // Generator previews are not selectable.
     bool selectable = true;
     // The node's own settings; operation 0 means it has none of its own.

@@ -186,8 +186,34 @@ QList<CarvingNode*> CarvingRecordScope::takeMadeSince(int count)
     return taken;
 }
 
-void CarvingRecordScope::destroyTaken(const QList<CarvingNode*>& nodes, Fio* fio)
+void CarvingRecordScope::hold(QList<CarvingNode*>* holder, const QList<CarvingNode*> nodes)
 {
+    // By value: the nodes may be those of the list they leave.
+    for (CarvingNode* node : nodes) {
+        if (node->heldBy && node->heldBy != holder)
+            node->heldBy->removeAll(node);
+        node->heldBy = holder;
+        if (!holder->contains(node))
+            holder->append(node);
+    }
+}
+
+void CarvingRecordScope::place(CarvingNode* node, CarvingBoard* board)
+{
+    if (!node || !node->heldBy)
+        return;
+    node->heldBy->removeAll(node);
+    node->heldBy = nullptr;
+    if (!node->board())
+        node->setBoard(board);
+}
+
+void CarvingRecordScope::destroyTaken(const QList<CarvingNode*>& list, Fio* fio)
+{
+    // A copy: each node leaves its owner's list as it goes.
+    const QList<CarvingNode*> nodes = list;
+    for (CarvingNode* node : nodes)
+        node->heldBy = nullptr;
     for (CarvingNode* node : nodes)
         if (node->type == CarvingNode::CarvingNodeType) {
             auto* c = static_cast<Carving*>(node);
@@ -277,9 +303,10 @@ void CarvingNode::destroyNodes(const QList<CarvingNode*>& nodes)
         } else {
             auto* c = static_cast<Carving*>(n);
             // Masters and sweep mates read inside a record but never placed
-            // belong to nobody else.
+            // belong to nobody else (unless a surface holds them).
             for (Carving* linked : {c->mirrorSource(), c->sweepMate})
-                if (linked && !linked->parent && !(linked->board() && linked->board()->findNode(linked) >= 0))
+                if (linked && !linked->parent && !linked->heldBy &&
+                    !(linked->board() && linked->board()->findNode(linked) >= 0))
                     stack.push_back(linked);
         }
     }
@@ -433,6 +460,7 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
         // an ancestor, another list) would be in two lists at once.
         if (isPlaced(child))
             return fail();
+        CarvingRecordScope::place(child, board);
         child->parent = group;
         group->children.append(child);
     }

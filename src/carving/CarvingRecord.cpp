@@ -460,8 +460,9 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
             return fail();
         auto* master = static_cast<Carving*>(node);
         // The carving itself, or a master whose own chain leads back to it,
-        // would make a family without end.
-        if (isSelfOrCopy(c, master))
+        // would make a family without end. A carving a surface holds (read
+        // with its record) is no master: the surface frees it.
+        if (isSelfOrCopy(c, master) || master->heldBy)
             return fail();
         if (sharedCut && master->defaultCut != cut)
             return fail();
@@ -489,7 +490,7 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
         if (!node || node->type != CarvingNodeType)
             return fail();
         auto* mate = static_cast<Carving*>(node);
-        if (isSelfOrCopy(c, mate))
+        if (isSelfOrCopy(c, mate) || mate->heldBy)
             return fail();
         c->sweepMate = mate;
     }

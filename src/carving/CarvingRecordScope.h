@@ -8,6 +8,7 @@
 #include <QList>
 
 class Carving;
+class CarvingBoard;
 class CarvingNode;
 class Cut;
 class Fio;
@@ -55,6 +56,14 @@ public:
     // destroys them. Their tags stay with the stream.
     static int madeCount();
     static QList<CarvingNode*> takeMadeSince(int count);
+    // The nodes so taken join the owner's list `holder`, which they know as
+    // theirs (heldBy): a later record of the stream may still name one of
+    // them as a root or a child, and place() then hands it to that list.
+    // Moving the owner's nodes to another list of its own holds them there.
+    static void hold(QList<CarvingNode*>* holder, QList<CarvingNode*> nodes);
+    // A list of `board` takes the node in: the owner that held it no longer
+    // does, and a node read without a board (by that owner) is the board's.
+    static void place(CarvingNode* node, CarvingBoard* board);
     // Destroys nodes taken so, the latest first, as a failed record would
     // (a carving frees only the default cut it made); with a stream, their
     // tags are forgotten too.

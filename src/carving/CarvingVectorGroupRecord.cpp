@@ -135,6 +135,7 @@ CarvingVectorGroup* CarvingVectorGroup::load(Fio* fio, unsigned short magic, uns
         // two lists at once.
         if (isPlaced(member))
             return fail();
+        CarvingRecordScope::place(member, board);
         member->parent = group;
         if (!group->addNode(member, static_cast<int>(group->children.size()), false)) {
             // Kept on the face beside the group rather than lost with the

@@ -149,7 +149,7 @@ Carving* ProfileSurface::readCarving(Fio* fio, QList<CarvingNode*>* taken)
 {
     const int mark = CarvingRecordScope::madeCount();
     CarvingNode* node = CarvingNode::load(fio, nullptr, 0, false);
-    taken->append(CarvingRecordScope::takeMadeSince(mark));
+    CarvingRecordScope::hold(taken, CarvingRecordScope::takeMadeSince(mark));
     if (!node)
         return nullptr;
     if (node->type != CarvingNode::CarvingNodeType) {

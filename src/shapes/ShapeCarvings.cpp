@@ -4,8 +4,10 @@
 #include "carving/CarvingRecordScope.h"
 
 ShapeCarvings::ShapeCarvings(const QList<CarvingNode*>& taken, std::shared_ptr<ShapeCarvings> before)
-    : nodes(taken), earlier(std::move(before))
-{}
+    : earlier(std::move(before))
+{
+    CarvingRecordScope::hold(&nodes, taken);
+}
 
 ShapeCarvings::~ShapeCarvings()
 {
