@@ -81,5 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     }
+    // What the event loop the dialog runs in would deliver: the layout and
+    // paint requests of the rows' cell widgets, and the deletion of those a
+    // refill replaced. Left queued, they pile up with every input (each new
+    // one is compared with all queued before it) and so do the widgets.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
