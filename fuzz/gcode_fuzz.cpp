@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (path.isEmpty())
         return 0;
     // A hostile extent asks for the whole grid with every input; a smaller
-    // cap runs the same code at a fraction of the work.
-    static const bool capped = (GCodeRasterSink::limitCells(256), true);
+    // cap runs the same code at a fraction of the work (the grid's passes,
+    // three sinks an input, are most of it: the least cap the sink allows).
+    static const bool capped = (GCodeRasterSink::limitCells(GCodeRasterSink::MinCellLimit), true);
     (void)capped;
     static GCodeParser parser;
     QString error;

@@ -63,9 +63,12 @@ void readCommands(const uint8_t* data, size_t size)
 // drilling (the corpus holds programs of up to 200 million points, seconds
 // each even in the ordinary build). Past a budget of planned points the
 // harness ends the run as an operator's abort does; every later point would
-// run the same planner. The seed of a hole, a keyhole and an edge rout plans
-// about 270,000 and runs whole.
-constexpr long kPointBudget = 300000;
+// run the same planner. The seeds of a vector path (12,500 points), a relief
+// and a hole with a keyhole (6,400) run whole; the edge rout of a board's
+// outline (84,000 for 3 x 1.5 inches) ends at the budget. A budget that lets such
+// programs run for 300,000 points spends a sixth of a second on each input
+// under the sanitizers, and the fuzzer, finding them rich, picks them most.
+constexpr long kPointBudget = 20000;
 long s_points = 0;
 
 void countPoint(int32_t, int32_t, int32_t)
@@ -148,15 +151,19 @@ HB_FUZZ_SEEDS(seeds)
     }
     seeds.add(QStringLiteral("outline"), outline.bytes);
 
-    // A hole, a keyhole and an edge rout.
+    // A hole and a keyhole, and an edge rout of a small board.
     KtProgram ops;
     ops.info(8).quality(1).board(1000, 0.75, 8, 12, 0x0011, 0x2040).cmd(11).u8(2);
     ops.cmd(12).u8(0).u16(125).u32(0x10).u16(2).u16(120).u16(130).u16(500);
     ops.cmd(12).u8(1).u16(469).u32(0x4000).u16(11).u16(400).u16(600).u16(450).load();
-    ops.cmd(1).u8(0).cmd(10).u16(0x200).s24(2000).s24(2000).s16(300).s16(500).u16(250);
-    ops.cmd(9).u16(0).u16(0).u16(100);
-    ops.cmd(1).u8(1).cmd(14).u16(0x12).s24(4000).s24(2000).u16(300).u16(500).end();
+    ops.cmd(1).u8(0).cmd(10).u16(0x200).s24(2000).s24(2000).s16(300).s16(200).u16(250);
+    ops.cmd(1).u8(1).cmd(14).u16(0x12).s24(4000).s24(2000).u16(120).u16(200).end();
     seeds.add(QStringLiteral("operations"), ops.bytes);
+    KtProgram rout;
+    rout.info(8).quality(1).board(1000, 0.75, 3, 1.5, 0x0011, 0x2040).cmd(11).u8(1);
+    rout.cmd(12).u8(0).u16(125).u32(0x10).u16(2).u16(120).u16(130).u16(500).load();
+    rout.cmd(1).u8(0).cmd(9).u16(0).u16(0).u16(100).end();
+    seeds.add(QStringLiteral("edge-rout"), rout.bytes);
 
     KtProgram old;
     old.info(5).board(100, 0.75, 8, 12).info(1).cmd(4).u32(0).u16(0).s24(1).s24(2).s16(3).u8(3).text("abc", 3).end();
