@@ -54,6 +54,26 @@ static void initAccountResources()
     Q_INIT_RESOURCE(account);
 }
 
+namespace {
+
+enum AccountIcon { PlainIcon, OkIcon, LoginIcon };
+
+// The account's icons, each made once for the process: an icon made from a
+// resource name without a suffix looks its type up in the MIME database,
+// milliseconds each time the status changes. Never destroyed: an icon must
+// not outlive the application at exit.
+const QIcon& accountIcon(AccountIcon which)
+{
+    static const QIcon* const icons = [] {
+        initAccountResources();
+        return new QIcon[3]{QIcon(QStringLiteral(":/Account")), QIcon(QStringLiteral(":/Account OK")),
+                            QIcon(QStringLiteral(":/Account Login"))};
+    }();
+    return icons[which];
+}
+
+} // namespace
+
 AccountManager* AccountManager::getInstance()
 {
     if (!s_instance) {
@@ -79,8 +99,8 @@ void AccountManager::destroyInstance()
 AccountManager::AccountManager()
 {
     initAccountResources();
-    m_okIcon = QIcon(QStringLiteral(":/Account OK"));
-    m_loginIcon = QIcon(QStringLiteral(":/Account Login"));
+    m_okIcon = accountIcon(OkIcon);
+    m_loginIcon = accountIcon(LoginIcon);
     m_clock = [] { return QDateTime::currentSecsSinceEpoch(); };
     TykSettings settings;
     m_cid = settings.value(QLatin1String(ComputerIdKey)).toString();
@@ -226,7 +246,7 @@ bool AccountManager::requestToken(bool signingIn)
     const QUrl url = serviceUrl(QStringLiteral("/api.php/auth"));
     if (!AccountAddress::checkCredentials(url, "AccountManager")) {
         m_typedLogin.clear();
-        _setStatus(QIcon(QStringLiteral(":/Account")), QStringLiteral("The account service address is not secure."),
+        _setStatus(accountIcon(PlainIcon), QStringLiteral("The account service address is not secure."),
                    m_loginIcon);
         return false;
     }
@@ -300,7 +320,7 @@ bool AccountManager::requestToken(bool signingIn)
         if (signingIn) {
             m_signedIn = true;
             m_needsSignIn = false;
-            _setStatus(QIcon(QStringLiteral(":/Account")), QStringLiteral("Signed in"), m_okIcon);
+            _setStatus(accountIcon(PlainIcon), QStringLiteral("Signed in"), m_okIcon);
         }
         return true;
     }
@@ -316,7 +336,7 @@ bool AccountManager::requestToken(bool signingIn)
     if (!refused && (sent != NoCredentials || !signingIn)) {
         // No answer, a time-out or a passing refusal (too many requests):
         // the service did not say the sign-in is bad, so nothing is dropped.
-        _setStatus(QIcon(QStringLiteral(":/Account")), statusText.isEmpty() ? Unreachable : statusText,
+        _setStatus(accountIcon(PlainIcon), statusText.isEmpty() ? Unreachable : statusText,
                    m_loginIcon);
         if (signingIn && sent == StoredToken) {
             m_signedIn = true;
@@ -324,7 +344,7 @@ bool AccountManager::requestToken(bool signingIn)
         }
         return false;
     }
-    _setStatus(QIcon(QStringLiteral(":/Account")), Unauthorized, m_loginIcon);
+    _setStatus(accountIcon(PlainIcon), Unauthorized, m_loginIcon);
     m_signedIn = false;
     if (typed.isEmpty()) {
         SplashStatus::updateCheckpoint(SplashLoginError, 0);
@@ -468,7 +488,7 @@ void AccountManager::signOut()
     m_name.clear();
     m_signedIn = false;
     m_needsSignIn = true;
-    _setStatus(QIcon(QStringLiteral(":/Account")), QStringLiteral("Signed out"), m_loginIcon);
+    _setStatus(accountIcon(PlainIcon), QStringLiteral("Signed out"), m_loginIcon);
 }
 
 bool AccountManager::signInWithStored()
@@ -498,7 +518,7 @@ void AccountManager::onGoogleSignInSucceeded(QString idToken)
     if (ok && google && !google->refreshToken().isEmpty())
         writeSecret(RefreshName, google->refreshToken());
     if (!ok)
-        _setStatus(QIcon(QStringLiteral(":/Account")), QStringLiteral("Google sign-in could not be completed."),
+        _setStatus(accountIcon(PlainIcon), QStringLiteral("Google sign-in could not be completed."),
                    m_loginIcon);
     if (google)
         google->deleteLater();
@@ -506,7 +526,7 @@ void AccountManager::onGoogleSignInSucceeded(QString idToken)
 
 void AccountManager::onGoogleSignInFailed(QString error)
 {
-    _setStatus(QIcon(QStringLiteral(":/Account")), QStringLiteral("Google sign-in failed: ") + error, m_loginIcon);
+    _setStatus(accountIcon(PlainIcon), QStringLiteral("Google sign-in failed: ") + error, m_loginIcon);
     if (auto* google = qobject_cast<GoogleSignIn*>(sender()))
         google->deleteLater();
 }

@@ -586,10 +586,20 @@ VariantMap NetworkManager::decodeReply(QNetworkReply* reply, const PendingReques
     }
     // One byte past the cap tells a reply that is too large. What is
     // buffered is read at its size, not the cap's (a large cap would
-    // otherwise reserve that much for every reply).
+    // otherwise reserve that much for every reply, an empty one too).
     const qint64 buffered = reply->bytesAvailable();
-    const QByteArray body =
-        reply->read(buffered > 0 ? std::min(entry.replyCap + 1, buffered) : entry.replyCap + 1);
+    QByteArray body;
+    if (buffered > 0) {
+        body = reply->read(std::min(entry.replyCap + 1, buffered));
+    } else {
+        constexpr qint64 Piece = 64 * 1024;
+        while (body.size() <= entry.replyCap) {
+            const QByteArray piece = reply->read(std::min(Piece, entry.replyCap + 1 - body.size()));
+            if (piece.isEmpty())
+                break;
+            body += piece;
+        }
+    }
     // A connection closed before the promised length can still end as a
     // finished reply: fewer bytes than declared are not the file the server
     // sent. (Only an unencoded body is comparable with its length.)
