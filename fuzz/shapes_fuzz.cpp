@@ -1,4 +1,4 @@
-// Reads carving records holding an envelope (its board, carving and corners) or patterns along a path (the working board, the outline copy, the pattern and the bundles, each placed along the path as a render does), and the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
+// Reads carving records holding an envelope (its board, carving and corners) or patterns along a path (the working board, the outline copy, the pattern and the bundles, each placed along the path itself as a render does), and the profile surfaces (extrude, revolve, the sweeps, the two-rail sweep, the edge profile, the puff with its cached pattern and distance map) with their profile carvings, region and rail copies and cached patterns: surface records in one stream, and carving records holding one as a project reads them; each surface read is filled on a small board.
 #include "FuzzSupport.h"
 
 #include "board/Board.h"
@@ -134,6 +134,12 @@ void use(PatternTrajectory* t)
     for (const PatternBundle* b : std::as_const(t->bundles))
         if (!(std::abs(b->count) < 256 && std::abs(b->width) < 4096 && std::abs(b->height) < 4096))
             return;
+    // The bundles go along the path itself: an offset curve is fitted to a
+    // raster of the whole path, a tenth of a second or more under the
+    // sanitizers even for a path of a quarter inch (the seeds' offsets made
+    // the target place fewer than 200 inputs a second).
+    for (PatternBundle* b : std::as_const(t->bundles))
+        b->offsetCurve = false;
     int px = 0, py = 0;
     CarvingShapeOps::instance()->trajectoryPattern(t, &px, &py);
 }
