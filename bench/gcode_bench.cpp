@@ -558,9 +558,11 @@ void GCodeBoardPathsGrowLinearly(benchmark::State& state)
     GCodeImporter smallImporter, largeImporter;
     bool built = importPaths(&smallImporter, small, 10'000) && importPaths(&largeImporter, large, 100'000);
     for (auto _ : state) {
-        // Per path: the 10,000-path board's times stand for ten times as many paths.
+        // Per path: the 10,000-path board's times stand for ten times as many paths. Two
+        // rounds, as the figure was first taken: each large board's teardown (untimed)
+        // takes the better part of a minute, its constraints leaving the registry one by one.
         const BenchStats::Comparison c = BenchStats::interleave(
-            3, [&](Stopwatch& w) { built = buildBoard(largeImporter, large, w) && built; },
+            2, [&](Stopwatch& w) { built = buildBoard(largeImporter, large, w) && built; },
             [&](Stopwatch& w) { built = buildBoard(smallImporter, small, w) && built; })
             .rescaled(10, false);
         if (!built) {
