@@ -535,7 +535,10 @@ bool importPaths(GCodeImporter* importer, const QString& path, int n)
 }
 
 // buildBoard from the importer, timed by the stopwatch (the board generator only reads
-// the importer, so one serves every round). False when no board was built.
+// the importer, so one serves every round). False when no board was built. A board of
+// 100,000 paths is kept to the end of the process instead of being torn down: its
+// constraints leave the registry one by one, which takes the better part of a minute
+// for each such board, and no figure measures it.
 bool buildBoard(const GCodeImporter& importer, const QString& path, Stopwatch& w)
 {
     QString error;
@@ -543,7 +546,10 @@ bool buildBoard(const GCodeImporter& importer, const QString& path, Stopwatch& w
     w.start();
     std::unique_ptr<Board> board(gen.buildBoard(QStringLiteral("K/L/M"), error));
     w.stop();
-    return bool(board);
+    const bool built = bool(board);
+    if (importer.paths().size() >= 100'000)
+        (void)board.release(); // kept, never destroyed
+    return built;
 }
 
 void GCodeBoardPathsGrowLinearly(benchmark::State& state)
@@ -558,11 +564,9 @@ void GCodeBoardPathsGrowLinearly(benchmark::State& state)
     GCodeImporter smallImporter, largeImporter;
     bool built = importPaths(&smallImporter, small, 10'000) && importPaths(&largeImporter, large, 100'000);
     for (auto _ : state) {
-        // Per path: the 10,000-path board's times stand for ten times as many paths. Two
-        // rounds, as the figure was first taken: each large board's teardown (untimed)
-        // takes the better part of a minute, its constraints leaving the registry one by one.
+        // Per path: the 10,000-path board's times stand for ten times as many paths.
         const BenchStats::Comparison c = BenchStats::interleave(
-            2, [&](Stopwatch& w) { built = buildBoard(largeImporter, large, w) && built; },
+            3, [&](Stopwatch& w) { built = buildBoard(largeImporter, large, w) && built; },
             [&](Stopwatch& w) { built = buildBoard(smallImporter, small, w) && built; })
             .rescaled(10, false);
         if (!built) {
