@@ -22,9 +22,12 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 using TykMath::Point2d;
@@ -51,6 +54,36 @@ constexpr double KeepDeviation = 0.001;
 constexpr double DefaultVectorTolerance = 0.001;
 constexpr double MaxVectorTolerance = 0.01;
 constexpr double WideTabFallback = 0.125;
+
+// A plan's log line, formatted once per thread for the values it last had in
+// its slot: the outlines of a board mostly repeat their depths and passes,
+// and formatting the same line for each of them cost the plans more than a
+// tenth of their time. The values are compared bit for bit, so the text is
+// always what the format makes of them.
+enum class LineSlot { Schedule, Flushes, Pass1, Count = Pass1 + 8 };
+
+template <class... Args>
+QString repeatedLine(LineSlot slot, const char* format, Args... args)
+{
+    static_assert((std::is_trivially_copyable_v<Args> && ...));
+    using Key = std::array<unsigned char, (sizeof(Args) + ... + 0)>;
+    struct Memo {
+        const char* format = nullptr;
+        Key key{};
+        QString text;
+    };
+    thread_local std::array<Memo, size_t(LineSlot::Count)> memos;
+    Key key{};
+    size_t at = 0;
+    ((std::memcpy(key.data() + at, &args, sizeof(Args)), at += sizeof(Args)), ...);
+    Memo& m = memos[size_t(slot)];
+    if (m.format != format || m.key != key) {
+        m.text = QString::asprintf(format, args...);
+        m.format = format;
+        m.key = key;
+    }
+    return m.text;
+}
 
 double vectorTolerance()
 {
@@ -227,10 +260,10 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
     const double fudged = s.fudged;
     const double cleanDepth = s.cleanDepth;
     const int passes = s.passes;
-    note(QString::asprintf("maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, "
-                              "passes = %d",
-                              s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
-    note(QString::asprintf("have %d flushes", int(e->flushes.size())));
+    note(repeatedLine(LineSlot::Schedule,
+                      "maxDepth = %f, passDepth = %f, fudgedPassDepth = %f, clean = %d, cleanDepth = %f, passes = %d",
+                      s.depth, s.passDepth, fudged, int(clean), cleanDepth, passes));
+    note(repeatedLine(LineSlot::Flushes, "have %d flushes", int(e->flushes.size())));
 
     const double cutPower = formatV2 && laser ? powerFraction : -1;
     const bool laserV1 = laser && !formatV2;
@@ -332,7 +365,8 @@ void Piece::_planVector(const VectorElement& element, const Bit& bitRef, const V
         double distanceVelocity = std::numeric_limits<double>::quiet_NaN(), feedDistance = 0;
         feed.setRelativeOrigin(true, float(originOf(p)));
         const double depthLimit = depthLimitOf(p);
-        const QString line = QString::asprintf("pass %d: depthLimit = %f", p, depthLimit);
+        const QString line = repeatedLine(LineSlot(int(LineSlot::Pass1) + std::min(p - 1, 7)),
+                                          "pass %d: depthLimit = %f", p, depthLimit);
         if (lines)
             lines->append(line);
         else

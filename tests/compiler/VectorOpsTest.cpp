@@ -794,6 +794,33 @@ TEST_F(VectorOps, ARunOfCutsTurnsLogsItsLinesAsOneMessage)
     }
 }
 
+// Cuts of different depths one after the other each log their own depth and
+// passes, however often the lines before them repeat.
+TEST_F(VectorOps, CutsOfDifferentDepthsLogTheirOwnPasses)
+{
+    start();
+    line(0, 12, 3);
+    line(0, 24, 3);
+    line(0, 12, 3);
+    compileLog().clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&,
+                                                             const QString& text) { compileLog().append(text); });
+    finish();
+    qInstallMessageHandler(before);
+    QStringList planned;
+    for (const QString& message : compileLog())
+        for (const QString& text : message.split(QLatin1Char('\n')))
+            if (text.startsWith(QStringLiteral("maxDepth = ")) || text.startsWith(QStringLiteral("pass ")))
+                planned.append(text.left(text.startsWith(QStringLiteral("max")) ? 20 : text.size()));
+    const QStringList expected = {
+        QStringLiteral("maxDepth = 0.375000,"), QStringLiteral("pass 1: depthLimit = 0.250025"),
+        QStringLiteral("pass 2: depthLimit = 0.500050"), QStringLiteral("maxDepth = 0.750000,"),
+        QStringLiteral("pass 1: depthLimit = 0.250025"), QStringLiteral("pass 2: depthLimit = 0.500050"),
+        QStringLiteral("pass 3: depthLimit = 0.750075"), QStringLiteral("maxDepth = 0.375000,"),
+        QStringLiteral("pass 1: depthLimit = 0.250025"), QStringLiteral("pass 2: depthLimit = 0.500050")};
+    EXPECT_EQ(planned, expected) << qPrintable(compileLog().join(QStringLiteral("\n--\n")));
+}
+
 // Many vector cuts, enough for their points to be worked out ahead on
 // helper threads, either while the face is being collected (each cut once
 // the next one starts) or in stretches after the ordering: the program and
