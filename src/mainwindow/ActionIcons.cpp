@@ -119,10 +119,17 @@ private:
 
 // A drawn picture answers with its light or its dark drawing, whichever
 // theme is on when it is painted: a theme switch repaints every widget, so
-// the buttons made before it follow without being given new icons.
+// the buttons made before it follow without being given new icons. Each
+// drawing is read when first asked for: the pictures carry no suffix, so
+// reading one has the MIME database look at its name and bytes; done for
+// each of the few hundred commands the window makes at start, that was over
+// half of what making the window cost.
 class ThemedEngine : public QIconEngine {
 public:
-    ThemedEngine(const QString& light, const QString& dark) : m_light(light), m_dark(dark.isEmpty() ? light : dark) {}
+    ThemedEngine(const QString& light, const QString& dark)
+        : m_lightFile(light), m_darkFile(dark.isEmpty() ? light : dark)
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -148,8 +155,17 @@ public:
     QString key() const override { return QStringLiteral("themed"); }
 
 private:
-    const QIcon& current() const { return HbTheme::currentMode() == HbTheme::Dark ? m_dark : m_light; }
+    const QIcon& current()
+    {
+        const bool dark = HbTheme::currentMode() == HbTheme::Dark;
+        QIcon& icon = dark ? m_dark : m_light;
+        if (icon.isNull())
+            icon = QIcon(dark ? m_darkFile : m_lightFile);
+        return icon;
+    }
 
+    QString m_lightFile;
+    QString m_darkFile;
     QIcon m_light;
     QIcon m_dark;
 };
