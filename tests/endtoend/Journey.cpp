@@ -1448,14 +1448,31 @@ QString Journey::_rasterTextShape(QWidget* dialog, const QString& shape)
 
 // Two texts of the dialog's first settings (Raster, Flat): each shows in the
 // board view as the carving it is, not as specks, the second as the first.
+// A V-carved one (its centre line cut with a V-bit) shows as well, where it
+// was placed.
 QString Journey::flatTextsShow()
 {
     const QRect cell = _area(1, 1);
-    const QList<std::pair<QString, QPoint>> texts = {
-        {QStringLiteral("PINE"), cell.topLeft() + QPoint(cell.width() / 6, cell.height() / 6)},
-        {QStringLiteral("ASH"), cell.bottomRight() - QPoint(cell.width() / 3, cell.height() / 6)}};
+    const auto flat = [this](QWidget* dialog) { return _rasterTextShape(dialog, QStringLiteral("Flat")); };
+    const auto vCarved = [this](QWidget* dialog) -> QString {
+        auto* mode = Ui::child<QComboBox>(dialog, QStringLiteral("routModeComboBox"));
+        if (!mode)
+            return QStringLiteral("the text dialog has no route mode");
+        if (QString failed = _chooseInCombo(mode, QStringLiteral("Centerline")); !failed.isEmpty())
+            return QStringLiteral("route mode: ") + failed;
+        return {};
+    };
+    struct Placed {
+        QString word;
+        QPoint at;
+        std::function<QString(QWidget*)> choose;
+    };
+    const QList<Placed> texts = {
+        {QStringLiteral("PINE"), cell.topLeft() + QPoint(cell.width() / 6, cell.height() / 6), flat},
+        {QStringLiteral("ASH"), cell.bottomRight() - QPoint(cell.width() / 3, cell.height() / 6), flat},
+        {QStringLiteral("FIR"), cell.topLeft() + QPoint(cell.width() / 6, cell.height() / 2), vCarved}};
     QStringList seen;
-    for (const auto& [word, at] : texts) {
+    for (const auto& [word, at, choose] : texts) {
         // The view's pixels round the place, before and after.
         const QRect around(at - QPoint(20, 40), QSize(cell.width() / 2 + 40, 80));
         auto grab = [this, around] {
@@ -1466,7 +1483,7 @@ QString Journey::flatTextsShow()
                 .toImage();
         };
         const QImage before = grab();
-        QString failed = _placeText(word, at, QStringLiteral("flat-text-dialog"), [this](QWidget* dialog) { return _rasterTextShape(dialog, QStringLiteral("Flat")); });
+        QString failed = _placeText(word, at, QStringLiteral("flat-text-dialog"), choose);
         if (!failed.isEmpty())
             return failed;
         // Not selected, so that only the carving itself shows.
@@ -3579,6 +3596,17 @@ QString Journey::cmBoardThenInchBoard()
         if (shown.isEmpty() || shown != QStringList(shown.size(), unit))
             return QStringLiteral("%1 the toolbar says \"%2\"")
                 .arg(QLatin1String(when), shown.join(QLatin1Char(' ')));
+        // The Board Setup page's unit buttons, as the page shows them.
+        if (QString failed = _openRibbonPage(QStringLiteral("Board Setup")); !failed.isEmpty())
+            return failed;
+        Ui::settle(200);
+        QAbstractButton* inches = m_ui.button(QStringLiteral("In."), m_ui.main());
+        QAbstractButton* cm = m_ui.button(QStringLiteral("cm."), m_ui.main());
+        if (!inches || !cm)
+            return QStringLiteral("%1 the Board Setup page shows no \"In.\" and \"cm.\"").arg(QLatin1String(when));
+        const QString checked = inches->isChecked() ? QStringLiteral("in") : cm->isChecked() ? QStringLiteral("cm") : QString();
+        if (checked != unit)
+            return QStringLiteral("%1 the Board Setup page says \"%2\"").arg(QLatin1String(when), checked);
         return {};
     };
     QString problem =
@@ -3592,6 +3620,22 @@ QString Journey::cmBoardThenInchBoard()
         problem = expectUnits(QStringLiteral("in"), "on the inch board made after a cm board");
     if (problem.isEmpty()) {
         m_ui.screenshot(QStringLiteral("inch-board-after-cm"));
+        // The next New Project window starts in the units of the board in front.
+        QString offered;
+        auto peeked = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+            if (auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("scaleBox")))
+                offered = scale->currentText();
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+        });
+        if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+            return failed;
+        if (!Ui::waitFor([&] { return *peeked; }, 30000))
+            problem = QStringLiteral("no New Project window after the inch board");
+        else if (offered != QLatin1String("in"))
+            problem = QStringLiteral("with the inch board in front the New Project window starts in \"%1\"").arg(offered);
+        Ui::settle(500);
+    }
+    if (problem.isEmpty()) {
         QTabBar* bar = tabs->tabBar();
         Ui::click(bar, bar->tabRect(pages).center());
         Ui::waitFor([&] { return tabs->currentIndex() == pages; }, 5000);
