@@ -679,28 +679,41 @@ QPushButton* buttonOf(QWidget* dialog, const QString& text)
 
 } // namespace
 
-QString Journey::_runEdgeProfile(const std::function<QString(QWidget*)>& act)
+QString Journey::_pressModelingTool(const QString& button)
+{
+    // On a narrow page the 3D Modeling Tools group folds into one button
+    // that drops its buttons down.
+    if (m_ui.press(button))
+        return {};
+    if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
+        return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
+    Ui::settle(500);
+    if (!m_ui.press(button))
+        return QStringLiteral("no enabled \"%1\" under \"3D Modeling Tools\"").arg(button);
+    return {};
+}
+
+QString Journey::_runModelingDialog(const QString& dialogClass, const QString& button,
+                                    const std::function<QString(QWidget*)>& act)
 {
     QString problem;
-    auto shown = m_ui.whenShown(QStringLiteral("EdgeProfileDialog"), [&problem, act](QWidget* dialog) {
+    auto shown = m_ui.whenShown(dialogClass, [&problem, act](QWidget* dialog) {
         problem = act(dialog);
         if (!problem.isEmpty())
             if (auto* d = qobject_cast<QDialog*>(dialog))
                 d->reject();
     });
-    // On a narrow page the 3D Modeling Tools group folds into one button
-    // that drops its buttons down.
-    if (!m_ui.press(QStringLiteral("Edge Profile"))) {
-        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
-            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Edge Profile")))
-            return QStringLiteral("no enabled \"Edge Profile\" under \"3D Modeling Tools\"");
-    }
+    if (QString failed = _pressModelingTool(button); !failed.isEmpty())
+        return failed;
     if (!Ui::waitFor([&shown] { return *shown; }, 5000))
-        return QStringLiteral("\"Edge Profile\" opened no dialog");
+        return QStringLiteral("\"%1\" opened no dialog").arg(button);
     Ui::settle(1500);
     return problem;
+}
+
+QString Journey::_runEdgeProfile(const std::function<QString(QWidget*)>& act)
+{
+    return _runModelingDialog(QStringLiteral("EdgeProfileDialog"), QStringLiteral("Edge Profile"), act);
 }
 
 QString Journey::edgeProfile()
@@ -766,13 +779,8 @@ QString Journey::tiltTool()
 {
     // The profiled rectangle, still selected, tilts as the slider moves and
     // stands level again after "No Tilt".
-    if (!m_ui.press(QStringLiteral("Tilt Tool"))) {
-        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
-            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Tilt Tool")))
-            return QStringLiteral("no enabled \"Tilt Tool\" under \"3D Modeling Tools\"");
-    }
+    if (QString failed = _pressModelingTool(QStringLiteral("Tilt Tool")); !failed.isEmpty())
+        return failed;
     QWidget* tilt = nullptr;
     if (!Ui::waitFor([&tilt] { return (tilt = Ui::window(QStringLiteral("Tilt"))) != nullptr; }, 5000))
         return QStringLiteral("\"Tilt Tool\" opened no window");
@@ -800,24 +808,7 @@ QString Journey::tiltTool()
 
 QString Journey::_runPuff(const std::function<QString(QWidget*)>& act)
 {
-    QString problem;
-    auto shown = m_ui.whenShown(QStringLiteral("PuffDialog"), [&problem, act](QWidget* dialog) {
-        problem = act(dialog);
-        if (!problem.isEmpty())
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-    });
-    if (!m_ui.press(QStringLiteral("Puff"))) {
-        if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
-            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Puff")))
-            return QStringLiteral("no enabled \"Puff\" under \"3D Modeling Tools\"");
-    }
-    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
-        return QStringLiteral("\"Puff\" opened no dialog");
-    Ui::settle(1500);
-    return problem;
+    return _runModelingDialog(QStringLiteral("PuffDialog"), QStringLiteral("Puff"), act);
 }
 
 QString Journey::puff()

@@ -178,7 +178,14 @@ private:
     // Records the selected carving's extent and the board's thickness, in
     // inches, as the fact `key`: "x0 y0 x1 y1 thickness".
     QString _factOfSelection(const QString& key);
-    // Runs "Edge Profile" on the selection; `act` works the dialog.
+    // Presses a button of the Carving page's 3D Modeling Tools group, through
+    // the group's drop-down when the page folded it.
+    QString _pressModelingTool(const QString& button);
+    // Presses the button and works the dialog of `dialogClass` it opens with
+    // `act`, which gives the problem it found (the dialog is then rejected).
+    QString _runModelingDialog(const QString& dialogClass, const QString& button,
+                               const std::function<QString(QWidget*)>& act);
+    // Runs "Edge Profile" ("Puff") on the selection; `act` works the dialog.
     QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
     QString _runPuff(const std::function<QString(QWidget*)>& act);
     // Works the image-to-relief wizard once it shows: the relief page, the
