@@ -88,8 +88,25 @@ void Piece::_raiseDepth(double deepest)
 
 QString Piece::_depthLine(const Bit* bit, double deepest)
 {
-    return QString::asprintf("bit depth: \"%s\" asked for %.3f in", bit ? qPrintable(bit->description.name) : "?",
-                             deepest);
+    // Formatted once per thread for the name and depth it last had: the
+    // plans of a board's outlines mostly repeat both.
+    thread_local struct {
+        bool set = false, named = false;
+        QString name;
+        double deepest = 0;
+        QString text;
+    } memo;
+    const bool named = bit != nullptr;
+    if (!memo.set || memo.named != named || (named && memo.name != bit->description.name) ||
+        std::memcmp(&memo.deepest, &deepest, sizeof deepest) != 0) {
+        memo.text = QString::asprintf("bit depth: \"%s\" asked for %.3f in",
+                                      bit ? qPrintable(bit->description.name) : "?", deepest);
+        memo.set = true;
+        memo.named = named;
+        memo.name = named ? bit->description.name : QString();
+        memo.deepest = deepest;
+    }
+    return memo.text;
 }
 
 void Piece::_logLine(const QString& line)
@@ -306,8 +323,27 @@ QString Piece::_packedLine(const char* tag, int merged, int slowed)
 {
     if (!merged && !slowed)
         return {};
-    return QString::asprintf("%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag,
-                             merged, slowed, Bit::maxPointsPerSec());
+    // Formatted once per thread for the values it last had, as _depthLine.
+    thread_local struct {
+        bool set = false;
+        QByteArray tag;
+        int merged = 0, slowed = 0;
+        double rate = 0;
+        QString text;
+    } memo;
+    const double rate = Bit::maxPointsPerSec();
+    if (!memo.set || memo.tag != tag || memo.merged != merged || memo.slowed != slowed ||
+        std::memcmp(&memo.rate, &rate, sizeof rate) != 0) {
+        memo.text = QString::asprintf(
+            "%s: merged %d near-duplicate point(s), slowed %d segment(s) to hold %g points/sec", tag, merged, slowed,
+            rate);
+        memo.set = true;
+        memo.tag = tag;
+        memo.merged = merged;
+        memo.slowed = slowed;
+        memo.rate = rate;
+    }
+    return memo.text;
 }
 
 QByteArray Piece::_packPointsCounted(const QByteArray& block, const char* rawTag, int threads, int stride,

@@ -794,8 +794,8 @@ TEST_F(VectorOps, ARunOfCutsTurnsLogsItsLinesAsOneMessage)
     }
 }
 
-// Cuts of different depths one after the other each log their own depth and
-// passes, however often the lines before them repeat.
+// Cuts of different depths one after the other each log their own depth,
+// passes and depth asked of the bit, however often the lines before repeat.
 TEST_F(VectorOps, CutsOfDifferentDepthsLogTheirOwnPasses)
 {
     start();
@@ -810,14 +810,17 @@ TEST_F(VectorOps, CutsOfDifferentDepthsLogTheirOwnPasses)
     QStringList planned;
     for (const QString& message : compileLog())
         for (const QString& text : message.split(QLatin1Char('\n')))
-            if (text.startsWith(QStringLiteral("maxDepth = ")) || text.startsWith(QStringLiteral("pass ")))
+            if (text.startsWith(QStringLiteral("maxDepth = ")) || text.startsWith(QStringLiteral("pass ")) ||
+                text.startsWith(QStringLiteral("bit depth: ")))
                 planned.append(text.left(text.startsWith(QStringLiteral("max")) ? 20 : text.size()));
     const QStringList expected = {
         QStringLiteral("maxDepth = 0.375000,"), QStringLiteral("pass 1: depthLimit = 0.250025"),
-        QStringLiteral("pass 2: depthLimit = 0.500050"), QStringLiteral("maxDepth = 0.750000,"),
+        QStringLiteral("pass 2: depthLimit = 0.500050"), QStringLiteral("bit depth: \"Bit 7\" asked for 0.375 in"),
+        QStringLiteral("maxDepth = 0.750000,"), QStringLiteral("pass 1: depthLimit = 0.250025"),
+        QStringLiteral("pass 2: depthLimit = 0.500050"), QStringLiteral("pass 3: depthLimit = 0.750075"),
+        QStringLiteral("bit depth: \"Bit 7\" asked for 0.750 in"), QStringLiteral("maxDepth = 0.375000,"),
         QStringLiteral("pass 1: depthLimit = 0.250025"), QStringLiteral("pass 2: depthLimit = 0.500050"),
-        QStringLiteral("pass 3: depthLimit = 0.750075"), QStringLiteral("maxDepth = 0.375000,"),
-        QStringLiteral("pass 1: depthLimit = 0.250025"), QStringLiteral("pass 2: depthLimit = 0.500050")};
+        QStringLiteral("bit depth: \"Bit 7\" asked for 0.375 in")};
     EXPECT_EQ(planned, expected) << qPrintable(compileLog().join(QStringLiteral("\n--\n")));
 }
 
