@@ -178,7 +178,9 @@ void MainForm::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    NetworkManager::instance()->abortAll();
+    // A client already shut down is not made again to be stopped.
+    if (NetworkManager* network = NetworkManager::existing())
+        network->abortAll();
     RibbonMainWindow::closeEvent(event);
 }
 

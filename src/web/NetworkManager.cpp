@@ -61,6 +61,17 @@ void NetworkManager::shutdown()
     logPrintf("shutdown: network manager down\n");
 }
 
+void NetworkManager::forget(NetworkResponse* response)
+{
+    if (_pSelf && response)
+        _pSelf->abort(QUrl(), response);
+}
+
+NetworkResponse::~NetworkResponse()
+{
+    NetworkManager::forget(this);
+}
+
 NetworkManager::NetworkManager()
 {
     m_access = new QNetworkAccessManager;

@@ -40,6 +40,13 @@ public:
 
     static NetworkManager* instance();
     static void shutdown();
+    // The client while it runs; null before the first instance() and after
+    // shutdown(). Never makes one.
+    static NetworkManager* existing() { return _pSelf; }
+    // abort(QUrl(), response) on the running client, nothing when there is
+    // none: what a receiver that goes away calls, at the end of the program
+    // as well (after shutdown() a new client would be made and never freed).
+    static void forget(NetworkResponse* response);
 
     // `replyCap` bounds the reply as received (past it the transfer is
     // aborted and fails) and once inflated; a request that expects more (a

@@ -1,5 +1,7 @@
 // What a sender of asynchronous web requests hears back: the decoded reply,
-// progress of large transfers, or that the request timed out.
+// progress of large transfers, or that the request timed out. A receiver
+// that goes away takes its requests and their queued deliveries with it
+// (NetworkManager::forget), so no reply reaches a destroyed receiver.
 #pragma once
 
 #include <QMap>
@@ -9,7 +11,7 @@
 
 class NetworkResponse {
 public:
-    virtual ~NetworkResponse() = default;
+    virtual ~NetworkResponse();
     // An empty map means the transfer failed.
     virtual void netFinished(QUrl url, QMap<QString, QVariant> reply) = 0;
     virtual void netProgress(QUrl url, qint64 received, qint64 total) = 0;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -472,4 +473,46 @@ TEST(NetworkManager, ShutdownEndsEverything)
     // A new instance serves again.
     server.answer("/a", {200, {kJson}, R"({"a":1})"});
     EXPECT_EQ(nm()->get(server.url("/a"), {}, 5).value("a").toInt(), 1);
+}
+
+// A receiver that goes away takes its requests and queued deliveries with it,
+// while the client runs and after it is shut down (the end of the program),
+// when no client is made again to forget them.
+TEST(NetworkManager, AReceiverThatGoesAwayIsForgotten)
+{
+    TestHttpServer server;
+    server.answer("/a", {200, {kJson}, R"({"a":1})"});
+    server.answer("/slow", {200, {}, "", true});
+    int heard = 0;
+    auto receiver = [&heard] {
+        auto* r = new Receiver;
+        r->onFinished = [&heard] { ++heard; };
+        return r;
+    };
+
+    // One waiting, one answered but not yet delivered (its delivery is queued
+    // by the time the other receiver hears its own).
+    Receiver* waiting = receiver();
+    nm()->get(server.url("/slow"), {}, 5, waiting);
+    delete waiting;
+    Receiver* queued = receiver();
+    Receiver watcher;
+    watcher.onFinished = [&] { delete std::exchange(queued, nullptr); };
+    nm()->get(server.url("/a"), {}, 5, &watcher);
+    nm()->get(server.url("/a"), {}, 5, queued);
+    ASSERT_TRUE(waitFor([&] { return !watcher.finished.isEmpty(); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_LE(heard, 1); // delivered before the watcher's, or never
+    EXPECT_EQ(queued, nullptr);
+
+    // After the shutdown (which ended the request) no client is made again.
+    Receiver* late = receiver();
+    const int requests = server.requests;
+    nm()->get(server.url("/slow"), {}, 5, late);
+    ASSERT_TRUE(waitFor([&] { return server.requests > requests; }));
+    NetworkManager::shutdown();
+    delete late;
+    EXPECT_EQ(NetworkManager::existing(), nullptr);
+    waitFor([] { return false; }, 200);
+    EXPECT_LE(heard, 1);
 }

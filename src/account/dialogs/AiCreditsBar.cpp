@@ -89,11 +89,9 @@ AiCreditsBar::AiCreditsBar(QWidget* parent)
     m_timer->start();
 }
 
-AiCreditsBar::~AiCreditsBar()
-{
-    if (m_network)
-        m_network->abort(balanceUrl, this);
-}
+// The balance replies go with the receiver (~NetworkResponse), the client
+// gone or not.
+AiCreditsBar::~AiCreditsBar() = default;
 
 bool AiCreditsBar::reachable() const
 {

@@ -178,12 +178,9 @@ AiGeneratePatternDialog::AiGeneratePatternDialog(QWidget* parent)
     queryBalance();
 }
 
-AiGeneratePatternDialog::~AiGeneratePatternDialog()
-{
-    NetworkManager* network = NetworkManager::instance();
-    network->abort(m_url, this);
-    network->abort(m_url, m_balanceReceiver.get());
-}
+// The replies of the dialog and of its balance receiver go with each
+// receiver (~NetworkResponse).
+AiGeneratePatternDialog::~AiGeneratePatternDialog() = default;
 
 QString AiGeneratePatternDialog::subject() const
 {

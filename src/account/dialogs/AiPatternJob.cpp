@@ -103,8 +103,7 @@ AiPatternJob* AiPatternJob::start(QWidget* parent, const QString& subject, const
 
 AiPatternJob::~AiPatternJob()
 {
-    if (!m_finished)
-        NetworkManager::instance()->abort(m_endpointUrl, this);
+    // An unfinished job's requests go with the receiver (~NetworkResponse).
     if (m_progress)
         m_progress->deleteLater();
     if (m_folder && !m_delivered)

@@ -90,13 +90,9 @@ AssistantPanel::AssistantPanel(QWidget* parent)
                        "answer, please rate it 👍 / 👎 (and add a note on 👎) — your feedback helps improve me."));
 }
 
-AssistantPanel::~AssistantPanel()
-{
-    // No reply may reach a destroyed panel.
-    NetworkManager* network = NetworkManager::instance();
-    network->abort(QUrl(), this);
-    network->abort(QUrl(), m_feedback.get());
-}
+// No reply may reach a destroyed panel: the panel's and its feedback
+// receiver's go with each receiver (~NetworkResponse).
+AssistantPanel::~AssistantPanel() = default;
 
 void AssistantPanel::focusInput()
 {

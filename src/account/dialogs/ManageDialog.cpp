@@ -217,7 +217,7 @@ ManageDialog::ManageDialog(QWidget* parent, const char*, bool, Qt::WindowFlags f
 
 ManageDialog::~ManageDialog()
 {
-    NetworkManager::instance()->abort(balanceUrl, this);
+    // The balance replies go with the receiver (~NetworkResponse).
     m_hints.reset();
     delete cardBrowser;
 }

@@ -225,12 +225,8 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : PictureDropDialog(
     QTimer::singleShot(0, this, &PictureCarvingDialog::queryBalance);
 }
 
-PictureCarvingDialog::~PictureCarvingDialog()
-{
-    if (m_balanceUrl.isValid())
-        if (NetworkManager* network = NetworkManager::instance())
-            network->abort(m_balanceUrl, this);
-}
+// The balance query's reply goes with the receiver (~NetworkResponse).
+PictureCarvingDialog::~PictureCarvingDialog() = default;
 
 QDoubleSpinBox* PictureCarvingDialog::makeInchBox(QWidget* parent, double minimum, double maximum, double value)
 {

@@ -144,12 +144,9 @@ LineArtPreviewDialog::LineArtPreviewDialog(const QString& path_, double boardInc
     refresh();
 }
 
-LineArtPreviewDialog::~LineArtPreviewDialog()
-{
-    // No reply may reach a dialog that is gone.
-    if (!url.isEmpty())
-        NetworkManager::instance()->abort(QUrl(url), this);
-}
+// No reply may reach a dialog that is gone: its own go with the receiver
+// (~NetworkResponse).
+LineArtPreviewDialog::~LineArtPreviewDialog() = default;
 
 bool LineArtPreviewDialog::canPreview(const QString& path)
 {

@@ -79,7 +79,7 @@ AImportDialog::AImportDialog(QWidget* parent, const char* name, bool modal)
 
 AImportDialog::~AImportDialog()
 {
-    NetworkManager::instance()->abort(QUrl(), this);
+    // The regenerate request's reply goes with the receiver (~NetworkResponse).
     delete _patternView;
 }
 

@@ -108,7 +108,7 @@ StlImportDialog::StlImportDialog(QWidget* parent, const char* name, bool modal)
 
 StlImportDialog::~StlImportDialog()
 {
-    NetworkManager::instance()->abort(QUrl(), this);
+    // The regenerate requests' replies go with the receiver (~NetworkResponse).
     delete _patternView;
     delete _view;
 }
