@@ -234,6 +234,9 @@ public:
     bool move2(double x, double y, SnapShot* snapshot);
     bool setOffset(int distance);
     static D<double> offset(const QList<Vertex*>& vertices, D<double> delta, bool flag, bool keepFree);
+    // The refusals offset() logs are counted per process: a fresh start of
+    // the count, as at the process's start.
+    static void resetOffsetReports();
     static void dimensions(const QList<Vertex*>& vertices, double* minX, double* minY, double* width,
                            double* height);
     bool getExtent(double* x, double* y) const;

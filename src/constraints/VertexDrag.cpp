@@ -402,6 +402,11 @@ D<double> Vertex::offset(const QList<Vertex*>& vertices, D<double> delta, bool, 
     return applied;
 }
 
+void Vertex::resetOffsetReports()
+{
+    reportsLogged = 0;
+}
+
 void Vertex::dimensions(const QList<Vertex*>& vertices, double* minX, double* minY, double* width,
                         double* height)
 {

@@ -16,3 +16,7 @@ void perfPrintInSeconds(const char* format, ...) __attribute__((format(printf, 1
 
 // "<text>: <us since first> <us since previous>".
 void perfPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The times the lines above measure from are the process's (its first and
+// latest call of each): a fresh start, as at the process's start.
+void perfResetTimers();

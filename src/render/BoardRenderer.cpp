@@ -97,6 +97,14 @@ BoardRenderer::~BoardRenderer()
     // timer and filter then goes with the process.
     if (!QCoreApplication::instance())
         return;
+    // Background renders still watched end with their renderer: their tasks
+    // are joined and the count of running renders goes down, so that the
+    // paths retired meanwhile are freed (left raised, no retired path would
+    // be freed again in this process).
+    std::vector<Background> running;
+    running.swap(background);
+    for (Background& b : running)
+        cancelEntry(b, false);
     delete poll;
     delete gate;
 }

@@ -45,17 +45,31 @@ QImage picture()
     return image;
 }
 
+// What was installed before is put back after: start-up installs the
+// adapter once per process, and a test after this one (the program's seams)
+// must still find it.
 class ImageReliefAdapterTest : public ::testing::Test {
 protected:
-    void SetUp() override { ImageReliefAdapter::install(); }
+    void SetUp() override
+    {
+        m_library = LibraryImageImporter::instance();
+        m_drop = DropImportProvider::instance();
+        m_image = ImageImportProvider::instance();
+        ImageReliefAdapter::install();
+    }
     void TearDown() override
     {
         ImageReliefAdapter::setRunner({});
-        LibraryImageImporter::setInstance(nullptr);
-        DropImportProvider::setInstance(nullptr);
-        ImageImportProvider::setInstance(nullptr);
+        LibraryImageImporter::setInstance(m_library);
+        DropImportProvider::setInstance(m_drop);
+        ImageImportProvider::setInstance(m_image);
         QApplication::clipboard()->clear();
     }
+
+private:
+    LibraryImageImporter* m_library = nullptr;
+    DropImportProvider* m_drop = nullptr;
+    ImageImportProvider* m_image = nullptr;
 };
 
 TEST_F(ImageReliefAdapterTest, TheLibraryGetsTheAcceptedReliefAndNothingOnCancel)

@@ -221,6 +221,8 @@ TEST_F(VertexDragTest, RefusedOffsetsAreReportedAtMostEightTimes)
     Vertex* v = c->list[0];
     // Held on a fixed point: no pass can move it.
     hold(v, pt(0, 0, true), ConsValue::zero(), 0);
+    // The count is the process's: refusals of tests before this one count too.
+    Vertex::resetOffsetReports();
     LogCapture log;
     for (int i = 0; i < 10; ++i) {
         const D<double> got = Vertex::offset({v}, D<double>(3, 4), false, false);
@@ -241,7 +243,6 @@ TEST_F(VertexDragTest, RefusedOffsetsAreReportedAtMostEightTimes)
 
 TEST_F(VertexDragTest, ATranslationThatWouldBreakATieIsRefused)
 {
-    // (After the report count's own test: this refusal is reported too.)
     EditCarving* c = figure({{0, 0}, {10, 0}, {20, 0}});
     QList<Vertex*> all = c->list;
     // The middle vertex is held on the line x = 10: the solver moves the

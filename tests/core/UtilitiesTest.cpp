@@ -75,6 +75,8 @@ TEST(Utilities, TimingLinesOnlyUnderTheirCategory)
 TEST(Utilities, TimingLines)
 {
     TimingCategory on(true);
+    // The times are the process's: lines of earlier tests measured from theirs.
+    perfResetTimers();
     const int64_t t0 = hrTimer();
     EXPECT_GT(t0, int64_t(1600000000) * 1000000);
     LogStreamCapture log;

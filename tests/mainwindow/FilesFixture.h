@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "core/TargetNames.h"
+#include "core/TykSettings.h"
 #include "core/Undo.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
@@ -53,6 +54,14 @@ protected:
     static bool modified(Board* board) { return board->undoHistory() && board->undoHistory()->modified; }
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
+    // A file's path in the library, with what an earlier test left there
+    // removed: the library is the process's, not the test's.
+    static QString freshInLibrary(const QString& name)
+    {
+        const QString file = TykSettings::libraryDir() + QLatin1Char('/') + name;
+        QFile::remove(file);
+        return file;
+    }
     static QByteArray bytes(const QString& file)
     {
         QFile f(file);

@@ -1,11 +1,14 @@
-// A fresh settings store and panel registry for each test, and a window
-// built on them.
+// A fresh settings store and panel registry for each test, no backups left
+// by an earlier one, and a window built on them.
 #pragma once
 
 #include "core/TykSettings.h"
 #include "library/dialogs/LibraryPrompts.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
+#include "widgets/StartWizard.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,9 @@ protected:
     void SetUp() override
     {
         TykSettings().clear();
+        // No backups of an earlier test's session: a window that starts
+        // without files would stop on the question what to do with them.
+        QDir(StartWizard::backupFolder()).removeRecursively();
         PanelRegistry::clear();
         LibraryPrompts::setInstance(&m_libraryQuestions);
     }

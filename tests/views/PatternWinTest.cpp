@@ -88,6 +88,18 @@ TEST(PatternView, ObjectCoordAnswersTheCellUnderThePixel)
 
 TEST(PatternView, StoreThumbnailKeepsTheViewSettings)
 {
+    // The settings are the process's: the views of later tests get theirs back.
+    struct Kept {
+        decltype(GLWin::_lightPos) light = GLWin::_lightPos;
+        decltype(GLWin::_ambientLight) ambient = GLWin::_ambientLight;
+        decltype(GLWin::_perspectiveLevel) perspective = GLWin::_perspectiveLevel;
+        ~Kept()
+        {
+            GLWin::_lightPos = light;
+            GLWin::_ambientLight = ambient;
+            GLWin::_perspectiveLevel = perspective;
+        }
+    } kept;
     GLWin::_lightPos = 5;
     GLWin::_ambientLight = 4;
     GLWin::_perspectiveLevel = 7;
