@@ -103,8 +103,9 @@ TEST(DXFDrawings, ReadAsTheirWriterMeasuredThem)
         else
             EXPECT_EQ(text, QString());
         // Where nothing was left out, the message says nothing was.
-        if (c.leftOut == 0)
+        if (c.leftOut == 0) {
             EXPECT_FALSE(text.contains(QStringLiteral("were not imported"))) << qPrintable(text);
+        }
         EXPECT_EQ(list.count(), f.entities - c.leftOut);
         if (f.width > 0 && c.leftOut == 0) {
             // ezdxf measures curves on points 0.01 apart or closer, and the centres from its box.

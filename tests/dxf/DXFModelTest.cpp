@@ -52,7 +52,7 @@ TEST(DXFModel, EachShapeOfTheDrawingIsListedByItsEntitysName)
     // As the reader leaves them: each entity named by its kind and number.
     DXFEntityList list;
     list.append(new DXFLine(DxfLineData{0, 0, 0, 1, 1, 0}));
-    list.append(new DXFCircularArc(DxfArcData{5, 5, 0, 1, 0, 90}));
+    list.append(new DXFCircularArc(DxfArcData{5, 5, 0, 1, 0, 90, false, {}}));
     list.append(new DXFLine(DxfLineData{2, 0, 0, 3, 1, 0}));
     list.numberEntities();
     DXFModel m(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &list);

@@ -76,7 +76,7 @@ DXFLine* genLine(double x1, double y1, double x2, double y2)
 
 DXFEllipse* genEllipse(double cx, double cy, double mx, double my, double ratio)
 {
-    return new DXFEllipse(DxfEllipseData{cx, cy, 0, mx, my, 0, ratio, 0, 2 * M_PI});
+    return new DXFEllipse(DxfEllipseData{cx, cy, 0, mx, my, 0, ratio, 0, 2 * M_PI, false, {}});
 }
 
 Carving* genOnlyCarving(Board& board)

@@ -55,10 +55,10 @@ TEST(DXFRecords, LineBytesByHand)
 
 TEST(DXFRecords, RoundTripEveryKind)
 {
-    DxfArcData a{1, 2, 0, 3, 10, 200, false};
+    DxfArcData a{1, 2, 0, 3, 10, 200, false, {}};
     DXFCircularArc arc(a);
     arc._reversed = true;
-    DxfEllipseData e{0, 0, 0, 2, 1, 0, 0.25, 0.5, 2.5, false};
+    DxfEllipseData e{0, 0, 0, 2, 1, 0, 0.25, 0.5, 2.5, false, {}};
     DXFEllipse ellipse(e);
     DXFBezierSpline bezier(DoublePoint(0, 0), DoublePoint(1, 2), DoublePoint(3, 4), DoublePoint(5, 0.125));
     DXFSpline spline(DxfSplineData{2, 6, 3, 12});
@@ -208,7 +208,7 @@ TEST(DXFEntityList, NumberingFlipAndRemoval)
     DXFEntityList list;
     list.append(new DXFLine(DxfLineData{1, 2, 0, 3, 5, 0}));
     list.append(new DXFLine(DxfLineData{1, 2, 0, 3, 5, 0}));
-    list.append(new DXFCircularArc(DxfArcData{0, 0, 0, 1, 0, 90, false}));
+    list.append(new DXFCircularArc(DxfArcData{0, 0, 0, 1, 0, 90, false, {}}));
     list.numberEntities();
     EXPECT_EQ(list.at(0)->name(), QStringLiteral("Line1"));
     EXPECT_EQ(list.at(1)->name(), QStringLiteral("Line2"));
