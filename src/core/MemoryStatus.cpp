@@ -46,12 +46,3 @@ void returnFreedMemory()
     malloc_trim(0);
 #endif
 }
-
-unsigned long long freeHeapBytes()
-{
-#if defined(__GLIBC__)
-    return mallinfo2().fordblks;
-#else
-    return 0;
-#endif
-}

@@ -23,8 +23,3 @@ void keepFreedMemoryForReuse();
 // heap (glibc's malloc_trim): for the end of a step that freed much that the
 // steps after it, on other threads, cannot use.
 void returnFreedMemory();
-
-// The bytes the allocator's heaps hold free (glibc's mallinfo2: its free
-// blocks in every heap); 0 where it cannot tell. With returnFreedMemory it
-// lets a step give back only what it freed in bulk.
-unsigned long long freeHeapBytes();

@@ -438,9 +438,6 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             // layer is rendered on its own and the milling maps put back.
             // A cancelled render stops between the steps (see RenderBody::stopped).
             const bool cancelled = RenderBody::stopped(board);
-            // What the heaps held free before the reliefs were shaped: what
-            // they free on top of it is given back below.
-            const unsigned long long freeBefore = script ? freeHeapBytes() : 0;
             // The outlines are walked on helper threads while the reliefs are
             // cut, where their raster paths are ready by now.
             std::unique_ptr<CarvingWalkAhead> ahead =
@@ -452,11 +449,15 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
             // The reliefs' shaping freed much on the render's helpers that
             // the outlines' walk, on threads of its own, cannot take again:
             // a compile gives it back before the walk builds its points. Only
-            // when they freed more than the heaps keep at their tops (64 MiB,
-            // as keepFreedMemoryForReuse sets): handing back every free page
-            // of a small board costs its compile milliseconds on this thread,
-            // and more again as the walk and the plans fault them in anew.
-            if (script && freeHeapBytes() > freeBefore + (64ull << 20))
+            // on a face whose maps are as large as the heaps keep at their
+            // tops (64 MiB, as keepFreedMemoryForReuse sets), where the
+            // shaping frees that much: on a small board, handing back every
+            // free page costs the compile milliseconds on this thread, and
+            // more again as the walk and the plans fault them in anew.
+            const FaceGrid& maps = board.grids[face];
+            const unsigned long long mapBytes =
+                static_cast<unsigned long long>(maps.columns()) * maps.rows() * (sizeof(float) + sizeof(quint16));
+            if (script && mapBytes >= (64ull << 20))
                 returnFreedMemory();
             board.takeZSnapshotOnWrite(face);
             board.pocketFloorFace = face;

@@ -56,23 +56,3 @@ TEST(MemoryReuse, ASecondRoundOfBlocksFindsThePagesTheFirstFreed)
     (void)second;
 #endif
 }
-
-// What a step frees in blocks shows in the heaps' free bytes until it is
-// given back: a compile reads the two to hand back only a bulk its reliefs
-// freed.
-TEST(MemoryReuse, FreedBlocksShowInTheFreeHeapBytesUntilGivenBack)
-{
-    keepFreedMemoryForReuse();
-    returnFreedMemory();
-    const unsigned long long before = freeHeapBytes();
-    roundOfBlocks();
-    const unsigned long long freed = freeHeapBytes();
-#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-    // 40 MB freed and kept (below the heaps' 64 MiB trim threshold).
-    EXPECT_GT(freed, before + (30ull << 20)) << "before " << before << ", after " << freed;
-#else
-    // The sanitizer's allocator keeps its own pools.
-    (void)before;
-    (void)freed;
-#endif
-}
