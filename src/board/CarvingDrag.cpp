@@ -93,11 +93,12 @@ QSet<const Constraint*> registeredConstraints()
 // nodes) and those that tie the face's fixed points or shared values.
 void removeConstraintsSince(const QSet<const Constraint*>& known)
 {
-    // A deletion may take others with it, so the list is searched afresh.
+    // A deletion may take others with it, so the list is searched afresh;
+    // the slots of those gone stay empty until the list is next fetched.
     DynList<Constraint>& list = Constraint::constraints();
     for (int i = list.count - 1; i >= 0; i = std::min(i - 1, list.count - 1)) {
         Constraint* c = list.at(i);
-        if (!known.contains(c))
+        if (c && !known.contains(c))
             delete c;
     }
 }

@@ -23,10 +23,43 @@
 #include <cstdio>
 #include <cstring>
 
-DynList<Constraint>& Constraint::constraints()
+namespace {
+
+// Slots of the registry emptied by a removal and not yet closed up.
+int registryHoles = 0;
+
+} // namespace
+
+// The registry keeps the order of registration (the constraint list of a file
+// is written in it), so a removal cannot move the last constraint into the
+// gap. Shifting the rest down made freeing a board cost the square of its
+// constraints; instead a removal empties its slot, and the gaps are closed in
+// one pass when the list is next read or when they outnumber the constraints.
+// The last slot is never empty.
+DynList<Constraint>& Constraint::registry()
 {
     static auto* list = new DynList<Constraint>(false, false);
     return *list;
+}
+
+void Constraint::compactRegistry()
+{
+    DynList<Constraint>& list = registry();
+    int kept = 0;
+    for (int i = 0; i < list.count; ++i)
+        if (Constraint* c = list.at(i)) {
+            c->slot = kept;
+            list.data->items[kept++] = c;
+        }
+    list.count = kept;
+    registryHoles = 0;
+}
+
+DynList<Constraint>& Constraint::constraints()
+{
+    if (registryHoles)
+        compactRegistry();
+    return registry();
 }
 
 bool Constraint::isRegistered(const Constraint* c)
@@ -69,7 +102,11 @@ void Constraint::registerSelf()
 {
     if (registered)
         return;
-    constraints().append(this);
+    DynList<Constraint>& list = registry();
+    if (registryHoles > list.count / 2)
+        compactRegistry();
+    list.append(this);
+    slot = list.count - 1;
     registered = true;
 }
 
@@ -77,16 +114,18 @@ void Constraint::unregisterSelf()
 {
     if (!registered)
         return;
-    // From the back: most constraints that leave were made a moment before
-    // (the temporary joins of a move onto a point), and a search from the
-    // front made every such move cost the whole registry, so that building
-    // figures one after another grew with the square of their number.
-    DynList<Constraint>& list = constraints();
-    for (int i = list.count - 1; i >= 0; --i)
-        if (list.at(i) == this) {
-            list.remove(i);
-            break;
+    DynList<Constraint>& list = registry();
+    if (slot == list.count - 1) {
+        list.take(slot);
+        while (list.count && !list.at(list.count - 1)) {
+            list.take(list.count - 1);
+            --registryHoles;
         }
+    } else {
+        list.data->items[slot] = nullptr;
+        ++registryHoles;
+    }
+    slot = -1;
     registered = false;
 }
 

@@ -104,5 +104,9 @@ protected:
 private:
     void registerSelf();
     void unregisterSelf();
+    static DynList<Constraint>& registry();
+    static void compactRegistry();
     bool registered = false;
+    // Where the constraint stands in the registry while registered.
+    int slot = -1;
 };

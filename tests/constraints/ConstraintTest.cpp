@@ -7,7 +7,13 @@
 #include "constraints/EqualCons.h"
 #include "constraints/MidpointCons.h"
 
+#include "core/Undo.h"
+
+#include <QElapsedTimer>
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -92,6 +98,76 @@ TEST_F(ConstraintTest, ClearAllEmptiesTheRegistryAndTheFreeStandingVariables)
     EXPECT_TRUE(ConsVar::isLive(embedded));
     EXPECT_TRUE(embedded->constraints.isEmpty());
     delete embedded;
+}
+
+// Adds, removals from anywhere, removals of the newest and a removal kept
+// for undo, interleaved: the registry lists exactly the live constraints in
+// the order they were registered, whenever it is read.
+TEST_F(ConstraintTest, RegistryListsTheLiveConstraintsInOrderThroughInterleavedRemovals)
+{
+    std::vector<Constraint*> live;
+    Undo undo(100);
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = next(10);
+        if (op < 5 || live.empty()) {
+            live.push_back(Constraint::makeEmpty(Constraint::Distance));
+        } else if (op < 8) {
+            const auto at = live.begin() + next(unsigned(live.size()));
+            delete *at;
+            live.erase(at);
+        } else if (op < 9) {
+            delete live.back();
+            live.pop_back();
+        } else {
+            const auto at = live.begin() + next(unsigned(live.size()));
+            (*at)->remove(&undo); // leaves the registry, kept by the history
+            EXPECT_FALSE(Constraint::isRegistered(*at));
+            live.erase(at);
+        }
+        if (step % 97 == 0 || step > 2990) {
+            const DynList<Constraint>& list = Constraint::constraints();
+            ASSERT_EQ(list.count, int(live.size())) << "step " << step;
+            for (int i = 0; i < list.count; ++i)
+                ASSERT_EQ(list.at(i), live[size_t(i)]) << "step " << step << " slot " << i;
+        }
+    }
+    for (Constraint* c : live)
+        EXPECT_TRUE(Constraint::isRegistered(c));
+    Constraint::clearAll();
+    EXPECT_EQ(Constraint::constraints().count, 0);
+}
+
+// Freeing a board frees its constraints oldest first; that must cost each
+// constraint the same whatever the registry's size (a shifting removal made
+// 80,000 cost sixteen times 20,000).
+TEST_F(ConstraintTest, FreeingConstraintsOldestFirstTakesTimeLinearInTheirNumber)
+{
+    auto freeAll = [](int n) {
+        std::vector<Constraint*> made;
+        made.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            made.push_back(Constraint::makeEmpty(Constraint::Distance));
+        QElapsedTimer timer;
+        timer.start();
+        for (Constraint* c : made)
+            delete c;
+        const qint64 ns = timer.nsecsElapsed();
+        EXPECT_EQ(Constraint::constraints().count, 0);
+        return ns;
+    };
+    qint64 small = INT64_MAX;
+    qint64 large = INT64_MAX;
+    for (int round = 0; round < 3; ++round) {
+        small = std::min(small, freeAll(20000));
+        large = std::min(large, freeAll(80000));
+    }
+    const double ratio = double(large) / double(std::max<qint64>(small, 1));
+    EXPECT_LT(ratio, 8.0) << "20k " << small << " ns, 80k " << large << " ns";
 }
 
 TEST_F(ConstraintTest, ValidVariablesFollowTheKindsTable)
