@@ -27,25 +27,22 @@ namespace {
 
 std::atomic<int> renderCounter{0};
 
-// Function-local so that they exist before any path is retired and are destroyed at exit.
+// Made by the first path retired and never destroyed: a renderer that the
+// process's exit destroys still ends its renders and frees what they
+// retired, after the statics made later than it are gone.
 QMutex& retiredMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    static QMutex* const mutex = new QMutex;
+    return *mutex;
 }
 
 // What no render frees before the process ends (a compile's render retires
-// paths that the next preview render frees) goes with the list at exit, when
-// no render runs.
-struct RetiredPaths {
-    QList<SmPath*> paths;
-    ~RetiredPaths() { qDeleteAll(paths); }
-};
-
+// paths that the next preview render frees) stays held by the list, which
+// the process keeps to its end.
 QList<SmPath*>& retiredList()
 {
-    static RetiredPaths retired;
-    return retired.paths;
+    static QList<SmPath*>* const retired = new QList<SmPath*>;
+    return *retired;
 }
 
 constexpr double LengthTolerance = 0.01;
