@@ -110,8 +110,8 @@ HB_FUZZ_SEEDS(seeds)
     seeds.add(QStringLiteral("drawing"), DxfText, drawing());
     seeds.add(QStringLiteral("lines"), DxfText, DxfWriter().entities().line(0, 0, 1, 1).endSection().eof().text);
     DXFLine line(DxfLineData{0, 0, 0, 1, 2, 0});
-    DXFCircularArc arc(DxfArcData{1, 1, 0, 2, 10, 200, false});
-    DXFEllipse ellipse(DxfEllipseData{0, 0, 0, 2, 1, 0, 0.25, 0.5, 2.5, false});
+    DXFCircularArc arc(DxfArcData{1, 1, 0, 2, 10, 200, false, {}});
+    DXFEllipse ellipse(DxfEllipseData{0, 0, 0, 2, 1, 0, 0.25, 0.5, 2.5, false, {}});
     DXFBezierSpline bezier(DoublePoint(0, 0), DoublePoint(1, 2), DoublePoint(3, 4), DoublePoint(5, 0));
     DXFSpline spline(DxfSplineData{2, 6, 3, 12});
     for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})

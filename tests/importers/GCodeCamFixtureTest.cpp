@@ -66,9 +66,11 @@ TEST(GCodeCamFixture, ToolsAndExtentAsMeasured)
         const CamTool& c = cases[i];
         EXPECT_EQ(tool.number, int(numbersOfTools[i]));
         EXPECT_TRUE(tool.description.contains(layers[c.layer])) << qPrintable(tool.description);
-        for (qsizetype other = 0; other < layers.size(); ++other)
-            if (other != c.layer)
+        for (qsizetype other = 0; other < layers.size(); ++other) {
+            if (other != c.layer) {
                 EXPECT_FALSE(tool.description.contains(layers[other])) << qPrintable(tool.description);
+            }
+        }
         EXPECT_NEAR(tool.diameter, c.diameter, 1e-9);
         EXPECT_EQ(tool.kind, QString::fromLatin1(c.kind));
         EXPECT_EQ(tool.angle, c.angle);
