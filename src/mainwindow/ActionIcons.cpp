@@ -74,45 +74,55 @@ QPixmap tile(const QString& resource)
     return pixmap;
 }
 
+// An icon that answers every question with the picture `drawing()` gives at
+// the time it is asked.
+class DeferredEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawing().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawing().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawing().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return drawing().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawing().availableSizes(mode, state);
+    }
+
+protected:
+    virtual const QIcon& drawing() = 0;
+};
+
 // The window makes a few hundred commands at start and shows a handful of
 // them: the tile is drawn when the icon is first asked for a picture, then
 // answered as an icon made from that one picture would answer. Copies of
 // the icon share the engine, so each name is drawn once.
-class TileEngine : public QIconEngine {
+class TileEngine : public DeferredEngine {
 public:
     explicit TileEngine(QString resource) : m_resource(std::move(resource)) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return drawn().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return drawn().availableSizes(mode, state);
-    }
     QIconEngine* clone() const override { return new TileEngine(*this); }
     QString key() const override { return QStringLiteral("tile"); }
 
-private:
-    QIcon& drawn()
+protected:
+    const QIcon& drawing() override
     {
         if (m_drawn.isNull())
             m_drawn = QIcon(tile(m_resource));
         return m_drawn;
     }
 
+private:
     QString m_resource;
     QIcon m_drawn;
 };
@@ -124,38 +134,18 @@ private:
 // reading one has the MIME database look at its name and bytes; done for
 // each of the few hundred commands the window makes at start, that was over
 // half of what making the window cost.
-class ThemedEngine : public QIconEngine {
+class ThemedEngine : public DeferredEngine {
 public:
     ThemedEngine(const QString& light, const QString& dark)
         : m_lightFile(light), m_darkFile(dark.isEmpty() ? light : dark)
     {
     }
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        current().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return current().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return current().pixmap(size, 1.0, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return current().pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return current().availableSizes(mode, state);
-    }
     QIconEngine* clone() const override { return new ThemedEngine(*this); }
     QString key() const override { return QStringLiteral("themed"); }
 
-private:
-    const QIcon& current()
+protected:
+    const QIcon& drawing() override
     {
         const bool dark = HbTheme::currentMode() == HbTheme::Dark;
         QIcon& icon = dark ? m_dark : m_light;
@@ -164,6 +154,7 @@ private:
         return icon;
     }
 
+private:
     QString m_lightFile;
     QString m_darkFile;
     QIcon m_light;
