@@ -189,6 +189,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"puff", &Journey::puff},
             {"select surface", &Journey::selectSurface},
             {"shipped surfaces and textures", &Journey::shippedSurfacesAndTextures},
+            {"dark theme pictures", &Journey::darkThemePictures},
             {"extruded profile", &Journey::extrudedProfile},
             {"profile guides on the board view", &Journey::profileGuidesOnTheBoardView},
             {"circle cut out with tabs", &Journey::circleCutOutWithTabs},
@@ -1023,6 +1024,70 @@ QString Journey::shippedSurfacesAndTextures()
             .arg(got.carving->surface->interval);
     if (!_undoToEdgeProfile(3))
         return QStringLiteral("undoing the texture did not give the edge profile back");
+    return {};
+}
+
+namespace {
+
+// The pixels of a button's picture, as the screen shows it, that stand out
+// from the bar behind it (contrast of at least 3 to the button's corner).
+int pixelsThatRead(QToolButton* button)
+{
+    const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double bar = luminance(shown.pixelColor(1, 1));
+    int reads = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const double l = luminance(shown.pixelColor(x, y));
+            if ((std::max(l, bar) + 0.05) / (std::min(l, bar) + 0.05) >= 3)
+                ++reads;
+        }
+    return reads;
+}
+
+} // namespace
+
+QString Journey::darkThemePictures()
+{
+    // The theme button on the quick-access bar switches to the dark theme:
+    // the pictures of the bar's commands read on the dark bar as they did on
+    // the light one. A second click gives the light theme back.
+    QToolButton* theme = nullptr;
+    QToolButton* gimbelot = nullptr;
+    for (QToolButton* b : m_ui.main()->findChildren<QToolButton*>()) {
+        if (!b->isVisible() || !b->defaultAction())
+            continue;
+        if (b->defaultAction()->toolTip() == QLatin1String("Switch to Dark Mode"))
+            theme = b;
+        else if (b->defaultAction()->text() == QLatin1String("Gimbelot"))
+            gimbelot = b;
+    }
+    if (!theme || !gimbelot)
+        return QStringLiteral("no theme button or no Gimbelot button on the quick-access bar");
+    const int onLight = pixelsThatRead(gimbelot);
+    Ui::click(theme);
+    Ui::settle(1500);
+    m_ui.screenshot(QStringLiteral("dark-theme"));
+    const int onDark = pixelsThatRead(gimbelot);
+    QToolButton* back = nullptr;
+    for (QToolButton* b : m_ui.main()->findChildren<QToolButton*>())
+        if (b->isVisible() && b->defaultAction() &&
+            b->defaultAction()->toolTip() == QLatin1String("Switch to Light Mode"))
+            back = b;
+    if (!back)
+        return QStringLiteral("after the click no button offers to switch back to the light mode");
+    Ui::click(back);
+    Ui::settle(1500);
+    _fact(QStringLiteral("picture pixels that read, light and dark"),
+          QStringLiteral("%1, %2").arg(onLight).arg(onDark));
+    if (onLight < 20 || onDark < onLight / 2)
+        return QStringLiteral("the Gimbelot picture shows %1 pixels that read on the light bar and %2 on the dark one")
+            .arg(onLight)
+            .arg(onDark);
     return {};
 }
 

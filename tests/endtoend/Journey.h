@@ -51,6 +51,7 @@ private:
     QString puff();
     QString selectSurface();
     QString shippedSurfacesAndTextures();
+    QString darkThemePictures();
     // Works the Select Surface dialog with `work` (a problem, or empty once
     // it pressed OK); a problem rejects the dialog.
     QString _inSurfaceDialog(const std::function<QString(QWidget*)>& work);
