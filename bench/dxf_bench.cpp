@@ -7,8 +7,7 @@
 #include "DxfBenchDrawing.h"
 
 #include "core/MemoryStatus.h"
-#include "dxf/DXFCreateShapeEvent.h"
-#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFEntityList.h"
 #include "dxf/DXFLine.h"
 #include "dxf/DXFList.h"

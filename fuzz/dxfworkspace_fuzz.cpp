@@ -6,7 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "dxf/DXFBoard.h"
-#include "dxf/DXFCreateShapeEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFEntityList.h"
 #include "dxf/DXFGroup.h"

@@ -3,6 +3,7 @@
 #include "core/Fio.h"
 #include "dxf/DXFEntity.h"
 #include "dxf/DXFEntityLoader.h"
+#include "dxf/DxfSharedRecord.h"
 
 #include <QSet>
 #include <QTextStream>
@@ -88,13 +89,11 @@ bool DXFEntityList::save(Fio* fio) const
 
 DXFEntityList* DXFEntityList::load(Fio* fio)
 {
-    if (!fio->readVerifyMagic(kMagic, kVersion))
-        return nullptr;
-    void* previous = nullptr;
-    if (!fio->readTag(kMagic, &previous))
-        return nullptr;
-    if (previous)
-        return static_cast<DXFEntityList*>(previous);
+    return DxfSharedRecord::load<DXFEntityList>(fio, kMagic, kVersion, nullptr, [fio] { return _loadBody(fio); });
+}
+
+DXFEntityList* DXFEntityList::_loadBody(Fio* fio)
+{
     int count = 0;
     if (!fio->readInt(&count))
         return nullptr;

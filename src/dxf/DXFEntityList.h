@@ -40,5 +40,8 @@ public:
     void _dump(QString title) const;
 
 private:
+    // The record after its head and tag.
+    static DXFEntityList* _loadBody(Fio* fio);
+
     QList<DXFEntity*> _list;
 };

@@ -2,37 +2,25 @@
 
 #include "core/Fio.h"
 #include "dxf/DXFBoard.h"
-#include "dxf/DXFChangeUnitsEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFBezierSpline.h"
 #include "dxf/DXFConcreteModelIterator.h"
-#include "dxf/DXFCreateShapeEvent.h"
-#include "dxf/DXFDeleteShapeEvent.h"
 #include "dxf/DXFEllipse.h"
-#include "dxf/DXFSelectionEvent.h"
 #include "dxf/DxfProgress.h"
 #include "dxf/EndPointData.h"
 #include "dxf/ShapeSurrogate.h"
 #include "curves/SplineUtil.h"
-#include "dxf/DXFCreateBoardEvent.h"
-#include "dxf/DXFCreateGroupEvent.h"
-#include "dxf/DXFDeleteBoardEvent.h"
-#include "dxf/DXFDeleteGroupEvent.h"
 #include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFEntityList.h"
-#include "dxf/DXFFlipEvent.h"
 #include "dxf/DXFFullModelIterator.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFList.h"
 #include "dxf/DXFModelItemLoader.h"
-#include "dxf/DXFMoveEvent.h"
-#include "dxf/DXFReparentItemEvent.h"
-#include "dxf/DXFResizeBoardEvent.h"
-#include "dxf/DXFRotateEvent.h"
-#include "dxf/DXFScaleEvent.h"
 #include "dxf/DXFShape.h"
 #include "dxf/DXFUndo.h"
 #include "dxf/DXFUndoEvent.h"
 #include "dxf/DXFUndoEventLoader.h"
+#include "dxf/DxfSharedRecord.h"
 
 #include <QHash>
 #include <QSet>
@@ -1178,15 +1166,11 @@ bool DXFModel::_soundAfterLoad(const std::vector<DXFModelItem*>& made) const
 
 DXFModel* DXFModel::load(Fio* fio, bool* fresh)
 {
-    if (fresh)
-        *fresh = false;
-    if (!fio->readVerifyMagic(kMagic, kVersion))
-        return nullptr;
-    void* previous = nullptr;
-    if (!fio->readTag(kMagic, &previous))
-        return nullptr;
-    if (previous)
-        return static_cast<DXFModel*>(previous);
+    return DxfSharedRecord::load<DXFModel>(fio, kMagic, kVersion, fresh, [fio] { return _loadBody(fio); });
+}
+
+DXFModel* DXFModel::_loadBody(Fio* fio)
+{
     const auto refuse = [fio] {
         fio->setError(QString::fromLatin1(Fio::corruptedText()));
         return nullptr;
@@ -1288,8 +1272,6 @@ DXFModel* DXFModel::load(Fio* fio, bool* fresh)
             model->_groups[group->serial()] = group;
     }
     model->_currentBoard = 0;
-    if (fresh)
-        *fresh = true;
     return model;
 }
 

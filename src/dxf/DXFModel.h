@@ -184,6 +184,8 @@ private:
     DXFModelItem* _currentBoardItem() const;
     void _setCurrentBoard(int index);
     DXFBoard* _firstBoardHolding(const DoubleRect& box) const;
+    // The record after its head and tag.
+    static DXFModel* _loadBody(Fio* fio);
     // The model's own checks of a read workspace (see load).
     bool _soundAfterLoad(const std::vector<DXFModelItem*>& made) const;
     // A shape that an operation takes out in bulk, with its parent and serial as read with it.

@@ -3,6 +3,7 @@
 #include "core/Fio.h"
 #include "dxf/DXFUndoEvent.h"
 #include "dxf/DXFUndoEventLoader.h"
+#include "dxf/DxfSharedRecord.h"
 
 #include <algorithm>
 #include <memory>
@@ -91,15 +92,11 @@ bool DXFUndo::save(Fio* fio) const
 
 DXFUndo* DXFUndo::load(Fio* fio, bool* fresh)
 {
-    if (fresh)
-        *fresh = false;
-    if (!fio->readVerifyMagic(kMagic, kVersion))
-        return nullptr;
-    void* previous = nullptr;
-    if (!fio->readTag(kMagic, &previous))
-        return nullptr;
-    if (previous)
-        return static_cast<DXFUndo*>(previous);
+    return DxfSharedRecord::load<DXFUndo>(fio, kMagic, kVersion, fresh, [fio] { return _loadBody(fio); });
+}
+
+DXFUndo* DXFUndo::_loadBody(Fio* fio)
+{
     unsigned int position = 0, state = 0, count = 0;
     if (!fio->readInt(&position) || !fio->readInt(&state) || !fio->readInt(&count))
         return nullptr;
@@ -130,7 +127,5 @@ DXFUndo* DXFUndo::load(Fio* fio, bool* fresh)
         }
         return nullptr;
     }
-    if (fresh)
-        *fresh = true;
     return undo.release();
 }

@@ -48,6 +48,9 @@ signals:
     void stateChanged(DXFUndo::UndoState state);
 
 private:
+    // The record after its head and tag.
+    static DXFUndo* _loadBody(Fio* fio);
+
     QList<DXFUndoEvent*> _events;
     // The events below it are done, the others undone; never above the count.
     quint32 _position = 0;

@@ -29,20 +29,20 @@ unsigned short DXFUndoEvent::_loadHead(Fio* fio, unsigned short magic, unsigned 
     return fio->readVerifyMagic(magic, newest);
 }
 
-bool DXFUndoEvent::_refuse(Fio* fio)
+bool DXFUndoEvent::refuse(Fio* fio)
 {
     fio->setError(QString::fromLatin1(Fio::corruptedText()));
     return false;
 }
 
-bool DXFUndoEvent::_readFinite(Fio* fio, double* value)
+bool DXFUndoEvent::readFinite(Fio* fio, double* value)
 {
     if (!fio->readFloat(value))
         return false;
-    return std::isfinite(*value) || _refuse(fio);
+    return std::isfinite(*value) || refuse(fio);
 }
 
-bool DXFUndoEvent::_readModel(Fio* fio, DXFModel** model)
+bool DXFUndoEvent::readModel(Fio* fio, DXFModel** model)
 {
     // An event refers to the workspace that holds it, read before its history: the head and
     // the tag only. A whole model here would have no owner.
@@ -52,7 +52,7 @@ bool DXFUndoEvent::_readModel(Fio* fio, DXFModel** model)
     if (!fio->readTag(DXFModel::kMagic, &previous))
         return false;
     *model = static_cast<DXFModel*>(previous);
-    return *model != nullptr || _refuse(fio);
+    return *model != nullptr || refuse(fio);
 }
 
 bool DXFUndoEvent::_readAnyItem(Fio* fio, DXFModelItem** item)
@@ -69,5 +69,5 @@ bool DXFUndoEvent::_readAnyItem(Fio* fio, DXFModelItem** item)
         return *item != nullptr;
     *item = nullptr;
     batch.freeAll();
-    return _refuse(fio);
+    return refuse(fio);
 }

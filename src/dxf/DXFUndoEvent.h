@@ -52,26 +52,30 @@ public:
     // part and the class head again; the class then writes its body.
     bool save(Fio* fio, unsigned short magic, unsigned short version, bool* alreadyWritten) const;
 
-protected:
-    // The event part and the class head; the class version read, 0 on failure.
-    unsigned short _loadHead(Fio* fio, unsigned short magic, unsigned short newest);
-    // The record layer reads "nan" and "inf" as numbers: no value of an event is either.
-    static bool _readFinite(Fio* fio, double* value);
-    static bool _readModel(Fio* fio, DXFModel** model);
+    // Readers of an event's values. The record layer reads "nan" and "inf" as numbers: no value
+    // of an event is either.
+    static bool readFinite(Fio* fio, double* value);
+    static bool readModel(Fio* fio, DXFModel** model);
     // Fails unless the record is an item of the kind T.
-    template <class T> static bool _readItem(Fio* fio, T** item)
+    template <class T> static bool readItem(Fio* fio, T** item)
     {
         DXFModelItem* read = nullptr;
         if (!_readAnyItem(fio, &read))
             return false;
         *item = dynamic_cast<T*>(read);
-        return *item != nullptr || _refuse(fio);
+        return *item != nullptr || refuse(fio);
     }
-    static bool _readAnyItem(Fio* fio, DXFModelItem** item);
     // Records the corrupted-record text; always false.
-    static bool _refuse(Fio* fio);
+    static bool refuse(Fio* fio);
+
+protected:
+    // The event part and the class head; the class version read, 0 on failure.
+    unsigned short _loadHead(Fio* fio, unsigned short magic, unsigned short newest);
 
     // True while the change is undone.
     bool _undone = false;
     bool _stepEnd = true;
+
+private:
+    static bool _readAnyItem(Fio* fio, DXFModelItem** item);
 };

@@ -1,21 +1,8 @@
 #include "dxf/DXFUndoEventLoader.h"
 
 #include "core/Fio.h"
-#include "dxf/DXFChangeUnitsEvent.h"
-#include "dxf/DXFCreateBoardEvent.h"
-#include "dxf/DXFCreateGroupEvent.h"
-#include "dxf/DXFCreateShapeEvent.h"
-#include "dxf/DXFDeleteBoardEvent.h"
-#include "dxf/DXFDeleteGroupEvent.h"
-#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFDummyEvent.h"
-#include "dxf/DXFFlipEvent.h"
-#include "dxf/DXFMoveEvent.h"
-#include "dxf/DXFReparentItemEvent.h"
-#include "dxf/DXFResizeBoardEvent.h"
-#include "dxf/DXFRotateEvent.h"
-#include "dxf/DXFScaleEvent.h"
-#include "dxf/DXFSelectionEvent.h"
 
 #include <QtGlobal>
 

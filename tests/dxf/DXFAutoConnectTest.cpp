@@ -3,14 +3,12 @@
 #include "WorkspaceFixtures.h"
 
 #include "dxf/DXFCircularArc.h"
-#include "dxf/DXFCreateShapeEvent.h"
-#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFUndo.h"
 #include "dxf/DXFUndoEvent.h"
 #include "dxf/DxfProgress.h"
 
-#include "dxf/DXFSelectionEvent.h"
 
 #include <QCryptographicHash>
 

@@ -2,7 +2,7 @@
 // repeat, the current board, and board edits undone in one step.
 #include "WorkspaceFixtures.h"
 
-#include "dxf/DXFMoveEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFUndo.h"
 
 #include <QSignalSpy>

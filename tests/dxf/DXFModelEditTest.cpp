@@ -3,7 +3,7 @@
 // mirrors, each undone in one step.
 #include "WorkspaceFixtures.h"
 
-#include "dxf/DXFDeleteGroupEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFUndo.h"
 

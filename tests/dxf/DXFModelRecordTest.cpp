@@ -2,18 +2,11 @@
 // event versions, and damaged or hostile records, each refused without a crash or a leak.
 #include "WorkspaceFixtures.h"
 
-#include "dxf/DXFChangeUnitsEvent.h"
-#include "dxf/DXFCreateBoardEvent.h"
-#include "dxf/DXFCreateShapeEvent.h"
-#include "dxf/DXFDeleteGroupEvent.h"
-#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFEntityLoader.h"
-#include "dxf/DXFFlipEvent.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFModelItemLoader.h"
-#include "dxf/DXFMoveEvent.h"
-#include "dxf/DXFScaleEvent.h"
 #include "dxf/DXFUndo.h"
 #include "dxf/DXFUndoEventLoader.h"
 

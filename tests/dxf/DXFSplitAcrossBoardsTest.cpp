@@ -3,8 +3,7 @@
 #include "WorkspaceFixtures.h"
 
 #include "dxf/DXFBezierSpline.h"
-#include "dxf/DXFCreateShapeEvent.h"
-#include "dxf/DXFDeleteShapeEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFDummyEvent.h"
 #include "dxf/DXFEllipse.h"
 #include "dxf/DXFUndo.h"

@@ -3,13 +3,9 @@
 #include "dxf/DXFUndo.h"
 #include "dxf/DXFBoard.h"
 #include "dxf/DXFDummyEvent.h"
-#include "dxf/DXFFlipEvent.h"
+#include "dxf/DXFEditEvents.h"
 #include "dxf/DXFGroup.h"
 #include "dxf/DXFLine.h"
-#include "dxf/DXFMoveEvent.h"
-#include "dxf/DXFResizeBoardEvent.h"
-#include "dxf/DXFRotateEvent.h"
-#include "dxf/DXFSelectionEvent.h"
 #include "dxf/DXFShape.h"
 
 #include <QSignalSpy>
