@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "text/FontInstaller.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
@@ -28,6 +29,28 @@ protected:
         for (const ScriptedPrompts::Asked& a : prompts.asked)
             n += a.what == QLatin1String("message") && a.id == id;
         return n;
+    }
+
+    // A catalogue family that is not installed and that no earlier run of a
+    // test in this process asked for: the tried families are the process's
+    // and only grow, so each run takes the next one.
+    static QString untriedCatalogueFamily()
+    {
+        static int taken = 0;
+        FontInstaller::isInCatalog(QString()); // loads the catalogue's resource
+        QFile file(QStringLiteral(":/Font Catalog"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        const QStringList installed = QFontDatabase::families();
+        int skip = taken++;
+        while (!file.atEnd()) {
+            const QString family = QString::fromUtf8(file.readLine()).section(QLatin1Char('\t'), 0, 0).trimmed();
+            if (family.isEmpty() || family.startsWith(QLatin1Char('#')) || installed.contains(family))
+                continue;
+            if (skip-- == 0)
+                return family;
+        }
+        return {};
     }
 
     ScriptedPrompts prompts;
@@ -58,15 +81,16 @@ TEST_F(FontCheckTest, AFamilyNobodyHasIsReportedMissing)
 TEST_F(FontCheckTest, ACatalogueFamilyIsFetchedOnceARun)
 {
     MainForm& form = build();
-    ASSERT_TRUE(FontInstaller::isInCatalog(QStringLiteral("Inter")));
-    ASSERT_FALSE(QFontDatabase::families().contains(QStringLiteral("Inter")));
-    const QFont font(QStringLiteral("Inter"));
+    const QString family = untriedCatalogueFamily();
+    ASSERT_FALSE(family.isEmpty()) << "every catalogue family was installed or tried";
+    ASSERT_TRUE(FontInstaller::isInCatalog(family));
+    const QFont font(family);
     LogCapture log;
     EXPECT_FALSE(form.verifyFont(&font, QStringLiteral("Sign")));
     EXPECT_FALSE(form.verifyFont(&font, QStringLiteral("Plaque")));
     int tries = 0;
     for (const QString& line : log.lines())
-        tries += line.startsWith(QStringLiteral("verifyFont: could not fetch Inter"));
+        tries += line.startsWith(QStringLiteral("verifyFont: could not fetch ") + family + QLatin1Char(':'));
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(fontMessages(2), 2);
     EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Ready"));
