@@ -71,6 +71,7 @@ public:
     using GLWin::m_pickModelview;
     using GLWin::m_projection;
     using GLWin::m_recordPicks;
+    using GLWin::m_textureEnabled;
     using GLWin::m_viewport;
     using GLWin::m_viewScale;
     using GLWin::m_width;

@@ -755,6 +755,13 @@ TEST_F(BoardDrawing, TheActiveBandIsDrawnAtFullResolution)
     band->width = 64;
     band->z.assign(64 * 8, 160.0f);
     ASSERT_TRUE(b->publishActiveBand(b->activeBandSerial.load(), band));
+    // The colour line comes when the combination differs from the last one
+    // logged in the program: a pass with the other texturing first makes
+    // this one new, whatever ran before.
+    const bool textured = view.m_textureEnabled;
+    view.enableTexture(!textured);
+    capturePass();
+    view.enableTexture(textured);
     LogCapture log;
     auto capture = capturePass();
     std::set<int> rows, columns;
