@@ -44,11 +44,27 @@ TEST(SpellHighlighter, UnderlinesRejectedWordsOnly)
     EXPECT_EQ(marked, expected);
 }
 
+namespace {
+
+// A made-up word no dictionary holds: the checker is the process's and keeps
+// what was added, so each call gives a word not given before.
+QString unknownWord()
+{
+    static int given = 0;
+    QString word = QStringLiteral("Blorpwood");
+    for (int n = given++; n > 0; n /= 26)
+        word += QChar(u'a' + n % 26);
+    return word;
+}
+
+} // namespace
+
 TEST(NotesEdit, ContextMenuOffersSuggestionsAndAddsWords)
 {
+    const QString unknown = unknownWord();
     NotesEdit edit;
     new SpellHighlighter(edit.document());
-    edit.setPlainText(QStringLiteral("hosue Blorpwood"));
+    edit.setPlainText(QStringLiteral("hosue ") + unknown);
     edit.resize(400, 200);
     edit.show();
 
@@ -68,18 +84,18 @@ TEST(NotesEdit, ContextMenuOffersSuggestionsAndAddsWords)
     ASSERT_TRUE(house);
     ASSERT_TRUE(add);
     house->trigger();
-    EXPECT_EQ(edit.toPlainText(), "house Blorpwood");
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("house ") + unknown);
 
     // A correct word gets the standard menu only.
     std::unique_ptr<QMenu> plain(edit.buildContextMenu(onWord));
     for (QAction* a : plain->actions())
         EXPECT_FALSE(a->text().contains("Dictionary"));
 
-    edit.setPlainText(QStringLiteral("Blorpwood and Blorpwood"));
+    edit.setPlainText(unknown + QStringLiteral(" and ") + unknown);
     std::unique_ptr<QMenu> second(edit.buildContextMenu(onWord));
     QAction* addWord = nullptr;
     for (QAction* a : second->actions())
-        if (a->text() == "Add \"Blorpwood\" to Dictionary")
+        if (a->text() == QStringLiteral("Add \"%1\" to Dictionary").arg(unknown))
             addWord = a;
     ASSERT_TRUE(addWord);
     addWord->trigger();
