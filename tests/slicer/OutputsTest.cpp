@@ -154,6 +154,14 @@ TEST_F(Outputs, FavouritesGoUnderMyPatternsWhateverTheCategorySays)
         {"\\Trees\\ Oak ", "Trees/Oak"},
         {"../../outside", "outside"},
     };
+    // My Patterns is the process's: what an earlier run of this test saved
+    // there goes first, so that no replace question comes, and again after.
+    const QDir mine(TykSettings::myPatternsDir());
+    const auto clear = [&] {
+        for (const char* top : {"Animals", "A_B", "Trees", "outside"})
+            QDir(mine.filePath(QString::fromLatin1(top))).removeRecursively();
+    };
+    clear();
     for (const Row& row : rows) {
         load(QStringLiteral("box"));
         choose(w->ui.favoritesRadioButton, QString::fromLatin1(row.text));
@@ -161,7 +169,8 @@ TEST_F(Outputs, FavouritesGoUnderMyPatternsWhateverTheCategorySays)
         const QString folder = QDir(TykSettings::myPatternsDir()).filePath(QString::fromLatin1(row.folder));
         EXPECT_EQ(files(folder), QStringList({"Slice1.ptn", "Working.ptn"})) << row.text;
     }
-    EXPECT_FALSE(QFileInfo::exists(QDir(TykSettings::myPatternsDir()).filePath(QStringLiteral("../outside"))));
+    EXPECT_FALSE(QFileInfo::exists(mine.filePath(QStringLiteral("../outside"))));
+    clear();
 }
 
 TEST_F(Outputs, ATwoSidedPieceIsTwoPatternsButOneModelFile)
