@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -120,65 +122,98 @@ protected:
         return manager()->downloadFile(D::Plankwise, version, nullptr);
     }
 
+    // The installer's life, from a missing file to the launch and the
+    // request after it.
+    void installerLife()
+    {
+        {
+            LogCapture log;
+            MessageWatcher messages;
+            EXPECT_FALSE(manager()->open("Plankwise_6_001_00012"));
+            EXPECT_TRUE(log.contains("Plankwise_6_001_00012.dmg\" (-1 bytes)"));
+        }
+        const QString small = fetchInstaller("6.012.00100", 1048575);
+        ASSERT_EQ(small, "Plankwise_6_012_00100.dmg");
+        {
+            MessageWatcher messages;
+            EXPECT_FALSE(manager()->open(D::Plankwise, small));
+            EXPECT_EQ(messages.titles, QStringList{"Install Update"});
+        }
+        const QString changed = fetchInstaller("6.012.00101", 1048576);
+        {
+            QFile file(manager()->path(D::Plankwise, changed));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.seek(5000);
+            file.write("x");
+        }
+        {
+            MessageWatcher messages;
+            EXPECT_FALSE(manager()->open(D::Plankwise, changed));
+            EXPECT_EQ(messages.titles, QStringList{"Install Update"});
+        }
+        EXPECT_TRUE(launcher.launched.isEmpty());
+
+        // A desktop that cannot run it hands the user the download page instead.
+        const QString exact = fetchInstaller("6.012.00102", 1048576);
+        launcher.outcome = InstallerLauncher::Handed;
+        EXPECT_FALSE(manager()->open(D::Plankwise, exact));
+        EXPECT_FALSE(D::installerLaunched());
+        launcher.outcome = InstallerLauncher::Started;
+
+        put(CrashReporter::markerPath(), QByteArray::number(QDateTime::currentSecsSinceEpoch()) + ' ' +
+                                             QByteArray::number(QCoreApplication::applicationPid()));
+        QWidget window;
+        window.show();
+        EXPECT_FALSE(manager()->open(D::Plankwise, exact));
+        ASSERT_EQ(launcher.launched.size(), 2);
+        EXPECT_EQ(launcher.launched.last(), manager()->path(D::Plankwise, exact));
+        EXPECT_TRUE(D::installerLaunched());
+        EXPECT_FALSE(QFileInfo::exists(CrashReporter::markerPath()));
+        {
+            LogCapture log;
+            EXPECT_TRUE(manager()->open(D::Plankwise, exact));
+            EXPECT_TRUE(log.contains("update: installer already launched -- ignoring this Install"));
+        }
+        EXPECT_EQ(launcher.launched.size(), 2);
+        spin(50);
+        EXPECT_FALSE(window.isVisible());
+    }
+
+    // In a child process: its failures written where the parent shows them
+    // (the child's error output); the exit status, 1 after a failure.
+    static int reportFailures()
+    {
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+            if (part.failed())
+                std::fprintf(stderr, "%s:%d: Failure\n%s\n", part.file_name() ? part.file_name() : "?",
+                             part.line_number(), part.message());
+        }
+        std::fflush(nullptr);
+        return result->Failed() ? 1 : 0;
+    }
+
     FakeLauncher launcher;
     FakeRevealer revealer;
     RecordingOpener opener;
 };
 
-// The installer flag is the process's: this one test goes through its life.
+// The installer flag is the process's and never cleared: the test goes
+// through the installer's life in a process of its own, so that the flag is
+// unset at its start however often and in whatever order the tests run.
 TEST_F(OpenDownloads, TheInstallerIsCheckedAgainAndStartedOnce)
 {
-    {
-        LogCapture log;
-        MessageWatcher messages;
-        EXPECT_FALSE(manager()->open("Plankwise_6_001_00012"));
-        EXPECT_TRUE(log.contains("Plankwise_6_001_00012.dmg\" (-1 bytes)"));
-    }
-    const QString small = fetchInstaller("6.012.00100", 1048575);
-    ASSERT_EQ(small, "Plankwise_6_012_00100.dmg");
-    {
-        MessageWatcher messages;
-        EXPECT_FALSE(manager()->open(D::Plankwise, small));
-        EXPECT_EQ(messages.titles, QStringList{"Install Update"});
-    }
-    const QString changed = fetchInstaller("6.012.00101", 1048576);
-    {
-        QFile file(manager()->path(D::Plankwise, changed));
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(5000);
-        file.write("x");
-    }
-    {
-        MessageWatcher messages;
-        EXPECT_FALSE(manager()->open(D::Plankwise, changed));
-        EXPECT_EQ(messages.titles, QStringList{"Install Update"});
-    }
-    EXPECT_TRUE(launcher.launched.isEmpty());
-
-    // A desktop that cannot run it hands the user the download page instead.
-    const QString exact = fetchInstaller("6.012.00102", 1048576);
-    launcher.outcome = InstallerLauncher::Handed;
-    EXPECT_FALSE(manager()->open(D::Plankwise, exact));
+    ASSERT_FALSE(D::installerLaunched()) << "only a process of its own starts the installer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            installerLife();
+            service.stop();
+            std::_Exit(reportFailures());
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(D::installerLaunched());
-    launcher.outcome = InstallerLauncher::Started;
-
-    put(CrashReporter::markerPath(), QByteArray::number(QDateTime::currentSecsSinceEpoch()) + ' ' +
-                                         QByteArray::number(QCoreApplication::applicationPid()));
-    QWidget window;
-    window.show();
-    EXPECT_FALSE(manager()->open(D::Plankwise, exact));
-    EXPECT_EQ(launcher.launched.size(), 2);
-    EXPECT_EQ(launcher.launched.last(), manager()->path(D::Plankwise, exact));
-    EXPECT_TRUE(D::installerLaunched());
-    EXPECT_FALSE(QFileInfo::exists(CrashReporter::markerPath()));
-    {
-        LogCapture log;
-        EXPECT_TRUE(manager()->open(D::Plankwise, exact));
-        EXPECT_TRUE(log.contains("update: installer already launched -- ignoring this Install"));
-    }
-    EXPECT_EQ(launcher.launched.size(), 2);
-    spin(50);
-    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(OpenDownloads, StorePatternsGoToMyPatterns)
