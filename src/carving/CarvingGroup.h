@@ -7,9 +7,11 @@
 
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 class Carving;
+class CarvingRecordScope;
 
 class CarvingGroup : public CarvingNode {
 public:
@@ -22,6 +24,10 @@ public:
     ~CarvingGroup() override;
 
     bool remove(bool recordUndo) override;
+    // Reads one member of a group record (CarvingNode::load unless a reader
+    // is installed for vector groups).
+    using MemberReader = CarvingNode* (*)(Fio* fio, CarvingBoard* board, int face, bool allowGroups);
+
     // The group record (magic 30498, version 1); with a filter, only the
     // children in it (each written whole).
     using CarvingNode::save;
@@ -74,4 +80,27 @@ protected:
     void takeSharedRecordFlags(unsigned int flags);
     bool writeNameAndClip(Fio* fio, unsigned int flags) const;
     bool readNameAndClip(Fio* fio, unsigned int flags);
+
+    // The record both kinds of group write: the head and tag, then, new to the
+    // stream, the flags, the merge type, the members, the name and clip type,
+    // what kindData writes (a kind's own data, may be empty) and the laser
+    // settings.
+    bool saveRecord(Fio* fio, unsigned short magic, unsigned short version, unsigned int flags,
+                    const QList<CarvingNode*>& members, const std::function<bool()>& kindData) const;
+    // Its reading, in the order of the record. loadRecord checks the head
+    // (the kind's magic, a version no newer than `newest`, the nesting) and
+    // reads the tag: null on failure, the group read before under it, or what
+    // body makes of a new group of kind G on the board, registered with the
+    // stream and the record level. The flags, merge type and member count
+    // (false on failure or a count below 0); one member, refused when it
+    // already sits in a list, else placed with this group as its parent for
+    // the caller to file; the laser settings last, after which the group
+    // counts as made fresh.
+    template <class G>
+    static G* loadRecord(Fio* fio, unsigned short magic, unsigned short version, unsigned short kind,
+                         unsigned short newest, CarvingBoard* board, int face,
+                         const std::function<G*(G* group, CarvingRecordScope& scope)>& body);
+    bool readRecordFields(Fio* fio, unsigned int* flags, int* count);
+    CarvingNode* readRecordMember(Fio* fio, CarvingBoard* board, int face, MemberReader reader);
+    bool finishRecord(Fio* fio, unsigned int flags);
 };

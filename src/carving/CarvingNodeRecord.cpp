@@ -377,44 +377,35 @@ bool CarvingGroup::readNameAndClip(Fio* fio, unsigned int flags)
     return true;
 }
 
-bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
+bool CarvingGroup::saveRecord(Fio* fio, unsigned short magic, unsigned short version, unsigned int flags,
+    const QList<CarvingNode*>& members, const std::function<bool()>& kindData) const
 {
     bool written = false;
-    if (!fio->writeMagic(GroupMagic, GroupVersion) ||
-        !fio->writeTag(GroupMagic, const_cast<CarvingGroup*>(this), &written))
+    if (!fio->writeMagic(magic, version) || !fio->writeTag(magic, const_cast<CarvingGroup*>(this), &written))
         return false;
     if (written)
         return true;
-    unsigned int flags = sharedRecordFlags();
-    if (locked)
-        flags |= NodeRecordFlag::Locked;
-    if (operationGroup)
-        flags |= NodeRecordFlag::OperationGroup;
-    flags |= (static_cast<unsigned int>(operationKind) << NodeRecordFlag::OperationKindShift) &
-             NodeRecordFlag::OperationKindMask;
-    QList<CarvingNode*> written_children;
-    for (CarvingNode* child : children)
-        if (!filter || filter->contains(child))
-            written_children.append(child);
     if (!fio->writeInt(static_cast<int>(flags)) || !fio->writeByte(static_cast<unsigned char>(mergeType)) ||
-        !fio->writeInt(static_cast<int>(written_children.size())))
+        !fio->writeInt(static_cast<int>(members.size())))
         return false;
-    for (const CarvingNode* child : std::as_const(written_children))
-        if (!child->save(fio))
+    for (const CarvingNode* member : members)
+        if (!member->save(fio))
             return false;
-    if (!writeNameAndClip(fio, flags))
+    if (!writeNameAndClip(fio, flags) || (kindData && !kindData()))
         return false;
     if ((flags & NodeRecordFlag::HasLaser) && !laserSettings.saveTo(fio))
         return false;
     return fio->errorText.isEmpty();
 }
 
-CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board,
-                                 int face)
+template <class G>
+G* CarvingGroup::loadRecord(Fio* fio, unsigned short magic, unsigned short version, unsigned short kind,
+    unsigned short newest, CarvingBoard* board, int face,
+    const std::function<G*(G* group, CarvingRecordScope& scope)>& body)
 {
-    if (magic != GroupMagic)
+    if (magic != kind)
         return nullptr;
-    if (version > GroupVersion) {
+    if (version > newest) {
         fio->setError(QString::fromLatin1(Fio::newerVersionText()));
         return nullptr;
     }
@@ -424,50 +415,91 @@ CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short 
         return nullptr;
     }
     void* known = nullptr;
-    if (!fio->readTag(GroupMagic, &known))
+    if (!fio->readTag(kind, &known))
         return nullptr;
     if (known) {
         CarvingRecordScope::lastFresh = false;
-        return static_cast<CarvingGroup*>(known);
+        return static_cast<G*>(known);
     }
-    auto* group = new CarvingGroup(nullptr, face, nullptr);
+    auto* group = new G(nullptr, face, nullptr);
     group->setBoard(board);
-    fio->setTag(GroupMagic, group);
-    scope.made(group, GroupMagic);
-    auto fail = [&]() -> CarvingGroup* {
+    fio->setTag(kind, group);
+    scope.made(group, kind);
+    return body(group, scope);
+}
+
+template CarvingGroup* CarvingGroup::loadRecord<CarvingGroup>(Fio*, unsigned short, unsigned short, unsigned short,
+    unsigned short, CarvingBoard*, int, const std::function<CarvingGroup*(CarvingGroup*, CarvingRecordScope&)>&);
+template CarvingVectorGroup* CarvingGroup::loadRecord<CarvingVectorGroup>(Fio*, unsigned short, unsigned short,
+    unsigned short, unsigned short, CarvingBoard*, int,
+    const std::function<CarvingVectorGroup*(CarvingVectorGroup*, CarvingRecordScope&)>&);
+
+bool CarvingGroup::readRecordFields(Fio* fio, unsigned int* flags, int* count)
+{
+    unsigned int merge = 0;
+    if (!fio->readInt(flags) || !fio->readByte(&merge) || !fio->readInt(count))
+        return false;
+    mergeType = static_cast<int>(merge);
+    takeSharedRecordFlags(*flags);
+    return *count >= 0;
+}
+
+CarvingNode* CarvingGroup::readRecordMember(Fio* fio, CarvingBoard* board, int face, MemberReader reader)
+{
+    CarvingNode* member = reader(fio, board, face, true);
+    // A member found by its tag that already sits somewhere (this group, an
+    // ancestor, another list) would be in two lists at once.
+    if (!member || isPlaced(member))
+        return nullptr;
+    CarvingRecordScope::place(member, board);
+    member->parent = this;
+    return member;
+}
+
+bool CarvingGroup::finishRecord(Fio* fio, unsigned int flags)
+{
+    if ((flags & NodeRecordFlag::HasLaser) && !laserSettings.loadFrom(fio))
+        return false;
+    CarvingRecordScope::lastFresh = true;
+    return true;
+}
+
+bool CarvingGroup::save(Fio* fio, const QList<CarvingNode*>* filter) const
+{
+    unsigned int flags = sharedRecordFlags();
+    if (locked)
+        flags |= NodeRecordFlag::Locked;
+    if (operationGroup)
+        flags |= NodeRecordFlag::OperationGroup;
+    flags |= (static_cast<unsigned int>(operationKind) << NodeRecordFlag::OperationKindShift) &
+             NodeRecordFlag::OperationKindMask;
+    QList<CarvingNode*> written;
+    for (CarvingNode* child : children)
+        if (!filter || filter->contains(child))
+            written.append(child);
+    return saveRecord(fio, GroupMagic, GroupVersion, flags, written, {});
+}
+
+CarvingGroup* CarvingGroup::load(Fio* fio, unsigned short magic, unsigned short version, CarvingBoard* board, int face)
+{
+    const auto body = [&](CarvingGroup* group, CarvingRecordScope& scope) -> CarvingGroup* {
+        unsigned int flags = 0;
+        int count = 0;
+        bool ok = group->readRecordFields(fio, &flags, &count);
+        group->locked = (flags & NodeRecordFlag::Locked) != 0;
+        group->operationGroup = (flags & NodeRecordFlag::OperationGroup) != 0;
+        group->operationKind =
+            static_cast<int>((flags & NodeRecordFlag::OperationKindMask) >> NodeRecordFlag::OperationKindShift);
+        for (int i = 0; ok && i < count; ++i) {
+            CarvingNode* child = group->readRecordMember(fio, board, face, &CarvingNode::load);
+            ok = child != nullptr;
+            if (ok)
+                group->children.append(child);
+        }
+        if (ok && group->readNameAndClip(fio, flags) && group->finishRecord(fio, flags))
+            return group;
         scope.fail(fio);
         return nullptr;
     };
-
-    unsigned int flags = 0;
-    unsigned int merge = 0;
-    int count = 0;
-    if (!fio->readInt(&flags) || !fio->readByte(&merge) || !fio->readInt(&count))
-        return fail();
-    group->mergeType = static_cast<int>(merge);
-    group->takeSharedRecordFlags(flags);
-    group->locked = (flags & NodeRecordFlag::Locked) != 0;
-    group->operationGroup = (flags & NodeRecordFlag::OperationGroup) != 0;
-    group->operationKind =
-        static_cast<int>((flags & NodeRecordFlag::OperationKindMask) >> NodeRecordFlag::OperationKindShift);
-    if (count < 0)
-        return fail();
-    for (int i = 0; i < count; ++i) {
-        CarvingNode* child = CarvingNode::load(fio, board, face, true);
-        if (!child)
-            return fail();
-        // A child found by its tag that already sits somewhere (this group,
-        // an ancestor, another list) would be in two lists at once.
-        if (isPlaced(child))
-            return fail();
-        CarvingRecordScope::place(child, board);
-        child->parent = group;
-        group->children.append(child);
-    }
-    if (!group->readNameAndClip(fio, flags))
-        return fail();
-    if ((flags & NodeRecordFlag::HasLaser) && !group->laserSettings.loadFrom(fio))
-        return fail();
-    CarvingRecordScope::lastFresh = true;
-    return group;
+    return loadRecord<CarvingGroup>(fio, magic, version, GroupMagic, GroupVersion, board, face, body);
 }

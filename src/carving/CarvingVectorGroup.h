@@ -33,7 +33,6 @@ public:
     // With a filter (a clipboard payload) the group is written as a plain
     // group record of its group fields and all its children.
     bool save(Fio* fio, const QList<CarvingNode*>* filter) const override;
-    using MemberReader = CarvingNode* (*)(Fio* fio, CarvingBoard* board, int face, bool allowGroups);
     static void setMemberReader(MemberReader reader);
     // Null when the magic is not a vector group's (nothing more is read) or
     // the record fails (the stream carries the error).

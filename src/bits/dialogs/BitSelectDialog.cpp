@@ -7,7 +7,6 @@
 
 #include <QFrame>
 #include <QListWidget>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +23,7 @@ const QList<int> BitSelectDialog::_groupList[OperationCount] = {
     {5, 4, 1, 7}, {6}, {1, 3, 4, 5, 6}, {}, // a carving's own bit is not chosen from this list
 };
 
-BitSelectDialog::BitSelectDialog(Board*, int, QWidget* parent, const QString&) : QDialog(parent)
+BitSelectDialog::BitSelectDialog(Board*, int, QWidget* parent, const QString&) : BitChooserDialog(parent)
 {
     BitDialogResources::load();
     setupUi(this);
@@ -35,12 +34,12 @@ BitSelectDialog::BitSelectDialog(Board*, int, QWidget* parent, const QString&) :
         frame.moveCenter(parent->geometry().center());
         move(frame.topLeft());
     }
-    _bitManager = BitManager::getInstance();
     BitListWidget->setIconSize(QSize(75, 75));
     BitListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(BitListWidget, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current, QListWidgetItem*) { BitListBox_selected(current); });
-    _populateBitGroups();
+    // Lasers are offered only among the engraving bits here.
+    _populateBitGroups(nullptr, false, sortByName);
     CleaningPassLabel->hide();
     CleaningCheckBox->hide();
 }
@@ -49,53 +48,16 @@ BitSelectDialog::~BitSelectDialog() = default;
 
 bool BitSelectDialog::sortByName(const Bit* a, const Bit* b)
 {
-    static const QRegularExpression fraction(QStringLiteral("^(\\d+)/(\\d+)"));
     const QString& na = a->description.name;
     const QString& nb = b->description.name;
-    const QRegularExpressionMatch ma = fraction.match(na);
-    const QRegularExpressionMatch mb = fraction.match(nb);
-    if (ma.hasMatch() && mb.hasMatch()) {
-        const float va = ma.captured(1).toFloat() / ma.captured(2).toFloat();
-        const float vb = mb.captured(1).toFloat() / mb.captured(2).toFloat();
+    float va = 0, vb = 0;
+    if (leadingFraction(na, &va) && leadingFraction(nb, &vb)) {
         if (std::isnan(va) || std::isnan(vb))
             return false;
         if (va != vb)
             return va < vb;
     }
     return na < nb;
-}
-
-void BitSelectDialog::_populateBitGroups()
-{
-    for (QList<Bit*>& group : _bitGroups)
-        group.clear();
-    for (Bit* bit = _bitManager->nextBit(nullptr, nullptr); bit; bit = _bitManager->nextBit(bit, nullptr)) {
-        _bitGroups[7].append(bit);
-        switch (bit->description.toolType) {
-        case Bit::Ballnose:
-        case Bit::TaperedBallnose:
-            _bitGroups[0].append(bit);
-            _bitGroups[1].append(bit);
-            break;
-        case Bit::Endmill:
-        case Bit::Drill:
-            _bitGroups[2].append(bit);
-            _bitGroups[3].append(bit);
-            break;
-        case Bit::RadiusedEndmill: _bitGroups[3].append(bit); break;
-        case Bit::VBit: _bitGroups[4].append(bit); break;
-        case Bit::Form: _bitGroups[5].append(bit); break;
-        case Bit::Engraving:
-        case Bit::DragKnife:
-        case Bit::Keyhole:
-        case Bit::Laser: _bitGroups[6].append(bit); break;
-        default: break;
-        }
-    }
-    // The order is not a strict weak order when names with and without a
-    // leading fraction mix; a merge sort still ends and keeps every bit.
-    for (QList<Bit*>& group : _bitGroups)
-        std::stable_sort(group.begin(), group.end(), sortByName);
 }
 
 void BitSelectDialog::setBit(Bit* bit, BitOperation operation)
@@ -150,7 +112,7 @@ void BitSelectDialog::_populateBitList(BitOperation operation)
     bool addedSinceSeparator = false;
     for (int group : _groupList[operation]) {
         bool first = true;
-        for (Bit* bit : _bitGroups[group]) {
+        for (Bit* bit : _groups[group]) {
             if (bit->description.id > HighestListedId)
                 continue;
             if (first) {
@@ -218,30 +180,10 @@ void BitSelectDialog::BitListBox_selected(QListWidgetItem* item)
 
 void BitSelectDialog::on_OKPushButton_clicked()
 {
-    if (_bit)
-        _bit->used = true;
-    accept();
+    _acceptChoice();
 }
 
 void BitSelectDialog::on_CancelPushButton_clicked()
 {
     reject();
 }
-
-int BitSelectDialog::exec()
-{
-    return QDialog::exec();
-}
-
-
-
-
-
-
-
-
-
-
-
-
-

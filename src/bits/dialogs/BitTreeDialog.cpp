@@ -241,17 +241,12 @@ const FormRule formRules[15] = {
 
 bool bitNameLess(const Bit* a, const Bit* b)
 {
-    static const QRegularExpression fraction(QStringLiteral("^(\\d+)/(\\d+)"));
     const QString& na = a->description.name;
     const QString& nb = b->description.name;
-    const QRegularExpressionMatch ma = fraction.match(na);
-    const QRegularExpressionMatch mb = fraction.match(nb);
-    if (ma.hasMatch() && mb.hasMatch()) {
-        const float va = ma.captured(1).toFloat() / ma.captured(2).toFloat();
-        const float vb = mb.captured(1).toFloat() / mb.captured(2).toFloat();
-        if (va != vb && !std::isnan(va) && !std::isnan(vb))
-            return va < vb;
-    }
+    float va = 0, vb = 0;
+    if (BitChooserDialog::leadingFraction(na, &va) && BitChooserDialog::leadingFraction(nb, &vb) && va != vb &&
+        !std::isnan(va) && !std::isnan(vb))
+        return va < vb;
     return na.compare(nb, Qt::CaseInsensitive) < 0;
 }
 
@@ -284,7 +279,7 @@ int BitTreeDialog::qualityForTab(int position)
     return position >= 0 && position < 4 ? table[position] : 0;
 }
 
-BitTreeDialog::BitTreeDialog(Board* board, int, QWidget* parent, const QString& title) : QDialog(parent)
+BitTreeDialog::BitTreeDialog(Board* board, int, QWidget* parent, const QString& title) : BitChooserDialog(parent)
 {
     BitDialogResources::load();
     setupUi(this);
@@ -292,7 +287,6 @@ BitTreeDialog::BitTreeDialog(Board* board, int, QWidget* parent, const QString& 
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Select Bit") : title);
 
-    _bitManager = BitManager::getInstance();
     _board = board;
     if (board) {
         _metric = BoardBitInfo::metric(board);
@@ -306,7 +300,7 @@ BitTreeDialog::BitTreeDialog(Board* board, int, QWidget* parent, const QString& 
     }
     _setupConfigurePage();
     _enableConfig(false);
-    _populateBitGroups();
+    _populateBitGroups(_board, true, bitNameLess);
     setBit(nullptr, CarvingBit);
 }
 
@@ -393,40 +387,6 @@ void BitTreeDialog::_setupConfigurePage()
 }
 
 // ---- selection page ----
-
-void BitTreeDialog::_populateBitGroups()
-{
-    for (QList<Bit*>& group : _groups)
-        group.clear();
-    for (Bit* bit = _bitManager->nextBit(nullptr, _board); bit; bit = _bitManager->nextBit(bit, _board)) {
-        _groups[7].append(bit);
-        switch (bit->description.toolType) {
-        case Bit::Ballnose:
-        case Bit::TaperedBallnose:
-            _groups[0].append(bit);
-            _groups[1].append(bit);
-            break;
-        case Bit::Endmill:
-        case Bit::Drill:
-            _groups[2].append(bit);
-            _groups[3].append(bit);
-            break;
-        case Bit::RadiusedEndmill: _groups[3].append(bit); break;
-        case Bit::Form: _groups[5].append(bit); break;
-        case Bit::VBit: _groups[4].append(bit); break;
-        case Bit::Laser:
-            _groups[0].append(bit);
-            _groups[6].append(bit);
-            break;
-        case Bit::Engraving:
-        case Bit::DragKnife:
-        case Bit::Keyhole: _groups[6].append(bit); break;
-        default: break;
-        }
-    }
-    for (QList<Bit*>& group : _groups)
-        std::stable_sort(group.begin(), group.end(), bitNameLess);
-}
 
 void BitTreeDialog::_addNoBit()
 {
@@ -668,19 +628,12 @@ void BitTreeDialog::_enableConfig(bool on)
 
 void BitTreeDialog::on_OkPushButton_clicked()
 {
-    if (_bit)
-        _bit->used = true;
-    accept();
+    _acceptChoice();
 }
 
 void BitTreeDialog::on_CancelPushButton_clicked()
 {
     reject();
-}
-
-int BitTreeDialog::exec()
-{
-    return QDialog::exec();
 }
 
 
@@ -1100,7 +1053,7 @@ void BitTreeDialog::on_SaveConfigureButton_clicked()
         delete saved;
         saved = held;
     }
-    _populateBitGroups();
+    _populateBitGroups(_board, true, bitNameLess);
     for (Board* board : saved->boardList())
         if (Undo* undo = BoardBitInfo::undo(board))
             undo->setState(undo->canUndoState, undo->canRedoState, true);
@@ -1146,7 +1099,7 @@ void BitTreeDialog::on_RemoveBitButton_clicked()
     Bit* doomed = _bit;
     if (_bitManager->removeUserBit(doomed)) {
         _bit = nullptr;
-        _populateBitGroups();
+        _populateBitGroups(_board, true, bitNameLess);
         setBit(nullptr, _operation);
     }
 }

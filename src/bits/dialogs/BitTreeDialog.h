@@ -5,19 +5,16 @@
 #pragma once
 
 #include "bits/QualityEnum.h"
-#include "bits/dialogs/BitCutFields.h"
+#include "bits/dialogs/BitChooserDialog.h"
 #include "ui_BitTreeDialog.h"
 #include "widgets/TYKValidatorHelper.h"
 
-#include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
 
-class Bit;
-class BitManager;
 class QTreeWidgetItem;
 
 // True when bit a goes before bit b: a leading fraction (1/16, 1/8 ...) by its
@@ -27,7 +24,7 @@ bool bitNameLess(const Bit* a, const Bit* b);
 // shading fades and near-white becomes clear. Empty when it does not load.
 QPixmap tintPixmap(const QString& picture, const QColor& colour);
 
-class BitTreeDialog : public QDialog, public BitCutFields, public Ui_BitTreeDialog, private TYKValidatorHelper {
+class BitTreeDialog : public BitChooserDialog, public Ui_BitTreeDialog, private TYKValidatorHelper {
     Q_OBJECT
 public:
     enum BitFunction { Carving = 0, Vector = 1 };
@@ -36,12 +33,7 @@ public:
     BitTreeDialog(Board* board, int face, QWidget* parent, const QString& title);
     ~BitTreeDialog() override;
 
-    // The cut depth, not the paint device's colour depth.
-    using BitCutFields::depth;
-
-    Bit* bit() override { return _bit; }
     void setBit(Bit* bit, BitOperation operation) override;
-    int exec() override;
 
     // The bit on the configuration page; null while that page is closed.
     Bit* editBit() const { return _editBit; }
@@ -49,7 +41,6 @@ public:
     // The carve table shown at each quality tab position (its own inverse).
     static int qualityForTab(int position);
 
-    static constexpr int GroupCount = 8;
     static constexpr int TreeIconCount = 43;
     struct TreeIcon {
         const char* picture;
@@ -100,7 +91,6 @@ public slots:
 
 private:
     void _setupConfigurePage();
-    void _populateBitGroups();
     void _populateBitTree(BitOperation operation);
     void _addNoBit();
     void _addDefaultBit();
@@ -128,13 +118,10 @@ private:
     double shownLength(double inches) const override { return _shown(inches); }
     double storedLength(double shown) const override { return _stored(shown); }
 
-    BitManager* _bitManager = nullptr;
-    Bit* _bit = nullptr;
     Bit* _editBit = nullptr;
     Board* _board = nullptr;
     BitOperation _operation = CarvingBit;
     int _rangeFunction = -1;
     int _rangeQuality = -1;
     bool _metric = false;
-    QList<Bit*> _groups[GroupCount];
 };
