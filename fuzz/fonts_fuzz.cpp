@@ -1,9 +1,9 @@
 // Reads the font service's outside texts: font catalogue and category tables, the style sheets the web font service returns (for downloads and for the browser's previews), and OS/2 tables of font files.
 #include "FuzzSupport.h"
 
+#include "core/FontInstaller.h"
 #include "text/FontBrowserDialog.h"
 #include "text/FontCategories.h"
-#include "text/FontInstaller.h"
 
 namespace {
 

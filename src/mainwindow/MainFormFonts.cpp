@@ -1,10 +1,9 @@
 // The font check before a text carving or a library item is used: an
 // installed family passes, a missing one from the web font catalogue is
 // fetched once per run, and the user is told of a missing or non-vector font.
+#include "core/FontInstaller.h"
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
-
-#include "text/FontInstaller.h"
 
 #include <QApplication>
 #include <QFont>

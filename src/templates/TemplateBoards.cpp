@@ -14,8 +14,8 @@
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "core/FontInstaller.h"
 #include "core/Undo.h"
-#include "text/FontInstaller.h"
 #include "views/BoardWin.h"
 
 #include <QSet>

@@ -1,8 +1,10 @@
 #include "text/FontBrowserDialog.h"
 
 #include "text/FontCategories.h"
-#include "text/FontInstaller.h"
 #include "text/TextResources.h"
+
+#include "core/CoreResources.h"
+#include "core/FontInstaller.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,6 +57,7 @@ FontBrowserDialog::FontBrowserDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     textInitResources();
+    coreInitResources();
     setWindowTitle(QStringLiteral("Get More Fonts"));
     resize(420, 520);
     auto* layout = new QVBoxLayout(this);

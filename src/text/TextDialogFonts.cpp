@@ -3,9 +3,9 @@
 // the filter menu with its eight categories.
 #include "text/TextDialog.h"
 
+#include "core/FontInstaller.h"
 #include "core/TykSettings.h"
 #include "text/FontCategories.h"
-#include "text/FontInstaller.h"
 #include "text/FontListDelegate.h"
 #include "text/FontListItem.h"
 

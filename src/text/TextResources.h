@@ -1,4 +1,4 @@
-// Registers the text library's resources (catalogue, category table, icons);
+// Registers the text library's resources (category table, icons);
 // a static library's resources are not registered on their own.
 #pragma once
 

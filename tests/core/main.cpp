@@ -1,9 +1,10 @@
-// Entry of the core tests: a Qt core application around the tests in a private
+// Entry of the core tests: a Qt GUI application on the offscreen platform
+// (the font service needs the font database) around the tests in a private
 // HOME, XDG folders and TMPDIR, or a child mode that a test started.
 #include "ChildProcess.h"
 #include "TestEnvironment.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
         return child;
     TestEnvironment::isolate();
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

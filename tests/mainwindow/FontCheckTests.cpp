@@ -5,7 +5,7 @@
 #include "ScriptedPrompts.h"
 
 #include "support/LogCapture.h"
-#include "text/FontInstaller.h"
+#include "core/FontInstaller.h"
 
 #include <QFile>
 #include <QFont>

@@ -5,7 +5,7 @@
 
 #include "WebServiceProcess.h"
 #include "core/TykSettings.h"
-#include "text/FontInstaller.h"
+#include "core/FontInstaller.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The font list: category rules and table, recent fonts, the filters and the
 // sample pictures' time budget.
 #include "text/FontCategories.h"
-#include "text/FontInstaller.h"
+#include "core/FontInstaller.h"
 #include "text/FontListItem.h"
 #include "text/TextDialog.h"
 

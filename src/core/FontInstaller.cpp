@@ -1,7 +1,6 @@
-#include "text/FontInstaller.h"
+#include "core/FontInstaller.h"
 
-#include "text/TextResources.h"
-
+#include "core/CoreResources.h"
 #include "core/TykSettings.h"
 
 #include <QCoreApplication>
@@ -206,7 +205,7 @@ QSet<QString> FontInstaller::parseCatalog(const QByteArray& text)
 bool FontInstaller::isInCatalog(const QString& family)
 {
     static const bool loaded = [] {
-        textInitResources();
+        coreInitResources();
         QFile file(QStringLiteral(":/Font Catalog"));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             qDebug("FontInstaller: no :/Font Catalog resource -- cannot fetch fonts");

@@ -1,6 +1,6 @@
 // The font service: file stems, the style-sheet query, the catalogue, the
 // commercial-safe set and downloads from the web font service's stand-in.
-#include "text/FontInstaller.h"
+#include "core/FontInstaller.h"
 
 #include "LogCapture.h"
 #include "WebServiceProcess.h"
