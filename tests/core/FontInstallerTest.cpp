@@ -21,6 +21,13 @@ namespace {
 
 const QString DejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 
+// The user's downloaded fonts are the process's library folder's: a test
+// that counts what is registered starts without those of an earlier test.
+void clearDownloads()
+{
+    QDir(FontInstaller::userFontsDir()).removeRecursively();
+}
+
 TEST(FontInstaller, FileStemKeepsOnlyPlainCharacters)
 {
     const struct {
@@ -119,6 +126,7 @@ TEST(FontInstaller, ShippedFamiliesAreCommercialSafeSystemOnesNot)
     junk.write(QByteArray(2000, 'x'));
     junk.close();
 
+    clearDownloads();
     FontInstaller::setApplicationFolder(app.path());
     LogCapture log;
     EXPECT_EQ(FontInstaller::loadInstalledFonts(), 1);
@@ -137,6 +145,7 @@ TEST(FontInstaller, ShippedFamiliesAreCommercialSafeSystemOnesNot)
 TEST(FontInstaller, NothingToRegisterCountsZero)
 {
     QTemporaryDir app;
+    clearDownloads();
     FontInstaller::setApplicationFolder(app.path());
     LogCapture log;
     EXPECT_EQ(FontInstaller::loadInstalledFonts(), 0);
@@ -162,10 +171,11 @@ protected:
         TykSettings settings;
         settings.setValue(QLatin1String(FontInstaller::StyleSheetHostKey), service->base().toString());
         settings.setValue(QLatin1String(FontInstaller::FontFileHostKey), service->base().toString());
-        QDir(FontInstaller::userFontsDir()).removeRecursively();
+        clearDownloads();
     }
     void TearDown() override
     {
+        clearDownloads();
         TykSettings settings;
         settings.remove(QLatin1String(FontInstaller::StyleSheetHostKey));
         settings.remove(QLatin1String(FontInstaller::FontFileHostKey));
