@@ -5,6 +5,7 @@
 #include "generators/Lithophane.h"
 #include "generators/PictureCarving.h"
 
+#include "LithophanePanels.h"
 #include "bits/BitManager.h"
 #include "board/Board.h"
 #include "patterns/Pattern.h"
@@ -119,10 +120,7 @@ TEST_F(LithophaneRender, BlackStaysFullThicknessWhiteIsCarvedDeepest)
     // sampled between their neighbours, so each tone gets room of its own.
     const Pattern prepared = halfBlackHalfWhite();
 
-    Lithophane::Spec spec;
-    spec.widthIn = 4;
-    spec.heightIn = 6;
-    spec.machine = QStringLiteral("K/L/M");
+    const Lithophane::Spec spec = lithophanepanels::flat(4, 6, QStringLiteral("K/L/M"));
     std::unique_ptr<Board> board(Lithophane::buildBoard(prepared, spec));
     ASSERT_TRUE(board);
     EXPECT_EQ(board->faceDepthUnits(0), 32);
@@ -160,10 +158,7 @@ TEST_F(LithophaneRender, APlacedPictureStandsOnItsBackground)
 
 TEST_F(LithophaneLook, TheFlatPanelGlowsWhereThePictureIsLight)
 {
-    Lithophane::Spec spec;
-    spec.widthIn = 4;
-    spec.heightIn = 6;
-    spec.machine = QStringLiteral("K/L/M");
+    const Lithophane::Spec spec = lithophanepanels::flat(4, 6, QStringLiteral("K/L/M"));
     std::unique_ptr<Board> board(Lithophane::buildBoard(halfBlackHalfWhite(), spec));
     ASSERT_TRUE(board);
     ASSERT_EQ(board->faceDepthUnits(0), 32);
@@ -210,12 +205,7 @@ TEST_F(LithophaneLook, TheFlatPanelGlowsWhereThePictureIsLight)
 
 TEST_F(LithophaneLook, TheCylinderWrapsRoundTheRotaryAxisWithItsReliefCutIn)
 {
-    Lithophane::Spec spec;
-    spec.widthIn = 3.5 * M_PI;
-    spec.heightIn = 6;
-    spec.rotary = true;
-    spec.diameterIn = 3.5;
-    spec.machine = QStringLiteral("Tarvish");
+    const Lithophane::Spec spec = lithophanepanels::cylinder();
     std::unique_ptr<Board> board(Lithophane::buildBoard(halfBlackHalfWhite(), spec));
     ASSERT_TRUE(board);
     ASSERT_EQ(board->faceWidthUnits(0), 1407);

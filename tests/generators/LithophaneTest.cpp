@@ -2,6 +2,7 @@
 // picture preparation whose numbers the machine carves.
 #include "generators/Lithophane.h"
 
+#include "LithophanePanels.h"
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -65,10 +66,7 @@ TEST(LithophaneResolution, FollowsMachineAndSize)
 TEST(LithophaneResolution, SpecCanOnlyAskForLess)
 {
     for (auto [asked, built] : {std::pair{256, 256}, {2048, 1024}, {0, 1024}, {-5, 1024}}) {
-        Lithophane::Spec spec;
-        spec.widthIn = 4;
-        spec.heightIn = 6;
-        spec.machine = QStringLiteral("Tarvish");
+        Lithophane::Spec spec = lithophanepanels::flat(4, 6, QStringLiteral("Tarvish"));
         spec.upm = asked;
         std::unique_ptr<Board> b(Lithophane::buildBoard(plainPicture(), spec));
         ASSERT_TRUE(b) << asked;
@@ -78,10 +76,7 @@ TEST(LithophaneResolution, SpecCanOnlyAskForLess)
 
 TEST(LithophaneBoard, FlatPanelSizeAndFlag)
 {
-    Lithophane::Spec spec;
-    spec.widthIn = 8;
-    spec.heightIn = 10;
-    spec.machine = QStringLiteral("Tarvish");
+    const Lithophane::Spec spec = lithophanepanels::flat(8, 10, QStringLiteral("Tarvish"));
     std::unique_ptr<Board> b(Lithophane::buildBoard(plainPicture(), spec));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->faceWidthUnits(0), 8192);
@@ -104,12 +99,7 @@ TEST(LithophaneBoard, FlatPanelSizeAndFlag)
 
 TEST(LithophaneBoard, CylinderPanel)
 {
-    Lithophane::Spec spec;
-    spec.widthIn = 3.5 * M_PI;
-    spec.heightIn = 6;
-    spec.rotary = true;
-    spec.diameterIn = 3.5;
-    spec.machine = QStringLiteral("Tarvish");
+    const Lithophane::Spec spec = lithophanepanels::cylinder();
     std::unique_ptr<Board> b(Lithophane::buildBoard(plainPicture(), spec));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->unitsPerInch(), 128);
@@ -124,11 +114,8 @@ TEST(LithophaneBoard, CylinderPanel)
 
 TEST(LithophaneBoard, BorderStripsInOrder)
 {
-    Lithophane::Spec spec;
-    spec.widthIn = 8;
-    spec.heightIn = 10;
+    Lithophane::Spec spec = lithophanepanels::flat(8, 10, QStringLiteral("Tarvish"));
     spec.borderIn = 0.25;
-    spec.machine = QStringLiteral("Tarvish");
     std::unique_ptr<Board> b(Lithophane::buildBoard(plainPicture(), spec));
     ASSERT_TRUE(b);
     const QStringList names = rootNames(b.get());

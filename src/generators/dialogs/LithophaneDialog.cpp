@@ -9,24 +9,19 @@
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "generators/dialogs/LithophanePreview.h"
-#include "generators/dialogs/PictureSources.h"
 #include "generators/dialogs/Segments.h"
 #include "library/LibraryCollection.h"
 #include "library/dialogs/ColWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -68,16 +63,8 @@ QDoubleSpinBox* spinBox(QWidget* parent, double minimum, double maximum, int dec
 LithophaneDialog::LithophaneDialog(QWidget* parent) : PictureDropDialog(parent)
 {
     setWindowTitle(tr("Make a Lithophane"));
-    resize(900, 640);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(24);
-    outer->addLayout(top, 1);
-    auto* column = new QWidget(this);
-    column->setFixedWidth(300);
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* columnLayout = addSettingsColumn();
+    QWidget* column = columnLayout->parentWidget();
 
     // The hidden controls that hold the state the segments show.
     m_flat = new QRadioButton(column);
@@ -97,11 +84,9 @@ LithophaneDialog::LithophaneDialog(QWidget* parent) : PictureDropDialog(parent)
 
     auto* shapeRow = new QHBoxLayout;
     shapeRow->addWidget(new QLabel(tr("Shape:"), column));
-    shapeRow->addWidget(Segments::makeSegments(column, {tr("Flat Panel"), tr("Around a Cylinder")}, m_shapeSegments,
-                                               &m_shapeGroup),
-                        1);
+    shapeRow->addWidget(Segments::makeSegments(column, {tr("Flat Panel"), tr("Around a Cylinder")}, m_shapes), 1);
     columnLayout->addLayout(shapeRow);
-    connect(m_shapeGroup, &QButtonGroup::idClicked, this,
+    connect(m_shapes.group, &QButtonGroup::idClicked, this,
             [this](int id) { (id == 1 ? m_cylinder : m_flat)->setChecked(true); });
     m_unroll = new QLabel(column);
     m_unroll->setWordWrap(true);
@@ -120,12 +105,10 @@ LithophaneDialog::LithophaneDialog(QWidget* parent) : PictureDropDialog(parent)
     m_sizeList->setCurrentIndex(2);
     m_sizeList->hide();
     sizeLayout->addWidget(new QLabel(tr("Size:"), m_sizePanel), 0, 0);
-    sizeLayout->addWidget(Segments::makeSegments(m_sizePanel, sizeLabels, m_sizeSegments, &m_sizeGroup), 0, 1);
-    connect(m_sizeGroup, &QButtonGroup::idClicked, this, [this](int id) { m_sizeList->setCurrentIndex(id); });
-    sizeLayout->addWidget(Segments::makeSegments(m_sizePanel, {tr("Portrait"), tr("Landscape")},
-                                                 m_orientationSegments, &m_orientationGroup),
-                          1, 1);
-    connect(m_orientationGroup, &QButtonGroup::idClicked, this,
+    sizeLayout->addWidget(Segments::makeSegments(m_sizePanel, sizeLabels, m_sizes), 0, 1);
+    connect(m_sizes.group, &QButtonGroup::idClicked, this, [this](int id) { m_sizeList->setCurrentIndex(id); });
+    sizeLayout->addWidget(Segments::makeSegments(m_sizePanel, {tr("Portrait"), tr("Landscape")}, m_orientations), 1, 1);
+    connect(m_orientations.group, &QButtonGroup::idClicked, this,
             [this](int id) { (id == 1 ? m_landscape : m_portrait)->setChecked(true); });
     auto* custom = new QHBoxLayout;
     m_customWidth = spinBox(m_sizePanel, 1, 144, 2, 8, tr(" in"));
@@ -186,36 +169,14 @@ LithophaneDialog::LithophaneDialog(QWidget* parent) : PictureDropDialog(parent)
     m_message->setWordWrap(true);
     columnLayout->addWidget(m_message);
     columnLayout->addStretch(1);
-    top->addWidget(column);
 
     m_preview = new LithophanePreview(this);
-    top->addWidget(m_preview, 1);
-    auto* onTop = new QVBoxLayout(m_preview);
-    onTop->setContentsMargins(10, 10, 10, 10);
-    auto* file = new QPushButton(tr("Image File…"));
-    auto* library = new QPushButton(tr("Pattern Library…"));
-    auto* clip = new QPushButton(tr("From Clipboard"));
-    m_status = new QLabel;
-    m_startPanel = PictureSources::startPanel(m_preview, tr("Drop an image here, or"), {file, library, clip}, m_status);
-    onTop->addStretch(1);
-    onTop->addWidget(m_startPanel, 0, Qt::AlignCenter);
-    onTop->addStretch(1);
-    m_replace = new QPushButton(tr("Replace Picture"), m_preview);
-    m_replace->setAutoDefault(false);
-    m_replace->hide();
-    onTop->addWidget(m_replace, 0, Qt::AlignRight);
+    addPreview(m_preview, tr("Drop an image here, or"), tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"),
+               {{tr("Pattern Library…"), [this] { pickLibraryPattern(); }}});
+    QDialogButtonBox* box = addButtons();
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    m_create = box->addButton(tr("Create"), QDialogButtonBox::AcceptRole);
-    m_create->setDefault(true);
-    outer->addWidget(box);
-
-    connect(clip, &QPushButton::clicked, this, &LithophaneDialog::pasteClipboard);
-    connect(m_replace, &QPushButton::clicked, this, &LithophaneDialog::replacePicture);
     connect(m_customWidth, &QDoubleSpinBox::valueChanged, this, &LithophaneDialog::customEdited);
     connect(m_customHeight, &QDoubleSpinBox::valueChanged, this, &LithophaneDialog::customEdited);
-    connect(file, &QPushButton::clicked, this, &LithophaneDialog::pickImageFile);
-    connect(library, &QPushButton::clicked, this, &LithophaneDialog::pickLibraryPattern);
     connect(m_sizeList, &QComboBox::currentIndexChanged, this, &LithophaneDialog::sizeChanged);
     connect(m_cylinder, &QRadioButton::toggled, this, &LithophaneDialog::shapeChanged);
     connect(m_machine, &QComboBox::currentIndexChanged, this, &LithophaneDialog::machineChanged);
@@ -229,7 +190,6 @@ LithophaneDialog::LithophaneDialog(QWidget* parent) : PictureDropDialog(parent)
     connect(m_contrast, &QSlider::valueChanged, this, &LithophaneDialog::contrastChanged);
     connect(reset, &QPushButton::clicked, this, &LithophaneDialog::resetContrast);
     connect(box, &QDialogButtonBox::accepted, this, &LithophaneDialog::createPressed);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_resolution, &QComboBox::activated, this, &LithophaneDialog::pickResolution);
 
     sizeChanged();
@@ -368,8 +328,7 @@ void LithophaneDialog::updateEnabled()
     m_resolution->setEnabled(m_resolution->count() > 1);
 
     m_create->setEnabled(hasPicture() && std::min(w, h) <= MachineWidthIn);
-    m_startPanel->setVisible(!hasPicture());
-    m_replace->setVisible(hasPicture());
+    showPictureInput(hasPicture());
     syncSegments();
 }
 
@@ -380,9 +339,9 @@ void LithophaneDialog::pickResolution(int index)
 
 void LithophaneDialog::syncSegments()
 {
-    Segments::check(m_shapeGroup, m_shapeSegments, isRotary() ? 1 : 0);
-    Segments::check(m_orientationGroup, m_orientationSegments, m_portrait->isChecked() ? 0 : 1);
-    Segments::check(m_sizeGroup, m_sizeSegments, m_sizeList->currentIndex());
+    Segments::check(m_shapes, isRotary() ? 1 : 0);
+    Segments::check(m_orientations, m_portrait->isChecked() ? 0 : 1);
+    Segments::check(m_sizes, m_sizeList->currentIndex());
 }
 
 void LithophaneDialog::shapeChanged()
@@ -402,7 +361,7 @@ bool LithophaneDialog::loadImage(const QImage& image, const QString& name)
     if (!image.isNull())
         relief.importImage(image.copy(), QFileInfo(name).completeBaseName(), false);
     if (!heights(relief)) {
-        m_status->setText(tr("%1 could not be turned into a relief.").arg(name));
+        m_hint->setText(tr("%1 could not be turned into a relief.").arg(name));
         return false;
     }
     setPhoto(relief, name);
@@ -414,7 +373,7 @@ bool LithophaneDialog::loadImageFile(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const QImage image = PictureDecode::read(path, true);
     if (image.isNull()) {
-        m_status->setText(tr("%1 is not an image this can read.").arg(name));
+        m_hint->setText(tr("%1 is not an image this can read.").arg(name));
         return false;
     }
     return loadImage(image, name);
@@ -423,7 +382,7 @@ bool LithophaneDialog::loadImageFile(const QString& path)
 void LithophaneDialog::usePattern(const Pattern& pattern, const QString& name)
 {
     if (!heights(pattern)) {
-        m_status->setText(tr("That library item has no relief to carve."));
+        m_hint->setText(tr("That library item has no relief to carve."));
         return;
     }
     setPhoto(pattern, name);
@@ -435,7 +394,7 @@ void LithophaneDialog::setPhoto(const Pattern& picture, const QString& name)
     m_source = Lithophane::despeckle(picture);
     QApplication::restoreOverrideCursor();
     m_pictureName = name;
-    m_status->setText(name);
+    m_hint->setText(name);
     {
         const QSignalBlocker blocker(m_contrast);
         m_contrast->setValue(100);
@@ -463,14 +422,6 @@ void LithophaneDialog::contrastChanged(int)
 void LithophaneDialog::resetContrast()
 {
     m_contrast->setValue(100);
-}
-
-void LithophaneDialog::pickImageFile()
-{
-    const QString path = Prompts::instance().openFileName(this, tr("Choose a Picture"), QString(),
-                                                          tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
-    if (!path.isEmpty())
-        loadImageFile(path);
 }
 
 void LithophaneDialog::pickLibraryPattern()
@@ -503,25 +454,6 @@ void LithophaneDialog::pickLibraryPattern()
     if (Prompts::instance().dialog(chooser.get(), QStringLiteral("ChoosePatternDialog")) != QDialog::Accepted)
         return;
     usePattern(kept, kept.name);
-}
-
-void LithophaneDialog::pasteClipboard()
-{
-    const auto taken = PictureSources::takePicture(
-        QApplication::clipboard()->mimeData(), [this](const QImage& image) { loadImage(image, tr("Pasted picture")); },
-        [this](const QString& path) {
-            const QImage image = PictureDecode::read(path, true);
-            return !image.isNull() && loadImage(image, QFileInfo(path).fileName());
-        });
-    if (taken == PictureSources::NothingTaken)
-        m_status->setText(tr("There is no picture on the clipboard."));
-}
-
-void LithophaneDialog::replacePicture()
-{
-    PictureSources::chooseFrom(m_replace, {{tr("Image File…"), [this] { pickImageFile(); }},
-                                           {tr("Pattern Library…"), [this] { pickLibraryPattern(); }},
-                                           {tr("From Clipboard"), [this] { pasteClipboard(); }}});
 }
 
 void LithophaneDialog::createPressed()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "generators/dialogs/PictureDropDialog.h"
+#include "generators/dialogs/Segments.h"
 #include "patterns/Pattern.h"
 
 #include <QList>
@@ -14,11 +15,9 @@
 
 class Board;
 class LithophanePreview;
-class QButtonGroup;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QSlider;
 class QToolButton;
@@ -49,9 +48,8 @@ public:
 
     // The controls, for the embedding host and the tests.
     LithophanePreview* preview() const { return m_preview; }
-    QPushButton* createButton() const { return m_create; }
     QLabel* messageLine() const { return m_message; }
-    QLabel* statusLine() const { return m_status; }
+    QLabel* statusLine() const { return m_hint; }
     QLabel* unrollNote() const { return m_unroll; }
     QComboBox* sizeList() const { return m_sizeList; }
     QComboBox* machineList() const { return m_machine; }
@@ -62,18 +60,15 @@ public:
     QDoubleSpinBox* lengthBox() const { return m_length; }
     QDoubleSpinBox* borderBox() const { return m_border; }
     QSlider* contrastSlider() const { return m_contrast; }
-    const QList<QToolButton*>& shapeSegments() const { return m_shapeSegments; }
-    const QList<QToolButton*>& orientationSegments() const { return m_orientationSegments; }
-    const QList<QToolButton*>& sizeSegments() const { return m_sizeSegments; }
+    const QList<QToolButton*>& shapeSegments() const { return m_shapes.buttons; }
+    const QList<QToolButton*>& orientationSegments() const { return m_orientations.buttons; }
+    const QList<QToolButton*>& sizeSegments() const { return m_sizes.buttons; }
     const Pattern& shownPicture() const { return m_shown; }
     // The resolution the user picked, as `activated` stores it.
     void pickResolution(int index);
 
 public slots:
-    void pickImageFile();
     void pickLibraryPattern();
-    void pasteClipboard();
-    void replacePicture();
     void customEdited();
     void sizeChanged();
     void shapeChanged();
@@ -98,13 +93,9 @@ private:
     int m_chosenResolution = 0;
 
     LithophanePreview* m_preview = nullptr;
-    QWidget* m_startPanel = nullptr;
     QWidget* m_sizePanel = nullptr;
     QWidget* m_cylinderPanel = nullptr;
-    QPushButton* m_replace = nullptr;
-    QPushButton* m_create = nullptr;
     QLabel* m_message = nullptr;
-    QLabel* m_status = nullptr;
     QLabel* m_unroll = nullptr;
     QRadioButton* m_flat = nullptr;
     QRadioButton* m_cylinder = nullptr;
@@ -119,10 +110,7 @@ private:
     QDoubleSpinBox* m_length = nullptr;
     QDoubleSpinBox* m_border = nullptr;
     QSlider* m_contrast = nullptr;
-    QList<QToolButton*> m_shapeSegments;
-    QList<QToolButton*> m_orientationSegments;
-    QList<QToolButton*> m_sizeSegments;
-    QButtonGroup* m_shapeGroup = nullptr;
-    QButtonGroup* m_orientationGroup = nullptr;
-    QButtonGroup* m_sizeGroup = nullptr;
+    Segments::Row m_shapes;
+    Segments::Row m_orientations;
+    Segments::Row m_sizes;
 };

@@ -3,29 +3,22 @@
 #include "generators/dialogs/PictureCarvingDialog.h"
 
 #include "core/MachineTargets.h"
-#include "core/dialogs/Prompts.h"
 #include "generators/Lithophane.h"
 #include "generators/PictureDecode.h"
 #include "generators/dialogs/Inches.h"
 #include "generators/dialogs/PicturePreview.h"
-#include "generators/dialogs/PictureSources.h"
 #include "generators/dialogs/Segments.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -51,18 +44,9 @@ QString PictureCarvingDialog::formatInches(double inches)
 PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : PictureDropDialog(parent)
 {
     setWindowTitle(tr("Picture Carving"));
-    resize(900, 640);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(24);
-    outer->addLayout(top, 1);
-
-    auto* column = new QWidget(this);
-    column->setFixedWidth(300);
+    QVBoxLayout* columnLayout = addSettingsColumn();
+    QWidget* column = columnLayout->parentWidget();
     column->setStyleSheet(QStringLiteral("font-size: 11px;"));
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(6);
     columnLayout->addWidget(makeCreditBox(column));
     columnLayout->addSpacing(6);
@@ -74,14 +58,13 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : PictureDropDialog(
     for (const Lithophane::StandardSize& size : Lithophane::standardSizes())
         sizeLabels << QString(size.label).replace(QStringLiteral(" x "), QStringLiteral("×"));
     grid->addWidget(new QLabel(tr("Size:"), column), row, 0);
-    grid->addWidget(Segments::makeSegments(column, sizeLabels, m_sizeButtons, &m_sizeGroup), row++, 1);
-    connect(m_sizeGroup, &QButtonGroup::idClicked, this, [this](int id) {
+    grid->addWidget(Segments::makeSegments(column, sizeLabels, m_sizes), row++, 1);
+    connect(m_sizes.group, &QButtonGroup::idClicked, this, [this](int id) {
         m_sizeIndex = id;
         refresh();
     });
-    grid->addWidget(Segments::makeSegments(column, {tr("Portrait"), tr("Landscape")}, m_orientationButtons, &m_orientationGroup),
-                    row++, 1);
-    connect(m_orientationGroup, &QButtonGroup::idClicked, this, [this](int id) {
+    grid->addWidget(Segments::makeSegments(column, {tr("Portrait"), tr("Landscape")}, m_orientations), row++, 1);
+    connect(m_orientations.group, &QButtonGroup::idClicked, this, [this](int id) {
         m_portrait = id == 0;
         refresh();
     });
@@ -124,8 +107,8 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : PictureDropDialog(
         connect(box, &QDoubleSpinBox::valueChanged, this, &PictureCarvingDialog::refresh);
 
     grid->addWidget(new QLabel(tr("Inner shape:"), column), row, 0);
-    grid->addWidget(Segments::makeSegments(column, {tr("Oval"), tr("Rectangle")}, m_shapeButtons, &m_shapeGroup), row++, 1);
-    connect(m_shapeGroup, &QButtonGroup::idClicked, this, [this](int id) {
+    grid->addWidget(Segments::makeSegments(column, {tr("Oval"), tr("Rectangle")}, m_shapes), row++, 1);
+    connect(m_shapes.group, &QButtonGroup::idClicked, this, [this](int id) {
         m_innerShape = PictureCarving::Shape(id);
         refresh();
     });
@@ -179,47 +162,25 @@ PictureCarvingDialog::PictureCarvingDialog(QWidget* parent) : PictureDropDialog(
     columnLayout->addLayout(machineRow);
     columnLayout->addStretch(1);
     connect(m_machine, &QComboBox::currentIndexChanged, this, &PictureCarvingDialog::refresh);
-    top->addWidget(column);
 
     m_preview = new PicturePreview(this);
-    top->addWidget(m_preview, 1);
-    auto* onTop = new QVBoxLayout(m_preview);
-    onTop->setContentsMargins(10, 10, 10, 10);
-    auto* fileButton = new QPushButton(tr("Image File…"));
-    auto* clipButton = new QPushButton(tr("From Clipboard"));
-    fileButton->setObjectName(QStringLiteral("ImageFileButton"));
-    clipButton->setObjectName(QStringLiteral("ClipboardButton"));
-    m_hint = new QLabel;
-    m_overlay = PictureSources::startPanel(m_preview, tr("Drop a photo or drawing here, or"), {fileButton, clipButton},
-                                           m_hint);
-    // The translucent background is the overlay's own: a sheet on the
-    // overlay would reach its buttons too.
-    m_overlay->setAttribute(Qt::WA_StyledBackground);
-    m_overlay->setObjectName(QStringLiteral("PictureOverlay"));
-    m_overlay->setStyleSheet(QStringLiteral("#PictureOverlay { background: rgba(0, 0, 0, 120); }"));
-    onTop->addStretch(1);
-    onTop->addWidget(m_overlay, 0, Qt::AlignCenter);
-    onTop->addStretch(1);
-    m_replace = new QPushButton(tr("Replace Picture"), m_preview);
-    m_replace->setAutoDefault(false);
-    onTop->addWidget(m_replace, 0, Qt::AlignRight);
-    connect(fileButton, &QPushButton::clicked, this, &PictureCarvingDialog::pickImageFile);
-    connect(clipButton, &QPushButton::clicked, this, &PictureCarvingDialog::pasteClipboard);
-    connect(m_replace, &QPushButton::clicked, this, &PictureCarvingDialog::replacePicture);
+    addPreview(m_preview, tr("Drop a photo or drawing here, or"),
+               tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp)"));
+    // The translucent background is the start panel's own: a sheet on the
+    // panel would reach its buttons too.
+    m_startPanel->setAttribute(Qt::WA_StyledBackground);
+    m_startPanel->setObjectName(QStringLiteral("PictureOverlay"));
+    m_startPanel->setStyleSheet(QStringLiteral("#PictureOverlay { background: rgba(0, 0, 0, 120); }"));
 
     auto* personRow = new QHBoxLayout;
     personRow->addWidget(new QLabel(tr("Is this a photograph of a person?"), this));
     m_person = new QCheckBox(tr("Yes"), this);
     personRow->addWidget(m_person);
     personRow->addStretch(1);
-    outer->addLayout(personRow);
+    m_outer->addLayout(personRow);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    m_create = box->addButton(tr("Create"), QDialogButtonBox::AcceptRole);
-    m_create->setDefault(true);
-    outer->addWidget(box);
+    QDialogButtonBox* box = addButtons();
     connect(box, &QDialogButtonBox::accepted, this, &PictureCarvingDialog::createPressed);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     refresh();
     QTimer::singleShot(0, this, &PictureCarvingDialog::queryBalance);
@@ -294,9 +255,9 @@ PictureCarving::Spec PictureCarvingDialog::spec() const
 
 void PictureCarvingDialog::syncSegments()
 {
-    Segments::check(m_shapeGroup, m_shapeButtons, int(m_innerShape));
-    Segments::check(m_sizeGroup, m_sizeButtons, m_sizeIndex);
-    Segments::check(m_orientationGroup, m_orientationButtons, m_portrait ? 0 : 1);
+    Segments::check(m_shapes, int(m_innerShape));
+    Segments::check(m_sizes, m_sizeIndex);
+    Segments::check(m_orientations, m_portrait ? 0 : 1);
     m_outerCombo->setEnabled(m_outerEdge->isChecked());
     m_follows->setEnabled(m_innerShape == PictureCarving::Oval);
 }
@@ -335,8 +296,7 @@ void PictureCarvingDialog::refresh()
     m_costLine->setText(tr("Creating this carving uses %1 AI credits.").arg(m_cost));
 
     const bool hasPicture = !m_picture.isNull();
-    m_overlay->setVisible(!hasPicture);
-    m_replace->setVisible(hasPicture);
+    showPictureInput(hasPicture);
     m_create->setEnabled(hasPicture && warning.isEmpty());
 }
 
@@ -437,29 +397,6 @@ bool PictureCarvingDialog::loadImageFile(const QString& path)
         return false;
     m_pictureSource = path;
     return true;
-}
-
-void PictureCarvingDialog::pickImageFile()
-{
-    const QString path = Prompts::instance().openFileName(
-        this, tr("Choose a Picture"), QString(), tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp)"));
-    if (!path.isEmpty())
-        loadImageFile(path);
-}
-
-void PictureCarvingDialog::pasteClipboard()
-{
-    const auto taken = PictureSources::takePicture(
-        QApplication::clipboard()->mimeData(), [this](const QImage& image) { loadImage(image, tr("Pasted picture")); },
-        [this](const QString& path) { return loadImageFile(path); });
-    if (taken == PictureSources::NothingTaken)
-        m_hint->setText(tr("There is no picture on the clipboard."));
-}
-
-void PictureCarvingDialog::replacePicture()
-{
-    PictureSources::chooseFrom(m_replace, {{tr("Image File…"), [this] { pickImageFile(); }},
-                                           {tr("From Clipboard"), [this] { pasteClipboard(); }}});
 }
 
 void PictureCarvingDialog::createPressed()

@@ -9,6 +9,7 @@
 
 #include "generators/PictureCarving.h"
 #include "generators/dialogs/PictureDropDialog.h"
+#include "generators/dialogs/Segments.h"
 #include "web/NetworkResponse.h"
 
 #include <QImage>
@@ -19,13 +20,11 @@
 
 class PicturePreview;
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFrame;
 class QLabel;
-class QPushButton;
 class QToolButton;
 
 class PictureCarvingDialog : public PictureDropDialog, public NetworkResponse {
@@ -65,7 +64,6 @@ public:
 
     // The controls, for the embedding host and the tests.
     PicturePreview* preview() const { return m_preview; }
-    QPushButton* createButton() const { return m_create; }
     QLabel* balanceLabel() const { return m_balance; }
     QLabel* costLabel() const { return m_costLine; }
     QLabel* boardNote() const { return m_noteText; }
@@ -79,9 +77,9 @@ public:
     QDoubleSpinBox* thicknessBox() const { return m_thickness; }
     QDoubleSpinBox* borderBox() const { return m_border; }
     QDoubleSpinBox* depthBox() const { return m_depth; }
-    const QList<QToolButton*>& sizeButtons() const { return m_sizeButtons; }
-    const QList<QToolButton*>& orientationButtons() const { return m_orientationButtons; }
-    const QList<QToolButton*>& shapeButtons() const { return m_shapeButtons; }
+    const QList<QToolButton*>& sizeButtons() const { return m_sizes.buttons; }
+    const QList<QToolButton*>& orientationButtons() const { return m_orientations.buttons; }
+    const QList<QToolButton*>& shapeButtons() const { return m_shapes.buttons; }
     QCheckBox* outerEdgeBox() const { return m_outerEdge; }
     QCheckBox* followsBox() const { return m_follows; }
     QCheckBox* cutOutBox() const { return m_cutOut; }
@@ -97,9 +95,6 @@ signals:
     void costChanged(int credits);
 
 public slots:
-    void pickImageFile();
-    void pasteClipboard();
-    void replacePicture();
     void refresh();
     void createPressed();
     void getCredits();
@@ -127,16 +122,12 @@ private:
     bool m_syncing = false;
 
     PicturePreview* m_preview = nullptr;
-    QWidget* m_overlay = nullptr;
-    QPushButton* m_replace = nullptr;
-    QPushButton* m_create = nullptr;
     QLabel* m_balance = nullptr;
     QLabel* m_costLine = nullptr;
     QFrame* m_note = nullptr;
     QLabel* m_noteText = nullptr;
     QLabel* m_warning = nullptr;
     QLabel* m_resolution = nullptr;
-    QLabel* m_hint = nullptr;
     QComboBox* m_machine = nullptr;
     QComboBox* m_innerCombo = nullptr;
     QComboBox* m_outerCombo = nullptr;
@@ -149,10 +140,7 @@ private:
     QCheckBox* m_outerEdge = nullptr;
     QCheckBox* m_cutOut = nullptr;
     QCheckBox* m_person = nullptr;
-    QList<QToolButton*> m_sizeButtons;
-    QList<QToolButton*> m_orientationButtons;
-    QList<QToolButton*> m_shapeButtons;
-    QButtonGroup* m_sizeGroup = nullptr;
-    QButtonGroup* m_orientationGroup = nullptr;
-    QButtonGroup* m_shapeGroup = nullptr;
+    Segments::Row m_sizes;
+    Segments::Row m_orientations;
+    Segments::Row m_shapes;
 };

@@ -8,16 +8,16 @@
 
 namespace Segments {
 
-QWidget* makeSegments(QWidget* parent, const QStringList& labels, QList<QToolButton*>& list, QButtonGroup** group)
+QWidget* makeSegments(QWidget* parent, const QStringList& labels, Row& row)
 {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    *group = new QButtonGroup(row);
-    (*group)->setExclusive(true);
+    row.group = new QButtonGroup(holder);
+    row.group->setExclusive(true);
     for (const QString& label : labels) {
-        auto* button = new QToolButton(row);
+        auto* button = new QToolButton(holder);
         button->setText(label);
         button->setCheckable(true);
         // The style sheets of the hosts draw buttons with this property.
@@ -25,19 +25,19 @@ QWidget* makeSegments(QWidget* parent, const QStringList& labels, QList<QToolBut
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFixedHeight(24);
         layout->addWidget(button, 1);
-        (*group)->addButton(button, int(list.size()));
-        list.append(button);
+        row.group->addButton(button, int(row.buttons.size()));
+        row.buttons.append(button);
     }
-    return row;
+    return holder;
 }
 
-void check(QButtonGroup* group, const QList<QToolButton*>& buttons, int index)
+void check(const Row& row, int index)
 {
     // Exclusivity off, so that a row may show no button checked.
-    group->setExclusive(false);
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setChecked(i == index);
-    group->setExclusive(true);
+    row.group->setExclusive(false);
+    for (int i = 0; i < row.buttons.size(); ++i)
+        row.buttons[i]->setChecked(i == index);
+    row.group->setExclusive(true);
 }
 
 } // namespace Segments

@@ -11,10 +11,16 @@ class QWidget;
 
 namespace Segments {
 
-// A row of one button per label (ids 0, 1, ...), appended to `list`; the
-// group is made in `*group`.
-QWidget* makeSegments(QWidget* parent, const QStringList& labels, QList<QToolButton*>& list, QButtonGroup** group);
+// One selector: its buttons (ids 0, 1, ...) and their exclusive group.
+struct Row {
+    QList<QToolButton*> buttons;
+    QButtonGroup* group = nullptr;
+};
+
+// A row of one button per label, appended to `row`'s buttons; its group is
+// made.
+QWidget* makeSegments(QWidget* parent, const QStringList& labels, Row& row);
 // Checks exactly button `index` (none for an index outside the row).
-void check(QButtonGroup* group, const QList<QToolButton*>& buttons, int index);
+void check(const Row& row, int index);
 
 } // namespace Segments
