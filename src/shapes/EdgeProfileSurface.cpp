@@ -320,34 +320,6 @@ EdgeProfileSurface::EdgeProfileSurface() : HeightSurface(TypeEdgeProfile)
     regionChanged = true;
 }
 
-EdgeProfileSurface::EdgeProfileSurface(const EdgeProfileSurface& other) : HeightSurface(other)
-{
-    copyOwn(other);
-}
-
-void EdgeProfileSurface::copyOwn(const EdgeProfileSurface& other)
-{
-    profile = other.profile;
-    depth = other.depth;
-    width = other.width;
-    clear = other.clear;
-    inset = other.inset;
-    side = other.side;
-    placedX = other.placedX;
-    placedY = other.placedY;
-    regionOffsetX = other.regionOffsetX;
-    regionOffsetY = other.regionOffsetY;
-}
-
-EdgeProfileSurface& EdgeProfileSurface::operator=(const EdgeProfileSurface& other)
-{
-    if (this == &other)
-        return *this;
-    Surface::operator=(other);
-    copyOwn(other);
-    return *this;
-}
-
 bool EdgeProfileSurface::operator==(const Surface& other) const
 {
     const auto* o = dynamic_cast<const EdgeProfileSurface*>(&other);

@@ -18,9 +18,9 @@ public:
     // profile, never a render that runs out of memory.
     static constexpr long long MaxCells = 1LL << 26;
 
+    // Copied and assigned member by member, the base with its surface and
+    // placement first.
     EdgeProfileSurface();
-    EdgeProfileSurface(const EdgeProfileSurface& other);
-    EdgeProfileSurface& operator=(const EdgeProfileSurface& other);
     using HeightSurface::operator=;
 
     using Surface::fill;
@@ -65,5 +65,4 @@ private:
     friend HeightSurface;
     // A read edge profile always asks for a fill.
     void markRefill() { regionChanged = true; }
-    void copyOwn(const EdgeProfileSurface& other);
 };

@@ -93,39 +93,32 @@ void DrillDialog::_buildTypeControls()
 
     int row = 3;
     auto label = [this](const QString& text) { return new QLabel(text, this); };
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        return e;
+    // A row of its label and a "Choose Bit" button across the value and unit columns.
+    auto bitRow = [&](const QString& text, QLabel** rowLabel, QPushButton** button) {
+        *rowLabel = label(text);
+        *button = new QPushButton(tr("Choose Bit"), this);
+        (*button)->setAutoDefault(false);
+        gridLayout_2->addWidget(*rowLabel, row, 0);
+        gridLayout_2->addWidget(*button, row++, 1, 1, 2);
     };
-    boreBitLabel = label(tr("Bore Bit:"));
-    boreBitPushButton = new QPushButton(tr("Choose Bit"), this);
-    boreBitPushButton->setAutoDefault(false);
-    gridLayout_2->addWidget(boreBitLabel, row, 0);
-    gridLayout_2->addWidget(boreBitPushButton, row++, 1, 1, 2);
-    boreDiameterLabel = label(tr("Bore Dia:"));
-    boreDiameterLineEdit = edit("BoreDiameterLineEdit");
-    boreDiameterUnitLabel = label(unit);
-    gridLayout_2->addWidget(boreDiameterLabel, row, 0);
-    gridLayout_2->addWidget(boreDiameterLineEdit, row, 1);
-    gridLayout_2->addWidget(boreDiameterUnitLabel, row++, 2);
-    boreDepthLabel = label(tr("Bore Depth:"));
-    boreDepthLineEdit = edit("BoreDepthLineEdit");
-    boreDepthUnitLabel = label(unit);
-    gridLayout_2->addWidget(boreDepthLabel, row, 0);
-    gridLayout_2->addWidget(boreDepthLineEdit, row, 1);
-    gridLayout_2->addWidget(boreDepthUnitLabel, row++, 2);
-    sinkBitLabel = label(tr("Sink Bit:"));
-    sinkBitPushButton = new QPushButton(tr("Choose Bit"), this);
-    sinkBitPushButton->setAutoDefault(false);
-    gridLayout_2->addWidget(sinkBitLabel, row, 0);
-    gridLayout_2->addWidget(sinkBitPushButton, row++, 1, 1, 2);
-    sinkDiameterLabel = label(tr("Sink Dia:"));
-    sinkDiameterLineEdit = edit("SinkDiameterLineEdit");
-    sinkDiameterUnitLabel = label(unit);
-    gridLayout_2->addWidget(sinkDiameterLabel, row, 0);
-    gridLayout_2->addWidget(sinkDiameterLineEdit, row, 1);
-    gridLayout_2->addWidget(sinkDiameterUnitLabel, row++, 2);
+    // A row of its label, a named entry and the unit.
+    auto valueRow = [&](const QString& text, const char* name, QLabel** rowLabel, QLineEdit** entry,
+                        QLabel** unitLabel) {
+        *rowLabel = label(text);
+        *entry = new QLineEdit(this);
+        (*entry)->setObjectName(QLatin1String(name));
+        *unitLabel = label(unit);
+        gridLayout_2->addWidget(*rowLabel, row, 0);
+        gridLayout_2->addWidget(*entry, row, 1);
+        gridLayout_2->addWidget(*unitLabel, row++, 2);
+    };
+    bitRow(tr("Bore Bit:"), &boreBitLabel, &boreBitPushButton);
+    valueRow(tr("Bore Dia:"), "BoreDiameterLineEdit", &boreDiameterLabel, &boreDiameterLineEdit,
+             &boreDiameterUnitLabel);
+    valueRow(tr("Bore Depth:"), "BoreDepthLineEdit", &boreDepthLabel, &boreDepthLineEdit, &boreDepthUnitLabel);
+    bitRow(tr("Sink Bit:"), &sinkBitLabel, &sinkBitPushButton);
+    valueRow(tr("Sink Dia:"), "SinkDiameterLineEdit", &sinkDiameterLabel, &sinkDiameterLineEdit,
+             &sinkDiameterUnitLabel);
     angleLabel = label(tr("Angle:"));
     angleComboBox = new QComboBox(this);
     angleComboBox->setObjectName(QStringLiteral("AngleComboBox"));
