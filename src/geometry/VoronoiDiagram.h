@@ -61,9 +61,21 @@ struct Node {
     Vertex* site = nullptr;
     CircleEvent* event = nullptr;
     Edge* edge = nullptr;
+    // A breakpoint's edge's two sites, kept here so that the search down the beach
+    // line reads no edge: the edges are the run's largest store and mostly cold.
+    Vertex* edgeLeft = nullptr;
+    Vertex* edgeRight = nullptr;
     int height = 0;
     bool isLeaf() const { return !edge; }
+    void setEdge(Edge* e);
 };
+
+inline void Node::setEdge(Edge* e)
+{
+    edge = e;
+    edgeLeft = e->left;
+    edgeRight = e->right;
+}
 
 struct CircleEvent {
     GeneralCoord vertexX, vertexY; // the circle's centre, made a Point2d when the event fires

@@ -155,6 +155,7 @@ bool VoronoiGenerator::sweep()
             if (top->invalid) {
                 std::pop_heap(m_queue.begin(), m_queue.end(), order);
                 m_queue.pop_back();
+                m_eventStore.recycle(top);
                 continue;
             }
             if (next < m_sites.size()) {
@@ -166,6 +167,7 @@ bool VoronoiGenerator::sweep()
             m_queue.pop_back();
             moveSweepLine(top->y);
             collapseNode(top);
+            m_eventStore.recycle(top);
         }
         if (m_failed)
             return false;
@@ -200,8 +202,8 @@ void VoronoiGenerator::moveSweepLine(GeneralCoord y)
 
 double VoronoiGenerator::xOfBreakpoint(const Node* inner)
 {
-    const Vertex* p = inner->edge->left;
-    const Vertex* q = inner->edge->right;
+    const Vertex* p = inner->edgeLeft;
+    const Vertex* q = inner->edgeRight;
     const double L = m_sweep.real();
     const bool pOn = p->gy.value == m_sweep.value;
     const bool qOn = q->gy.value == m_sweep.value;
@@ -370,7 +372,7 @@ void VoronoiGenerator::insertNode(Vertex* p)
         right->site = p;
         left->parent = right->parent = n;
         n->site = nullptr;
-        n->edge = e;
+        n->setEdge(e);
         n->left = left;
         n->right = right;
         updateHeight(n);
@@ -405,12 +407,12 @@ void VoronoiGenerator::insertNode(Vertex* p)
     rightR->site = r;
     leftR->site = r;
     middleP->site = p;
-    inner->edge = e1;
+    inner->setEdge(e1);
     inner->left = leftR;
     inner->right = middleP;
     leftR->parent = middleP->parent = inner;
     n->site = nullptr;
-    n->edge = e2;
+    n->setEdge(e2);
     n->left = inner;
     n->right = rightR;
     inner->parent = rightR->parent = n;
@@ -427,8 +429,8 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     Node* rb = rightBreakpoint(leaf);
     if (!lb || !rb)
         return;
-    const Vertex* a = lb->edge->left;
-    const Vertex* c = rb->edge->right;
+    const Vertex* a = lb->edgeLeft;
+    const Vertex* c = rb->edgeRight;
     const Vertex* b = leaf->site;
     if (a == c)
         return;
@@ -485,14 +487,14 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     Node* higher = parent == l ? r : l;
     Edge* e = newEdge(vertex, leftArc->site, rightArc->site);
     vertex->addEdge(e);
-    higher->edge = e;
+    higher->setEdge(e);
 
     Node* sibling = parent->left == n ? parent->right : parent->left;
     Node* grand = parent->parent;
     replaceChild(grand, parent, sibling);
-    parent->left = parent->right = nullptr;
-    parent->parent = nullptr;
-    n->parent = nullptr;
+    // The arc and the breakpoint above it are off the beach line; no event names them.
+    m_nodeStore.recycle(parent);
+    m_nodeStore.recycle(n);
     rebalance(grand);
     checkCircle(leftArc);
     checkCircle(rightArc);
@@ -611,9 +613,41 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             dropEdge(e);
     }
 
-    // Join into chains that stop at junctions.
+    // Join into chains that stop at junctions. A chain grows at both ends in a
+    // builder of its own and becomes a SegmentChain of its final size once whole,
+    // its length summed in the order its segments came.
+    struct Builder {
+        std::vector<Segment> front; // prepended, the chain's first segment last
+        std::vector<Segment> back;
+        double length = 0.0;
+        bool isEmpty() const { return front.empty() && back.empty(); }
+        void add(const Segment& s)
+        {
+            back.push_back(s);
+            length += s.length();
+        }
+        void prepend(const Segment& s)
+        {
+            front.push_back(s);
+            length += s.length();
+        }
+        SegmentChain* take()
+        {
+            auto* c = new SegmentChain;
+            c->segments.reserve(static_cast<qsizetype>(front.size() + back.size()));
+            for (auto it = front.rbegin(); it != front.rend(); ++it)
+                c->segments.append(*it);
+            for (const Segment& s : back)
+                c->segments.append(s);
+            c->length = length;
+            front.clear();
+            back.clear();
+            length = 0.0;
+            return c;
+        }
+    };
     QList<SegmentChain*> result;
-    SegmentChain* chain = new SegmentChain;
+    Builder chain;
     const Point2d* chainStart = nullptr;
     const Point2d* chainEnd = nullptr;
     auto near = [](const Point2d* a, const Point2d* b) {
@@ -631,15 +665,13 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     for (;;) {
         Edge* e = nullptr;
         bool atStart = false;
-        if (!chain->isEmpty()) {
+        if (!chain.isEmpty()) {
             e = extensionAt(chainStart);
             atStart = e != nullptr;
             if (!e)
                 e = extensionAt(chainEnd);
-            if (!e) {
-                result.append(chain);
-                chain = new SegmentChain;
-            }
+            if (!e)
+                result.append(chain.take());
         }
         if (!e) {
             if (next >= m_edges.size())
@@ -650,20 +682,20 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
         }
         e->visited = true;
         const Segment s = segmentOf(e, true);
-        if (chain->isEmpty()) {
+        if (chain.isEmpty()) {
             if (atStart) {
                 fail(QStringLiteral("FinishEdges(): internal error: line %1").arg(1143));
                 break;
             }
-            chain->addSegment(s);
+            chain.add(s);
             chainStart = e->start;
             chainEnd = e->end;
         } else if (atStart) {
             if (near(chainStart, e->start)) {
-                chain->prependSegment(s.reversed());
+                chain.prepend(s.reversed());
                 chainStart = e->end;
             } else if (near(chainStart, e->end)) {
-                chain->prependSegment(s);
+                chain.prepend(s);
                 chainStart = e->start;
             } else {
                 fail(
@@ -676,10 +708,10 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             }
         } else {
             if (near(chainEnd, e->start)) {
-                chain->addSegment(s);
+                chain.add(s);
                 chainEnd = e->end;
             } else if (near(chainEnd, e->end)) {
-                chain->addSegment(s.reversed());
+                chain.add(s.reversed());
                 chainEnd = e->start;
             } else {
                 fail(
@@ -692,10 +724,8 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             }
         }
     }
-    if (!chain->isEmpty() && !m_failed)
-        result.append(chain);
-    else
-        delete chain;
+    if (!chain.isEmpty() && !m_failed)
+        result.append(chain.take());
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Voronoi {
@@ -85,11 +86,18 @@ private:
     std::vector<QueuedEvent> m_queue; // a heap by EventOrder
     Node* m_root = nullptr;
     // The run's objects live in arenas freed with the generator: a large
-    // outline makes millions of them, too many for one allocation each.
+    // outline makes millions of them, too many for one allocation each. The
+    // beach line's nodes and the circle events die during the sweep and are
+    // handed back, so that the few thousand alive at a time stay in the cache.
     template <typename T> class Arena {
     public:
         template <typename... A> T* make(A&&... args)
         {
+            if (!m_free.empty()) {
+                T* t = m_free.back();
+                m_free.pop_back();
+                return new (t) T(std::forward<A>(args)...);
+            }
             if (m_used == BlockSize || m_blocks.empty()) {
                 m_blocks.emplace_back(
                     new Slot[BlockSize]); // left uninitialised: each slot is constructed on use
@@ -98,8 +106,17 @@ private:
             Slot& slot = m_blocks.back()[m_used++];
             return new (slot.bytes) T(std::forward<A>(args)...);
         }
+        // Only what needs no destructor comes back: the arena's own end then
+        // need not tell the slots in use from the free ones.
+        void recycle(T* t)
+        {
+            static_assert(std::is_trivially_destructible_v<T>);
+            m_free.push_back(t);
+        }
         ~Arena()
         {
+            if constexpr (std::is_trivially_destructible_v<T>)
+                return;
             for (size_t b = 0; b < m_blocks.size(); ++b) {
                 const size_t n = b + 1 == m_blocks.size() ? m_used : BlockSize;
                 for (size_t i = 0; i < n; ++i)
@@ -114,6 +131,7 @@ private:
             alignas(T) unsigned char bytes[sizeof(T)];
         };
         std::vector<std::unique_ptr<Slot[]>> m_blocks;
+        std::vector<T*> m_free;
         size_t m_used = 0;
     };
     Arena<Point2d> m_pointStore;
