@@ -2,9 +2,8 @@
 // beach-line nodes and circle events. The generator owns them all.
 #pragma once
 
+#include "geometry/Fatal.h"
 #include "geometry/VoronoiCoord.h"
-
-#include <QVarLengthArray>
 
 namespace Voronoi {
 
@@ -17,12 +16,39 @@ struct Vertex {
     double rx = 0, ry = 0; // x.real(), y.real()
 };
 
+// The edges that touch a diagram vertex, in the order they came. The sweep gives a
+// vertex three (two that end there and the one that starts) and a start point two,
+// so they are held in place rather than in an allocation of their own.
+class PointEdges {
+public:
+    static constexpr int Capacity = 3;
+    void append(Edge* e)
+    {
+        if (m_count == Capacity)
+            tykFatal("voronoi: a diagram vertex was given a fourth edge");
+        m_edges[m_count++] = e;
+    }
+    void removeAll(const Edge* e)
+    {
+        int kept = 0;
+        for (int i = 0; i < m_count; ++i)
+            if (m_edges[i] != e)
+                m_edges[kept++] = m_edges[i];
+        m_count = kept;
+    }
+    int size() const { return m_count; }
+    Edge* const* begin() const { return m_edges; }
+    Edge* const* end() const { return m_edges + m_count; }
+
+private:
+    Edge* m_edges[Capacity] = {};
+    int m_count = 0;
+};
+
 // A vertex of the diagram or an event position (not the TykMath point).
 struct Point2d {
     GeneralCoord x, y;
-    // The edges that touch the point: three at most in a sound diagram, so
-    // they are kept inline rather than in an allocation of their own.
-    QVarLengthArray<Edge*, 4> edges;
+    PointEdges edges;
 
     Point2d() = default;
     Point2d(GeneralCoord x_, GeneralCoord y_) : x(x_), y(y_) {}
@@ -31,7 +57,7 @@ struct Point2d {
 
     void addEdge(Edge* e) { edges.append(e); }
     void takeEdge(Edge* e) { edges.removeAll(e); }
-    int edgeCount() const { return static_cast<int>(edges.size()); }
+    int edgeCount() const { return edges.size(); }
 };
 
 // One half of a bisector, directed from its start.

@@ -20,14 +20,6 @@ double rounded(double v, double step)
 
 } // namespace
 
-bool VoronoiGenerator::EventOrder::operator()(const QueuedEvent& a, const QueuedEvent& b) const
-{
-    // std heaps keep the largest on top: "larger" here is the later event.
-    if (a.y != b.y)
-        return a.y > b.y;
-    return a.x > b.x;
-}
-
 VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
 {
     if (points.isEmpty())
@@ -222,8 +214,15 @@ double VoronoiGenerator::xOfBreakpoint(const Node* inner)
     if (std::abs(a) > 1e-8) {
         // Rounding can take a tangent pair's discriminant just below zero.
         const double root = std::sqrt(std::max(0.0, b * b - 4 * a * c));
-        const double x1 = (-b + root) / (2 * a), x2 = (-b - root) / (2 * a);
-        x = q->y.value < p->y.value ? std::max(x1, x2) : std::min(x1, x2);
+        const bool larger = q->y.value < p->y.value;
+        if (std::isfinite(root) && std::isfinite(b)) {
+            // Dividing by 2a keeps the order of -b + root and -b - root when a > 0 and
+            // turns it when a < 0, so the root wanted is known before either division.
+            x = (-b + ((a > 0) == larger ? root : -root)) / (2 * a);
+        } else {
+            const double x1 = (-b + root) / (2 * a), x2 = (-b - root) / (2 * a);
+            x = larger ? std::max(x1, x2) : std::min(x1, x2);
+        }
     } else if (std::abs(b) > 1e-8) {
         x = -c / b;
     } else {

@@ -45,7 +45,13 @@ private:
         CircleEvent* event;
     };
     struct EventOrder {
-        bool operator()(const QueuedEvent& a, const QueuedEvent& b) const;
+        // std heaps keep the largest on top: "larger" here is the later event.
+        bool operator()(const QueuedEvent& a, const QueuedEvent& b) const
+        {
+            if (a.y != b.y)
+                return a.y > b.y;
+            return a.x > b.x;
+        }
     };
 
     bool fail(const QString& message);
