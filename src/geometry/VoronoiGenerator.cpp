@@ -516,19 +516,38 @@ void VoronoiGenerator::dropEdge(Edge* e)
     e->dropped = true;
 }
 
-bool VoronoiGenerator::insideBounds(const Point2d* p) const
+void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
 {
-    const double x = p->x.real(), y = p->y.real();
-    return x >= m_bounds.x1 && x <= m_bounds.x2 && y >= m_bounds.y1 && y <= m_bounds.y2;
-}
-
-void VoronoiGenerator::measureEdges()
-{
-    const auto measure = [this](size_t from, size_t to) {
+    // The bounds as the lowest and highest fixed-point values whose real() lies within
+    // them: real() only grows with the value, so the test needs no division.
+    const auto lowest = [](double bound) {
+        qint64 v = static_cast<qint64>(std::ceil(bound * GeneralCoord::Scale));
+        while (GeneralCoord::fromRaw(v - 1).real() >= bound)
+            --v;
+        while (GeneralCoord::fromRaw(v).real() < bound)
+            ++v;
+        return v;
+    };
+    const auto highest = [](double bound) {
+        qint64 v = static_cast<qint64>(std::floor(bound * GeneralCoord::Scale));
+        while (GeneralCoord::fromRaw(v + 1).real() <= bound)
+            ++v;
+        while (GeneralCoord::fromRaw(v).real() > bound)
+            --v;
+        return v;
+    };
+    const qint64 x1 = lowest(m_bounds.x1), x2 = highest(m_bounds.x2);
+    const qint64 y1 = lowest(m_bounds.y1), y2 = highest(m_bounds.y2);
+    const auto inside = [=](const Point2d* p) {
+        return p->x.value >= x1 && p->x.value <= x2 && p->y.value >= y1 && p->y.value <= y2;
+    };
+    const auto measure = [&, this](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             Edge* e = m_edges[i];
-            if (!e->end)
+            if (!e->end) {
+                e->dropped = true;
                 continue;
+            }
             e->siteDist = siteDistance(e);
             const double lx = e->left->rx, ly = e->left->ry;
             const double sx = e->start->x.real(), sy = e->start->y.real();
@@ -536,6 +555,7 @@ void VoronoiGenerator::measureEdges()
             e->startRadius = rounded(std::hypot(sx - lx, sy - ly), 0.001);
             e->endRadius = rounded(std::hypot(ex - lx, ey - ly), 0.001);
             e->length = rounded(std::hypot(ex - sx, ey - sy), 0.001);
+            e->dropped = e->siteDist < minSpacing.value || !inside(e->start) || !inside(e->end);
         }
     };
     // Each edge's figures hang on its own ends and sites only, so the edges split
@@ -582,17 +602,17 @@ Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
 
 QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
 {
-    measureEdges();
-    // Filter: rays, edges between sites too close together and edges leaving the bounds.
-    for (Edge* e : m_edges) {
-        if (!e->end || e->siteDist < minSpacing.value || !insideBounds(e->start) || !insideBounds(e->end))
-            dropEdge(e);
-    }
+    // Filter (marked by measureEdges): rays, edges between sites too close together
+    // and edges leaving the bounds.
+    measureEdges(minSpacing);
     std::vector<Edge*> kept;
     kept.reserve(m_edges.size());
-    for (Edge* e : m_edges)
-        if (!e->dropped)
+    for (Edge* e : m_edges) {
+        if (e->dropped)
+            dropEdge(e);
+        else
             kept.push_back(e);
+    }
     m_edges.swap(kept);
 
     // Prune: an end is good when the two sites are seen from it at more than

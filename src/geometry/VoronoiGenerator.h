@@ -80,10 +80,10 @@ private:
     QList<SegmentChain*> finishEdgesNormal(VertexCoord minSpacing);
     QList<SegmentChain*> finishEdgesClipped(VertexCoord minSpacing);
     static qint64 siteDistance(const Edge* e);
-    // Fills each finished edge's siteDist, radii and length, on several threads.
-    void measureEdges();
+    // Fills each finished edge's siteDist, radii and length and marks it dropped when
+    // it is to be filtered out, on several threads.
+    void measureEdges(VertexCoord minSpacing);
     void dropEdge(Edge* e);
-    bool insideBounds(const Point2d* p) const;
     bool clipToBounds(double* x, double* y, double dx, double dy, bool start);
     bool rayToBounds(double x, double y, double dx, double dy, double* ox, double* oy);
     Segment segmentOf(const Edge* e, bool withDepth) const;
