@@ -18,6 +18,19 @@ double rounded(double v, double step)
     return std::floor(v / step + 0.5) * step;
 }
 
+// rounded(std::hypot(dx, dy), 0.001), for the price of a square root: the plain root
+// is within a few units in the last place of hypot's, so the two round alike unless
+// the value lies that close to halfway between thousandths, when hypot decides.
+double roundedLength(double dx, double dy)
+{
+    const double t = std::sqrt(dx * dx + dy * dy) / 0.001 + 0.5;
+    const double whole = std::floor(t);
+    const double margin = 1e-9 + t * 1e-12;
+    if (t - whole > margin && t - whole < 1 - margin)
+        return whole * 0.001;
+    return rounded(std::hypot(dx, dy), 0.001);
+}
+
 } // namespace
 
 VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
@@ -501,8 +514,22 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
 
 qint64 VoronoiGenerator::siteDistance(const Edge* e)
 {
-    const long double dx = static_cast<long double>(e->right->x.value - e->left->x.value);
-    const long double dy = static_cast<long double>(e->right->y.value - e->left->y.value);
+    const qint64 ix = e->right->x.value - e->left->x.value;
+    const qint64 iy = e->right->y.value - e->left->y.value;
+    // The distance in hundredths, worked out in long double as the sums of the squares'
+    // hundredths. For sites up to some 30,000,000 units apart the long double quotients
+    // are exact enough that each floor is the integer one; below 2^36 of those hundredths
+    // the root times ten lies at least 4.8e-8 from halfway between integers (400 A is
+    // never an odd square), far beyond the error of a double root, so the double and
+    // the long double round alike.
+    constexpr qint64 Side = qint64(1) << 31;
+    if (ix > -Side && ix < Side && iy > -Side && iy < Side) {
+        const quint64 a = quint64(ix * ix) / 100 + quint64(iy * iy) / 100;
+        if (a < (quint64(1) << 36))
+            return static_cast<qint64>(std::sqrt(double(a) / 100) * 100 + 0.5);
+    }
+    const long double dx = static_cast<long double>(ix);
+    const long double dy = static_cast<long double>(iy);
     const long double d = std::sqrt((std::floor(dx * dx / 100) + std::floor(dy * dy / 100)) / 100);
     return static_cast<qint64>(d * 100 + 0.5);
 }
@@ -552,9 +579,9 @@ void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
             const double lx = e->left->rx, ly = e->left->ry;
             const double sx = e->start->x.real(), sy = e->start->y.real();
             const double ex = e->end->x.real(), ey = e->end->y.real();
-            e->startRadius = rounded(std::hypot(sx - lx, sy - ly), 0.001);
-            e->endRadius = rounded(std::hypot(ex - lx, ey - ly), 0.001);
-            e->length = rounded(std::hypot(ex - sx, ey - sy), 0.001);
+            e->startRadius = roundedLength(sx - lx, sy - ly);
+            e->endRadius = roundedLength(ex - lx, ey - ly);
+            e->length = roundedLength(ex - sx, ey - sy);
             e->dropped = e->siteDist < minSpacing.value || !inside(e->start) || !inside(e->end);
         }
     };
