@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <unistd.h>
+
+#include <sys/mman.h>
 
 namespace Voronoi {
 
@@ -30,6 +33,63 @@ double roundedLength(double dx, double dy)
         return whole * 0.001;
     return rounded(std::hypot(dx, dy), 0.001);
 }
+
+// Maps the pages of the sweep's large stores on a helper thread, a little ahead of
+// the sweep that fills them: the first touch of each fresh page otherwise stops the
+// sweep in the kernel, some 15,000 times for 100,000 sites. Pages are only made
+// present, their bytes left as they are, so the sweep may write beside it.
+class PageWarmer {
+public:
+    explicit PageWarmer(std::vector<std::pair<char*, size_t>> ranges)
+    {
+#ifdef MADV_POPULATE_WRITE
+        try {
+            m_thread = std::thread([this, ranges = std::move(ranges)] { run(ranges); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the sweep maps its own pages as it goes.
+        }
+#else
+        (void)ranges;
+#endif
+    }
+    ~PageWarmer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    PageWarmer(const PageWarmer&) = delete;
+    PageWarmer& operator=(const PageWarmer&) = delete;
+
+private:
+#ifdef MADV_POPULATE_WRITE
+    // The stores fill at about the pace of their sizes, so each is warmed by the same
+    // share of itself, step by step.
+    void run(const std::vector<std::pair<char*, size_t>>& ranges)
+    {
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        constexpr int Steps = 64;
+        std::vector<uintptr_t> done(ranges.size());
+        for (size_t r = 0; r < ranges.size(); ++r)
+            done[r] = (reinterpret_cast<uintptr_t>(ranges[r].first) + page - 1) & ~(page - 1);
+        for (int step = 1; step <= Steps; ++step) {
+            for (size_t r = 0; r < ranges.size(); ++r) {
+                if (m_stop.load(std::memory_order_relaxed))
+                    return;
+                const uintptr_t begin = reinterpret_cast<uintptr_t>(ranges[r].first);
+                const uintptr_t to = (begin + ranges[r].second * step / Steps) & ~(page - 1);
+                if (to <= done[r])
+                    continue;
+                if (madvise(reinterpret_cast<void*>(done[r]), to - done[r], MADV_POPULATE_WRITE) != 0)
+                    return; // an older kernel, or no memory to spare: the sweep maps its own
+                done[r] = to;
+            }
+        }
+    }
+#endif
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+};
 
 } // namespace
 
@@ -150,6 +210,17 @@ bool VoronoiGenerator::sweep()
     m_swept = true;
     if (m_failed)
         return false;
+    // Every site adds at most two arcs and two edges and every circle event takes an
+    // arc away and adds a vertex and an edge, so the edges and diagram vertices stay
+    // within 4 and 3 per site: their stores are set aside whole and warmed ahead.
+    std::unique_ptr<PageWarmer> warmer;
+    constexpr size_t WarmFrom = 8192; // sites; fewer fill too little memory for a thread
+    if (m_sites.size() >= WarmFrom) {
+        const size_t n = m_sites.size();
+        warmer = std::make_unique<PageWarmer>(std::vector<std::pair<char*, size_t>>{
+            m_edgeStore.reserve(4 * n + 4), m_pointStore.reserve(3 * n + 3),
+            {reinterpret_cast<char*>(m_edges.data()), m_edges.capacity() * sizeof(Edge*)}});
+    }
     size_t next = 0;
     const Vertex* previous = nullptr;
     EventOrder order;
@@ -290,22 +361,32 @@ void VoronoiGenerator::rotateRight(Node* n)
 
 void VoronoiGenerator::rebalance(Node* node)
 {
+    // A node whose height was set before its turn: the first (by the caller) and the
+    // one above a rotation.
+    const Node* preset = node;
     for (Node* n = node; n;) {
         if (!n->isLeaf()) {
+            const int before = n->height;
             updateHeight(n);
             const int balance = heightOf(n->right) - heightOf(n->left);
+            // Any other node that keeps its height and its balance leaves every height
+            // and balance above it as it was: the rest of the way up would change nothing.
+            if (n != preset && n->height == before && balance > -2 && balance < 2)
+                return;
             if (balance >= 2) {
                 if (heightOf(n->right->left) - heightOf(n->right->right) == 1)
                     rotateRight(n->right);
                 rotateLeft(n);
                 n = n->parent; // the node that took n's place
                 updateHeight(n->parent);
+                preset = n->parent;
             } else if (balance <= -2) {
                 if (heightOf(n->left->right) - heightOf(n->left->left) == 1)
                     rotateLeft(n->left);
                 rotateRight(n);
                 n = n->parent;
                 updateHeight(n->parent);
+                preset = n->parent;
             }
         }
         n = n->parent;

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Voronoi {
@@ -104,16 +105,23 @@ private:
                 m_free.pop_back();
                 return new (t) T(std::forward<A>(args)...);
             }
-            if (m_used == BlockSize || m_blocks.empty()) {
-                m_blocks.emplace_back(
-                    new Slot[BlockSize]); // left uninitialised: each slot is constructed on use
-                m_used = 0;
-            }
-            Slot& slot = m_blocks.back()[m_used++];
+            if (m_blocks.empty() || m_used == m_blocks.back().size)
+                addBlock(BlockSize);
+            Slot& slot = m_blocks.back().cells[m_used++];
             return new (slot.bytes) T(std::forward<A>(args)...);
         }
+        // Makes the first block hold `count` objects, so that a run whose size is
+        // known ahead fills one stretch of memory; returns its first byte and its
+        // length. Only before the first make().
+        std::pair<char*, size_t> reserve(size_t count)
+        {
+            if (!m_blocks.empty() || count == 0)
+                return {nullptr, 0};
+            addBlock(count);
+            return {reinterpret_cast<char*>(m_blocks.back().cells.get()), count * sizeof(Slot)};
+        }
         // Only what needs no destructor comes back: the arena's own end then
-        // need not tell the slots in use from the free ones.
+        // need not tell the cells in use from the free ones.
         void recycle(T* t)
         {
             static_assert(std::is_trivially_destructible_v<T>);
@@ -124,9 +132,9 @@ private:
             if constexpr (std::is_trivially_destructible_v<T>)
                 return;
             for (size_t b = 0; b < m_blocks.size(); ++b) {
-                const size_t n = b + 1 == m_blocks.size() ? m_used : BlockSize;
+                const size_t n = b + 1 == m_blocks.size() ? m_used : m_blocks[b].size;
                 for (size_t i = 0; i < n; ++i)
-                    reinterpret_cast<T*>(m_blocks[b][i].bytes)->~T();
+                    reinterpret_cast<T*>(m_blocks[b].cells[i].bytes)->~T();
             }
         }
 
@@ -136,7 +144,16 @@ private:
         struct Slot {
             alignas(T) unsigned char bytes[sizeof(T)];
         };
-        std::vector<std::unique_ptr<Slot[]>> m_blocks;
+        struct Block {
+            std::unique_ptr<Slot[]> cells; // left uninitialised: each slot is constructed on use
+            size_t size = 0;
+        };
+        void addBlock(size_t size)
+        {
+            m_blocks.push_back({std::unique_ptr<Slot[]>(new Slot[size]), size});
+            m_used = 0;
+        }
+        std::vector<Block> m_blocks;
         std::vector<T*> m_free;
         size_t m_used = 0;
     };
