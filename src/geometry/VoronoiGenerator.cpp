@@ -34,6 +34,30 @@ double roundedLength(double dx, double dy)
     return rounded(std::hypot(dx, dy), 0.001);
 }
 
+// Runs work(from, to) over [0, n) split between up to eight threads, this one among
+// them; fewer than two threads' worth of `perThread` items runs here alone.
+template <typename Work>
+void inParallel(size_t n, size_t perThread, const Work& work)
+{
+    const size_t threads = std::min<size_t>({n / perThread, std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (threads < 2) {
+        work(size_t(0), n);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const size_t step = (n + threads - 1) / threads;
+    try {
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back(work, std::min(n, t * step), std::min(n, (t + 1) * step));
+    } catch (const std::exception&) {
+        // No more threads to be had: this one does what they were to.
+        work(std::min(n, (pool.size() + 1) * step), n);
+    }
+    work(size_t(0), std::min(n, step));
+    for (std::thread& t : pool)
+        t.join();
+}
+
 // Maps the pages of the sweep's large stores on a helper thread, a little ahead of
 // the sweep that fills them: the first touch of each fresh page otherwise stops the
 // sweep in the kernel, some 15,000 times for 100,000 sites. Pages are only made
@@ -668,25 +692,7 @@ void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
     };
     // Each edge's figures hang on its own ends and sites only, so the edges split
     // between threads freely; a small diagram is not worth the threads' start.
-    constexpr size_t PerThread = 16384;
-    const size_t n = m_edges.size();
-    const size_t threads = std::min<size_t>({n / PerThread, std::max(1u, std::thread::hardware_concurrency()), 8});
-    if (threads < 2) {
-        measure(0, n);
-        return;
-    }
-    std::vector<std::thread> pool;
-    const size_t step = (n + threads - 1) / threads;
-    try {
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(measure, std::min(n, t * step), std::min(n, (t + 1) * step));
-    } catch (const std::exception&) {
-        // No more threads to be had: this one measures what they were to.
-        measure(std::min(n, (pool.size() + 1) * step), n);
-    }
-    measure(0, std::min(n, step));
-    for (std::thread& t : pool)
-        t.join();
+    inParallel(m_edges.size(), 16384, measure);
 }
 
 Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
@@ -740,41 +746,19 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             dropEdge(e);
     }
 
-    // Join into chains that stop at junctions. A chain grows at both ends in a
-    // builder of its own and becomes a SegmentChain of its final size once whole,
-    // its length summed in the order its segments came.
-    struct Builder {
-        std::vector<Segment> front; // prepended, the chain's first segment last
-        std::vector<Segment> back;
-        double length = 0.0;
-        bool isEmpty() const { return front.empty() && back.empty(); }
-        void add(const Segment& s)
-        {
-            back.push_back(s);
-            length += s.length();
-        }
-        void prepend(const Segment& s)
-        {
-            front.push_back(s);
-            length += s.length();
-        }
-        SegmentChain* take()
-        {
-            auto* c = new SegmentChain;
-            c->segments.reserve(static_cast<qsizetype>(front.size() + back.size()));
-            for (auto it = front.rbegin(); it != front.rend(); ++it)
-                c->segments.append(*it);
-            for (const Segment& s : back)
-                c->segments.append(s);
-            c->length = length;
-            front.clear();
-            back.clear();
-            length = 0.0;
-            return c;
-        }
+    // Join into chains that stop at junctions. The walk only notes each chain's
+    // edges, in the order they joined it and at which end; the chains are then made
+    // from those notes on several threads, each of its final size at once, its
+    // length summed in the order its segments came.
+    struct Piece {
+        Edge* edge;
+        bool reversed; // the segment runs from the edge's end to its start
+        bool atStart;  // put before the chain's first segment
     };
-    QList<SegmentChain*> result;
-    Builder chain;
+    std::vector<Piece> pieces;
+    pieces.reserve(m_edges.size());
+    std::vector<size_t> chainBegins; // into pieces, one per chain
+    bool open = false;
     const Point2d* chainStart = nullptr;
     const Point2d* chainEnd = nullptr;
     auto near = [](const Point2d* a, const Point2d* b) {
@@ -792,13 +776,13 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     for (;;) {
         Edge* e = nullptr;
         bool atStart = false;
-        if (!chain.isEmpty()) {
+        if (open) {
             e = extensionAt(chainStart);
             atStart = e != nullptr;
             if (!e)
                 e = extensionAt(chainEnd);
             if (!e)
-                result.append(chain.take());
+                open = false;
         }
         if (!e) {
             if (next >= m_edges.size())
@@ -808,21 +792,22 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
                 continue;
         }
         e->visited = true;
-        const Segment s = segmentOf(e, true);
-        if (chain.isEmpty()) {
+        if (!open) {
             if (atStart) {
                 fail(QStringLiteral("FinishEdges(): internal error: line %1").arg(1143));
                 break;
             }
-            chain.add(s);
+            chainBegins.push_back(pieces.size());
+            pieces.push_back({e, false, false});
+            open = true;
             chainStart = e->start;
             chainEnd = e->end;
         } else if (atStart) {
             if (near(chainStart, e->start)) {
-                chain.prepend(s.reversed());
+                pieces.push_back({e, true, true});
                 chainStart = e->end;
             } else if (near(chainStart, e->end)) {
-                chain.prepend(s);
+                pieces.push_back({e, false, true});
                 chainStart = e->start;
             } else {
                 fail(
@@ -835,10 +820,10 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             }
         } else {
             if (near(chainEnd, e->start)) {
-                chain.add(s);
+                pieces.push_back({e, false, false});
                 chainEnd = e->end;
             } else if (near(chainEnd, e->end)) {
-                chain.add(s.reversed());
+                pieces.push_back({e, true, false});
                 chainEnd = e->start;
             } else {
                 fail(
@@ -851,8 +836,43 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             }
         }
     }
-    if (!chain.isEmpty() && !m_failed)
-        result.append(chain.take());
+    if (m_failed)
+        return {};
+
+    QList<SegmentChain*> result(static_cast<qsizetype>(chainBegins.size()), nullptr);
+    SegmentChain** chains = result.data();
+    const auto make = [&, this](size_t from, size_t to) {
+        for (size_t c = from; c < to; ++c) {
+            const size_t begin = chainBegins[c];
+            const size_t end = c + 1 < chainBegins.size() ? chainBegins[c + 1] : pieces.size();
+            auto* chain = new SegmentChain;
+            chain->segments.reserve(static_cast<qsizetype>(end - begin));
+            const auto segment = [this](const Piece& p) {
+                const Segment s = segmentOf(p.edge, true);
+                return p.reversed ? s.reversed() : s;
+            };
+            double length = 0.0;
+            for (size_t i = end; i-- > begin;)
+                if (pieces[i].atStart)
+                    chain->segments.append(segment(pieces[i]));
+            for (size_t i = begin; i < end; ++i) {
+                if (!pieces[i].atStart)
+                    chain->segments.append(segment(pieces[i]));
+            }
+            // The sum in the order the pieces came: the first, then those put before it
+            // (the last of the segments so far put first), then those put after.
+            const qsizetype before = std::count_if(pieces.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                   pieces.begin() + static_cast<std::ptrdiff_t>(end),
+                                                   [](const Piece& p) { return p.atStart; });
+            qsizetype front = before, back = before;
+            for (size_t i = begin; i < end; ++i)
+                length += pieces[i].atStart ? chain->segments[--front].length() : chain->segments[back++].length();
+            chain->length = length;
+            chains[c] = chain;
+        }
+    };
+    // Each chain is made from its own notes alone.
+    inParallel(chainBegins.size(), 8192, make);
     return result;
 }
 
