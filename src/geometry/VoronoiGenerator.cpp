@@ -174,12 +174,10 @@ bool VoronoiGenerator::fail(const QString& message)
     return false;
 }
 
-GeneralCoord VoronoiGenerator::general(double real)
+GeneralCoord VoronoiGenerator::outOfRange(double real)
 {
-    qint64 v = 0;
-    if (!toFixed(real, GeneralCoord::Scale, &v))
-        fail(QStringLiteral("voronoi: coordinate %1 out of range").arg(real));
-    return GeneralCoord::fromRaw(v);
+    fail(QStringLiteral("voronoi: coordinate %1 out of range").arg(real));
+    return GeneralCoord::fromRaw(0);
 }
 
 Point2d* VoronoiGenerator::newPoint(GeneralCoord x, GeneralCoord y)
@@ -562,7 +560,16 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     const double oy = (bc * (bx - ax) - ab * (cx - bx)) / d;
     if (!GeneralCoord::rangeCheck(ox) || !GeneralCoord::rangeCheck(oy) || std::isnan(ox) || std::isnan(oy))
         return;
-    const double ey = oy + std::hypot(bx - ox, by - oy);
+    // Where the event fires: the lowest point of the circle. Only its rounding to
+    // thousandths counts, so the plain root serves unless the value lies within its
+    // few units in the last place of halfway between thousandths, when hypot decides.
+    const double hx = bx - ox, hy = by - oy;
+    const double root = std::sqrt(hx * hx + hy * hy);
+    double ey = oy + root;
+    const double scaled = std::abs(ey * GeneralCoord::Scale);
+    if (!(scaled < 4.6e18 &&
+          std::abs(scaled - std::floor(scaled) - 0.5) > 1e-9 + 1e-11 * (std::abs(oy) + root)))
+        ey = oy + std::hypot(hx, hy);
     if (!GeneralCoord::rangeCheck(ey) || std::isnan(ey))
         return;
     CircleEvent* event = m_eventStore.make();

@@ -56,7 +56,15 @@ private:
     };
 
     bool fail(const QString& message);
-    GeneralCoord general(double real);
+    // In line: the sweep rounds every breakpoint and circle it works out.
+    GeneralCoord general(double real)
+    {
+        qint64 v = 0;
+        if (Q_LIKELY(toFixed(real, GeneralCoord::Scale, &v)))
+            return GeneralCoord::fromRaw(v);
+        return outOfRange(real);
+    }
+    GeneralCoord outOfRange(double real);
     Point2d* newPoint(GeneralCoord x, GeneralCoord y);
     Edge* newEdge(Point2d* start, Vertex* left, Vertex* right);
     Node* newNode();
