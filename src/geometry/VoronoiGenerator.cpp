@@ -141,8 +141,28 @@ VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
     m_bounds = TykMath::Rect2d(points.first(), points.first());
     for (const TykMath::Point2d& p : points)
         m_bounds |= p;
-    std::sort(bare.begin(), bare.end(),
-              [](const Bare& a, const Bare& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const auto before = [](const Bare& a, const Bare& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    // A large set is sorted in four quarters on as many threads and merged: sites that
+    // compare equal are equal, so the result is the one sort's.
+    constexpr size_t SortInQuarters = 32768;
+    if (bare.size() < SortInQuarters) {
+        std::sort(bare.begin(), bare.end(), before);
+    } else {
+        const size_t n = bare.size();
+        const auto cut = [n](size_t q) { return static_cast<std::ptrdiff_t>(n * q / 4); };
+        inParallel(4, 1, [&](size_t from, size_t to) {
+            for (size_t q = from; q < to; ++q)
+                std::sort(bare.begin() + cut(q), bare.begin() + cut(q + 1), before);
+        });
+        std::vector<Bare> halves(n);
+        inParallel(2, 1, [&](size_t from, size_t to) {
+            for (size_t h = from; h < to; ++h)
+                std::merge(bare.begin() + cut(2 * h), bare.begin() + cut(2 * h + 1), bare.begin() + cut(2 * h + 1),
+                           bare.begin() + cut(2 * h + 2), halves.begin() + cut(2 * h), before);
+        });
+        std::merge(halves.begin(), halves.begin() + cut(2), halves.begin() + cut(2), halves.end(), bare.begin(),
+                   before);
+    }
     m_sites.resize(bare.size());
     for (size_t i = 0; i < bare.size(); ++i) {
         Vertex& v = m_sites[i];
@@ -258,7 +278,7 @@ bool VoronoiGenerator::sweep()
             }
             if (next < m_sites.size()) {
                 const Vertex& s = m_sites[next];
-                if (s.gy.value < first.y || (s.gy.value == first.y && s.gx.value < first.x))
+                if (s.gy.value < first.y || (s.gy.value == first.y && s.gx.value < top->x.value))
                     break;
             }
             std::pop_heap(m_queue.begin(), m_queue.end(), order);
@@ -579,7 +599,7 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     event->y = general(ey);
     event->node = leaf;
     leaf->event = event;
-    m_queue.push_back({event->y.value, event->x.value, event});
+    m_queue.push_back({event->y.value, event});
     std::push_heap(m_queue.begin(), m_queue.end(), EventOrder());
     ++m_circleEvents;
 }

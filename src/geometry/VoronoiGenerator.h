@@ -39,10 +39,10 @@ public:
     const TykMath::Rect2d& bounds() const { return m_bounds; }
 
 private:
-    // A queued circle event with its position beside it, so that ordering the heap
-    // never has to go out to the event.
+    // A queued circle event with the height it fires at beside it, so that ordering
+    // the heap goes out to the event only between events of one height.
     struct QueuedEvent {
-        qint64 y, x;
+        qint64 y;
         CircleEvent* event;
     };
     struct EventOrder {
@@ -51,7 +51,7 @@ private:
         {
             if (a.y != b.y)
                 return a.y > b.y;
-            return a.x > b.x;
+            return a.event->x.value > b.event->x.value;
         }
     };
 
