@@ -23,6 +23,11 @@ protected:
         QDir::setCurrent(work.path());
         QFile::remove(userPath());
         manager()->revert();
+        // A reverted bit keeps its used flag, as in the program; a test
+        // starts from a library that nothing has used yet, whatever the
+        // tests before it cut with.
+        for (Bit* bit = manager()->nextBit(nullptr, nullptr); bit; bit = manager()->nextBit(bit, nullptr))
+            bit->used = false;
     }
 
     void TearDown() override

@@ -1,7 +1,10 @@
 // A stand-in for the board document: the bit dialogs only ask a board for its
-// measure system, machine, project file and undo history.
+// measure system, machine, project file and undo history. Like the real board
+// it lets go of its bits when it goes: the project bits a test saved for it
+// must not stay in the library for the next test.
 #pragma once
 
+#include "bits/BitManager.h"
 #include "bits/BoardBitInfo.h"
 #include "core/Undo.h"
 
@@ -12,6 +15,9 @@ public:
     explicit Board(const QString& target = QStringLiteral("Tarvish"), bool metricBoard = false)
         : machineTarget(target), metric(metricBoard)
     {}
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+    ~Board() { BitManager::getInstance()->deleteBits(this); }
     QString machineTarget;
     bool metric = false;
     QString projectPath;
