@@ -64,6 +64,9 @@ public:
     void fastSolve(int maxLevel, int maxStall, int ms);
     // The least-squares fallback over every free coordinate.
     void nrSolve(int maxIter, int ms);
+    // How often this process has logged a system too large for the fallback
+    // (only the first five are written).
+    static int fallbackSkipsLogged();
 
     // The move test: may a coordinate group of lock m move against the others?
     bool canMove(int m, std::initializer_list<int> others) const;

@@ -198,6 +198,11 @@ struct Band {
 
 } // namespace
 
+int Solver::fallbackSkipsLogged()
+{
+    return skipMessages;
+}
+
 void Solver::nrSolve(int maxIter, int ms)
 {
     if (broken.isEmpty())

@@ -62,6 +62,9 @@ TEST_F(FallbackTest, SystemsBeyondTheWorkLimitAreSkippedWithAMessageAtMostFiveTi
     solver.level = 1;
     solver.updateCons(solver.cons);
     ASSERT_EQ(solver.broken.count, 1);
+    // The five messages are the process's: a run of this test before this
+    // one (or any other skip) has used some of them.
+    const int logged = Solver::fallbackSkipsLogged();
     const QtMessageHandler previous = qInstallMessageHandler(collect);
     messages.clear();
     for (int i = 0; i < 7; ++i) {
@@ -71,10 +74,11 @@ TEST_F(FallbackTest, SystemsBeyondTheWorkLimitAreSkippedWithAMessageAtMostFiveTi
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(points[0]->x, 1);
-    ASSERT_EQ(messages.size(), 5);
-    EXPECT_EQ(messages[0],
-              QStringLiteral("Solver::nrSolve: 2002 free variables (1 unsolved constraint(s)) -- too "
-                             "large for the dense fallback, skipped"));
+    ASSERT_EQ(messages.size(), 5 - logged);
+    EXPECT_EQ(Solver::fallbackSkipsLogged(), 5);
+    for (const QString& message : std::as_const(messages))
+        EXPECT_EQ(message, QStringLiteral("Solver::nrSolve: 2002 free variables (1 unsolved constraint(s)) -- "
+                                          "too large for the dense fallback, skipped"));
 }
 
 TEST_F(FallbackTest, MidpointContributesTwoSignedRows)

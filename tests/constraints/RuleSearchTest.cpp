@@ -10,6 +10,7 @@
 #include "support/LogStreamCapture.h"
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -98,18 +99,26 @@ TEST_F(RuleSearchTest, NonFiniteValuesAreRefusedAndReportedOncePerLabel)
     ConsPoint* p = pt(0, 0);
     ConsValue* v = val(0);
     const double inf = std::numeric_limits<double>::infinity();
-    ConsRule* rule = ConsRule::alloc(nullptr, "Test Refusal A.x");
+    // The table of refused labels lasts as long as the process: each run of
+    // this test refuses under a label of its own.
+    static int run = 0;
+    const std::string label = "Test Refusal " + std::to_string(++run) + ".x";
+    const long total = ConsRule::nonFiniteTotal();
+    const int labels = ConsRule::nonFiniteLabels();
+    ConsRule* rule = ConsRule::alloc(nullptr, label.c_str());
     rule->set(p, ConsRuleEdit::XOnly, inf, 0);
     rule->set(p, ConsRuleEdit::YOnly, 0, std::nan(""));
     rule->set(v, -inf);
     EXPECT_EQ(rule->editCount(), 0);
     rule->free();
-    ConsRule* again = ConsRule::alloc(nullptr, "Test Refusal A.x");
+    ConsRule* again = ConsRule::alloc(nullptr, label.c_str());
     again->set(p, ConsRuleEdit::XOnly, inf, 0);
     again->free();
     const QString text = log.text();
-    EXPECT_EQ(text, QStringLiteral(
-                        "ConsRule::set: non-finite x=inf: Test Refusal A.x (further copies suppressed)\n"));
+    EXPECT_EQ(text, QStringLiteral("ConsRule::set: non-finite x=inf: %1 (further copies suppressed)\n")
+                        .arg(QString::fromStdString(label)));
+    EXPECT_EQ(ConsRule::nonFiniteTotal(), total + 4);
+    EXPECT_EQ(ConsRule::nonFiniteLabels(), labels + 1);
 }
 
 TEST_F(RuleSearchTest, ApplyAndUnapplyRestoreValuesAndLocks)
