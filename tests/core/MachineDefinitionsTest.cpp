@@ -139,6 +139,9 @@ TEST(MachineDefinitions, NamesAndLookup)
     QFile::remove(machines + "/grbl.pp");
     EXPECT_EQ(QFileInfo(TykSettings::machineFilePath("grbl")).canonicalFilePath(),
               QFileInfo(data + "/grbl.pp").canonicalFilePath());
+    // The install is done once per process: put back what it gave, for a
+    // later run of this test.
+    EXPECT_TRUE(QFile::copy(data + "/grbl.pp", machines + "/grbl.pp"));
 }
 
 // The G-code route's reading: the extension ends the names of the files it
