@@ -82,6 +82,11 @@ void TykSettings::setUserScope()
 {
     s_scope = QSettings::UserScope;
     s_appName.clear();
+    s_skinTexture.clear();
+    s_coreTexture.clear();
+    s_finish = -1;
+    s_skinDepth = -1.0;
+    s_autoEject = -1;
     qDebug("*** TykSettings: Changing to User scope ***");
 }
 

@@ -38,6 +38,8 @@ public:
     static QSettings::Scope s_scope;
 
     static bool isBeta();
+    // Chooses the user's store anew; the board defaults are read from it
+    // again, not kept from the store chosen before.
     static void setUserScope();
     static void setLibraryCloneProgress(CloneProgress callback);
 

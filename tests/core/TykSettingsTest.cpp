@@ -269,12 +269,21 @@ TEST(TykSettings, Jigs)
 TEST(TykSettings, BoardDefaultsSurviveValuesOfTheWrongType)
 {
     {
+        // Values held from before, as a start before this one kept them...
         TykSettings s;
+        s.setDefaultSkinDepth(0.5);
+        s.setAutoEject(false);
+        s.setDefaultFinish(2);
+        s.setDefaultSkinTexture("Oak.jpg");
+        ASSERT_DOUBLE_EQ(TykSettings::defaultSkinDepth(), 0.5);
+        // ...and a store of the wrong types.
         s.setValue("defaultSkinDepth", "deep");
         s.setValue("autoEject", "sometimes");
         s.setValue("defaultFinish", QStringList{"a", "b"});
         s.remove("defaultSkinTexture");
     }
+    // A start reads the board defaults from the store, keeping nothing.
+    TykSettings::setUserScope();
     EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(), 0.0);
     EXPECT_TRUE(TykSettings::autoEject());
     EXPECT_EQ(TykSettings::defaultFinish(), 0);
