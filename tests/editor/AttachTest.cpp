@@ -129,6 +129,9 @@ TEST_F(Attach, FinishingAPendingAttachIsOneNamedStep)
 TEST_F(Attach, ANamedVariableBindsEveryFigureAttachedByIt)
 {
     GlobalVariables variables;
+    // Named variables last as long as the process, as in the program: one
+    // left by an earlier run of this test would be taken up, moved.
+    delete ConsValue::global(QStringLiteral("gapBind"));
     ConsValue* gap = ConsValue::global(QStringLiteral("gapBind"), 200, false);
     Carving* c1 = line(300, 100, 400, 100);
     Carving* c2 = line(300, 400, 400, 400);
