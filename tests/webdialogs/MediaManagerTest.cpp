@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <memory>
@@ -287,3 +288,32 @@ TEST_F(MediaCatalogue, ImportRepliesThatInsertNothing)
 }
 
 } // namespace
+
+// As in the program: the catalogue follows the download manager's project
+// folder, and the scans start on threads the pool already has. The project
+// scan takes the list as it stood when the scan started, read on this thread;
+// an archive stored meanwhile waits for the next scan.
+TEST_F(MediaCatalogue, BackgroundScanTakesTheDownloadListAsItStood)
+{
+    QThreadPool::globalInstance()->start([] {});
+    QThreadPool::globalInstance()->waitForDone();
+    DownloadManager* downloads = manager();
+    const auto store = [downloads](const QString& name, const QByteArray& bytes) {
+        QFile file(downloads->path(DownloadManager::Project, name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QDir().mkpath(downloads->path(DownloadManager::Project));
+    const QString bench = store("Bench.zip", "PK bench");
+    const auto media = std::make_unique<M>(library());
+    media->scanBackground();
+    const QString stool = store("Stool.zip", "PK stool");
+    downloads->getFileList(DownloadManager::Project);
+    media->waitForScans();
+    EXPECT_TRUE(media->isAvailable(M::getId(bench), true));
+    EXPECT_FALSE(media->isAvailable(M::getId(stool), true));
+    media->scanBackground();
+    media->waitForScans();
+    EXPECT_TRUE(media->isAvailable(M::getId(stool), true));
+}

@@ -1,5 +1,6 @@
 #include "web/dialogs/MediaManager.h"
 #include "core/Fio.h"
+#include "core/QueuedCall.h"
 #include "core/TykSettings.h"
 #include "library/Database.h"
 #include "patterns/Pattern.h"
@@ -23,7 +24,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
-#include <QtConcurrent>
 
 const QString MediaManager::CONNECTION_NAME = QStringLiteral("My Media.db");
 const QString MediaManager::FavouritesFile = QStringLiteral("My Patterns.mpn5");
@@ -337,6 +337,11 @@ void MediaManager::scanFiles()
 {
     QString folder;
     const QStringList files = _projectFiles(&folder);
+    _scanFiles(folder, files);
+}
+
+void MediaManager::_scanFiles(const QString& folder, const QStringList& files)
+{
     ScanConnection catalogue(m_path, CONNECTION_NAME + QStringLiteral("/projects"));
     const QSqlDatabase db = catalogue.db();
     if (!db.isOpen())
@@ -355,22 +360,42 @@ void MediaManager::scanFiles()
 
 void MediaManager::scanBackground()
 {
-    // The download list is read here, on the GUI thread that owns it.
+    // The download list and the settings belong to the GUI thread: they are
+    // read here, and the scans get the folders and the file names as text.
     if (m_projectFolder.isEmpty())
         if (DownloadManager* downloads = DownloadManager::existing())
             downloads->getFileList(DownloadManager::Project);
-    m_scans.removeIf([](const QFuture<void>& scan) { return scan.isFinished(); });
-    // The settings are read here too; the scan gets the folder as text.
+    QString projectFolder;
+    const QStringList projects = _projectFiles(&projectFolder);
     const QString patternFolder = m_patternFolder.isEmpty() ? TykSettings::myPatternsDir() : m_patternFolder;
-    m_scans.append(QtConcurrent::run([this, patternFolder] { _scanPatterns(patternFolder); }));
-    m_scans.append(QtConcurrent::run([this] { scanFiles(); }));
+    _startScan([this, patternFolder] { _scanPatterns(patternFolder); });
+    _startScan([this, projectFolder, projects] { _scanFiles(projectFolder, projects); });
+}
+
+void MediaManager::_startScan(std::function<void()> scan)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_scanMutex);
+        ++m_scansRunning;
+    }
+    // The count goes down under the mutex, and nothing of this object is
+    // touched after it: waitForScans() may return and the catalogue go.
+    const auto run = [this, scan = std::move(scan)] {
+        scan();
+        const std::lock_guard<std::mutex> lock(m_scanMutex);
+        if (--m_scansRunning == 0)
+            m_scansIdle.notify_all();
+    };
+    // The pool's hand-over orders what the scan carries before its first
+    // read (Qt's own hand-over is out of the thread checker's sight).
+    if (!QueuedCall::startInPool(run))
+        run();
 }
 
 void MediaManager::waitForScans()
 {
-    for (QFuture<void>& scan : m_scans)
-        scan.waitForFinished();
-    m_scans.clear();
+    std::unique_lock<std::mutex> lock(m_scanMutex);
+    m_scansIdle.wait(lock, [this] { return m_scansRunning == 0; });
 }
 
 QList<MediaManager::AvailableRow> MediaManager::parseImport(const QMap<QString, QVariant>& reply)

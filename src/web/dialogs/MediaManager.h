@@ -11,13 +11,16 @@
 // the statements, never the decoding of a scan, so GUI lookups stay short.
 #pragma once
 
-#include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 class Pattern;
 
@@ -76,6 +79,10 @@ public:
 private:
     void _initDb();
     void _scanPatterns(const QString& patternFolder);
+    // The project scan of `files`, found in `folder`.
+    void _scanFiles(const QString& folder, const QStringList& files);
+    // Runs `scan` on the pool, counted until it ends.
+    void _startScan(std::function<void()> scan);
     QMap<QString, QString> _getKind(const QString& kind);
     void _addMedia(const QString& title, const QString& checksum, const QString& kind);
     void _removeMedia(const QString& key);
@@ -87,7 +94,11 @@ private:
     QString m_folder;
     QString m_projectFolder;
     QString m_patternFolder;
-    QList<QFuture<void>> m_scans;
+    // The background scans still running, under the mutex; the condition
+    // tells waitForScans() when none is left.
+    std::mutex m_scanMutex;
+    std::condition_variable m_scansIdle;
+    int m_scansRunning = 0;
 
     static inline MediaManager* _pInstance = nullptr;
     static inline int _connections = 0;
