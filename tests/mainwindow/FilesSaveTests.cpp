@@ -4,15 +4,11 @@
 
 #include "board/ProjectFile.h"
 #include "core/TykSettings.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QTabBar>
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 TEST_F(FilesTest, SavedProjectStartsWithHeaderAndRecordHead)
 {
@@ -66,8 +62,10 @@ TEST_F(FilesTest, SaveOpenSaveGivesIdenticalBytes)
     EXPECT_TRUE(prompts().asked.isEmpty());
 }
 
-// A child process whose file size limit is below the new project's size
-// stands for a full disk: the write comes up short (SIGXFSZ ignored).
+// A file size limit below the new project's size stands for a full disk: the
+// write comes up short (SIGXFSZ ignored). It is set in this process for the
+// save alone, not in a forked child: a child of a process with threads may
+// not start the save's writer thread (the thread checker stops it there).
 TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
 {
     MainForm& form = build();
@@ -81,32 +79,22 @@ TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
     markModified(board);
     form.action(QStringLiteral("Save Board"))->setEnabled(true);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(before.size() + 4096), rlim_t(before.size() + 4096)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        int faults = 0;
-        if (form.saveBoard(board, file, true))
-            faults |= 1;
-        const auto asked = messages(37);
-        if (asked.size() != 1 || !asked.first().text.contains(QStringLiteral(" - ")) ||
-            !asked.first().text.contains(QString(file).replace(QLatin1Char(':'), QLatin1Char('/'))))
-            faults |= 2;
-        if (board->filePath() != file)
-            faults |= 4;
-        if (!modified(board))
-            faults |= 8;
-        if (!form.action(QStringLiteral("Save Board"))->isEnabled())
-            faults |= 16;
-        _exit(faults);
+    // The cap holds for the save alone; the save's writer thread meets it as
+    // a full disk.
+    bool saved = false;
+    {
+        FileSizeLimit limit(rlim_t(before.size() + 4096));
+        ASSERT_TRUE(limit.active());
+        saved = form.saveBoard(board, file, true);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 reported success, 2 no message 37, 4 path changed, "
-                                         "8 mark cleared, 16 Save disabled";
+    EXPECT_FALSE(saved);
+    const auto asked = messages(37);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().text.contains(QStringLiteral(" - ")));
+    EXPECT_TRUE(asked.first().text.contains(QString(file).replace(QLatin1Char(':'), QLatin1Char('/'))));
+    EXPECT_EQ(board->filePath(), file);
+    EXPECT_TRUE(modified(board));
+    EXPECT_TRUE(form.action(QStringLiteral("Save Board"))->isEnabled());
     EXPECT_EQ(bytes(file), before);
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plank.tvn")});
