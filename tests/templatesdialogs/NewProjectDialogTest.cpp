@@ -44,8 +44,17 @@ NewDialog* form()
     return d;
 }
 
-std::unique_ptr<NewProjectDialog> dialog()
+const QString MachineKey = QStringLiteral("/newProject/machine");
+
+// The remembered machine lives in the process's settings, and every choice of
+// a machine writes it: each dialog starts from the one given (none: the
+// list's own choice, as in a fresh profile).
+std::unique_ptr<NewProjectDialog> dialog(const QString& remembered = QString())
 {
+    if (remembered.isEmpty())
+        TykSettings().remove(MachineKey);
+    else
+        TykSettings().setValue(MachineKey, remembered);
     return std::make_unique<NewProjectDialog>(nullptr, form(), form());
 }
 
@@ -136,10 +145,8 @@ TEST(NewProjectDialog, NoCatalogueNoTemplatesRow)
 
 TEST(NewProjectDialog, RemembersTheMachineWithoutWritingOnRestore)
 {
-    const QString key = QStringLiteral("/newProject/machine");
     {
-        TykSettings().setValue(key, Tarvish);
-        auto d = dialog();
+        auto d = dialog(Tarvish);
         QCoreApplication::processEvents();
         EXPECT_EQ(d->boardDialog()->form().machineListComboBox->currentText(), Tarvish);
         EXPECT_EQ(d->tiledDialog()->form().machineListComboBox->currentText(), Tarvish);
@@ -147,15 +154,14 @@ TEST(NewProjectDialog, RemembersTheMachineWithoutWritingOnRestore)
     {
         // A name the list no longer has: the list's own choice stays and the
         // setting is untouched until the user changes the machine.
-        TykSettings().setValue(key, QStringLiteral("Gone"));
-        auto d = dialog();
+        auto d = dialog(QStringLiteral("Gone"));
         QCoreApplication::processEvents();
         EXPECT_EQ(d->boardDialog()->form().machineListComboBox->currentText(), Tarvish2);
-        EXPECT_EQ(TykSettings().value(key).toString(), "Gone");
+        EXPECT_EQ(TykSettings().value(MachineKey).toString(), "Gone");
         chooseMachine(*d, Klm);
-        EXPECT_EQ(TykSettings().value(key).toString(), Klm);
+        EXPECT_EQ(TykSettings().value(MachineKey).toString(), Klm);
     }
-    TykSettings().remove(key);
+    TykSettings().remove(MachineKey);
 }
 
 TEST(NewProjectDialog, CreateAcceptsThroughThePage)
