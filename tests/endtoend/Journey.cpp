@@ -545,6 +545,23 @@ QTabWidget* Journey::_documentTabs() const
     return nullptr;
 }
 
+QString Journey::_pressOnImporting(const QStringList& names)
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+        return failed;
+    for (const QString& name : names)
+        if (m_ui.press(name))
+            return {};
+    return QStringLiteral("no enabled \"%1\" on the Importing page").arg(names.last());
+}
+
+QString Journey::_settleOn(const QString& problem, const std::function<bool()>& done, int timeoutMs, int settleMs)
+{
+    Ui::waitFor([&] { return done() || !problem.isEmpty(); }, timeoutMs);
+    Ui::settle(settleMs);
+    return problem;
+}
+
 QString Journey::_openDockTab(const QString& toolTip)
 {
     for (QTabBar* bar : m_ui.main()->findChildren<QTabBar*>()) {
@@ -678,20 +695,43 @@ QPushButton* buttonOf(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// Gives up on a dialog a step works: the problem noted, the dialog rejected.
+void rejectWith(QWidget* dialog, QString* problem, const QString& why)
+{
+    *problem = why;
+    if (auto* d = qobject_cast<QDialog*>(dialog))
+        d->reject();
+}
+
+// Presses a command of the Carving page, through its group's drop-down when
+// the page is too narrow and folded the group into one button.
+QString pressFolded(Ui& ui, const QString& command, const QString& group)
+{
+    if (ui.press(command))
+        return {};
+    if (!ui.press(group))
+        return QStringLiteral("no \"%1\" on the Carving page").arg(group);
+    Ui::settle(500);
+    if (!ui.press(command))
+        return QStringLiteral("no enabled \"%1\" under \"%2\"").arg(command, group);
+    return {};
+}
+
+// Presses the dialog's OK; `whose` names the dialog when it has none.
+QString pressOk(QWidget* dialog, const QString& whose)
+{
+    QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
+    if (!ok)
+        return whose + QStringLiteral(" has no OK");
+    Ui::click(ok);
+    return {};
+}
+
 } // namespace
 
 QString Journey::_pressModelingTool(const QString& button)
 {
-    // On a narrow page the 3D Modeling Tools group folds into one button
-    // that drops its buttons down.
-    if (m_ui.press(button))
-        return {};
-    if (!m_ui.press(QStringLiteral("3D Modeling Tools")))
-        return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-    Ui::settle(500);
-    if (!m_ui.press(button))
-        return QStringLiteral("no enabled \"%1\" under \"3D Modeling Tools\"").arg(button);
-    return {};
+    return pressFolded(m_ui, button, QStringLiteral("3D Modeling Tools"));
 }
 
 QString Journey::_runModelingDialog(const QString& dialogClass, const QString& button,
@@ -728,11 +768,7 @@ QString Journey::edgeProfile()
         if (buttonOf(dialog, QStringLiteral("Remove Profile")) &&
             buttonOf(dialog, QStringLiteral("Remove Profile"))->isVisible())
             return QStringLiteral("a new profile offers \"Remove Profile\"");
-        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
-        if (!ok)
-            return QStringLiteral("the Edge Profile dialog has no OK");
-        Ui::click(ok);
-        return {};
+        return pressOk(dialog, QStringLiteral("the Edge Profile dialog"));
     });
     if (!failed.isEmpty())
         return failed;
@@ -825,11 +861,7 @@ QString Journey::puff()
         QRadioButton* curve = radio(dialog, "curveButton");
         if (!curve || !curve->isChecked())
             return QStringLiteral("a new puff does not start as a Curve");
-        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
-        if (!ok)
-            return QStringLiteral("the Puffing dialog has no OK");
-        Ui::click(ok);
-        return {};
+        return pressOk(dialog, QStringLiteral("the Puffing dialog"));
     });
     if (!failed.isEmpty())
         return failed;
@@ -931,11 +963,7 @@ QString Journey::selectSurface()
         Ui::key(octaves, Qt::Key_Up);
         Ui::settle(1000);
         m_ui.screenshot(QStringLiteral("select-surface"));
-        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
-        if (!ok)
-            return QStringLiteral("the dialog has no OK");
-        Ui::click(ok);
-        return {};
+        return pressOk(dialog, QStringLiteral("the dialog"));
     });
     if (!problem.isEmpty())
         return problem;
@@ -1006,11 +1034,7 @@ QString Journey::shippedSurfacesAndTextures()
         if (interval->text() != QLatin1String("0.500"))
             return QStringLiteral("the Interval field shows %1 for \"%2\", whose bumps are 0.500 apart")
                 .arg(interval->text(), chosen);
-        QPushButton* ok = buttonOf(dialog, QStringLiteral("OK"));
-        if (!ok)
-            return QStringLiteral("the dialog has no OK");
-        Ui::click(ok);
-        return {};
+        return pressOk(dialog, QStringLiteral("the dialog"));
     });
     if (!problem.isEmpty())
         return problem;
@@ -1116,13 +1140,9 @@ ProfileEditor openProfileEditor(QWidget* main)
 // folds it away), and the profile editor it opens.
 QString openExtrudeEditor(Ui& ui, ProfileEditor* editor)
 {
-    if (!ui.press(QStringLiteral("Extrude"))) {
-        if (!ui.press(QStringLiteral("3D Modeling Tools")))
-            return QStringLiteral("no \"3D Modeling Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!ui.press(QStringLiteral("Extrude")))
-            return QStringLiteral("no enabled \"Extrude\" under \"3D Modeling Tools\"");
-    }
+    if (QString failed = pressFolded(ui, QStringLiteral("Extrude"), QStringLiteral("3D Modeling Tools"));
+        !failed.isEmpty())
+        return failed;
     if (!Ui::waitFor([&] { return (*editor = openProfileEditor(ui.main())).view != nullptr; }, 5000))
         return QStringLiteral("\"Extrude\" opened no profile editor");
     return {};
@@ -1257,20 +1277,12 @@ QString Journey::_cutPath(const QString& what)
         Ui::settle(500);
         m_ui.screenshot(QStringLiteral("cut-out-control"));
         auto* accept = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
-        if (!accept || !accept->isEnabled()) {
-            problem = QStringLiteral("\"Accept\" of the cut-out dialog is disabled");
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-            return;
-        }
+        if (!accept || !accept->isEnabled())
+            return rejectWith(dialog, &problem, QStringLiteral("\"Accept\" of the cut-out dialog is disabled"));
         Ui::click(accept);
     });
-    if (!m_ui.press(QStringLiteral("Cut Path")))
-        return QStringLiteral("no enabled \"Cut Path\" for ") + what;
-    Ui::settle(800);
-    if (!Ui::waitFor([&cutOut] { return *cutOut; }, 5000))
-        return QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\"");
-    return problem;
+    return _pressForDialog(QStringLiteral("Cut Path"), QStringLiteral("no enabled \"Cut Path\" for ") + what, cutOut,
+                           QStringLiteral("Cut-Out Control"), problem);
 }
 
 QString Journey::circleCutOutWithTabs()
@@ -1338,20 +1350,13 @@ QString Journey::placedTabOnALine()
         m_ui.screenshot(QStringLiteral("create-tabs"));
         auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
         auto* style = Ui::child<QComboBox>(dialog, QStringLiteral("tabStyleComboBox"));
-        if (!ok || !ok->isEnabled() || !style || style->currentText() != QLatin1String("Wedge")) {
-            problem = QStringLiteral("\"Create Tabs\" did not offer wedge tabs to accept");
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-            return;
-        }
+        if (!ok || !ok->isEnabled() || !style || style->currentText() != QLatin1String("Wedge"))
+            return rejectWith(dialog, &problem, QStringLiteral("\"Create Tabs\" did not offer wedge tabs to accept"));
         Ui::click(ok);
     });
-    if (!m_ui.press(QStringLiteral("Place Tabs")))
-        return QStringLiteral("no enabled \"Place Tabs\" for the selected line");
-    Ui::settle(800);
-    if (!Ui::waitFor([&tabs] { return *tabs; }, 5000))
-        return QStringLiteral("\"Place Tabs\" opened no \"Create Tabs\"");
-    return problem;
+    return _pressForDialog(QStringLiteral("Place Tabs"),
+                           QStringLiteral("no enabled \"Place Tabs\" for the selected line"), tabs,
+                           QStringLiteral("Create Tabs"), problem);
 }
 
 QString Journey::drilledHole()
@@ -1367,12 +1372,8 @@ QString Journey::drilledHole()
         Ui::settle(500);
         m_ui.screenshot(QStringLiteral("drill-tool"));
         auto* place = Ui::child<QPushButton>(dialog, QStringLiteral("OkPushButton"));
-        if (!place || !place->isEnabled() || place->text() != QLatin1String("&Place")) {
-            problem = QStringLiteral("\"Drill Tool\" offers no \"Place\"");
-            if (auto* d = qobject_cast<QDialog*>(dialog))
-                d->reject();
-            return;
-        }
+        if (!place || !place->isEnabled() || place->text() != QLatin1String("&Place"))
+            return rejectWith(dialog, &problem, QStringLiteral("\"Drill Tool\" offers no \"Place\""));
         Ui::click(place);
     });
     // A narrow ribbon folds the Drill group into a button that opens it.
@@ -1572,13 +1573,9 @@ QString Journey::warpedText()
     Carving* text = selectedProfile(_boardView()).carving;
     if (!text)
         return QStringLiteral("no text is selected");
-    if (!m_ui.press(QStringLiteral("Warp Tool"))) {
-        if (!m_ui.press(QStringLiteral("Warp")))
-            return QStringLiteral("no \"Warp\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Warp Tool")))
-            return QStringLiteral("no enabled \"Warp Tool\" under \"Warp\"");
-    }
+    if (QString failed = pressFolded(m_ui, QStringLiteral("Warp Tool"), QStringLiteral("Warp"));
+        !failed.isEmpty())
+        return failed;
     QWidget* panel = nullptr;
     auto findPanel = [this, &panel] {
         panel = nullptr;
@@ -1728,12 +1725,7 @@ QString Journey::starCutOutWithTabs()
         return failed;
     const int before = int(_carvingList().size());
     QString message;
-    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
-        m_ui.screenshot(QStringLiteral("star-cutout-message"));
-        for (QLabel* l : w->findChildren<QLabel*>())
-            message += l->text() + QLatin1Char(' ');
-        Ui::key(w, Qt::Key_Return);
-    });
+    auto box = _whenMessage(QStringLiteral("star-cutout-message"), &message);
     if (!m_ui.press(QStringLiteral("Carving Cutout")))
         return QStringLiteral("no enabled \"Carving Cutout\" for the star");
     // The outline and its eight tab lines.
@@ -2612,12 +2604,7 @@ QString Journey::openSaved()
     // The board opens as it was saved, without a word: the compile said
     // nothing of its depths, and neither may the reading.
     QString message;
-    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
-        m_ui.screenshot(QStringLiteral("open-message"));
-        for (QLabel* l : w->findChildren<QLabel*>())
-            message += l->text() + QLatin1Char(' ');
-        Ui::key(w, Qt::Key_Return);
-    });
+    auto box = _whenMessage(QStringLiteral("open-message"), &message);
     // The start screen's "Open Board" picture button.
     if (!m_ui.press(QStringLiteral("open")))
         return QStringLiteral("the start screen shows no \"Open Board\"");
@@ -2822,13 +2809,9 @@ QString Journey::trajectoryEditorOnANewFrame()
     Carving* frame = selectedProfile(mainView).carving;
     if (!frame || frame->name == QLatin1String("Beaded frame"))
         return QStringLiteral("the new frame is not selected");
-    if (!m_ui.press(QStringLiteral("Pattern Along Path"))) {
-        if (!m_ui.press(QStringLiteral("Pattern Tools")))
-            return QStringLiteral("no \"Pattern Tools\" on the Carving page");
-        Ui::settle(500);
-        if (!m_ui.press(QStringLiteral("Pattern Along Path")))
-            return QStringLiteral("no enabled \"Pattern Along Path\" under \"Pattern Tools\"");
-    }
+    if (QString failed = pressFolded(m_ui, QStringLiteral("Pattern Along Path"), QStringLiteral("Pattern Tools"));
+        !failed.isEmpty())
+        return failed;
     QWidget* panel = nullptr;
     if (!Ui::waitFor([&] { return (panel = trajectoryPanel(m_ui.main())) != nullptr; }, 10000))
         return QStringLiteral("\"Pattern Along Path\" opened no trajectory editor");
@@ -3381,18 +3364,11 @@ QString Journey::importGCode()
         }
     });
     QString message;
-    auto box = m_ui.whenShown(QStringLiteral("QMessageBox"), [this, &message](QWidget* w) {
-        m_ui.screenshot(QStringLiteral("import-gcode-message"));
-        for (QLabel* l : w->findChildren<QLabel*>())
-            message += l->text() + QLatin1Char(' ');
-        Ui::key(w, Qt::Key_Return);
-    });
+    auto box = _whenMessage(QStringLiteral("import-gcode-message"), &message);
     QTabWidget* tabs = _documentTabs();
     const int pages = tabs ? tabs->count() : -1;
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import G-Code")}); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import G-Code")))
-        return QStringLiteral("no enabled \"Import G-Code\" on the Importing page");
     Ui::waitFor([&] { return (tabs && tabs->count() == pages + 1) || !message.isEmpty() || !problem.isEmpty(); },
                 120000);
     if (!problem.isEmpty())
@@ -3779,14 +3755,10 @@ QString Journey::dxfLayoutSample()
             static_cast<QDialog*>(w)->reject();
         closed = true;
     });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("DXF Layout")}); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("DXF Layout")))
-        return QStringLiteral("no enabled \"DXF Layout\" on the Importing page");
-    Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 60000);
-    Ui::settle(1000);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return closed; }, 60000, 1000); !failed.isEmpty())
+        return failed;
     if (!*start)
         return QStringLiteral("no DXF start screen");
     if (!*workspace)
@@ -3819,11 +3791,9 @@ QString Journey::tracingImageBoard()
         auto* length = Ui::child<QLineEdit>(w, QStringLiteral("widthLineEdit"));
         auto* width = Ui::child<QLineEdit>(w, QStringLiteral("heightLineEdit"));
         auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
-        if (!open || !length || !width || !ok) {
-            problem = QStringLiteral("the tracing dialog lacks its file button, size fields or OK");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!open || !length || !width || !ok)
+            return rejectWith(w, &problem,
+                              QStringLiteral("the tracing dialog lacks its file button, size fields or OK"));
         Ui::click(open);
         Ui::settle(500);
         Ui::enter(length, QStringLiteral("12"));
@@ -3836,14 +3806,12 @@ QString Journey::tracingImageBoard()
             static_cast<QDialog*>(w)->reject();
         }
     });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import Tracing Image"), QStringLiteral("Tracing Image")});
+        !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import Tracing Image")) && !m_ui.press(QStringLiteral("Tracing Image")))
-        return QStringLiteral("no enabled \"Tracing Image\" on the Importing page");
-    Ui::waitFor([&] { return (tabs && tabs->count() > pages) || !problem.isEmpty(); }, 60000);
-    Ui::settle(1500);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return (tabs && tabs->count() > pages); }, 60000, 1500);
+        !failed.isEmpty())
+        return failed;
     if (!*dialog)
         return QStringLiteral("no tracing-image dialog");
     if (!*file)
@@ -3884,30 +3852,20 @@ QString Journey::imageImportedFromTheImportingPage()
     // only once the wizard and the save dialog after it are closed.
     auto opened = m_ui.whenShown(QStringLiteral("AImportDialog"), [this, file, &problem, &shown](QWidget* w) {
         auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
-        if (!open) {
-            problem = QStringLiteral("the image wizard has no file button");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!open)
+            return rejectWith(w, &problem, QStringLiteral("the image wizard has no file button"));
         Ui::click(open);
         Ui::waitFor([&] { return *file; }, 30000);
-        if (!*file) {
-            problem = QStringLiteral("the wizard's file button asked for no file");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!*file)
+            return rejectWith(w, &problem, QStringLiteral("the wizard's file button asked for no file"));
         // The picture is in: the wizard's pages go on as in any image import.
         _walkImageWizard(w, QStringLiteral("1"), &shown, &problem);
     });
     auto save = _whenLibrarySave(QStringLiteral("importing-image-save"), &savedName, &problem, true);
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import Image")}); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import Image")))
-        return QStringLiteral("no enabled \"Import Image\" on the Importing page");
-    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 60000);
-    Ui::settle(1000);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return *save; }, 60000, 1000); !failed.isEmpty())
+        return failed;
     if (!*opened)
         return QStringLiteral("Import Image opened no image wizard");
     if (!*file)
@@ -3924,6 +3882,36 @@ QString Journey::imageImportedFromTheImportingPage()
 }
 
 // ---- AI requests ----
+
+QString Journey::_pressForDialog(const QString& command, const QString& missing, const std::shared_ptr<bool>& shown,
+                                 const QString& dialog, const QString& problem)
+{
+    if (!m_ui.press(command))
+        return missing;
+    Ui::settle(800);
+    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
+        return QStringLiteral("\"%1\" opened no \"%2\"").arg(command, dialog);
+    return problem;
+}
+
+std::shared_ptr<bool> Journey::_whenMessage(const QString& shot, QString* message)
+{
+    return m_ui.whenShown(QStringLiteral("QMessageBox"), [this, shot, message](QWidget* w) {
+        m_ui.screenshot(shot);
+        for (QLabel* l : w->findChildren<QLabel*>())
+            *message += l->text() + QLatin1Char(' ');
+        Ui::key(w, Qt::Key_Return);
+    });
+}
+
+QString Journey::_pressGenerate(const std::shared_ptr<bool>& dialog, const QString& problem)
+{
+    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
+        return QStringLiteral("no Generate button on the credit bar");
+    if (!*dialog && problem.isEmpty())
+        return QStringLiteral("Generate opened no AI dialog");
+    return {};
+}
 
 std::shared_ptr<bool> Journey::_whenAiDialog(const QString& description, const QString& make, QString* problem)
 {
@@ -3984,11 +3972,8 @@ std::shared_ptr<bool> Journey::_whenLibrarySave(const QString& shot, QString* na
 {
     return m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [this, shot, name, problem, keep](QWidget* w) {
         auto* field = Ui::child<QLineEdit>(w, QStringLiteral("file_textbox"));
-        if (!field) {
-            *problem = QStringLiteral("the save dialog has no name field");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!field)
+            return rejectWith(w, problem, QStringLiteral("the save dialog has no name field"));
         *name = field->text();
         m_ui.screenshot(shot);
         if (!keep) {
@@ -4031,20 +4016,14 @@ QString Journey::modelImportedFromTheImportingPage()
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
     auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [this, file, &problem, &shown](QWidget* w) {
         auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
-        if (!open) {
-            problem = QStringLiteral("the model import has no file button");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!open)
+            return rejectWith(w, &problem, QStringLiteral("the model import has no file button"));
         Ui::click(open);
         Ui::waitFor([&] { return *file; }, 30000);
         Ui::settle(1500);
         m_ui.screenshot(QStringLiteral("model-import-model"));
-        if (!*file) {
-            problem = QStringLiteral("the model import's file button asked for no file");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!*file)
+            return rejectWith(w, &problem, QStringLiteral("the model import's file button asked for no file"));
         _walkImageWizard(w, QStringLiteral("3"), &shown, &problem);
     });
     // The first save is cancelled: the dialog comes back on its relief page
@@ -4053,20 +4032,14 @@ QString Journey::modelImportedFromTheImportingPage()
         again = m_ui.whenShown(QStringLiteral("StlImportDialog"), [&, this](QWidget* back) {
             auto* wizard = qobject_cast<QWizard*>(back);
             auto* length = Ui::child<QLineEdit>(back, QStringLiteral("widthEdit"));
-            if (!wizard || wizard->currentId() != 1 || !length) {
-                problem = QStringLiteral("the model import came back without its relief page");
-                static_cast<QDialog*>(back)->reject();
-                return;
-            }
+            if (!wizard || wizard->currentId() != 1 || !length)
+                return rejectWith(back, &problem, QStringLiteral("the model import came back without its relief page"));
             keptSize = length->text();
             m_ui.screenshot(QStringLiteral("model-import-again"));
             secondSave = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* last) {
                 auto* name = Ui::child<QLineEdit>(last, QStringLiteral("file_textbox"));
-                if (!name) {
-                    problem = QStringLiteral("the save dialog has no name field");
-                    static_cast<QDialog*>(last)->reject();
-                    return;
-                }
+                if (!name)
+                    return rejectWith(last, &problem, QStringLiteral("the save dialog has no name field"));
                 // The model's relief comes unnamed: the user names it.
                 if (name->text().isEmpty())
                     Ui::fill(name, QStringLiteral("Journey Cube"));
@@ -4082,14 +4055,11 @@ QString Journey::modelImportedFromTheImportingPage()
         m_ui.screenshot(QStringLiteral("model-import-save"));
         static_cast<QDialog*>(w)->reject();
     });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import 3D Model"), QStringLiteral("3D Model")});
+        !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import 3D Model")) && !m_ui.press(QStringLiteral("3D Model")))
-        return QStringLiteral("no enabled \"3D Model\" on the Importing page");
-    Ui::waitFor([&] { return saved || !problem.isEmpty(); }, 90000);
-    Ui::settle(1000);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return saved; }, 90000, 1000); !failed.isEmpty())
+        return failed;
     if (!*opened)
         return QStringLiteral("3D Model opened no model import");
     if (!*firstSave)
@@ -4129,11 +4099,8 @@ QString Journey::modellersPackageImported()
     });
     auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [&, this](QWidget* w) {
         auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
-        if (!open) {
-            problem = QStringLiteral("the model import has no file button");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!open)
+            return rejectWith(w, &problem, QStringLiteral("the model import has no file button"));
         Ui::click(open);
         Ui::waitFor([&] { return *file || !problem.isEmpty(); }, 30000);
         Ui::settle(1500);
@@ -4150,11 +4117,8 @@ QString Journey::modellersPackageImported()
         saveShown = m_ui.whenShown(QStringLiteral("vsaveitemdialog"), [&, this](QWidget* save) {
             m_ui.screenshot(QStringLiteral("3mf-import-save"));
             auto* name = Ui::child<QLineEdit>(save, QStringLiteral("file_textbox"));
-            if (!name) {
-                problem = QStringLiteral("the save dialog has no name field");
-                static_cast<QDialog*>(save)->reject();
-                return;
-            }
+            if (!name)
+                return rejectWith(save, &problem, QStringLiteral("the save dialog has no name field"));
             Ui::fill(name, QStringLiteral("Journey Block"));
             if (!m_ui.press(QStringLiteral("Save"), save)) {
                 problem = QStringLiteral("the save dialog has no enabled Save");
@@ -4164,14 +4128,11 @@ QString Journey::modellersPackageImported()
         });
         _walkImageWizard(w, QStringLiteral("4"), &shown, &problem);
     });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import 3D Model"), QStringLiteral("3D Model")});
+        !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import 3D Model")) && !m_ui.press(QStringLiteral("3D Model")))
-        return QStringLiteral("no enabled \"3D Model\" on the Importing page");
-    Ui::waitFor([&] { return finished || !problem.isEmpty(); }, 90000);
-    Ui::settle(1000);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return finished; }, 90000, 1000); !failed.isEmpty())
+        return failed;
     if (!*opened)
         return QStringLiteral("3D Model opened no model import");
     if (!finished)
@@ -4251,11 +4212,8 @@ QString Journey::blockDrawingCarved()
     auto machine = m_ui.whenShown(QStringLiteral("DxfChooseMachineDialog"), [this, &problem](QWidget* w) {
         m_ui.screenshot(QStringLiteral("dxf-blocks-machine"));
         auto* ok = Ui::child<QPushButton>(w, QStringLiteral("okPushButton"));
-        if (!ok) {
-            problem = QStringLiteral("the machine choice has no OK");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!ok)
+            return rejectWith(w, &problem, QStringLiteral("the machine choice has no OK"));
         Ui::click(ok);
     });
     auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [&, this](QWidget* w) {
@@ -4276,11 +4234,9 @@ QString Journey::blockDrawingCarved()
         auto* add = Ui::child<QAbstractButton>(w, QStringLiteral("addBoardButton"));
         auto* split = Ui::child<QAbstractButton>(w, QStringLiteral("splitButton"));
         auto* finish = Ui::child<QPushButton>(w, QStringLiteral("okButton"));
-        if (!view || !add || !split || !finish) {
-            problem = QStringLiteral("the DXF workspace lacks its view, Add Board, Split or Finish");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!view || !add || !split || !finish)
+            return rejectWith(w, &problem,
+                              QStringLiteral("the DXF workspace lacks its view, Add Board, Split or Finish"));
         // Ctrl+A in the view selects the whole drawing.
         Ui::click(view, view->rect().center());
         Ui::key(view, Qt::Key_A, Qt::ControlModifier);
@@ -4291,22 +4247,16 @@ QString Journey::blockDrawingCarved()
         Ui::click(split);
         Ui::settle(800);
         m_ui.screenshot(QStringLiteral("dxf-blocks-board"));
-        if (!finish->isEnabled()) {
-            problem = QStringLiteral("Finish stayed disabled with the drawing on a board");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!finish->isEnabled())
+            return rejectWith(w, &problem, QStringLiteral("Finish stayed disabled with the drawing on a board"));
         Ui::click(finish);
         finished = true;
     });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("DXF Layout")}); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("DXF Layout")))
-        return QStringLiteral("no enabled \"DXF Layout\" on the Importing page");
-    Ui::waitFor([&] { return (finished && (!tabs || tabs->count() > pages)) || !problem.isEmpty(); }, 120000);
-    Ui::settle(1500);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return (finished && (!tabs || tabs->count() > pages)); }, 120000,
+                                   1500); !failed.isEmpty())
+        return failed;
     if (!*start)
         return QStringLiteral("no DXF start screen");
     if (!*file)
@@ -4434,10 +4384,8 @@ QString Journey::slicerAndDragsterSamples()
             if (!m_ui.press(QLatin1String(run.text)))
                 return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
         }
-        Ui::waitFor([&] { return closed || !problem.isEmpty(); }, 90000);
-        Ui::settle(1000);
-        if (!problem.isEmpty())
-            return problem;
+        if (QString failed = _settleOn(problem, [&] { return closed; }, 90000, 1000); !failed.isEmpty())
+            return failed;
         if (!*start)
             return QStringLiteral("%1 showed no start screen").arg(button);
         if (!*wizard)
@@ -4487,14 +4435,10 @@ QString Journey::aiReliefIntoTheLibrary()
     // Offered, not kept: the reopening session's library imports count on
     // the rows they find in "My Patterns".
     auto save = _whenLibrarySave(QStringLiteral("ai-relief-save"), &savedName, &problem, true);
-    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
-        return QStringLiteral("no Generate button on the credit bar");
-    if (!*dialog && problem.isEmpty())
-        return QStringLiteral("Generate opened no AI dialog");
-    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 120000);
-    Ui::settle(1000);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _pressGenerate(dialog, problem); !failed.isEmpty())
+        return failed;
+    if (QString failed = _settleOn(problem, [&] { return *save; }, 120000, 1000); !failed.isEmpty())
+        return failed;
     if (!*wizard)
         return QStringLiteral("the relief from the service opened no image wizard");
     if (!*save)
@@ -4599,14 +4543,10 @@ QString Journey::aiLineArtOnTheBoard()
             dialog->reject();
         }
     });
-    if (!m_ui.press(QStringLiteral("Generate a carving pattern with AI")))
-        return QStringLiteral("no Generate button on the credit bar");
-    if (!*dialog && problem.isEmpty())
-        return QStringLiteral("Generate opened no AI dialog");
-    Ui::waitFor([&] { return *lineArt || !problem.isEmpty(); }, 120000);
-    Ui::settle(500);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _pressGenerate(dialog, problem); !failed.isEmpty())
+        return failed;
+    if (QString failed = _settleOn(problem, [&] { return *lineArt; }, 120000, 500); !failed.isEmpty())
+        return failed;
     if (!*lineArt)
         return QStringLiteral("the line art from the service opened no line-art dialog");
     if (QString failed = _waitForNewCarving(before, QStringLiteral("placed line art")); !failed.isEmpty())
@@ -4740,10 +4680,8 @@ QString Journey::pictureCarvingFromNewProject()
     Ui::settle(1000);
     m_ui.screenshot(QStringLiteral("picture-carving-plaque"));
     const QStringList plaque = _carvingList();
-    Ui::waitFor([&] { return *save || !problem.isEmpty(); }, 120000);
-    Ui::settle(1000);
-    if (!problem.isEmpty())
-        return problem;
+    if (QString failed = _settleOn(problem, [&] { return *save; }, 120000, 1000); !failed.isEmpty())
+        return failed;
     if (!*wizard)
         return QStringLiteral("the plaque's relief opened no image wizard");
     if (!*save)
@@ -4947,10 +4885,8 @@ QString Journey::svgImportedFromTheImportingPage()
         }
         _fillFileDialog(dialog, path);
     });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import SVG")}); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import SVG")))
-        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
     if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
         return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
     // Shown for the record: the dialog's file list may not have read the
@@ -5018,10 +4954,8 @@ QString Journey::svgWithTransformsCarved()
     });
     auto file = m_ui.whenShown(QStringLiteral("Import SVG File"),
                                [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
-    if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
+    if (QString failed = _pressOnImporting({QStringLiteral("Import SVG")}); !failed.isEmpty())
         return failed;
-    if (!m_ui.press(QStringLiteral("Import SVG")))
-        return QStringLiteral("no enabled \"Import SVG\" on the Importing page");
     if (QString failed = _waitForNewCarving(before, QStringLiteral("SVG import")); !failed.isEmpty())
         return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
     Ui::waitFor([this, before] { return int(_carvingList().size()) >= before + 5; }, 10000);
@@ -5125,11 +5059,8 @@ QString Journey::projectGroupsPage()
     QString problem;
     auto name = m_ui.whenShown(QStringLiteral("Create New Project Group"), [&problem](QWidget* w) {
         auto* edit = w->findChild<QLineEdit*>();
-        if (!edit) {
-            problem = QStringLiteral("the group name prompt has no field");
-            static_cast<QDialog*>(w)->reject();
-            return;
-        }
+        if (!edit)
+            return rejectWith(w, &problem, QStringLiteral("the group name prompt has no field"));
         Ui::enter(edit, QStringLiteral("Journey Shelves"));
     });
     Ui::click(make);

@@ -146,6 +146,12 @@ private:
     QString _setField(const QString& toolTip, int index, const QString& text);
     QString _openDockTab(const QString& toolTip);
     QString _openRibbonPage(const QString& title);
+    // Importing: presses the first of the names the page has enabled (a
+    // command's label differs on a folded ribbon); the failure names the last.
+    QString _pressOnImporting(const QStringList& names);
+    // Waits until `done` or a problem (at most timeoutMs), lets the window
+    // settle for settleMs, and gives the problem, if any.
+    static QString _settleOn(const QString& problem, const std::function<bool()>& done, int timeoutMs, int settleMs);
     // The page of the "Libraries" tab under the tab text, brought to the front.
     QWidget* _librariesPage(const QString& tab);
     // The top-level row of a tree whose text starts with `text`, waited for.
@@ -197,6 +203,16 @@ private:
     // Works the AI dialog once it shows: the description typed, a preview
     // from the service, then the button that sends the request.
     std::shared_ptr<bool> _whenAiDialog(const QString& description, const QString& make, QString* problem);
+    // Presses the command (`missing` when it is not there) and waits for the
+    // dialog the watch `shown` answers; the problem the watch met, if any.
+    QString _pressForDialog(const QString& command, const QString& missing, const std::shared_ptr<bool>& shown,
+                            const QString& dialog, const QString& problem);
+    // Answers the next message box with Return once photographed as `shot`;
+    // `message` gets the texts of its labels.
+    std::shared_ptr<bool> _whenMessage(const QString& shot, QString* message);
+    // Presses the credit bar's Generate: a problem unless the AI dialog
+    // `dialog` watches for showed (or the watch met a problem of its own).
+    QString _pressGenerate(const std::shared_ptr<bool>& dialog, const QString& problem);
     // Walks the image or model wizard of that object name (an AI result's)
     // at the size it opens with.
     std::shared_ptr<bool> _whenWizard(const QString& objectName, QString* shown, QString* problem);
