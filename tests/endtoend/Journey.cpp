@@ -433,11 +433,8 @@ QString Journey::newBoard()
         for (QWidget* w : dialog->findChildren<QWidget*>())
             if (!form && w->inherits("NewDialog") && w->isVisible())
                 form = w;
-        if (!form) {
-            problem = QStringLiteral("the New Project window shows no new-board form");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!form)
+            return _cancelWith(dialog, &problem, QStringLiteral("the New Project window shows no new-board form"));
         const char* const fields[][2] = {{"widthBox", "12"}, {"heightBox", "8"}, {"depthBox", "0.75"}};
         for (const auto& [name, value] : fields) {
             auto* edit = Ui::child<QLineEdit>(form, QString::fromLatin1(name));
@@ -475,27 +472,27 @@ QRect Journey::_boardOnScreen() const
     auto wood = [](QRgb c) { return qRed(c) > 110 && qRed(c) > qGreen(c) + 10 && qGreen(c) > qBlue(c) + 10; };
     // Rows and columns with wood, then those mostly of wood within what the
     // others span, so that slivers drawn beside the board do not count.
+    // The first and last row (or column) with enough wood from `from` to `to`
+    // along it; none: first past the end, last -1.
+    auto woodSpan = [&](bool rows, int from, int to, int pass, int* first, int* last) {
+        const int lines = rows ? shot.height() : shot.width();
+        *first = lines;
+        *last = -1;
+        for (int i = 0; i < lines; ++i) {
+            int run = 0;
+            for (int j = from; j <= to; ++j)
+                run += wood(rows ? shot.pixel(j, i) : shot.pixel(i, j)) ? 1 : 0;
+            if (pass == 0 ? run >= 40 : run * 10 >= (to - from + 1) * 6) {
+                *first = std::min(*first, i);
+                *last = std::max(*last, i);
+            }
+        }
+    };
     int left = 0, right = shot.width() - 1, top = 0, bottom = shot.height() - 1;
     for (int pass = 0; pass < 3; ++pass) {
-        int t = shot.height(), b = -1, l = shot.width(), r = -1;
-        for (int y = 0; y < shot.height(); ++y) {
-            int run = 0;
-            for (int x = left; x <= right; ++x)
-                run += wood(shot.pixel(x, y)) ? 1 : 0;
-            if (pass == 0 ? run >= 40 : run * 10 >= (right - left + 1) * 6) {
-                t = std::min(t, y);
-                b = std::max(b, y);
-            }
-        }
-        for (int x = 0; x < shot.width(); ++x) {
-            int run = 0;
-            for (int y = top; y <= bottom; ++y)
-                run += wood(shot.pixel(x, y)) ? 1 : 0;
-            if (pass == 0 ? run >= 40 : run * 10 >= (bottom - top + 1) * 6) {
-                l = std::min(l, x);
-                r = std::max(r, x);
-            }
-        }
+        int t = 0, b = 0, l = 0, r = 0;
+        woodSpan(true, left, right, pass, &t, &b);
+        woodSpan(false, top, bottom, pass, &l, &r);
         if (r < l && b < t)
             return {};
         if (b >= t) {
@@ -553,6 +550,14 @@ QString Journey::_pressOnImporting(const QStringList& names)
         if (m_ui.press(name))
             return {};
     return QStringLiteral("no enabled \"%1\" on the Importing page").arg(names.last());
+}
+
+QString Journey::_importAndSettle(const QStringList& names, const QString& problem,
+                                  const std::function<bool()>& done, int timeoutMs, int settleMs)
+{
+    if (QString failed = _pressOnImporting(names); !failed.isEmpty())
+        return failed;
+    return _settleOn(problem, done, timeoutMs, settleMs);
 }
 
 QString Journey::_settleOn(const QString& problem, const std::function<bool()>& done, int timeoutMs, int settleMs)
@@ -717,6 +722,49 @@ QString pressFolded(Ui& ui, const QString& command, const QString& group)
     return {};
 }
 
+// The list's first row of exactly that text (one the list shows, when
+// `shown`), or null.
+QListWidgetItem* rowOf(QListWidget* list, const QString& text, bool shown)
+{
+    const QList<QListWidgetItem*> rows = list ? list->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    return rows.isEmpty() || (shown && rows.first()->isHidden()) ? nullptr : rows.first();
+}
+
+// Clicks the screen's button of that name; without one, the problem is noted
+// and the screen closed.
+void clickOrClose(QWidget* screen, const QString& button, QString* problem, const QString& why)
+{
+    if (auto* b = Ui::child<QPushButton>(screen, button)) {
+        Ui::click(b);
+        return;
+    }
+    *problem = why;
+    screen->close();
+}
+
+// Clicks the dialog's button of that name; without one, gives up on the
+// dialog (rejectWith) and answers false.
+bool clickOrReject(QWidget* dialog, const QString& button, QString* problem, const QString& why)
+{
+    auto* b = Ui::child<QPushButton>(dialog, button);
+    if (!b) {
+        rejectWith(dialog, problem, why);
+        return false;
+    }
+    Ui::click(b);
+    return true;
+}
+
+// The texts of the widget's shown, non-empty labels, one space between.
+QString shownLabelsText(QWidget* w)
+{
+    QString text;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty())
+            text += l->text().simplified() + QLatin1Char(' ');
+    return text.trimmed();
+}
+
 // Presses the dialog's OK; `whose` names the dialog when it has none.
 QString pressOk(QWidget* dialog, const QString& whose)
 {
@@ -770,10 +818,10 @@ QString Journey::edgeProfile()
             return QStringLiteral("a new profile offers \"Remove Profile\"");
         return pressOk(dialog, QStringLiteral("the Edge Profile dialog"));
     });
-    if (!failed.isEmpty())
-        return failed;
-    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
-        return QStringLiteral("the rectangle got no edge profile");
+    if (QString wrong = _profileAfter(failed, Surface::TypeEdgeProfile,
+                                      QStringLiteral("the rectangle got no edge profile"));
+        !wrong.isEmpty())
+        return wrong;
     m_ui.screenshot(QStringLiteral("edge-profile-cove"));
 
     // Reopened on it: the dialog shows the cove; a bead replaces it.
@@ -789,10 +837,10 @@ QString Journey::edgeProfile()
         Ui::click(buttonOf(dialog, QStringLiteral("OK")));
         return {};
     });
-    if (!failed.isEmpty())
-        return failed;
-    if (selectedProfile(_boardView()).kind != Surface::TypeEdgeProfile)
-        return QStringLiteral("the rectangle lost its edge profile");
+    if (QString wrong = _profileAfter(failed, Surface::TypeEdgeProfile,
+                                      QStringLiteral("the rectangle lost its edge profile"));
+        !wrong.isEmpty())
+        return wrong;
 
     // Removed, then given its cove again for the steps after this one.
     failed = _runEdgeProfile([](QWidget* dialog) -> QString {
@@ -843,6 +891,13 @@ QString Journey::tiltTool()
     return {};
 }
 
+QString Journey::_profileAfter(const QString& failed, int kind, const QString& lacking)
+{
+    if (!failed.isEmpty())
+        return failed;
+    return selectedProfile(_boardView()).kind != kind ? lacking : QString();
+}
+
 QString Journey::_runPuff(const std::function<QString(QWidget*)>& act)
 {
     return _runModelingDialog(QStringLiteral("PuffDialog"), QStringLiteral("Puff"), act);
@@ -863,10 +918,9 @@ QString Journey::puff()
             return QStringLiteral("a new puff does not start as a Curve");
         return pressOk(dialog, QStringLiteral("the Puffing dialog"));
     });
-    if (!failed.isEmpty())
-        return failed;
-    if (selectedProfile(_boardView()).kind != Surface::TypePuff)
-        return QStringLiteral("the rectangle got no puff");
+    if (QString wrong = _profileAfter(failed, Surface::TypePuff, QStringLiteral("the rectangle got no puff"));
+        !wrong.isEmpty())
+        return wrong;
     Ui::settle(2000);
     m_ui.screenshot(QStringLiteral("puff-curve"));
 
@@ -1136,6 +1190,19 @@ ProfileEditor openProfileEditor(QWidget* main)
     return e;
 }
 
+// Closes the profile editor with its button of that name (`label` as the
+// user reads it), or why it did not close.
+QString closeProfileEditor(Ui& ui, const ProfileEditor& editor, const QString& button, const QString& label)
+{
+    auto* b = Ui::child<QPushButton>(editor.dock, button);
+    if (!b)
+        return QStringLiteral("the profile editor has no ") + label;
+    Ui::click(b);
+    if (!Ui::waitFor([&ui] { return !openProfileEditor(ui.main()).dock; }, 5000))
+        return QStringLiteral("the profile editor stayed open after ") + label;
+    return {};
+}
+
 // "Extrude" on the Carving page (under "3D Modeling Tools" when the page
 // folds it away), and the profile editor it opens.
 QString openExtrudeEditor(Ui& ui, ProfileEditor* editor)
@@ -1190,12 +1257,9 @@ QString Journey::extrudedProfile()
     if (carvingsOn(editor.view) == 0)
         return QStringLiteral("the line drawn in the profile editor made no profile");
     m_ui.press(QStringLiteral("pointerToolAction"));
-    auto* ok = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonOk"));
-    if (!ok)
-        return QStringLiteral("the profile editor has no OK");
-    Ui::click(ok);
-    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
-        return QStringLiteral("the profile editor stayed open after OK");
+    if (QString failed = closeProfileEditor(m_ui, editor, QStringLiteral("buttonOk"), QStringLiteral("OK"));
+        !failed.isEmpty())
+        return failed;
     Ui::settle(2000);
     if (!rectangle->surface || rectangle->surface->type != Surface::TypeExtrude)
         return QStringLiteral("OK gave the rectangle no extrude");
@@ -1249,12 +1313,9 @@ QString Journey::profileGuidesOnTheBoardView()
     for (int place = 0; place < 4; ++place)
         held += document->guideCurveCount(place);
     const int face = document->guideCurveFace();
-    auto* cancel = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonCancel"));
-    if (!cancel)
-        return QStringLiteral("the profile editor has no Cancel");
-    Ui::click(cancel);
-    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
-        return QStringLiteral("the profile editor stayed open after Cancel");
+    if (QString failed = closeProfileEditor(m_ui, editor, QStringLiteral("buttonCancel"), QStringLiteral("Cancel"));
+        !failed.isEmpty())
+        return failed;
     Ui::settle(1000);
     m_board = _boardOnScreen();
     _fact(QStringLiteral("profile-guide-curves"), QString::number(held));
@@ -1282,7 +1343,7 @@ QString Journey::_cutPath(const QString& what)
         Ui::click(accept);
     });
     return _pressForDialog(QStringLiteral("Cut Path"), QStringLiteral("no enabled \"Cut Path\" for ") + what, cutOut,
-                           QStringLiteral("Cut-Out Control"), problem);
+                           5000, QStringLiteral("\"Cut Path\" opened no \"Cut-Out Control\""), problem, 800);
 }
 
 QString Journey::circleCutOutWithTabs()
@@ -1355,8 +1416,8 @@ QString Journey::placedTabOnALine()
         Ui::click(ok);
     });
     return _pressForDialog(QStringLiteral("Place Tabs"),
-                           QStringLiteral("no enabled \"Place Tabs\" for the selected line"), tabs,
-                           QStringLiteral("Create Tabs"), problem);
+                           QStringLiteral("no enabled \"Place Tabs\" for the selected line"), tabs, 5000,
+                           QStringLiteral("\"Place Tabs\" opened no \"Create Tabs\""), problem, 800);
 }
 
 QString Journey::drilledHole()
@@ -1858,11 +1919,8 @@ QString Journey::_fileMenu(const QString& entry)
         problem = QStringLiteral("the File menu has no enabled \"%1\"").arg(entry);
         menu->close();
     });
-    if (!m_ui.press(QStringLiteral("File")))
-        return QStringLiteral("no File button");
-    if (!Ui::waitFor([&] { return *chosen; }, 10000))
-        return QStringLiteral("the File menu did not open");
-    return problem;
+    return _pressForDialog(QStringLiteral("File"), QStringLiteral("no File button"), chosen, 10000,
+                           QStringLiteral("the File menu did not open"), problem);
 }
 
 QString Journey::_chooseInCombo(QComboBox* combo, const QString& text)
@@ -2018,11 +2076,8 @@ QString Journey::shareTheProject()
         QWidget* steps = dialog->findChild<QWidget*>(QStringLiteral("PublishSteps"));
         QPlainTextEdit* text = steps ? steps->findChild<QPlainTextEdit*>(QStringLiteral("SectionText")) : nullptr;
         auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
-        if (!tabs || !text || !rights) {
-            problem = QStringLiteral("the publish dialog has no Steps tab");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!tabs || !text || !rights)
+            return _cancelWith(dialog, &problem, QStringLiteral("the publish dialog has no Steps tab"));
         tabs->setCurrentIndex(2);
         Ui::settle(200);
         Ui::click(text);
@@ -2058,11 +2113,8 @@ QString Journey::saveAsTemplate()
     QString problem;
     auto dialog = m_ui.whenShown(QStringLiteral("SaveTemplateDialog"), [&, this](QWidget* w) {
         auto* name = w->findChild<QLineEdit*>(QStringLiteral("TemplateName"));
-        if (!name) {
-            problem = QStringLiteral("the save dialog has no name");
-            m_ui.press(QStringLiteral("Cancel"), w);
-            return;
-        }
+        if (!name)
+            return _cancelWith(w, &problem, QStringLiteral("the save dialog has no name"));
         Ui::fill(name, QStringLiteral("Journey Sign"));
         m_ui.screenshot(QStringLiteral("save-as-template"));
         if (!m_ui.press(QStringLiteral("Save Template"), w))
@@ -2134,11 +2186,7 @@ QString Journey::sliceToLayers()
                 w->property("journeyAnswered").toBool())
                 continue;
             w->setProperty("journeyAnswered", true);
-            QString text;
-            for (QLabel* l : w->findChildren<QLabel*>())
-                if (l->isVisible() && !l->text().isEmpty())
-                    text += l->text().simplified() + QLatin1Char(' ');
-            _fact(QStringLiteral("slice-notice"), text.trimmed());
+            _fact(QStringLiteral("slice-notice"), shownLabelsText(w));
             QTimer::singleShot(0, w, [w] {
                 if (QAbstractButton* b = Ui::button(QStringLiteral("OK"), w))
                     Ui::click(b);
@@ -2197,11 +2245,9 @@ QString Journey::tileTheProject()
         if (!m_ui.press(QStringLiteral("Cancel"), w) && problem.isEmpty())
             problem = QStringLiteral("the tiling dialog has no Cancel");
     });
-    if (!m_ui.press(QStringLiteral("Split a wide project")))
-        return QStringLiteral("no enabled tiling button on the Board Setup page");
-    if (!Ui::waitFor([&] { return *dialog; }, 10000))
-        return QStringLiteral("the tiling button opened no tiling dialog");
-    return problem;
+    return _pressForDialog(QStringLiteral("Split a wide project"),
+                           QStringLiteral("no enabled tiling button on the Board Setup page"), dialog, 10000,
+                           QStringLiteral("the tiling button opened no tiling dialog"), problem);
 }
 
 // Laser > Layers > "Layer Slicer": a star of the wizard's own library sliced
@@ -2650,12 +2696,8 @@ QString Journey::openShippedTemplate()
         m_ui.screenshot(QStringLiteral("open-template-file"));
         _fillFileDialog(dialog, path);
     });
-    QTabWidget* tabs = _documentTabs();
-    const int pages = tabs ? tabs->count() : -1;
-    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+    if (QString failed = _openBoardPage(file, QStringLiteral("no page for the template")); !failed.isEmpty())
         return failed;
-    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
-        return *file ? QStringLiteral("no page for the template") : QStringLiteral("no file dialog to open from");
     if (!filters.contains(QStringLiteral("Templates (*.tvt)")))
         return QStringLiteral("the open dialog offers no templates (%1)").arg(filters.join(QStringLiteral(";;")));
     auto* view = qobject_cast<BoardWin*>(_boardView());
@@ -2730,12 +2772,8 @@ QString Journey::patternsAlongAPath()
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [this, path](QWidget* dialog) {
         _fillFileDialog(dialog, path);
     });
-    QTabWidget* tabs = _documentTabs();
-    const int pages = tabs ? tabs->count() : -1;
-    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+    if (QString failed = _openBoardPage(file, QStringLiteral("no page for the project with beads")); !failed.isEmpty())
         return failed;
-    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
-        return *file ? QStringLiteral("no page for the project with beads") : QStringLiteral("no file dialog to open from");
     auto* view = qobject_cast<BoardWin*>(_boardView());
     Board* board = view ? view->board() : nullptr;
     if (!board)
@@ -3038,14 +3076,10 @@ std::shared_ptr<bool> Journey::_whenTemplatesTile(QString* problem)
 {
     return m_ui.whenShown(QStringLiteral("TemplateGalleryDialog"), [problem, this](QWidget* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("GalleryTiles"));
-        const QList<QListWidgetItem*> found =
-            list ? list->findItems(QStringLiteral("Templates"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (found.isEmpty()) {
-            *problem = QStringLiteral("the gallery has no Templates tile");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        list->setCurrentItem(found.first());
+        QListWidgetItem* found = rowOf(list, QStringLiteral("Templates"), false);
+        if (!found)
+            return _cancelWith(dialog, problem, QStringLiteral("the gallery has no Templates tile"));
+        list->setCurrentItem(found);
         m_ui.press(QStringLiteral("Create"), dialog);
     });
 }
@@ -3071,11 +3105,8 @@ QString Journey::templateFromGallery()
                 welcome = list->item(i);
         }
         auto* width = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("TemplateWidth"));
-        if (!welcome || !width) {
-            problem = QStringLiteral("the picker shows no Welcome card");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!welcome || !width)
+            return _cancelWith(dialog, &problem, QStringLiteral("the picker shows no Welcome card"));
         list->setCurrentItem(welcome);
         width->setFocus();
         width->selectAll();
@@ -3135,11 +3166,8 @@ QString Journey::publishTemplate()
         auto* summary = dialog->findChild<QLabel*>(QStringLiteral("PublishTagSummary"));
         auto* rights = dialog->findChild<QCheckBox*>(QStringLiteral("PublishRights"));
         auto* shown = dialog->findChild<QLabel*>(QStringLiteral("PublishPicture"));
-        if (!name || !summary || !rights) {
-            problem = QStringLiteral("the publish dialog has no listing");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!name || !summary || !rights)
+            return _cancelWith(dialog, &problem, QStringLiteral("the publish dialog has no listing"));
         title = name->text();
         picture = shown && !shown->pixmap().isNull();
         Ui::waitFor([summary] { return summary->text() != QLatin1String("Loading tags…"); }, 20000);
@@ -3171,11 +3199,8 @@ QString Journey::publishTemplate()
         for (int i = 0; list && i < list->count(); ++i)
             if (list->item(i)->text() == QLatin1String("Welcome"))
                 welcome = list->item(i);
-        if (!welcome) {
-            problem = QStringLiteral("the picker shows no Welcome card");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!welcome)
+            return _cancelWith(dialog, &problem, QStringLiteral("the picker shows no Welcome card"));
         list->scrollToItem(welcome);
         const QRect r = list->visualItemRect(welcome);
         Ui::click(list->viewport(), r.center());
@@ -3231,14 +3256,10 @@ QString Journey::newFromGallery()
         for (int i = 0; list && i < list->count(); ++i)
             tiles << list->item(i)->text();
         m_ui.screenshot(QStringLiteral("gallery"));
-        const QList<QListWidgetItem*> fence =
-            list ? list->findItems(QStringLiteral("Fence"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (fence.isEmpty()) {
-            problem = QStringLiteral("the gallery has no Fence tile");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        list->setCurrentItem(fence.first());
+        QListWidgetItem* fence = rowOf(list, QStringLiteral("Fence"), false);
+        if (!fence)
+            return _cancelWith(dialog, &problem, QStringLiteral("the gallery has no Fence tile"));
+        list->setCurrentItem(fence);
         m_ui.press(QStringLiteral("Create"), dialog);
     });
     auto form = m_ui.whenShown(QStringLiteral("FenceDialog"), [this](QWidget* dialog) {
@@ -3269,14 +3290,10 @@ QString Journey::fenceFromNewProject()
         for (int i = 0; rail && i < rail->count(); ++i)
             if (!rail->item(i)->isHidden())
                 rows << rail->item(i)->text();
-        const QList<QListWidgetItem*> fence =
-            rail ? rail->findItems(QStringLiteral("Fence"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (fence.isEmpty() || fence.first()->isHidden()) {
-            problem = QStringLiteral("the New Project rail has no Fence row");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        rail->setCurrentItem(fence.first());
+        QListWidgetItem* fence = rowOf(rail, QStringLiteral("Fence"), true);
+        if (!fence)
+            return _cancelWith(dialog, &problem, QStringLiteral("the New Project rail has no Fence row"));
+        rail->setCurrentItem(fence);
         Ui::settle(300);
         m_ui.screenshot(QStringLiteral("new-project-fence"));
         if (!m_ui.press(QStringLiteral("Create"), dialog))
@@ -3587,11 +3604,10 @@ QString Journey::cmBoardThenInchBoard()
             const QList<QListWidgetItem*> blank =
                 rail ? rail->findItems(QStringLiteral("Blank Board"), Qt::MatchExactly) : QList<QListWidgetItem*>();
             auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("scaleBox"));
-            if (blank.isEmpty() || !scale) {
-                problem = QStringLiteral("the New Project window has no Blank Board or no measurement system");
-                m_ui.press(QStringLiteral("Cancel"), dialog);
-                return;
-            }
+            if (blank.isEmpty() || !scale)
+                return _cancelWith(
+                    dialog, &problem,
+                    QStringLiteral("the New Project window has no Blank Board or no measurement system"));
             rail->scrollToItem(blank.first());
             Ui::click(rail->viewport(), rail->visualItemRect(blank.first()).center());
             Ui::settle(300);
@@ -3735,13 +3751,8 @@ QString Journey::dxfLayoutSample()
     bool closed = false;
     auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [this, &problem](QWidget* screen) {
         m_ui.screenshot(QStringLiteral("dxf-start"));
-        auto* sample = Ui::child<QPushButton>(screen, QStringLiteral("sample"));
-        if (!sample) {
-            problem = QStringLiteral("the DXF start screen has no \"Open Sample\"");
-            screen->close();
-            return;
-        }
-        Ui::click(sample);
+        clickOrClose(screen, QStringLiteral("sample"), &problem,
+                     QStringLiteral("the DXF start screen has no \"Open Sample\""));
     });
     auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [this, &shapes, &closed](QWidget* w) {
         Ui::settle(1500);
@@ -3755,9 +3766,8 @@ QString Journey::dxfLayoutSample()
             static_cast<QDialog*>(w)->reject();
         closed = true;
     });
-    if (QString failed = _pressOnImporting({QStringLiteral("DXF Layout")}); !failed.isEmpty())
-        return failed;
-    if (QString failed = _settleOn(problem, [&] { return closed; }, 60000, 1000); !failed.isEmpty())
+    if (QString failed = _importAndSettle({QStringLiteral("DXF Layout")}, problem, [&] { return closed; }, 60000, 1000);
+        !failed.isEmpty())
         return failed;
     if (!*start)
         return QStringLiteral("no DXF start screen");
@@ -3806,10 +3816,8 @@ QString Journey::tracingImageBoard()
             static_cast<QDialog*>(w)->reject();
         }
     });
-    if (QString failed = _pressOnImporting({QStringLiteral("Import Tracing Image"), QStringLiteral("Tracing Image")});
-        !failed.isEmpty())
-        return failed;
-    if (QString failed = _settleOn(problem, [&] { return (tabs && tabs->count() > pages); }, 60000, 1500);
+    if (QString failed = _importAndSettle({QStringLiteral("Import Tracing Image"), QStringLiteral("Tracing Image")},
+                                          problem, [&] { return (tabs && tabs->count() > pages); }, 60000, 1500);
         !failed.isEmpty())
         return failed;
     if (!*dialog)
@@ -3851,10 +3859,9 @@ QString Journey::imageImportedFromTheImportingPage()
     // happens here, inside the wizard's own loop: the press below returns
     // only once the wizard and the save dialog after it are closed.
     auto opened = m_ui.whenShown(QStringLiteral("AImportDialog"), [this, file, &problem, &shown](QWidget* w) {
-        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
-        if (!open)
-            return rejectWith(w, &problem, QStringLiteral("the image wizard has no file button"));
-        Ui::click(open);
+        if (!clickOrReject(w, QStringLiteral("filePushButton"), &problem,
+                           QStringLiteral("the image wizard has no file button")))
+            return;
         Ui::waitFor([&] { return *file; }, 30000);
         if (!*file)
             return rejectWith(w, &problem, QStringLiteral("the wizard's file button asked for no file"));
@@ -3862,9 +3869,9 @@ QString Journey::imageImportedFromTheImportingPage()
         _walkImageWizard(w, QStringLiteral("1"), &shown, &problem);
     });
     auto save = _whenLibrarySave(QStringLiteral("importing-image-save"), &savedName, &problem, true);
-    if (QString failed = _pressOnImporting({QStringLiteral("Import Image")}); !failed.isEmpty())
-        return failed;
-    if (QString failed = _settleOn(problem, [&] { return *save; }, 60000, 1000); !failed.isEmpty())
+    if (QString failed =
+            _importAndSettle({QStringLiteral("Import Image")}, problem, [&] { return *save; }, 60000, 1000);
+        !failed.isEmpty())
         return failed;
     if (!*opened)
         return QStringLiteral("Import Image opened no image wizard");
@@ -3874,24 +3881,58 @@ QString Journey::imageImportedFromTheImportingPage()
         return QStringLiteral("the relief reached no save dialog");
     if (savedName.isEmpty())
         return QStringLiteral("the save dialog proposed no name");
-    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
-        return failed;
-    _fact(QStringLiteral("importing-image-size"), shown);
-    _fact(QStringLiteral("importing-image-name"), savedName);
-    return {};
+    return _savedInLibrary(QStringLiteral("importing-image"), savedName, shown);
 }
 
 // ---- AI requests ----
 
 QString Journey::_pressForDialog(const QString& command, const QString& missing, const std::shared_ptr<bool>& shown,
-                                 const QString& dialog, const QString& problem)
+                                 int timeoutMs, const QString& noDialog, const QString& problem, int settleMs)
 {
     if (!m_ui.press(command))
         return missing;
-    Ui::settle(800);
-    if (!Ui::waitFor([&shown] { return *shown; }, 5000))
-        return QStringLiteral("\"%1\" opened no \"%2\"").arg(command, dialog);
+    if (settleMs > 0)
+        Ui::settle(settleMs);
+    if (!Ui::waitFor([&shown] { return *shown; }, timeoutMs))
+        return noDialog;
     return problem;
+}
+
+QString Journey::_openBoardPage(const std::shared_ptr<bool>& file, const QString& noPage)
+{
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _fileMenu(QStringLiteral("Open Board")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *file && tabs && tabs->count() == pages + 1; }, 60000))
+        return *file ? noPage : QStringLiteral("no file dialog to open from");
+    return {};
+}
+
+std::shared_ptr<bool> Journey::_whenImportWarnings(const QString& key)
+{
+    return m_ui.whenShown(QStringLiteral("Import Warnings"), [this, key](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                _fact(key, l->text().simplified());
+        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
+            Ui::click(ok);
+    });
+}
+
+QString Journey::_savedInLibrary(const QString& key, const QString& savedName, const QString& shown)
+{
+    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
+        return failed;
+    _fact(key + QStringLiteral("-size"), shown);
+    _fact(key + QStringLiteral("-name"), savedName);
+    return {};
+}
+
+void Journey::_cancelWith(QWidget* dialog, QString* problem, const QString& why)
+{
+    *problem = why;
+    m_ui.press(QStringLiteral("Cancel"), dialog);
 }
 
 std::shared_ptr<bool> Journey::_whenMessage(const QString& shot, QString* message)
@@ -4015,10 +4056,9 @@ QString Journey::modelImportedFromTheImportingPage()
     std::shared_ptr<bool> again, secondSave;
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
     auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [this, file, &problem, &shown](QWidget* w) {
-        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
-        if (!open)
-            return rejectWith(w, &problem, QStringLiteral("the model import has no file button"));
-        Ui::click(open);
+        if (!clickOrReject(w, QStringLiteral("filePushButton"), &problem,
+                           QStringLiteral("the model import has no file button")))
+            return;
         Ui::waitFor([&] { return *file; }, 30000);
         Ui::settle(1500);
         m_ui.screenshot(QStringLiteral("model-import-model"));
@@ -4055,10 +4095,9 @@ QString Journey::modelImportedFromTheImportingPage()
         m_ui.screenshot(QStringLiteral("model-import-save"));
         static_cast<QDialog*>(w)->reject();
     });
-    if (QString failed = _pressOnImporting({QStringLiteral("Import 3D Model"), QStringLiteral("3D Model")});
+    if (QString failed = _importAndSettle({QStringLiteral("Import 3D Model"), QStringLiteral("3D Model")}, problem,
+                                          [&] { return saved; }, 90000, 1000);
         !failed.isEmpty())
-        return failed;
-    if (QString failed = _settleOn(problem, [&] { return saved; }, 90000, 1000); !failed.isEmpty())
         return failed;
     if (!*opened)
         return QStringLiteral("3D Model opened no model import");
@@ -4073,11 +4112,7 @@ QString Journey::modelImportedFromTheImportingPage()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits("StlImportDialog"))
             return QStringLiteral("the model import stayed open after the save");
-    if (QString failed = _libraryLists(savedName); !failed.isEmpty())
-        return failed;
-    _fact(QStringLiteral("model-relief-size"), shown);
-    _fact(QStringLiteral("model-relief-name"), savedName);
-    return {};
+    return _savedInLibrary(QStringLiteral("model-relief"), savedName, shown);
 }
 
 // Importing > 3D Model with a package a 3-D modeller wrote (its zip entries in
@@ -4098,10 +4133,9 @@ QString Journey::modellersPackageImported()
         Ui::key(w, Qt::Key_Return);
     });
     auto opened = m_ui.whenShown(QStringLiteral("StlImportDialog"), [&, this](QWidget* w) {
-        auto* open = Ui::child<QPushButton>(w, QStringLiteral("filePushButton"));
-        if (!open)
-            return rejectWith(w, &problem, QStringLiteral("the model import has no file button"));
-        Ui::click(open);
+        if (!clickOrReject(w, QStringLiteral("filePushButton"), &problem,
+                           QStringLiteral("the model import has no file button")))
+            return;
         Ui::waitFor([&] { return *file || !problem.isEmpty(); }, 30000);
         Ui::settle(1500);
         m_ui.screenshot(QStringLiteral("3mf-import-model"));
@@ -4128,10 +4162,9 @@ QString Journey::modellersPackageImported()
         });
         _walkImageWizard(w, QStringLiteral("4"), &shown, &problem);
     });
-    if (QString failed = _pressOnImporting({QStringLiteral("Import 3D Model"), QStringLiteral("3D Model")});
+    if (QString failed = _importAndSettle({QStringLiteral("Import 3D Model"), QStringLiteral("3D Model")}, problem,
+                                          [&] { return finished; }, 90000, 1000);
         !failed.isEmpty())
-        return failed;
-    if (QString failed = _settleOn(problem, [&] { return finished; }, 90000, 1000); !failed.isEmpty())
         return failed;
     if (!*opened)
         return QStringLiteral("3D Model opened no model import");
@@ -4193,13 +4226,8 @@ QString Journey::blockDrawingCarved()
     int rows = -1;
     bool finished = false;
     auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [&problem](QWidget* screen) {
-        auto* import = Ui::child<QPushButton>(screen, QStringLiteral("import"));
-        if (!import) {
-            problem = QStringLiteral("the DXF start screen has no \"Import DXF\"");
-            screen->close();
-            return;
-        }
-        Ui::click(import);
+        clickOrClose(screen, QStringLiteral("import"), &problem,
+                     QStringLiteral("the DXF start screen has no \"Import DXF\""));
     });
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
     QString said;
@@ -4252,10 +4280,9 @@ QString Journey::blockDrawingCarved()
         Ui::click(finish);
         finished = true;
     });
-    if (QString failed = _pressOnImporting({QStringLiteral("DXF Layout")}); !failed.isEmpty())
-        return failed;
-    if (QString failed = _settleOn(problem, [&] { return (finished && (!tabs || tabs->count() > pages)); }, 120000,
-                                   1500); !failed.isEmpty())
+    if (QString failed = _importAndSettle({QStringLiteral("DXF Layout")}, problem,
+                                          [&] { return (finished && (!tabs || tabs->count() > pages)); }, 120000, 1500);
+        !failed.isEmpty())
         return failed;
     if (!*start)
         return QStringLiteral("no DXF start screen");
@@ -4634,21 +4661,14 @@ QString Journey::pictureCarvingFromNewProject()
     auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
     auto page = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
         auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
-        const QList<QListWidgetItem*> row =
-            rail ? rail->findItems(QStringLiteral("Picture Carving"), Qt::MatchExactly) : QList<QListWidgetItem*>();
-        if (row.isEmpty() || row.first()->isHidden()) {
-            problem = QStringLiteral("the New Project rail has no Picture Carving row");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
-        rail->setCurrentItem(row.first());
+        QListWidgetItem* row = rowOf(rail, QStringLiteral("Picture Carving"), true);
+        if (!row)
+            return _cancelWith(dialog, &problem, QStringLiteral("the New Project rail has no Picture Carving row"));
+        rail->setCurrentItem(row);
         Ui::settle(300);
         auto* choose = Ui::child<QPushButton>(dialog, QStringLiteral("ImageFileButton"));
-        if (!choose) {
-            problem = QStringLiteral("the Picture Carving page has no \"Image File…\"");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!choose)
+            return _cancelWith(dialog, &problem, QStringLiteral("the Picture Carving page has no \"Image File…\""));
         Ui::click(choose);
         Ui::waitFor([&] { return *file; }, 20000);
         Ui::settle(800);
@@ -4660,11 +4680,9 @@ QString Journey::pictureCarvingFromNewProject()
                     create = b;
             return create != nullptr;
         }, 20000);
-        if (!create) {
-            problem = QStringLiteral("the Picture Carving page's Create is not enabled with a picture");
-            m_ui.press(QStringLiteral("Cancel"), dialog);
-            return;
-        }
+        if (!create)
+            return _cancelWith(dialog, &problem,
+                               QStringLiteral("the Picture Carving page's Create is not enabled with a picture"));
         _fact(QStringLiteral("picture-carving-create"), create->text());
         Ui::click(create);
     });
@@ -4758,11 +4776,7 @@ QString Journey::quit()
             if (!answer)
                 continue;
             w->setProperty("journeyQuit", true);
-            QString text;
-            for (QLabel* l : w->findChildren<QLabel*>())
-                if (l->isVisible() && !l->text().isEmpty())
-                    text += l->text().simplified() + QLatin1Char(' ');
-            _fact(QStringLiteral("quit-question"), text.trimmed());
+            _fact(QStringLiteral("quit-question"), shownLabelsText(w));
             QTimer::singleShot(0, answer, [answer] { Ui::click(answer); });
             return;
         }
@@ -4865,13 +4879,7 @@ QString Journey::svgImportedFromTheImportingPage()
                    "<path d=\"M10 50 C30 35 50 65 70 50\" fill=\"none\" stroke=\"black\"/></svg>");
     }
     const int before = int(_carvingList().size());
-    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
-        for (QLabel* l : w->findChildren<QLabel*>())
-            if (!l->text().isEmpty())
-                _fact(QStringLiteral("svg-import-warnings"), l->text().simplified());
-        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
-            Ui::click(ok);
-    });
+    auto warnings = _whenImportWarnings(QStringLiteral("svg-import-warnings"));
     QString preview;
     auto file = m_ui.whenShown(QStringLiteral("Import SVG File"), [&, this](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
@@ -4918,11 +4926,8 @@ QString Journey::_newTwelveByEightBoard()
         const char* const fields[][2] = {{"widthBox", "12"}, {"heightBox", "8"}, {"depthBox", "0.75"}};
         for (const auto& [name, value] : fields) {
             auto* edit = form ? Ui::child<QLineEdit>(form, QString::fromLatin1(name)) : nullptr;
-            if (!edit) {
-                problem = QStringLiteral("the New Project window shows no new-board form");
-                m_ui.press(QStringLiteral("Cancel"), dialog);
-                return;
-            }
+            if (!edit)
+                return _cancelWith(dialog, &problem, QStringLiteral("the New Project window shows no new-board form"));
             Ui::fill(edit, QString::fromLatin1(value));
         }
         if (!m_ui.press(QStringLiteral("Create"), dialog))
@@ -4945,13 +4950,7 @@ QString Journey::svgWithTransformsCarved()
 
     const QString path = QStringLiteral(HB_SVG_FIXTURES "/journey.svg");
     const int before = int(_carvingList().size());
-    auto warnings = m_ui.whenShown(QStringLiteral("Import Warnings"), [this](QWidget* w) {
-        for (QLabel* l : w->findChildren<QLabel*>())
-            if (!l->text().isEmpty())
-                _fact(QStringLiteral("svg-transforms-warnings"), l->text().simplified());
-        if (QAbstractButton* ok = Ui::button(QStringLiteral("OK"), w))
-            Ui::click(ok);
-    });
+    auto warnings = _whenImportWarnings(QStringLiteral("svg-transforms-warnings"));
     auto file = m_ui.whenShown(QStringLiteral("Import SVG File"),
                                [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
     if (QString failed = _pressOnImporting({QStringLiteral("Import SVG")}); !failed.isEmpty())

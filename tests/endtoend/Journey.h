@@ -152,6 +152,9 @@ private:
     // Waits until `done` or a problem (at most timeoutMs), lets the window
     // settle for settleMs, and gives the problem, if any.
     static QString _settleOn(const QString& problem, const std::function<bool()>& done, int timeoutMs, int settleMs);
+    // Both: the command pressed, then the wait.
+    QString _importAndSettle(const QStringList& names, const QString& problem, const std::function<bool()>& done,
+                             int timeoutMs, int settleMs);
     // The page of the "Libraries" tab under the tab text, brought to the front.
     QWidget* _librariesPage(const QString& tab);
     // The top-level row of a tree whose text starts with `text`, waited for.
@@ -195,6 +198,9 @@ private:
     // Runs "Edge Profile" ("Puff") on the selection; `act` works the dialog.
     QString _runEdgeProfile(const std::function<QString(QWidget*)>& act);
     QString _runPuff(const std::function<QString(QWidget*)>& act);
+    // After a dialog's run: its failure, else `lacking` unless the selection's
+    // profile is of that surface kind.
+    QString _profileAfter(const QString& failed, int kind, const QString& lacking);
     // Works the image-to-relief wizard once it shows: the relief page, the
     // width typed, Finish. The flag says whether it ran; `shown` gets what
     // its size edits showed.
@@ -203,10 +209,22 @@ private:
     // Works the AI dialog once it shows: the description typed, a preview
     // from the service, then the button that sends the request.
     std::shared_ptr<bool> _whenAiDialog(const QString& description, const QString& make, QString* problem);
-    // Presses the command (`missing` when it is not there) and waits for the
-    // dialog the watch `shown` answers; the problem the watch met, if any.
+    // Presses the command (`missing` when it is not there), lets the window
+    // settle for settleMs, and waits at most timeoutMs for the dialog the
+    // watch `shown` answers (`noDialog` when it does not come); then the
+    // problem the watch met, if any.
     QString _pressForDialog(const QString& command, const QString& missing, const std::shared_ptr<bool>& shown,
-                            const QString& dialog, const QString& problem);
+                            int timeoutMs, const QString& noDialog, const QString& problem, int settleMs = 0);
+    // File > Open Board, its file dialog answered by the watch `file`: a new
+    // page for the board, or why not (`noPage` when the file was given).
+    QString _openBoardPage(const std::shared_ptr<bool>& file, const QString& noPage);
+    // Notes each line of the next import's warnings as the fact `key`, then OK.
+    std::shared_ptr<bool> _whenImportWarnings(const QString& key);
+    // The relief saved as `savedName` is in the library: its size as the
+    // wizard showed it and its name noted as the facts KEY-size and KEY-name.
+    QString _savedInLibrary(const QString& key, const QString& savedName, const QString& shown);
+    // Gives up on a dialog a step works: the problem noted, Cancel pressed.
+    void _cancelWith(QWidget* dialog, QString* problem, const QString& why);
     // Answers the next message box with Return once photographed as `shot`;
     // `message` gets the texts of its labels.
     std::shared_ptr<bool> _whenMessage(const QString& shot, QString* message);
