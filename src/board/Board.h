@@ -847,6 +847,10 @@ public:
     bool renderRequested = false;
     bool renderWaiting = false;
     bool renderAgain = false;
+    // The good step of the board's view, taken by the thread that starts a
+    // render, for the render's log line: the render thread never calls into
+    // the view, which the window may be tearing down meanwhile.
+    int renderViewStep = 0;
     // Set while a render started by renderInBackground writes the face maps:
     // the view draws the surface it built before, not the maps half written.
     // Cleared by the renderer once the render's tasks have all ended (a

@@ -58,6 +58,13 @@ void release(OfflineTask* task)
     pool.destroyIfUnheld(task);
 }
 
+// Taken on the thread that starts a render, before the render runs.
+void noteViewStep(Board* board)
+{
+    const BoardViewLink* view = board->boardView();
+    board->renderViewStep = view ? view->goodStepSize() : 0;
+}
+
 qint64 realClock()
 {
     static QElapsedTimer timer;
@@ -166,6 +173,7 @@ void BoardRenderer::render(Board* board, bool first, bool updateInfo)
 RenderTask* BoardRenderer::startTask(Board* board, bool first)
 {
     board->cancelTasks();
+    noteViewStep(board);
     // Its bit applications and closing task run after the body: the board is
     // watched until they have all ended, and edits meanwhile are guarded.
     QCoreApplication* app = QCoreApplication::instance();
@@ -239,6 +247,7 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
     QPointer<Board> alive(board);
     if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
         board->renderWaiting = true;
+        noteViewStep(board);
         board->renderReal();
         board->renderWaiting = false;
     } else {

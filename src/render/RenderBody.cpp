@@ -248,8 +248,7 @@ void renderReal(Board& board)
     // The start is a mark, not a stretch: the time since the last timing
     // line says nothing about this render.
     perfPrintMillis("*starting render");
-    qDebug("resolutionSubsampleFactor = %d, goodStep = %d", board.subsampleFactor,
-           board.boardView() ? board.boardView()->goodStepSize() : 0);
+    qDebug("resolutionSubsampleFactor = %d, goodStep = %d", board.subsampleFactor, board.renderViewStep);
 
     FaceGrid& front = board.grids[0];
     FaceGrid& back = board.grids[3];

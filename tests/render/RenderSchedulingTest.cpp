@@ -148,6 +148,39 @@ TEST_F(Scheduling, BackgroundRenderBlocksInputTracksAndCompletes)
     board->setView(nullptr);
 }
 
+// The render's log line names the view's good step, taken when the render
+// starts: the render thread never calls into the view (the window may be
+// tearing it down while a render still runs).
+TEST_F(Scheduling, RenderNamesTheViewsStepWithoutCallingTheViewFromItsThread)
+{
+    class ThreadCheckingView : public CountingView {
+    public:
+        int goodStepSize() const override
+        {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                ++offThread;
+            return CountingView::goodStepSize();
+        }
+        mutable std::atomic<int> offThread{0};
+    };
+    std::unique_ptr<Board> board(ordinaryBoard());
+    ThreadCheckingView view;
+    view.setGoodStepSize(4);
+    board->setView(&view);
+    QSignalSpy rendered(board.get(), &Board::rendered);
+    LogCapture log;
+    board->render(false, false);
+    while (rendered.count() < 2)
+        ASSERT_TRUE(rendered.wait(10000)) << rendered.count();
+    board->setView(nullptr);
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("resolutionSubsampleFactor = ")) &&
+               line.endsWith(QStringLiteral(", goodStep = 4"));
+    })) << lines.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(view.offThread.load(), 0);
+}
+
 // The ribbon's summary is refreshed after a render that asks for it, on both
 // ways a render runs; it names no board while nothing is selected.
 TEST_F(Scheduling, UpdateInformationRefreshesTheSummaryAfterTheRender)
