@@ -1,9 +1,9 @@
 #include "slicer/CutAngle.h"
 
+#include "core/JobShare.h"
+#include "core/RowThreads.h"
 #include "geometry/legacy/TransformMatrix.h"
 #include "mesh/StlShape.h"
-
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +20,13 @@ struct GridPoint {
 };
 
 // Fills the fractions of every point; the points are independent, so they
-// run on the pool while the order stays the grid's.
+// run on the pool while the order stays the grid's. The job share's own
+// wait orders the helpers' writes before the caller reads the points.
 void measure(const CutAngleMeasure& m, double c, QList<GridPoint>& points)
 {
-    QtConcurrent::blockingMap(points, [&m, c](GridPoint& p) {
+    GridPoint* at = points.data();
+    JobShare::run(int(points.size()), int(RowThreads::hardwareThreads()), JobShare::Helpers::Pool, [&](int i) {
+        GridPoint& p = at[i];
         p.n = planeTransform(p.spin, p.tilt);
         p.wall = m.wallFraction(p.n, c);
         p.glue = m.sliceWallFraction(p.n, c);
