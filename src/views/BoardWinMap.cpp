@@ -122,6 +122,9 @@ BoardPixel BoardWin::mapCoord(int screenX, int screenY, Board* board, int face)
     // pixel shows), and the drawing pass's test of a face centre finds the
     // face in front before the one behind it.
     int candidates[5] = {-1, -1, -1, -1, -1};
+    // While a render writes the height maps (the view shows the surface it
+    // built before) they are not read: a point inside a face counts as on it.
+    const bool mapsBusy = m_board && (m_board->surfaceHeld.load() || m_board->renderWaiting);
     for (int i = count - 1; i >= 0; --i) {
         const Hit& hit = m_hits[size_t(i)];
         const PickObject& object = m_pickObjects[size_t(hit.object)];
@@ -138,7 +141,7 @@ BoardPixel BoardWin::mapCoord(int screenX, int screenY, Board* board, int face)
             const bool inside = (x >= 0 || std::fabs(x) < Tolerance) && (y >= 0 || std::fabs(y) < Tolerance) &&
                                 x < W && std::fabs(x - W) >= Tolerance && y < H && std::fabs(y - H) >= Tolerance;
             const bool solid = inside && faceVisible[f] &&
-                               heightAt(m_board, f, int(std::max(0.0, x)), int(std::max(0.0, y))) >= 0;
+                               (mapsBusy || heightAt(m_board, f, int(std::max(0.0, x)), int(std::max(0.0, y))) >= 0);
             BoardPixel p = result;
             p.board = m_board;
             p.face = f;

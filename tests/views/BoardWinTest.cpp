@@ -293,6 +293,26 @@ TEST_F(BoardMapping, ACutThroughCellOrAHiddenFaceIsOnlyTheFallback)
     EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
 }
 
+// A render writing the maps (from another thread) is not raced by the pick:
+// the hole it may be cutting is not looked for until the render has ended.
+TEST_F(BoardMapping, WhileARenderWritesTheMapsAPointInsideAFaceIsOnIt)
+{
+    const QPoint c = view.centre();
+    const BoardPixel before = view.mapCoord(c.x(), c.y(), nullptr, -1);
+    view.faceVisible[3] = true;
+    for (int y = int(before.y) - 4; y <= int(before.y) + 4; ++y)
+        for (int x = int(before.x) - 4; x <= int(before.x) + 4; ++x)
+            cell(board, 0, x, y) = -1;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 3);
+    board->surfaceHeld = true;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
+    board->surfaceHeld = false;
+    board->renderWaiting = true;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
+    board->renderWaiting = false;
+    EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 3);
+}
+
 TEST_F(BoardMapping, NothingUnderThePixelClearsTheStatus)
 {
     view.setBoard(nullptr);
