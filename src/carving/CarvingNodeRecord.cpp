@@ -83,6 +83,19 @@ bool CarvingRecordScope::tooDeep() const
     return t_depth > MaxNesting;
 }
 
+bool CarvingRecordScope::readTag(Fio* fio, unsigned short magic, void** known) const
+{
+    if (tooDeep()) {
+        setCorrupted(fio);
+        return false;
+    }
+    if (!fio->readTag(magic, known))
+        return false;
+    if (*known)
+        lastFresh = false;
+    return true;
+}
+
 void CarvingRecordScope::made(CarvingNode* node, unsigned short magic)
 {
     if (!own) {
@@ -410,17 +423,11 @@ G* CarvingGroup::loadRecord(Fio* fio, unsigned short magic, unsigned short versi
         return nullptr;
     }
     CarvingRecordScope scope;
-    if (scope.tooDeep()) {
-        setCorrupted(fio);
-        return nullptr;
-    }
     void* known = nullptr;
-    if (!fio->readTag(kind, &known))
+    if (!scope.readTag(fio, kind, &known))
         return nullptr;
-    if (known) {
-        CarvingRecordScope::lastFresh = false;
+    if (known)
         return static_cast<G*>(known);
-    }
     auto* group = new G(nullptr, face, nullptr);
     group->setBoard(board);
     fio->setTag(kind, group);

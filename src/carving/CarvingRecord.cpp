@@ -339,17 +339,11 @@ Carving* Carving::load(Fio* fio, unsigned short magic, unsigned short version, C
     if (qEnvironmentVariableIsSet("HB_LOAD_TRACE"))
         qDebug("LOADTRACE: Carving::load enter at %ld", fio->tell());
     CarvingRecordScope scope;
-    if (scope.tooDeep()) {
-        fio->setError(QString::fromLatin1(Fio::corruptedText()));
-        return nullptr;
-    }
     void* known = nullptr;
-    if (!fio->readTag(RecordMagic, &known))
+    if (!scope.readTag(fio, RecordMagic, &known))
         return nullptr;
-    if (known) {
-        CarvingRecordScope::lastFresh = false;
+    if (known)
         return static_cast<Carving*>(known);
-    }
     const bool digested = version >= 3;
     if (digested)
         fio->startMd5();

@@ -27,6 +27,10 @@ public:
     CarvingRecordScope& operator=(const CarvingRecordScope&) = delete;
 
     bool tooDeep() const;
+    // A node record's tag, read at this level: false on failure (one level
+    // too deep marks the stream corrupted); *known is then the node read
+    // before under the tag (lastFresh cleared) or null when the body follows.
+    bool readTag(Fio* fio, unsigned short magic, void** known) const;
     // Registers the node this level made under its tag magic; it counts as
     // being read until the level ends.
     void made(CarvingNode* node, unsigned short magic);
