@@ -265,14 +265,12 @@ bool VoronoiGenerator::sweep()
     }
     size_t next = 0;
     const Vertex* previous = nullptr;
-    EventOrder order;
     for (;;) {
         while (!m_queue.empty() && !m_failed) {
             const QueuedEvent first = m_queue.front();
             CircleEvent* top = first.event;
             if (top->invalid) {
-                std::pop_heap(m_queue.begin(), m_queue.end(), order);
-                m_queue.pop_back();
+                popEvent();
                 m_eventStore.recycle(top);
                 continue;
             }
@@ -281,8 +279,7 @@ bool VoronoiGenerator::sweep()
                 if (s.gy.value < first.y || (s.gy.value == first.y && s.gx.value < top->x.value))
                     break;
             }
-            std::pop_heap(m_queue.begin(), m_queue.end(), order);
-            m_queue.pop_back();
+            popEvent();
             moveSweepLine(top->y);
             collapseNode(top);
             m_eventStore.recycle(top);
@@ -301,6 +298,55 @@ bool VoronoiGenerator::sweep()
             return false;
     }
     return !m_failed;
+}
+
+// The binary heap's steps exactly as std::push_heap and std::pop_heap take them, so
+// that events firing at one place leave in the same order, with the choice between
+// two children made without a branch: a branch there is a coin toss the processor
+// loses every other time.
+void VoronoiGenerator::pushEvent(QueuedEvent e)
+{
+    m_queue.push_back(e);
+    QueuedEvent* heap = m_queue.data();
+    std::ptrdiff_t hole = static_cast<std::ptrdiff_t>(m_queue.size()) - 1;
+    std::ptrdiff_t parent = (hole - 1) / 2;
+    while (hole > 0 && later(heap[parent], e)) {
+        heap[hole] = heap[parent];
+        hole = parent;
+        parent = (hole - 1) / 2;
+    }
+    heap[hole] = e;
+}
+
+void VoronoiGenerator::popEvent()
+{
+    const std::ptrdiff_t len = static_cast<std::ptrdiff_t>(m_queue.size()) - 1;
+    if (len > 0) {
+        QueuedEvent* heap = m_queue.data();
+        const QueuedEvent value = heap[len];
+        heap[len] = heap[0];
+        // Down to a leaf along the earlier child each time, then value back up.
+        std::ptrdiff_t hole = 0, child = 0;
+        while (child < (len - 1) / 2) {
+            child = 2 * (child + 1);
+            child -= static_cast<std::ptrdiff_t>(later(heap[child], heap[child - 1]));
+            heap[hole] = heap[child];
+            hole = child;
+        }
+        if ((len & 1) == 0 && child == (len - 2) / 2) {
+            child = 2 * (child + 1);
+            heap[hole] = heap[child - 1];
+            hole = child - 1;
+        }
+        std::ptrdiff_t parent = (hole - 1) / 2;
+        while (hole > 0 && later(heap[parent], value)) {
+            heap[hole] = heap[parent];
+            hole = parent;
+            parent = (hole - 1) / 2;
+        }
+        heap[hole] = value;
+    }
+    m_queue.pop_back();
 }
 
 void VoronoiGenerator::moveSweepLine(GeneralCoord y)
@@ -599,8 +645,7 @@ void VoronoiGenerator::checkCircle(Node* leaf)
     event->y = general(ey);
     event->node = leaf;
     leaf->event = event;
-    m_queue.push_back({event->y.value, event});
-    std::push_heap(m_queue.begin(), m_queue.end(), EventOrder());
+    pushEvent({event->y.value, event});
     ++m_circleEvents;
 }
 

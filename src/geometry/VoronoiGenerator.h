@@ -45,15 +45,15 @@ private:
         qint64 y;
         CircleEvent* event;
     };
-    struct EventOrder {
-        // std heaps keep the largest on top: "larger" here is the later event.
-        bool operator()(const QueuedEvent& a, const QueuedEvent& b) const
-        {
-            if (a.y != b.y)
-                return a.y > b.y;
+    // Whether a fires after b: the heap keeps the earliest on top.
+    static bool later(const QueuedEvent& a, const QueuedEvent& b)
+    {
+        if (Q_UNLIKELY(a.y == b.y))
             return a.event->x.value > b.event->x.value;
-        }
-    };
+        return a.y > b.y;
+    }
+    void pushEvent(QueuedEvent e);
+    void popEvent();
 
     bool fail(const QString& message);
     // In line: the sweep rounds every breakpoint and circle it works out.
@@ -98,7 +98,7 @@ private:
     Segment segmentOf(const Edge* e, bool withDepth) const;
 
     std::vector<Vertex> m_sites;
-    std::vector<QueuedEvent> m_queue; // a heap by EventOrder
+    std::vector<QueuedEvent> m_queue; // a heap by later()
     Node* m_root = nullptr;
     // The run's objects live in arenas freed with the generator: a large
     // outline makes millions of them, too many for one allocation each. The
