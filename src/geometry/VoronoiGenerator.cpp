@@ -180,6 +180,7 @@ VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
         v.gy = GeneralCoord::fromRaw(gy);
     }
     m_sweep = GeneralCoord(VertexCoord(m_bounds.y1));
+    m_sweepReal = m_sweep.real();
 }
 
 VoronoiGenerator::~VoronoiGenerator() = default;
@@ -353,6 +354,7 @@ void VoronoiGenerator::moveSweepLine(GeneralCoord y)
 {
     if (!(y.value < m_sweep.value)) {
         m_sweep = y;
+        m_sweepReal = y.real();
         return;
     }
     const qint64 back = m_sweep.value - y.value;
@@ -364,20 +366,20 @@ void VoronoiGenerator::moveSweepLine(GeneralCoord y)
     }
 }
 
-double VoronoiGenerator::xOfBreakpoint(const Node* inner)
+bool VoronoiGenerator::breakpointAt(const Node* inner, qint64* hundredths)
 {
     const Vertex* p = inner->edgeLeft;
     const Vertex* q = inner->edgeRight;
-    const double L = m_sweep.real();
+    const double L = m_sweepReal;
     const bool pOn = p->gy.value == m_sweep.value;
     const bool qOn = q->gy.value == m_sweep.value;
     const double px = p->rx, py = p->ry, qx = q->rx, qy = q->ry;
-    if (pOn && qOn)
-        return (px + qx) / 2;
-    if (pOn)
-        return px;
-    if (qOn)
-        return qx;
+    if (pOn || qOn) {
+        const double on = pOn && qOn ? (px + qx) / 2 : pOn ? px : qx;
+        if (!toFixed(on, VertexCoord::Scale, hundredths))
+            return fail(QStringLiteral("voronoi: breakpoint out of range"));
+        return true;
+    }
     const double mp = 2 * (py - L), mq = 2 * (qy - L);
     const double a = 1 / mp - 1 / mq;
     const double b = 2 * qx / mq - 2 * px / mp;
@@ -400,7 +402,20 @@ double VoronoiGenerator::xOfBreakpoint(const Node* inner)
     } else {
         x = (px + qx) / 2;
     }
-    return general(x).real();
+    // The breakpoint in thousandths, then in hundredths as the real value would round:
+    // an integer's tenth off its halves rounds alike by either way, so only a value
+    // ending in 5 (or a very large one) goes through the doubles.
+    const qint64 g = general(x).value;
+    if (m_failed)
+        return false;
+    const qint64 rest = g % 10;
+    if (g > -(qint64(1) << 40) && g < (qint64(1) << 40) && rest != 5 && rest != -5) {
+        *hundredths = g >= 0 ? (g + 5) / 10 : -((5 - g) / 10);
+        return true;
+    }
+    if (!toFixed(GeneralCoord::fromRaw(g).real(), VertexCoord::Scale, hundredths))
+        return fail(QStringLiteral("voronoi: breakpoint out of range"));
+    return true;
 }
 
 void VoronoiGenerator::updateHeight(Node* n)
@@ -531,14 +546,9 @@ void VoronoiGenerator::insertNode(Vertex* p)
     }
     Node* n = m_root;
     while (!n->isLeaf()) {
-        const double bx = xOfBreakpoint(n);
-        if (m_failed)
-            return;
         qint64 v = 0;
-        if (!toFixed(bx, VertexCoord::Scale, &v)) {
-            fail(QStringLiteral("voronoi: breakpoint out of range"));
+        if (!breakpointAt(n, &v))
             return;
-        }
         n = p->x.value >= v ? n->right : n->left;
     }
     Vertex* r = n->site;
@@ -562,7 +572,7 @@ void VoronoiGenerator::insertNode(Vertex* p)
         return;
     }
 
-    const double L = m_sweep.real();
+    const double L = m_sweepReal;
     double y;
     if (r->gy.value == m_sweep.value) {
         y = r->ry;

@@ -70,7 +70,8 @@ private:
     Node* newNode();
 
     void moveSweepLine(GeneralCoord y);
-    double xOfBreakpoint(const Node* inner);
+    // Where the breakpoint stands, in hundredths as the site's x; false when the run failed.
+    bool breakpointAt(const Node* inner, qint64* hundredths);
     void insertNode(Vertex* p);
     void checkCircle(Node* leaf);
     void collapseNode(CircleEvent* event);
@@ -172,6 +173,7 @@ private:
     std::vector<Edge*> m_edges; // in creation order
     TykMath::Rect2d m_bounds;
     GeneralCoord m_sweep;
+    double m_sweepReal = 0; // m_sweep.real()
     int m_circleEvents = 0;
     bool m_swept = false;
     bool m_failed = false;
