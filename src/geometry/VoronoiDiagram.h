@@ -91,6 +91,10 @@ struct Node {
     // line reads no edge: the edges are the run's largest store and mostly cold.
     Vertex* edgeLeft = nullptr;
     Vertex* edgeRight = nullptr;
+    // The beach line in order, arcs and breakpoints taking turns: an arc's neighbours
+    // here are its breakpoints, a breakpoint's its arcs. Rotations keep this order.
+    Node* prev = nullptr;
+    Node* next = nullptr;
     int height = 0;
     bool isLeaf() const { return !edge; }
     void setEdge(Edge* e);

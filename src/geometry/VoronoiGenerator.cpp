@@ -496,36 +496,22 @@ void VoronoiGenerator::rebalance(Node* node)
     }
 }
 
-Node* VoronoiGenerator::leftBreakpoint(Node* leaf)
+void VoronoiGenerator::linkBefore(Node* n, Node* at)
 {
-    Node* child = leaf;
-    for (Node* p = leaf->parent; p; child = p, p = p->parent)
-        if (p->right == child)
-            return p;
-    return nullptr;
+    n->prev = at->prev;
+    n->next = at;
+    if (at->prev)
+        at->prev->next = n;
+    at->prev = n;
 }
 
-Node* VoronoiGenerator::rightBreakpoint(Node* leaf)
+void VoronoiGenerator::unlink(Node* n)
 {
-    Node* child = leaf;
-    for (Node* p = leaf->parent; p; child = p, p = p->parent)
-        if (p->left == child)
-            return p;
-    return nullptr;
-}
-
-Node* VoronoiGenerator::lastLeaf(Node* n)
-{
-    while (n && !n->isLeaf())
-        n = n->right;
-    return n;
-}
-
-Node* VoronoiGenerator::firstLeaf(Node* n)
-{
-    while (n && !n->isLeaf())
-        n = n->left;
-    return n;
+    if (n->prev)
+        n->prev->next = n->next;
+    if (n->next)
+        n->next->prev = n->prev;
+    n->prev = n->next = nullptr;
 }
 
 void VoronoiGenerator::invalidate(Node* leaf)
@@ -562,6 +548,12 @@ void VoronoiGenerator::insertNode(Vertex* p)
         left->site = r;
         right->site = p;
         left->parent = right->parent = n;
+        // r's arc becomes r, the new edge, p.
+        linkBefore(left, n);
+        if (n->next)
+            linkBefore(right, n->next);
+        else
+            right->prev = n, n->next = right;
         n->site = nullptr;
         n->setEdge(e);
         n->left = left;
@@ -602,6 +594,14 @@ void VoronoiGenerator::insertNode(Vertex* p)
     inner->left = leftR;
     inner->right = middleP;
     leftR->parent = middleP->parent = inner;
+    // r's arc becomes r, e1, p, e2, r.
+    linkBefore(leftR, n);
+    linkBefore(inner, n);
+    linkBefore(middleP, n);
+    if (n->next)
+        linkBefore(rightR, n->next);
+    else
+        rightR->prev = n, n->next = rightR;
     n->site = nullptr;
     n->setEdge(e2);
     n->left = inner;
@@ -616,8 +616,8 @@ void VoronoiGenerator::insertNode(Vertex* p)
 
 void VoronoiGenerator::checkCircle(Node* leaf)
 {
-    Node* lb = leftBreakpoint(leaf);
-    Node* rb = rightBreakpoint(leaf);
+    Node* lb = leaf->prev;
+    Node* rb = leaf->next;
     if (!lb || !rb)
         return;
     const Vertex* a = lb->edgeLeft;
@@ -665,10 +665,10 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     if (!n)
         return;
     n->event = nullptr;
-    Node* l = leftBreakpoint(n);
-    Node* r = rightBreakpoint(n);
-    Node* leftArc = l ? lastLeaf(l->left) : nullptr;
-    Node* rightArc = r ? firstLeaf(r->right) : nullptr;
+    Node* l = n->prev;
+    Node* r = n->next;
+    Node* leftArc = l ? l->prev : nullptr;
+    Node* rightArc = r ? r->next : nullptr;
     if (!leftArc || !rightArc || leftArc == rightArc || leftArc->site == rightArc->site) {
         fail(QStringLiteral("voronoi: left and right parabolas have the same focus"));
         return;
@@ -692,6 +692,8 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     Node* grand = parent->parent;
     replaceChild(grand, parent, sibling);
     // The arc and the breakpoint above it are off the beach line; no event names them.
+    unlink(n);
+    unlink(parent);
     m_nodeStore.recycle(parent);
     m_nodeStore.recycle(n);
     rebalance(grand);

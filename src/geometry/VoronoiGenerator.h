@@ -82,10 +82,9 @@ private:
     void replaceChild(Node* parent, Node* oldChild, Node* newChild);
     static int heightOf(const Node* n) { return n ? n->height : 0; }
     static void updateHeight(Node* n);
-    static Node* leftBreakpoint(Node* leaf);
-    static Node* rightBreakpoint(Node* leaf);
-    static Node* lastLeaf(Node* n);
-    static Node* firstLeaf(Node* n);
+    // Puts `n` into the beach line's order just before `at`.
+    static void linkBefore(Node* n, Node* at);
+    static void unlink(Node* n);
 
     QList<SegmentChain*> finishEdgesNormal(VertexCoord minSpacing);
     QList<SegmentChain*> finishEdgesClipped(VertexCoord minSpacing);
