@@ -34,8 +34,10 @@ double roundedLength(double dx, double dy)
     return rounded(std::hypot(dx, dy), 0.001);
 }
 
-// Runs work(from, to) over [0, n) split between up to eight threads, this one among
-// them; fewer than two threads' worth of `perThread` items runs here alone.
+// Runs work(from, to) over [0, n) on up to eight threads, this one among them; fewer
+// than two threads' worth of `perThread` items runs here alone. The range goes out
+// in pieces to whichever thread is free, so that a thread the machine's load holds
+// back delays only its piece.
 template <typename Work>
 void inParallel(size_t n, size_t perThread, const Work& work)
 {
@@ -44,16 +46,21 @@ void inParallel(size_t n, size_t perThread, const Work& work)
         work(size_t(0), n);
         return;
     }
+    const size_t pieces = std::min(n, threads * 8);
+    const size_t step = (n + pieces - 1) / pieces;
+    std::atomic<size_t> nextPiece{0};
+    const auto run = [&] {
+        for (size_t from; (from = nextPiece.fetch_add(1) * step) < n;)
+            work(from, std::min(n, from + step));
+    };
     std::vector<std::thread> pool;
-    const size_t step = (n + threads - 1) / threads;
     try {
         for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back(work, std::min(n, t * step), std::min(n, (t + 1) * step));
-    } catch (const std::exception&) {
-        // No more threads to be had: this one does what they were to.
-        work(std::min(n, (pool.size() + 1) * step), n);
+            pool.emplace_back(run);
+    } catch (const std::system_error&) {
+        // Fewer threads than hoped: the pieces go to those there are.
     }
-    work(size_t(0), std::min(n, step));
+    run();
     for (std::thread& t : pool)
         t.join();
 }
