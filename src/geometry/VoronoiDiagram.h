@@ -69,11 +69,13 @@ struct Edge {
     Edge* twin = nullptr;
     bool visited = false;
     bool dropped = false;
+    // Whether the two sites are seen from the start (end) at more than 30 degrees.
+    bool startSeen = false, endSeen = false;
     double dirX = 0.0, dirY = 0.0;
     // Worked out once for the finishing passes, which ask for them again and again:
-    // the sites' distance (siteDistance), the rounded distances from each end to the
-    // left site and the rounded length.
-    qint64 siteDist = 0;
+    // the sites' distance (siteDistance) in units rounded to hundredths, the rounded
+    // distances from each end to the left site and the rounded length.
+    double spread = 0;
     double startRadius = 0, endRadius = 0, length = 0;
 };
 

@@ -16,6 +16,10 @@ namespace {
 
 std::atomic<bool> sweepWarningGiven{false};
 
+// 2 sin 15°: sites at distance d are seen from a point at radius r at more than 30
+// degrees when d > r × SeenFactor.
+constexpr double SeenFactor = 0.5176380902050414;
+
 double rounded(double v, double step)
 {
     return std::floor(v / step + 0.5) * step;
@@ -771,14 +775,17 @@ void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
                 e->dropped = true;
                 continue;
             }
-            e->siteDist = siteDistance(e);
+            const qint64 siteDist = siteDistance(e);
             const double lx = e->left->rx, ly = e->left->ry;
             const double sx = e->start->x.real(), sy = e->start->y.real();
             const double ex = e->end->x.real(), ey = e->end->y.real();
             e->startRadius = roundedLength(sx - lx, sy - ly);
             e->endRadius = roundedLength(ex - lx, ey - ly);
             e->length = roundedLength(ex - sx, ey - sy);
-            e->dropped = e->siteDist < minSpacing.value || !inside(e->start) || !inside(e->end);
+            e->dropped = siteDist < minSpacing.value || !inside(e->start) || !inside(e->end);
+            e->spread = rounded(siteDist / VertexCoord::Scale, 0.01);
+            e->startSeen = e->spread > e->startRadius * SeenFactor;
+            e->endSeen = e->spread > e->endRadius * SeenFactor;
         }
     };
     // Each edge's figures hang on its own ends and sites only, so the edges split
@@ -821,19 +828,19 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     m_edges.swap(kept);
 
     // Prune: an end is good when the two sites are seen from it at more than
-    // 30 degrees, or when no edge there is longer than an eighth of their distance.
-    constexpr double Factor = 0.5176380902050414; // 2 sin 15°
+    // 30 degrees (marked by measureEdges), or when no edge there is longer than an
+    // eighth of their distance.
     for (Edge* e : m_edges) {
-        const double u = rounded(e->siteDist / VertexCoord::Scale, 0.01);
-        auto good = [&](const Point2d* p, double radius) {
-            if (u > radius * Factor)
+        const double reach = e->spread / 8;
+        auto good = [reach](const Point2d* p, bool seen) {
+            if (seen)
                 return true;
             for (const Edge* other : p->edges)
-                if (other->length > u / 8)
+                if (other->length > reach)
                     return false;
             return true;
         };
-        if (!good(e->start, e->startRadius) || !good(e->end, e->endRadius))
+        if (!good(e->start, e->startSeen) || !good(e->end, e->endSeen))
             dropEdge(e);
     }
 

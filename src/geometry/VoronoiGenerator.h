@@ -89,8 +89,8 @@ private:
     QList<SegmentChain*> finishEdgesNormal(VertexCoord minSpacing);
     QList<SegmentChain*> finishEdgesClipped(VertexCoord minSpacing);
     static qint64 siteDistance(const Edge* e);
-    // Fills each finished edge's siteDist, radii and length and marks it dropped when
-    // it is to be filtered out, on several threads.
+    // Fills each finished edge's spread, radii, length and seen marks, and marks it
+    // dropped when it is to be filtered out, on several threads.
     void measureEdges(VertexCoord minSpacing);
     void dropEdge(Edge* e);
     bool clipToBounds(double* x, double* y, double dx, double dy, bool start);
