@@ -265,3 +265,52 @@ TEST(Ribbon, AnIdlePageSettlesAtEveryWidth)
     }
 }
 
+
+// A button shown on a page while another page is current (a board that
+// brings its own bits shows theirs): the page had no size to measure its row
+// by then, so it fits its groups when it is shown, and no label is cut.
+TEST(Ribbon, AButtonShownOnAHiddenPageIsFittedWhenThePageComesBack)
+{
+    RibbonMainWindow window;
+    RibbonBar* bar = window.ribbonBar();
+    bar->addPage(QStringLiteral("Board Setup"));
+    RibbonPage* page = bar->addPage(QStringLiteral("Carving"));
+    std::vector<std::unique_ptr<QAction>> actions;
+    QToolButton* late = nullptr;
+    for (int g = 0; g < 5; ++g) {
+        RibbonGroup* group = page->addGroup(QStringLiteral("Group %1").arg(g));
+        for (int b = 0; b < 3; ++b) {
+            actions.push_back(std::make_unique<QAction>(QStringLiteral("Carve %1 Region").arg(b)));
+            QToolButton* button = group->addAction(actions.back().get(), b == 0);
+            if (g == 0 && b == 2)
+                late = button;
+        }
+    }
+    late->setText(QStringLiteral("A late button with a long label"));
+    late->hide();
+    bar->setCurrentPageIndex(1);
+    window.resize(1600, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    // Just wide enough for the row without the late button.
+    const int spare = page->width() - page->layout()->minimumSize().width();
+    window.setFixedWidth(window.width() - spare + 4);
+    QTest::qWait(50);
+    const auto cut = [page] {
+        QStringList found;
+        for (QToolButton* button : page->findChildren<QToolButton*>())
+            if (button->isVisibleTo(page) && button->width() < button->sizeHint().width())
+                found << button->text();
+        return found;
+    };
+    ASSERT_TRUE(cut().isEmpty()) << cut().join(", ").toStdString();
+
+    late->show();
+    bar->setCurrentPageIndex(0);
+    QTest::qWait(50);
+    bar->setCurrentPageIndex(1);
+    QTest::qWait(50);
+    ASSERT_TRUE(page->isVisible());
+    EXPECT_TRUE(cut().isEmpty()) << cut().join(", ").toStdString();
+}

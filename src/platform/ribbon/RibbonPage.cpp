@@ -161,8 +161,14 @@ void RibbonPage::resizeEvent(QResizeEvent* event)
     fitGroups();
 }
 
+// A change that came while the page was hidden (a button shown, then another
+// page made current before the layout request was handled) was not measured:
+// it is now, or the row would squeeze its buttons and cut their labels.
 void RibbonPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_measuredState != rowState() && rowWidth() > width())
+        m_fittedWidth = -1;
     fitGroups();
+    m_measuredState = rowState();
 }
