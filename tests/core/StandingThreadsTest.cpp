@@ -49,8 +49,12 @@ TEST(StandingThreads, BusyThreadsAreAddedToIdleOnesAreWoken)
             const std::lock_guard lock(idsMutex);
             ids.insert(std::this_thread::get_id());
         }
-        // Held until all have begun, so that none takes a second job.
-        const std::lock_guard open(gate);
+        // Held until all have begun, so that none takes a second job. The
+        // job lets go of the gate before it counts as ended: the test may
+        // return once all have, and its gate with it.
+        {
+            const std::lock_guard open(gate);
+        }
         ended.one();
     };
     for (int k = 0; k < n; ++k)
