@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 
 #include "compiler/OperationGenerator.h"
+#include "core/TykSettings.h"
 
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -526,6 +527,9 @@ TEST_F(RasterOps, RastersWorkedOutAheadWriteWhatRastersMadeInTurnWrite)
         Piece::planRastersAhead = ahead;
         Piece::rasterPlansTaken = 0;
         script.reset();
+        // A compile empties the G-code folder and logs each file it removes:
+        // both start from an empty one, whatever earlier tests left there.
+        Script4::clearGCodeFolder(TykSettings::libraryDir());
         compileLog().clear();
         const QtMessageHandler before = qInstallMessageHandler(keepMessage);
         start();
