@@ -340,6 +340,10 @@ void VoronoiGenerator::popEvent()
         // Down to a leaf along the earlier child each time, then value back up.
         std::ptrdiff_t hole = 0, child = 0;
         while (child < (len - 1) / 2) {
+            // The grandchildren, asked for while the children are compared: each
+            // step down waits on memory otherwise.
+            if (4 * child + 3 < len)
+                __builtin_prefetch(&heap[4 * child + 3]);
             child = 2 * (child + 1);
             child -= static_cast<std::ptrdiff_t>(later(heap[child], heap[child - 1]));
             heap[hole] = heap[child];
