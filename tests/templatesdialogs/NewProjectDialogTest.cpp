@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -233,6 +234,38 @@ TEST(NewProjectDialog, PicturePageShowsTheCreditCost)
     EXPECT_EQ(d->createButton()->text(), QString::fromUtf8("Create · 12 Credits"));
     selectPage(*d, NewProjectDialog::PageLithophane);
     EXPECT_EQ(d->createButton()->text(), "Create");
+}
+
+// The window's style sheet pads the segment buttons and draws the checked one
+// in bold: the picture pages widen their settings column rather than squeeze
+// a size button below what its text needs.
+TEST(NewProjectDialog, PicturePagesShowEverySegmentButtonWhole)
+{
+    auto d = dialog();
+    d->show();
+    for (int page : {int(NewProjectDialog::PagePicture), int(NewProjectDialog::PageLithophane)}) {
+        SCOPED_TRACE(page);
+        selectPage(*d, page);
+        QDialog* shown = page == NewProjectDialog::PagePicture ? static_cast<QDialog*>(d->pictureDialog())
+                                                               : static_cast<QDialog*>(d->lithophaneDialog());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QCoreApplication::processEvents();
+        int segments = 0;
+        for (QToolButton* button : shown->findChildren<QToolButton*>()) {
+            if (!button->property("segment").toBool() || !button->isVisibleTo(shown))
+                continue;
+            ++segments;
+            for (bool checked : {false, true}) {
+                button->setChecked(checked);
+                QFont bold = button->font();
+                bold.setBold(true);
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                EXPECT_GT(button->width(), QFontMetrics(bold).horizontalAdvance(button->text()))
+                    << button->text().toStdString();
+            }
+        }
+        EXPECT_GE(segments, 4);
+    }
 }
 
 TEST(NewProjectDialog, TiledScratchFollowsTheEntries)

@@ -14,6 +14,30 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+
+// The settings column: 300 px wide, or wider where its controls need more
+// (a host's style sheet may pad them), so that none is drawn cut off.
+class SettingsColumn : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return widened(QWidget::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QWidget::minimumSizeHint()); }
+
+private:
+    static constexpr int Width = 300;
+    QSize widened(QSize size) const
+    {
+        const int needed = layout() ? layout()->minimumSize().width() : 0;
+        size.setWidth(std::max(Width, needed));
+        return size;
+    }
+};
+
+} // namespace
+
 PictureDropDialog::PictureDropDialog(QWidget* parent) : QDialog(parent)
 {
     setAcceptDrops(true);
@@ -26,8 +50,8 @@ QVBoxLayout* PictureDropDialog::addSettingsColumn()
     m_top = new QHBoxLayout;
     m_top->setSpacing(24);
     m_outer->addLayout(m_top, 1);
-    auto* column = new QWidget(this);
-    column->setFixedWidth(300);
+    auto* column = new SettingsColumn(this);
+    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     m_top->addWidget(column);

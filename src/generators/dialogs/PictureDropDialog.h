@@ -44,7 +44,8 @@ protected:
     };
 
     // The window, 900 x 640, with its top row and in it the settings column,
-    // 300 px wide; the column's layout (no margins).
+    // 300 px wide or as wide as its controls need; the column's layout (no
+    // margins).
     QVBoxLayout* addSettingsColumn();
     // The preview right of the column, taking the rest of the row, and over
     // it the start panel (`invite`, the buttons "Image File…", those of

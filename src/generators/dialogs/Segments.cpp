@@ -2,9 +2,35 @@
 #include "generators/dialogs/Segments.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// A segment button keeps room for its text in bold, as hosts' style sheets
+// draw the checked one, so that checking a button cuts off no text.
+class SegmentButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return withBoldText(QToolButton::sizeHint()); }
+    QSize minimumSizeHint() const override { return withBoldText(QToolButton::minimumSizeHint()); }
+
+private:
+    QSize withBoldText(QSize size) const
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const int extra = QFontMetrics(bold).horizontalAdvance(text()) - fontMetrics().horizontalAdvance(text());
+        size.rwidth() += std::max(0, extra);
+        return size;
+    }
+};
+
+} // namespace
 
 namespace Segments {
 
@@ -17,7 +43,7 @@ QWidget* makeSegments(QWidget* parent, const QStringList& labels, Row& row)
     row.group = new QButtonGroup(holder);
     row.group->setExclusive(true);
     for (const QString& label : labels) {
-        auto* button = new QToolButton(holder);
+        auto* button = new SegmentButton(holder);
         button->setText(label);
         button->setCheckable(true);
         // The style sheets of the hosts draw buttons with this property.
