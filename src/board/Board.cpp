@@ -284,6 +284,13 @@ void Board::setUpm(int upm_, MeasureSystem measureSystem_)
     }
 }
 
+void Board::convertSkinDepth(MeasureSystem from)
+{
+    if (from == measureSystem)
+        return;
+    skinDepth = measureSystem == Metric ? skinDepth * 2.54 : skinDepth / 2.54;
+}
+
 void Board::limitGridBytes(qint64 bytes)
 {
     gridByteBudget.store(bytes >= MinGridBytes && bytes <= MaxGridBytes ? bytes : MaxGridBytes,

@@ -144,6 +144,9 @@ public:
     // the face grids; records event 604 when asked. False (with the old size
     // kept) when a size is negative or the grids cannot be had.
     bool resize(MeasureSystem measureSystem, int upm, int width, int height, int thickness, bool recordUndo);
+    // The skin depth is in the board's measure unit: after a change of
+    // measure system from `from` it is converted, so the skin keeps its size.
+    void convertSkinDepth(MeasureSystem from);
 
     bool isTarvish() const;
     bool isTarvish2() const;
@@ -755,7 +758,7 @@ public:
     int finish = 0;
     QString surfaceTexture;
     QString coreTexture;
-    double skinDepth = 0;
+    double skinDepth = 0; // in the board's measure unit (inches or centimetres)
     double recordReal = 0;
     QString machineTarget;
     // Tiling of long boards.

@@ -313,7 +313,10 @@ bool Board::undo(UndoEvent* event, bool redo)
     case ResizeEventCode: {
         const ResizeEvent::Size& s = redo ? static_cast<ResizeEvent*>(event)->newSize
                                           : static_cast<ResizeEvent*>(event)->oldSize;
-        if (!resize(s.measureSystem, s.upm, s.width, s.height, s.thickness, false))
+        const MeasureSystem before = measureSystem;
+        const bool resized = resize(s.measureSystem, s.upm, s.width, s.height, s.thickness, false);
+        convertSkinDepth(before);
+        if (!resized)
             return false;
         break;
     }

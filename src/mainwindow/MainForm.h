@@ -269,6 +269,7 @@ public:
         ComboToolButton* surface = nullptr;
         ComboToolButton* core = nullptr;
         QLineEdit* skinThickness = nullptr;
+        QLabel* skinUnit = nullptr;
         QLineEdit* snapInterval = nullptr;
         QCheckBox* centerGrid = nullptr;
         QCheckBox* autoRender = nullptr;

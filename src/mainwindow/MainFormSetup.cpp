@@ -238,7 +238,9 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         c.skinThickness = sizeEntry(skin);
         c.skinThickness->setToolTip(tr("Enter Skin Thickness"));
         skinGrid->addWidget(c.skinThickness, 1, 0);
-        skinGrid->addWidget(new QLabel(tr("in"), skin), 1, 1);
+        // The skin depth is in the board's unit; the label follows the board.
+        c.skinUnit = new QLabel(tr("in"), skin);
+        skinGrid->addWidget(c.skinUnit, 1, 1);
         grid->addWidget(skin, 0, 2, 2, 1);
 
         c.core = new ComboToolButton(textureActions(this), holder);
@@ -463,6 +465,7 @@ void MainForm::setFinishControls(Board* board)
     if (index >= 0)
         c.finish->setCurrentIndex(index);
     c.skinThickness->setText(number(board->skinDepth));
+    c.skinUnit->setText(board->isMetric() ? tr("cm") : tr("in"));
     auto matching = [](ComboToolButton* button, const QString& name) -> QAction* {
         for (QAction* texture : button->actions())
             if (texture->data().toString() == name)
@@ -653,7 +656,12 @@ void MainForm::updateBoardDimensions()
     if (history)
         history->checkPoint(tr("Resize Board"));
     if (valid) {
+        const Board::MeasureSystem before = board->measureSystem;
         bool resized = board->resize(measure, u, x, y0, thickness, true);
+        // The skin keeps its size in the new unit, before the shaders read it.
+        board->convertSkinDepth(before);
+        if (board->measureSystem != before)
+            setFinishControls(board);
         if (resized) {
             // Through the old width first, so that the constraints follow
             // each axis in turn.

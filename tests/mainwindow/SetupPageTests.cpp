@@ -184,6 +184,54 @@ TEST_F(SetupPage, ShowingAMetricBoardChecksCentimetresWithoutConverting)
     EXPECT_FALSE(TykSettings().value(QStringLiteral("/state/general/standard"), true).toBool());
 }
 
+// The skin thickness is kept in the board's own unit: the entry shows it as
+// it is, in the unit the board is measured in, and a change of unit converts
+// it (undone with the resize).
+TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
+{
+    MainForm& form = build();
+    Board* board = openNew(form);
+    board->skinDepth = 0.0625;
+    form.setFinishControls(board);
+    EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.0625"));
+    EXPECT_EQ(page().skinUnit->text(), QStringLiteral("in"));
+
+    auto* metric = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Metric"), false, false, false, false);
+    metric->machineTarget = QLatin1String(tarvishTargetName);
+    form.createWin(metric, nullptr, false);
+    metric->skinDepth = 0.2;
+    form.setFinishControls(metric);
+    EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.2"));
+    EXPECT_EQ(page().skinUnit->text(), QStringLiteral("cm"));
+    // Typed in centimetres, kept in centimetres.
+    page().skinThickness->clear();
+    QTest::keyClicks(page().skinThickness, QStringLiteral("0.3"));
+    EXPECT_DOUBLE_EQ(metric->skinDepth, 0.3);
+
+    // The inch board turned to centimetres: the same skin, in centimetres.
+    form.setActiveWin(form.winForBoard(board));
+    ASSERT_EQ(form.activeWin()->board(), board);
+    EXPECT_EQ(page().skinUnit->text(), QStringLiteral("in"));
+    page().cm->click();
+    page().apply->click();
+    ASSERT_TRUE(board->isMetric());
+    EXPECT_DOUBLE_EQ(board->skinDepth, 0.15875);
+    EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.15875"));
+    EXPECT_EQ(page().skinUnit->text(), QStringLiteral("cm"));
+    // A size change alone leaves it as it is.
+    apply("30", nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(board->skinDepth, 0.15875);
+
+    Undo* history = board->undoHistory();
+    ASSERT_TRUE(history->undo(nullptr, false));
+    ASSERT_TRUE(history->undo(nullptr, false));
+    EXPECT_FALSE(board->isMetric());
+    EXPECT_DOUBLE_EQ(board->skinDepth, 0.0625);
+    ASSERT_TRUE(history->redo(nullptr));
+    EXPECT_TRUE(board->isMetric());
+    EXPECT_DOUBLE_EQ(board->skinDepth, 0.15875);
+}
+
 TEST_F(SetupPage, ResizeRoundsLengthsAndCutsTheThickness)
 {
     MainForm& form = build();
