@@ -4,14 +4,19 @@
 
 #include "dxf/DXFBoard.h"
 #include "dxf/DXFConcreteModelIterator.h"
+#include "dxf/DXFEllipse.h"
+#include "dxf/DXFEntityList.h"
 #include "dxf/DXFFullModelIterator.h"
 #include "dxf/DXFGroup.h"
+#include "dxf/DXFShape.h"
 #include "dxf/dialogs/DXFImportList.h"
 #include "dxf/dialogs/DXFImportListItem.h"
 
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,88 @@ TEST_F(WorkspaceList, KeysUndoRedoAndDeleteOnce)
     EXPECT_EQ(shapes[0]->getTopLevelParent(), model->unassignedList());
     QTest::keyClick(&list, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(shapes[0]->getTopLevelParent(), model->deletedList());
+}
+
+// Rows named by counters list in counting order; the model keeps its own.
+TEST(WorkspaceListOrder, NamesWithNumbersSortByTheirValue)
+{
+    DXFEntityList entities;
+    for (int i = 0; i < 12; ++i)
+        entities.append(dxfLine(10.0 * i, 0, 10.0 * i + 1, 1));
+    DxfEllipseData ellipse;
+    ellipse.cx = 200;
+    ellipse.mx = 5;
+    ellipse.ratio = 0.5;
+    ellipse.angle2 = 2 * M_PI;
+    entities.append(new DXFEllipse(ellipse));
+    entities.numberEntities();
+    auto model = std::make_unique<DXFModel>(E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES, &entities);
+    const QList<DXFShape*> shapes = dxfShapes(*model);
+    ASSERT_EQ(shapes.size(), 13);
+    QStringList modelOrder;
+    for (DXFShape* shape : shapes)
+        modelOrder << shape->name();
+
+    DXFImportList list;
+    list.initialize(model.get());
+    list.setSortingEnabled(false);
+    DXFFullModelIterator it(new DXFConcreteModelIterator(model->topLevelItems()));
+    for (DXFModelItem* item = it.first(); item; item = it.next())
+        list.created(item);
+    list.setSortingEnabled(true);
+
+    QTreeWidgetItem* unassigned = list.rowOf(model->unassignedList());
+    ASSERT_EQ(unassigned->childCount(), 13);
+    QStringList shown;
+    for (int i = 0; i < unassigned->childCount(); ++i)
+        shown << unassigned->child(i)->text(0);
+    QStringList expected{QStringLiteral("Ellipse1")};
+    for (int i = 1; i <= 12; ++i)
+        expected << QStringLiteral("Line%1").arg(i);
+    EXPECT_EQ(shown, expected);
+
+    QStringList after;
+    for (DXFShape* shape : dxfShapes(*model))
+        after << shape->name();
+    EXPECT_EQ(after, modelOrder);
+}
+
+// The order is strict, also for names equal by value ("Line01", "Line1").
+TEST(WorkspaceListOrder, PairsOfNames)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"Line2", "Line10", true},
+        {"Line10", "Line2", false},
+        {"Line9", "Line9", false},
+        {"Ellipse2", "Line1", true},
+        {"Line1", "Line1a", true},
+        {"Spline3 copy", "Spline20", true},
+        {"Board 2", "Board 11", true},
+        {"Line100", "Line99", false},
+        {"Line007", "Line10", true},
+        {"Line2b", "Line2a", false},
+        {"line2", "Line10", false},
+        {"Line", "Line1", true},
+    };
+    QTreeWidget tree;
+    tree.setSortingEnabled(true);
+    DXFShape one(dxfLine(0, 0, 1, 0), nullptr);
+    DXFShape two(dxfLine(0, 0, 1, 0), nullptr);
+    DXFImportListItem rowA(&tree, &one);
+    DXFImportListItem rowB(&tree, &two);
+    for (const Case& c : cases) {
+        rowA.setText(0, QString::fromLatin1(c.a));
+        rowB.setText(0, QString::fromLatin1(c.b));
+        EXPECT_EQ(rowA < rowB, c.less) << c.a << " < " << c.b;
+    }
+    rowA.setText(0, QStringLiteral("Line01"));
+    rowB.setText(0, QStringLiteral("Line1"));
+    EXPECT_NE(rowA < rowB, rowB < rowA);
 }
 
 } // namespace

@@ -6,6 +6,48 @@
 #include "dxf/DXFModelItem.h"
 #include "dxf/dialogs/DXFImportList.h"
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Compares names as text, case-sensitively, except that each run of digits
+// counts by its value: "Line2" before "Line10". The same in every locale.
+int naturalCompare(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            while (i < a.size() && a[i] == u'0' && i + 1 < a.size() && isDigit(a[i + 1]))
+                ++i;
+            while (j < b.size() && b[j] == u'0' && j + 1 < b.size() && isDigit(b[j + 1]))
+                ++j;
+            qsizetype endA = i, endB = j;
+            while (endA < a.size() && isDigit(a[endA]))
+                ++endA;
+            while (endB < b.size() && isDigit(b[endB]))
+                ++endB;
+            // Without leading zeros the longer run is the larger number.
+            if (endA - i != endB - j)
+                return endA - i < endB - j ? -1 : 1;
+            for (; i < endA; ++i, ++j)
+                if (a[i] != b[j])
+                    return a[i] < b[j] ? -1 : 1;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const qsizetype restA = a.size() - i, restB = b.size() - j;
+    return restA == restB ? 0 : (restA < restB ? -1 : 1);
+}
+
+} // namespace
+
 DXFImportListItem::DXFImportListItem(QTreeWidgetItem* parent, DXFModelItem* item)
     : QObject(nullptr), QTreeWidgetItem(parent), _item(item)
 {
@@ -35,7 +77,13 @@ bool DXFImportListItem::operator<(const QTreeWidgetItem& other) const
         if (row && row->_item == deleted)
             return true;
     }
-    return QTreeWidgetItem::operator<(other);
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QString mine = text(column);
+    const QString theirs = other.text(column);
+    const int order = naturalCompare(mine, theirs);
+    // Names equal by value ("Line01", "Line1") keep a strict order by their
+    // plain text.
+    return order != 0 ? order < 0 : mine < theirs;
 }
 
 void DXFImportListItem::doUpdate()

@@ -15,7 +15,8 @@ public:
 
     // Selects the model item, then shows the item's flag.
     virtual void setSelected(bool selected);
-    // In the workspace list the deleted list sorts after every other row.
+    // In the workspace list the deleted list sorts after every other row;
+    // other rows sort by name, numbers in names by their value.
     bool operator<(const QTreeWidgetItem& other) const override;
 
     DXFModelItem* item() const { return _item; }
