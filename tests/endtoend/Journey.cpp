@@ -709,15 +709,20 @@ void rejectWith(QWidget* dialog, QString* problem, const QString& why)
 }
 
 // Presses a command of the Carving page, through its group's drop-down when
-// the page is too narrow and folded the group into one button.
+// the page is too narrow and folded the group into one button. The command is
+// enabled for the selection once the window has caught up with the step
+// before (which a slow build takes seconds to do), and the drop-down shows it
+// once it has been laid out: both are waited for.
 QString pressFolded(Ui& ui, const QString& command, const QString& group)
 {
     if (ui.press(command))
         return {};
-    if (!ui.press(group))
+    if (!ui.press(group)) {
+        if (Ui::waitFor([&] { return ui.press(command); }, 30000))
+            return {};
         return QStringLiteral("no \"%1\" on the Carving page").arg(group);
-    Ui::settle(500);
-    if (!ui.press(command))
+    }
+    if (!Ui::waitFor([&] { return ui.press(command); }, 30000))
         return QStringLiteral("no enabled \"%1\" under \"%2\"").arg(command, group);
     return {};
 }
@@ -1606,19 +1611,26 @@ QString Journey::flatTextsShow()
             return failed;
         // Not selected, so that only the carving itself shows.
         Ui::click(_boardView(), m_board.topLeft() + QPoint(6, 6));
-        Ui::settle(3000);
-        const QImage after = grab();
+        const auto changedPixels = [&before, &grab] {
+            const QImage after = grab();
+            int changed = 0;
+            for (int y = 0; y < before.height() && y < after.height(); ++y)
+                for (int x = 0; x < before.width() && x < after.width(); ++x) {
+                    const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+                    const int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                  std::abs(qBlue(a) - qBlue(b));
+                    if (d > 60)
+                        ++changed;
+                }
+            return changed;
+        };
+        // A text of four letters at its first size covers far more of the
+        // wood than a few specks, once the render that carves it has come
+        // round to it (a slow build takes many seconds).
         int changed = 0;
-        for (int y = 0; y < before.height() && y < after.height(); ++y)
-            for (int x = 0; x < before.width() && x < after.width(); ++x) {
-                const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
-                if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60)
-                    ++changed;
-            }
+        Ui::waitFor([&] { return (changed = changedPixels()) >= 150; }, 60000);
         m_ui.screenshot(QStringLiteral("flat-text-") + word);
         seen << QStringLiteral("%1 %2").arg(word).arg(changed);
-        // A text of four letters at its first size covers far more of the
-        // wood than a few specks.
         if (changed < 150)
             return QStringLiteral("the text \"%1\" hardly shows in the view (%2 pixels changed)").arg(word).arg(changed);
     }

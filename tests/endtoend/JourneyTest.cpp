@@ -94,12 +94,23 @@ protected:
         if (!run.waitForStarted(20000))
             return {{}, QStringLiteral("hb-run did not start"), {}, {}};
         // Generous: on a loaded machine and software GL each edit re-renders the board.
-        if (!run.waitForFinished(900000)) {
+        // The steps wait for what they need, not for a time; this only ends
+        // a session that hangs. Under the thread checker the program runs
+        // several times slower and a whole session takes well past 15 minutes.
+#if defined(__SANITIZE_THREAD__)
+        constexpr int sessionMs = 90 * 60 * 1000;
+#else
+        constexpr int sessionMs = 900000;
+#endif
+        const bool ended = run.waitForFinished(sessionMs);
+        if (!ended) {
             run.kill();
             run.waitForFinished(5000);
         }
         Report r = readReport(output + QStringLiteral("/report-") + name + QStringLiteral(".txt"));
-        if (r.failure.isEmpty() && (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0))
+        if (r.failure.isEmpty() && !ended)
+            r.failure = QStringLiteral("the session did not end within %1 minutes").arg(sessionMs / 60000);
+        else if (r.failure.isEmpty() && (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0))
             r.failure = QStringLiteral("the program ended with status %1").arg(run.exitCode());
         return r;
     }
