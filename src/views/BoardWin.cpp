@@ -233,9 +233,16 @@ void BoardWin::setTexturePixmap(const QPixmap& pixmap)
     textureDirty = true;
 }
 
+void BoardWin::freeContextObjects()
+{
+    freeTexture(woodTexture);
+    freeTexture(overlayTexture);
+    GLWin::freeContextObjects();
+}
+
 void BoardWin::onGLContextRecreated()
 {
-    // The old context took the textures with it: forget the records only.
+    // freeContextObjects freed the textures as the old context went.
     delete woodTexture;
     woodTexture = nullptr;
     textureDirty = true;

@@ -336,6 +336,7 @@ protected:
     bool drawScene(int stepX, int stepY, bool interruptible, bool* labelsWanted) override;
     void drawLabelsInGL() override;
     void onGLContextRecreated() override;
+    void freeContextObjects() override;
 
     // Labels are wanted: the view-labels action, or a racing-car body board.
     bool labelsShown() const;

@@ -47,12 +47,24 @@ GLWin::~GLWin()
     m_flipTimer = 0;
     clearLabels();
     disableShader();
+    // The base destroys the context after this view is gone.
+    disconnect(m_contextGoing);
     if ((!m_surfaces.empty() || !m_pictures.empty()) && m_glInitialized && context()) {
         QOpenGLWidget::makeCurrent();
         freeSurfaces();
         freeSurfacePictures();
         doneCurrent();
     }
+}
+
+void GLWin::freeContextObjects()
+{
+    if (!m_glInitialized || !context())
+        return;
+    QOpenGLWidget::makeCurrent();
+    freeSurfaces();
+    freeSurfacePictures();
+    doneCurrent();
 }
 
 void GLWin::makeCurrent()
@@ -101,11 +113,13 @@ void GLWin::initializeGL()
     }
     if (before) {
         qInfo("GLWin::initializeGL: GL context recreated");
-        // The old context took the surfaces' buffers with it.
+        // freeContextObjects emptied these as the old context went.
         m_surfaces.clear();
         m_surfaceBytes = 0;
         onGLContextRecreated();
     }
+    disconnect(m_contextGoing);
+    m_contextGoing = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &GLWin::freeContextObjects);
     installEventFilter(this);
 }
 

@@ -304,6 +304,11 @@ protected:
     virtual void updateOverlayWidgets() {}
     virtual void drawLabelsInGL() {}
     virtual void onGLContextRecreated() {}
+    // Frees what the view keeps in its context (buffers, pictures, textures)
+    // as that context goes, while it can still be made current: a view moved
+    // to another window (a dock floated or docked) gets a new context, and the
+    // old one's objects would otherwise stay in the driver for good.
+    virtual void freeContextObjects();
     // Draws the view's content with the given decimation; false when it gave up.
     virtual bool drawScene(int stepX, int stepY, bool interruptible, bool* labelsWanted) = 0;
     virtual bool handleTimer(QTimerEvent*) { return false; }
@@ -463,6 +468,7 @@ protected:
     bool m_probeUnkeepable = false;
     quint64 m_surfaceDigest = 0;
     std::vector<SurfacePicture*> m_pictures;
+    QMetaObject::Connection m_contextGoing;
     bool m_picturesBroken = false;
     size_t m_surfacesRestored = 0, m_surfacesKept = 0;
     quint64 m_textureLoads = 0;

@@ -1,7 +1,8 @@
 // The board view's kept picture of its surfaces: a frame that moves only a
 // figure copies the surfaces back and looks as a frame drawn whole does; a
 // change of the field, the view or the lights draws them again; a fine
-// picture serves the coarse pass that follows an input.
+// picture serves the coarse pass that follows an input; a view moved into
+// another window keeps its pictures in its new context.
 #include "BoardTestSupport.h"
 
 #include "views/BoardWin.h"
@@ -11,8 +12,12 @@
 #include "constraints/Vertex.h"
 #include "geometry/Quaternion.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QTest>
+#include <QWidget>
 
 #include <GL/gl.h>
 
@@ -221,4 +226,40 @@ TEST_F(SurfacePicture, TheFinePictureIsDrawnInSlices)
     while (!refine(1, &image) && passes < 200)
         ++passes;
     EXPECT_EQ(difference(image, wholeFrame(1)), 0) << "the change shows";
+}
+
+// A view moved into another window (a dock floated or docked back) draws in a
+// new context: what it kept in the old one goes with that one, and it keeps
+// and restores its pictures in the new one as before.
+TEST_F(SurfacePicture, AViewMovedToAnotherWindowKeepsPicturesInItsNewContext)
+{
+    const int fast = view.fastStepSize();
+    frame(fast);
+    frame(fast);
+    ASSERT_GT(view.surfacesRestored(), 0u);
+    const QOpenGLContext* before = view.context();
+    view.makeCurrent();
+    fbo.reset();
+    QWidget window;
+    window.resize(W, H);
+    view.setParent(&window);
+    view.move(0, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(view.context(), before) << "the move made no new context";
+    view.makeCurrent();
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    fbo = std::make_unique<QOpenGLFramebufferObject>(W, H, format);
+    frame(fast);
+    const size_t restored = view.surfacesRestored();
+    figure->offset(board->unitsPerInch(), 0, false);
+    const QImage moved = frame(fast);
+    EXPECT_EQ(view.surfacesRestored(), restored + 1) << "the surfaces came from a picture kept in the new context";
+    EXPECT_EQ(difference(moved, wholeFrame(fast)), 0);
+    view.makeCurrent();
+    fbo.reset();
+    view.setParent(nullptr);
 }
