@@ -203,7 +203,11 @@ BoardPixel BoardWin::mapCoord(int screenX, int screenY, Board* board, int face)
         }
     if (board)
         return result;
-    showStatus(result);
+    // The status names the height and the carving under the point, both read
+    // from the maps: while a render writes them the text shown stays, and
+    // the view's refresh after the render brings it up to date.
+    if (!(result.board && mapsBusy))
+        showStatus(result);
     return result;
 }
 

@@ -306,6 +306,10 @@ TEST_F(BoardMapping, WhileARenderWritesTheMapsAPointInsideAFaceIsOnIt)
     EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 3);
     board->surfaceHeld = true;
     EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
+    // The status, which reads the maps, keeps its text until the render ends.
+    host.status = QStringLiteral("before the render");
+    view.mapCoord(c.x(), c.y());
+    EXPECT_EQ(host.status, "before the render");
     board->surfaceHeld = false;
     board->renderWaiting = true;
     EXPECT_EQ(view.mapCoord(c.x(), c.y()).face, 0);
