@@ -29,7 +29,15 @@ TEST_F(ConsVarTest, ConstantsHoldZeroAndNinety)
 {
     EXPECT_TRUE(ConsValue::zero()->readOnly);
     EXPECT_EQ(ConsValue::zero()->value, 0);
-    EXPECT_EQ(ConsValue::zero()->lock, Cons::LockConst);
+    // The lock is a solve's: any solve over a shared constant resets it (one
+    // an earlier test ran, too), and every solve locks the read-only ones
+    // again before it moves anything.
+    for (ConsValue* constant : {ConsValue::zero(), ConsValue::square()}) {
+        Solver solver(constant);
+        solver.reset();
+        solver.findConstants();
+        EXPECT_EQ(constant->lock, Cons::LockConst);
+    }
     ConsValue* sq = ConsValue::square();
     EXPECT_TRUE(sq->readOnly);
     EXPECT_EQ(sq->value, 90);
