@@ -52,6 +52,11 @@ const QString MachineKey = QStringLiteral("/newProject/machine");
 // list's own choice, as in a fresh profile).
 std::unique_ptr<NewProjectDialog> dialog(const QString& remembered = QString())
 {
+    // The picture page asks the relief service for the credit balance: the
+    // tests point it at a port of this machine where nothing listens, so that
+    // none reaches the maker's real service.
+    TykSettings().setValue(QLatin1String(PictureCarvingDialog::EndpointKey),
+                           QStringLiteral("http://127.0.0.1:9/genpattern_stl.php"));
     if (remembered.isEmpty())
         TykSettings().remove(MachineKey);
     else
