@@ -34,6 +34,9 @@
 #include <iostream>
 #include <memory>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 struct Report {
@@ -87,6 +90,10 @@ protected:
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.setStandardOutputFile(output + QStringLiteral("/") + name + QStringLiteral(".out"));
+        // hb-run, the program and the stand-in service it starts share a
+        // process group of their own, so that a session that hangs is ended
+        // whole, leaving nothing that writes into the next session's folder.
+        run.setChildProcessModifier([] { ::setpgid(0, 0); });
         run.start(QStringLiteral(HB_RUN_PROGRAM),
                   {QStringLiteral("--profile"), profile, QStringLiteral("--program"),
                    QCoreApplication::applicationFilePath(), QStringLiteral("--"), QStringLiteral("--journey"), name,
@@ -104,7 +111,7 @@ protected:
 #endif
         const bool ended = run.waitForFinished(sessionMs);
         if (!ended) {
-            run.kill();
+            ::kill(-static_cast<pid_t>(run.processId()), SIGKILL);
             run.waitForFinished(5000);
         }
         Report r = readReport(output + QStringLiteral("/report-") + name + QStringLiteral(".txt"));
