@@ -103,6 +103,10 @@ TEST(ProjectRecord, TheDepthCheckOnReadingUsesTheBoardsOwnBits)
     made->description.maxDepth = 0.5f;
     Bit* own = BitManager::getInstance()->addBit(made);
     ASSERT_NE(own, nullptr);
+    // A bit of that name held already (this test run before in the process)
+    // is the one given back: the caller keeps and frees its own.
+    if (own != made)
+        delete made;
     struct Case {
         double depth; // units of 1/128 in
         int warnings;
