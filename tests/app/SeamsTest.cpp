@@ -231,6 +231,9 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
 
     window->cleanup();
     delete form;
+    // The program keeps its window to the end; the test frees the wrapper too.
+    AppWindow::setInstance(nullptr);
+    delete window;
     QDir::setCurrent(saved);
 }
 
