@@ -1038,9 +1038,13 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
     doc.open(form);
     Carving* other = doc.rectangle(100, 100, 128, 64);
     // The test library holds no bits: the user adds a straight bit first.
-    Bit* straight = BitManager::getInstance()->addBit(new Bit(QStringLiteral("Edge Test Straight"), Bit::Straight,
-                                                              0.25f, 0, 0));
+    auto* made = new Bit(QStringLiteral("Edge Test Straight"), Bit::Straight, 0.25f, 0, 0);
+    Bit* straight = BitManager::getInstance()->addBit(made);
     ASSERT_NE(straight, nullptr);
+    // A bit of that name held already (this test run before in the process)
+    // is the one given back: the caller keeps and frees its own.
+    if (straight != made)
+        delete made;
     Bit* bit = nullptr;
     prompts().answer(1, [&bit, straight](QDialog* d) {
         auto* chooser = dynamic_cast<BitSelect*>(d);
