@@ -180,8 +180,16 @@ bool CarvingRecordScope::isReading(const CarvingNode* node)
 
 int CarvingRecordScope::madeCount()
 {
-    // Outside every read the next one starts the bookkeeping afresh.
-    return t_depth == 0 ? 0 : static_cast<int>(t_made.size());
+    // Outside every read what an earlier read left here is stale (its nodes
+    // may be freed by now): drop it, so that a read failing before it starts
+    // its bookkeeping gives back nothing of it.
+    if (t_depth == 0) {
+        t_made.clear();
+        t_reading.clear();
+        t_borrowers.clear();
+        return 0;
+    }
+    return static_cast<int>(t_made.size());
 }
 
 QList<CarvingNode*> CarvingRecordScope::takeMadeSince(int count)

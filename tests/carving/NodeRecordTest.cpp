@@ -4,6 +4,7 @@
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingRecordScope.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace noderecordtest {
@@ -600,6 +602,36 @@ TEST(NodeRecord, CarvingsWithoutCutsEachGetTheirOwnStandIn)
         ASSERT_TRUE(c->defaultCut);
         EXPECT_EQ(c->defaultCut->carving, c) << i;
     }
+}
+
+// An owner outside the node tree counts what reads made, reads, and takes
+// what the read made. A read that fails before its record starts makes
+// nothing; it must not give back the nodes of an earlier read, which their
+// reader has freed since (a surface's profile read cut at its first byte
+// held such a freed node and crashed).
+TEST(NodeRecord, AReadFailingAtItsFirstByteGivesBackNothingOfAnEarlierRead)
+{
+    Carving drawn(nullptr, 0, Carving::VectorOutline);
+    drawn.addVertex(0, 0, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    drawn.addVertex(10, 5, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Write);
+        ASSERT_TRUE(drawn.save(&fio)) << qPrintable(fio.errorText);
+    }
+    {
+        QBuffer buffer(&bytes);
+        Fio fio(buffer, Fio::Read);
+        std::unique_ptr<CarvingNode> earlier(CarvingNode::load(&fio, nullptr, 0, false));
+        ASSERT_TRUE(earlier) << qPrintable(fio.errorText);
+    }
+    QByteArray none;
+    QBuffer buffer(&none);
+    Fio fio(buffer, Fio::Read);
+    const int mark = CarvingRecordScope::madeCount();
+    EXPECT_FALSE(CarvingNode::load(&fio, nullptr, 0, false));
+    EXPECT_TRUE(CarvingRecordScope::takeMadeSince(mark).isEmpty());
 }
 
 } // namespace noderecordtest
