@@ -196,6 +196,30 @@ TEST_F(KtEmulate, UserQualityOverridesTheProgram)
     emulator_quality(0);
 }
 
+// Timing forces each quality in turn; the quality the user chose for a run
+// (none, or one of the four) is the same after it, whether the program was
+// timed, failed at one quality or was refused.
+TEST_F(KtEmulate, TheUsersQualityIsKeptWhateverEndedTheTiming)
+{
+    struct Case {
+        int failAtQuality;
+        int result;
+    };
+    setProjectRunner(&scriptedRunner);
+    for (int16_t chosen : {0, 2}) {
+        for (const Case c : {Case{0, 0}, Case{1, 0}, Case{3, 0}, Case{0, 27}}) {
+            s_script = Scripted{};
+            s_script.vectorPoints = 100;
+            s_script.failAtQuality = c.failAtQuality;
+            s_script.result = c.result;
+            emulator_quality(chosen);
+            emulateKT(QByteArray("x"));
+            EXPECT_EQ(userQuality, chosen) << c.failAtQuality << " " << c.result;
+        }
+    }
+    emulator_quality(0);
+}
+
 TEST_F(KtEmulate, SameProgramSameLinesWhateverRanBefore)
 {
     setProjectRunner(&movingRunner);

@@ -3,6 +3,7 @@
 #include "machine/firmware-kt/Emulator.h"
 
 #include <QMutex>
+#include <QScopeGuard>
 
 namespace {
 
@@ -41,6 +42,10 @@ QString timeLine(const char* quality, float seconds)
 QStringList emulateKT(const QByteArray& program)
 {
     QMutexLocker lock(&s_mutex);
+    // Each quality is forced in turn; the user's own choice comes back after,
+    // whatever ended the run.
+    const int16_t userChoice = KT::userQuality;
+    const auto restore = qScopeGuard([userChoice] { KT::emulator_quality(userChoice); });
     s_errors.clear();
     s_messages.clear();
 
