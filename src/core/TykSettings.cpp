@@ -28,6 +28,9 @@ QString s_skinTexture;
 QString s_coreTexture;
 int s_finish = -1;
 double s_skinDepth = -1.0;
+// The unit the skin depth was stored in, read with it.
+enum SkinUnit { SkinUnitNone, SkinUnitInches, SkinUnitCentimetres };
+SkinUnit s_skinUnit = SkinUnitNone;
 int s_autoEject = -1;
 
 QString appDirPath()
@@ -86,6 +89,7 @@ void TykSettings::setUserScope()
     s_coreTexture.clear();
     s_finish = -1;
     s_skinDepth = -1.0;
+    s_skinUnit = SkinUnitNone;
     s_autoEject = -1;
     qDebug("*** TykSettings: Changing to User scope ***");
 }
@@ -333,10 +337,27 @@ int TykSettings::defaultFinish()
 double TykSettings::defaultSkinDepth()
 {
     if (s_skinDepth < 0.0) {
-        const double v = doubleValue(TykSettings(), "defaultSkinDepth", 0.0);
+        const TykSettings s;
+        const double v = doubleValue(s, "defaultSkinDepth", 0.0);
         s_skinDepth = v < 0.0 ? 0.0 : v;
+        // Any other unit text (none, or one written by hand) leaves the
+        // number as it is.
+        const QString unit = s.value("defaultSkinDepthUnit").toString();
+        s_skinUnit = unit == QLatin1String("cm")   ? SkinUnitCentimetres
+                     : unit == QLatin1String("in") ? SkinUnitInches
+                                                   : SkinUnitNone;
     }
     return s_skinDepth;
+}
+
+double TykSettings::defaultSkinDepth(bool metric)
+{
+    const double depth = defaultSkinDepth();
+    if (s_skinUnit == SkinUnitInches && metric)
+        return depth * 2.54;
+    if (s_skinUnit == SkinUnitCentimetres && !metric)
+        return depth / 2.54;
+    return depth;
 }
 
 bool TykSettings::autoEject()
@@ -373,7 +394,17 @@ void TykSettings::setDefaultFinish(int finish)
 void TykSettings::setDefaultSkinDepth(double depth)
 {
     setValue("defaultSkinDepth", depth);
+    remove("defaultSkinDepthUnit");
     s_skinDepth = depth;
+    s_skinUnit = SkinUnitNone;
+}
+
+void TykSettings::setDefaultSkinDepth(double depth, bool metric)
+{
+    setValue("defaultSkinDepth", depth);
+    setValue("defaultSkinDepthUnit", metric ? QStringLiteral("cm") : QStringLiteral("in"));
+    s_skinDepth = depth;
+    s_skinUnit = metric ? SkinUnitCentimetres : SkinUnitInches;
 }
 
 QString TykSettings::lastPathKey(FileType type)

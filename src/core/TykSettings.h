@@ -58,7 +58,13 @@ public:
     static QString defaultSkinTexture();
     static QString defaultCoreTexture();
     static int defaultFinish();
+    // The skin depth as stored, a number in no particular unit.
     static double defaultSkinDepth();
+    // The skin depth for a new board of that unit (centimetres when `metric`,
+    // else inches): one stored with its unit is converted; one stored without
+    // (by an older edition, or `setDefaultSkinDepth(double)`) is the number
+    // as it is, whatever the board's unit, as it always was.
+    static double defaultSkinDepth(bool metric);
     static bool autoEject();
 
     // Machine definition files ("*.pp" in the library's "machines" folder).
@@ -77,7 +83,12 @@ public:
     void setDefaultSkinTexture(const QString& name);
     void setDefaultCoreTexture(const QString& name);
     void setDefaultFinish(int finish);
+    // Stores the skin depth without a unit (see `defaultSkinDepth(bool)`).
     void setDefaultSkinDepth(double depth);
+    // Stores the skin depth with its unit: centimetres when `metric`, else
+    // inches. The number stays under "defaultSkinDepth", so that an older
+    // edition reads it as before.
+    void setDefaultSkinDepth(double depth, bool metric);
 
     QStringList jigNames();
     void addJig(QString name, double width1Offset, double width2Offset, double lengthOffset);

@@ -59,7 +59,7 @@ void MainForm::applySurfaceDefaults(Board* board)
     board->surfaceTexture = TykSettings::defaultSkinTexture();
     board->coreTexture = TykSettings::defaultCoreTexture();
     board->finish = TykSettings::defaultFinish();
-    board->skinDepth = TykSettings::defaultSkinDepth();
+    board->skinDepth = TykSettings::defaultSkinDepth(board->isMetric());
 }
 
 namespace {

@@ -824,7 +824,14 @@ void MainForm::setBoardDefaults()
     if (QAction* core = c.core->defaultAction())
         settings.setDefaultCoreTexture(core->data().toString());
     settings.setDefaultFinish(int(c.finish->currentData(Qt::UserRole).toUInt()));
-    settings.setDefaultSkinDepth(c.skinThickness->text().toDouble());
+    // The entry shows the skin in the active board's unit: kept with it, so
+    // that a board of the other unit gets the same skin.
+    const double depth = c.skinThickness->text().toDouble();
+    BoardWin* view = activeWin();
+    if (const Board* board = view ? view->board() : nullptr)
+        settings.setDefaultSkinDepth(depth, board->isMetric());
+    else
+        settings.setDefaultSkinDepth(depth);
 }
 
 void MainForm::markBoardChanged(Board* board)

@@ -298,3 +298,62 @@ TEST(TykSettings, BoardDefaultsSurviveValuesOfTheWrongType)
     EXPECT_EQ(TykSettings::texturePath(""), "");
     EXPECT_EQ(TykSettings::texturePath("no-such-wood.jpg"), "");
 }
+
+// "Make Default" keeps the skin depth with the unit of the board it was typed
+// on: a new board of either unit gets the same skin, in its own unit, also
+// after a restart. A depth stored without a unit (by an older edition) reads
+// as the bare number, as it always did; the number itself stays under its old
+// key for such an edition.
+TEST(TykSettings, DefaultSkinDepthKeepsItsUnit)
+{
+    struct Case {
+        const char* label;
+        double stored;
+        const char* unit; // as found in the store; null: no unit key
+        double inches, centimetres;
+    };
+    const Case cases[] = {
+        {"typed in cm", 0.2, "cm", 0.2 / 2.54, 0.2},
+        {"typed in inches", 0.0625, "in", 0.0625, 0.15875},
+        {"from an older edition", 0.125, nullptr, 0.125, 0.125},
+        {"a unit written by hand", 0.3, "furlongs", 0.3, 0.3},
+        {"none", 0.0, "cm", 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool byHand = c.unit && QLatin1String(c.unit) != QLatin1String("cm") &&
+                            QLatin1String(c.unit) != QLatin1String("in");
+        {
+            TykSettings s;
+            if (c.unit == nullptr) {
+                s.setDefaultSkinDepth(c.stored);
+            } else if (!byHand) {
+                s.setDefaultSkinDepth(c.stored, QLatin1String(c.unit) == QLatin1String("cm"));
+            } else {
+                s.setValue("defaultSkinDepth", c.stored);
+                s.setValue("defaultSkinDepthUnit", QString::fromLatin1(c.unit));
+            }
+            EXPECT_DOUBLE_EQ(s.value("defaultSkinDepth").toDouble(), c.stored);
+            EXPECT_EQ(s.contains("defaultSkinDepthUnit"), c.unit != nullptr);
+        }
+        // What the store was given by hand shows from the next start on.
+        for (bool restarted : {false, true}) {
+            SCOPED_TRACE(restarted ? "after a restart" : "in the same run");
+            if (!restarted && byHand)
+                continue;
+            if (restarted)
+                TykSettings::setUserScope();
+            EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(false), c.inches);
+            EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(true), c.centimetres);
+            EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(), c.stored);
+        }
+    }
+    // A bare depth stored after one with a unit drops the unit.
+    TykSettings s;
+    s.setDefaultSkinDepth(0.5, true);
+    s.setDefaultSkinDepth(0.25);
+    EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(true), 0.25);
+    TykSettings::setUserScope();
+    EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(true), 0.25);
+    s.setDefaultSkinDepth(0);
+}

@@ -232,6 +232,35 @@ TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
     EXPECT_DOUBLE_EQ(board->skinDepth, 0.15875);
 }
 
+// "Make Default" keeps the skin thickness with the unit it shows in: typed
+// as 0.2 cm on a centimetre board, a new inch board gets the same skin in
+// inches, and a new centimetre board gets 0.2 again.
+TEST_F(SetupPage, MakeDefaultKeepsTheSkinThicknessUnit)
+{
+    struct Restore {
+        double depth = TykSettings::defaultSkinDepth();
+        ~Restore() { TykSettings().setDefaultSkinDepth(depth); }
+    } restore;
+    MainForm& form = build();
+    auto* metric = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Metric"), false, false, false, false);
+    metric->machineTarget = QLatin1String(tarvishTargetName);
+    form.createWin(metric, nullptr, false);
+    ASSERT_EQ(page().skinUnit->text(), QStringLiteral("cm"));
+    page().skinThickness->clear();
+    QTest::keyClicks(page().skinThickness, QStringLiteral("0.2"));
+    page().makeDefault->click();
+
+    Board* inches = openNew(form);
+    EXPECT_DOUBLE_EQ(inches->skinDepth, 0.2 / 2.54);
+    EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.0787402"));
+    EXPECT_EQ(page().skinUnit->text(), QStringLiteral("in"));
+    auto* again = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Again"), false, false, false, false);
+    again->machineTarget = QLatin1String(tarvishTargetName);
+    form.createWin(again, nullptr, false);
+    EXPECT_DOUBLE_EQ(again->skinDepth, 0.2);
+    EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.2"));
+}
+
 TEST_F(SetupPage, ResizeRoundsLengthsAndCutsTheThickness)
 {
     MainForm& form = build();
@@ -601,6 +630,8 @@ TEST_F(SetupPage, TexturesAreTheLowerCaseJpegsAndMakeDefaultStoresThem)
     EXPECT_EQ(TykSettings::defaultCoreTexture(), QStringLiteral("Pine_Natural.jpg"));
     EXPECT_EQ(TykSettings::defaultFinish(), 1);
     EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(), 0.0625);
+    // Typed in inches: a centimetre board gets it in centimetres.
+    EXPECT_DOUBLE_EQ(TykSettings::defaultSkinDepth(true), 0.15875);
 
     // A texture that is not among the images leaves its default alone.
     board->surfaceTexture = QStringLiteral("Ebony.jpg");
