@@ -151,6 +151,9 @@ TEST_F(DistanceConsTest, ZeroJoinTakesTheLessLockedCoordinates)
     DistanceCons join(p, q, ConsValue::zero(), 0, nullptr);
     p->lockX = 3;
     q->lockY = 3;
+    // The shared zero is locked as every solve's start locks its constants:
+    // an earlier solve over it in this process may have reset its lock.
+    ConsValue::zero()->lockAll();
     Solver solver(nullptr);
     ConsRule* rule = direct(&join, solver);
     ASSERT_NE(rule, nullptr);
