@@ -144,7 +144,11 @@ TEST_F(ConstraintTest, RegistryListsTheLiveConstraintsInOrderThroughInterleavedR
 
 // Freeing a board frees its constraints oldest first; that must cost each
 // constraint the same whatever the registry's size (a shifting removal made
-// 80,000 cost sixteen times 20,000).
+// 80,000 cost sixteen times 20,000: it grows with the square of the number).
+// Eight times the constraints: linear costs about 8 times as much (somewhat
+// more as the larger set leaves the caches), the square 64 times; the bound
+// lies between them with a wide margin each way, so that a loaded machine
+// neither fails the sound code nor passes the shifting one.
 TEST_F(ConstraintTest, FreeingConstraintsOldestFirstTakesTimeLinearInTheirNumber)
 {
     auto freeAll = [](int n) {
@@ -162,12 +166,12 @@ TEST_F(ConstraintTest, FreeingConstraintsOldestFirstTakesTimeLinearInTheirNumber
     };
     qint64 small = INT64_MAX;
     qint64 large = INT64_MAX;
-    for (int round = 0; round < 3; ++round) {
-        small = std::min(small, freeAll(20000));
+    for (int round = 0; round < 5; ++round) {
+        small = std::min(small, freeAll(10000));
         large = std::min(large, freeAll(80000));
     }
     const double ratio = double(large) / double(std::max<qint64>(small, 1));
-    EXPECT_LT(ratio, 8.0) << "20k " << small << " ns, 80k " << large << " ns";
+    EXPECT_LT(ratio, 24.0) << "10k " << small << " ns, 80k " << large << " ns";
 }
 
 TEST_F(ConstraintTest, ValidVariablesFollowTheKindsTable)
