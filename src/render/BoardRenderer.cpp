@@ -18,6 +18,7 @@
 #include "board/BoardHost.h"
 #include "board/BoardViewLink.h"
 #include "carving/Carving.h"
+#include "carving/CarvingNodeIterator.h"
 #include "core/TaskPool.h"
 #include "paths/SmPath.h"
 
@@ -63,6 +64,25 @@ void noteViewStep(Board* board)
 {
     const BoardViewLink* view = board->boardView();
     board->renderViewStep = view ? view->goodStepSize() : 0;
+}
+
+// The carvings a preview render reads are brought up to date on the thread
+// that starts it, before it runs: the render then only reads them, as the
+// window's drawing does meanwhile. Updated on the render's thread, a carving
+// would replace its smooth and raster paths under the window's drawing of
+// them (and the old smooth path could be retired by both sides at once).
+void settleCarvings(Board* board)
+{
+    for (int f = 0; f < Board::FaceCount; ++f) {
+        CarvingNodeIterator it(board->rootList(f), CarvingNodeIterator::CarvingsOnly);
+        for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
+            auto* c = static_cast<Carving*>(node);
+            if (c->isDirty())
+                c->updateCarving(0);
+            if (c->smPathStale)
+                c->getSmPath();
+        }
+    }
 }
 
 qint64 realClock()
@@ -173,6 +193,10 @@ void BoardRenderer::render(Board* board, bool first, bool updateInfo)
 RenderTask* BoardRenderer::startTask(Board* board, bool first)
 {
     board->cancelTasks();
+    // A compile's copy is its own thread's alone: its walk brings its
+    // outlines up to date together on helper threads.
+    if (!board->boardScript())
+        settleCarvings(board);
     noteViewStep(board);
     // Its bit applications and closing task run after the body: the board is
     // watched until they have all ended, and edits meanwhile are guarded.

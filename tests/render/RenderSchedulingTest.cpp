@@ -14,6 +14,8 @@
 #include "board/BoardViewLink.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
+#include "constraints/Vertex.h"
+#include "paths/SmPath.h"
 #include "core/TaskPool.h"
 
 #include "support/LogCapture.h"
@@ -627,6 +629,44 @@ TEST_F(Background, EditRenderReturnsAtOnceAndTheViewFollowsItsEnd)
     EXPECT_EQ(host.infoBoards.size(), 2);
     EXPECT_EQ(host.offThread, 0);
     board->setView(nullptr);
+}
+
+// The window draws the outlines while the render runs on its thread: the
+// outlines are brought up to date before the render starts, so that the
+// render only reads them (its update of a dirty outline replaced the smooth
+// path the window was drawing, and both sides could retire the old one).
+TEST_F(Background, TheOutlinesAreUpToDateBeforeTheRenderRuns)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    std::vector<Carving*> outlines;
+    for (const int face : {0, 3}) {
+        auto* c = new Carving(board.get(), face, Carving::VectorOutline);
+        const QPointF corners[4] = {{100, 100}, {400, 100}, {400, 300}, {100, 300}};
+        for (const QPointF& p : corners) {
+            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
+            c->vertices().append(v);
+            v->inList = true;
+        }
+        c->closed = true;
+        c->updateVertices(false);
+        c->setDirty();
+        outlines.push_back(c);
+    }
+    board->renderInBackground(false);
+    // The body waits at its gate.
+    std::vector<SmPath*> paths;
+    for (Carving* c : outlines) {
+        EXPECT_FALSE(c->isDirty());
+        EXPECT_FALSE(c->smPathStale);
+        ASSERT_NE(c->smPath, nullptr);
+        EXPECT_GT(c->smPath->curveCount(), 0);
+        paths.push_back(c->smPath);
+    }
+    renderer.letGo();
+    settle(*board);
+    EXPECT_EQ(renderer.bodyCount(), 1);
+    for (size_t i = 0; i < outlines.size(); ++i)
+        EXPECT_EQ(outlines[i]->smPath, paths[i]);
 }
 
 // A caller that renders in line (an analysis, a plain render) cancels the
