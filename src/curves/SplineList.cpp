@@ -15,8 +15,9 @@ void SplineList::release(SplineList* list)
 {
     if (!list)
         return;
-    list->deRef();
-    if (list->refs() <= 0)
+    // The holder that drops the last reference deletes: two letting go at
+    // once never both see the count at zero.
+    if (list->refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1)
         delete list;
 }
 

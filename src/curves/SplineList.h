@@ -5,6 +5,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <atomic>
+
 class Fio;
 class VSplineBase;
 
@@ -20,11 +22,12 @@ public:
     SplineList(const SplineList&) = delete;
     SplineList& operator=(const SplineList&) = delete;
 
-    // A plain count: a list is shared on one thread at a time. deRef never
+    // The count is shared by the window's thread and a render's, which
+    // copies a carving's outlines while the window holds them. deRef never
     // deletes; release() is the holder's way to let go.
-    void addRef() { ++refCount; }
-    void deRef() { --refCount; }
-    int refs() const { return refCount; }
+    void addRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    void deRef() { refCount.fetch_sub(1, std::memory_order_acq_rel); }
+    int refs() const { return refCount.load(std::memory_order_acquire); }
     // Drops one reference and destroys the list when it was the last one.
     static void release(SplineList* list);
 
@@ -43,6 +46,6 @@ public:
     bool ownsItems = true;
 
 private:
-    qint32 refCount = 1;
+    std::atomic<qint32> refCount{1};
     quint32 recordedSize = 0;
 };

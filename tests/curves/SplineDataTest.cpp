@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace splinedatatest {
 
@@ -89,6 +90,27 @@ TEST(SplineData, CopiesShareTheListAndTheLastOneDestroysIt)
     EXPECT_EQ(b->splines->refs(), 1);
     delete b;
     EXPECT_EQ(destroyedItems, 2);
+}
+
+// A render copies a carving's outlines on its own thread while the window
+// copies and drops the same list: the count stays whole and the list goes
+// with its last holder alone.
+TEST(SplineData, CopiesMadeAndDroppedOnTwoThreadsAtOnceKeepTheCount)
+{
+    destroyedItems = 0;
+    auto* source = new SplineData();
+    source->splines->append(new CountedLine({0, 0, 0}, {1, 0, 0}));
+    const auto copies = [source] {
+        for (int i = 0; i < 20000; ++i)
+            delete new SplineData(*source);
+    };
+    std::thread other(copies);
+    copies();
+    other.join();
+    EXPECT_EQ(source->splines->refs(), 1);
+    EXPECT_EQ(destroyedItems, 0);
+    delete source;
+    EXPECT_EQ(destroyedItems, 1);
 }
 
 TEST(SplineData, TransformedCopiesShareItemsButNotTheMode)
