@@ -323,9 +323,16 @@ void BoardWin::calcFaceMatrix(double* m, const Board* board, int face, float tx,
         m[i] = -m[i];
 }
 
+bool BoardWin::mapsBeingWritten(const Board* board)
+{
+    return board && (board->surfaceHeld.load() || board->renderWaiting);
+}
+
 bool BoardWin::laserOverlayWanted(const Board* board) const
 {
-    return board && overlayTexture && BoardViewData::instance()->laserPreview(board, nullptr, nullptr);
+    // The overlay's texture stays as it was while a render paints the overlay.
+    return board && overlayTexture &&
+           (mapsBeingWritten(board) || BoardViewData::instance()->laserPreview(board, nullptr, nullptr));
 }
 
 bool BoardWin::beginLaserOverlay()

@@ -361,6 +361,10 @@ private:
     // view's history (clearing it) if it holds it.
     void releaseBoard();
     void updateOverlayTexture();
+    // Whether a render writes the board's maps and laser overlay (in the
+    // background, or one the window waits for while it handles its events):
+    // the view then shows what it built from them before.
+    static bool mapsBeingWritten(const Board* board);
     void drawCutWalls(Board* board, int face, int stepX, int stepY);
     // The board's active band of face 0, at full resolution over the face.
     void drawActiveBand(Board* board);
@@ -377,6 +381,15 @@ protected:
 private:
     int m_renderQuality = 0;
     size_t m_cutWallQuads = 0;
+    // The cut walls of the last walk of the maps, drawn again while a render
+    // writes them: the board, the steps walked and each wall's normal, ends
+    // and top.
+    struct CutWall {
+        float nx, ny, x0, y0, x1, y1, top;
+    };
+    const Board* m_wallsBoard = nullptr;
+    int m_wallsStep[2] = {0, 0};
+    std::vector<CutWall> m_walls;
     int m_guideFace = -1;
     std::array<std::vector<std::unique_ptr<SmCurve>>, 4> m_guideCurves;
 };

@@ -63,12 +63,13 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
 {
     if (!board)
         return true;
-    // A background render writes the maps: the surface stays as it was built.
+    // A render writes the maps (in the background, or one the window waits
+    // for while it handles its events): the surface stays as it was built.
     struct Hold {
         GLWin* win;
         ~Hold() { win->setHoldSurfaces(false); }
     } hold{this};
-    setHoldSurfaces(board->surfaceHeld.load());
+    setHoldSurfaces(mapsBeingWritten(board));
     double faceM[6][16];
     endDraw();
     for (int f = 0; f < 6; ++f) {
@@ -245,7 +246,8 @@ void BoardWin::drawActiveBand(Board* board)
     static int lastLogged = -1;
     const bool wood = woodTexture != nullptr;
     const bool overlay = laserOverlayWanted(board);
-    const bool preview = BoardViewData::instance()->laserPreview(board, nullptr, nullptr);
+    const bool preview =
+        mapsBeingWritten(board) ? overlay : BoardViewData::instance()->laserPreview(board, nullptr, nullptr);
     const int combination = (m_textureEnabled ? 1 : 0) | (wood ? 2 : 0) | (overlay ? 4 : 0) | (preview ? 8 : 0);
     if (combination != lastLogged) {
         lastLogged = combination;
@@ -299,18 +301,17 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
     const bool culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
 
-    bool open = false;
-    auto quad = [&](float nx, float ny, float x0, float y0, float x1, float y1, float top) {
-        if (!open) {
-            beginPrim(GL_QUADS);
-            open = true;
-        }
-        ++m_cutWallQuads;
-        normal(nx, ny, 0);
-        vertex(x0, y0, top);
-        vertex(x1, y1, top);
-        vertex(x1, y1, -D);
-        vertex(x0, y0, -D);
+    // While a render writes the maps, the walls found by the last walk are
+    // drawn again, as the surface is: the maps are not read meanwhile.
+    const bool held = surfacesHeld();
+    if (!held || m_wallsBoard != board || m_wallsStep[0] != sx || m_wallsStep[1] != sy) {
+        m_walls.clear();
+        m_wallsBoard = board;
+        m_wallsStep[0] = sx;
+        m_wallsStep[1] = sy;
+    }
+    auto wall = [&](float nx, float ny, float x0, float y0, float x1, float y1, float top) {
+        m_walls.push_back({nx, ny, x0, y0, x1, y1, top});
     };
     // The face is walked in blocks of cells; a block wholly outside the view
     // (its walls reach from above the face to its back) is skipped, so that a
@@ -320,7 +321,7 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
     // Read before the first quad opens a primitive (no state queries inside).
     double mvp[16];
     currentClipMatrix(mvp);
-    for (int br = 0; br + sy < H; br += blockRows) {
+    for (int br = 0; !held && br + sy < H; br += blockRows) {
         for (int bc = 0; bc + sx < W; bc += blockColumns) {
             const float lo[3] = {float(bc), float(br), -D},
                         hi[3] = {float(bc + blockColumns + sx), float(br + blockRows + sy), D};
@@ -353,14 +354,27 @@ void BoardWin::drawCutWalls(Board* board, int face, int sx, int sy)
                     const int c1 = c0 + sx;
                     const float a = h(r0, c0), b = h(r0, c1), c = h(r1, c0);
                     if ((a == -1) != (b == -1))
-                        quad(-1, 0, float(c1), float(r0), float(c1), float(r1),
+                        wall(-1, 0, float(c1), float(r0), float(c1), float(r1),
                              (a == -1 ? b : a) * (-1.0f / 16));
                     if ((a == -1) != (c == -1))
-                        quad(0, 1, float(c0), float(r1), float(c1), float(r1),
+                        wall(0, 1, float(c0), float(r1), float(c1), float(r1),
                              (a == -1 ? c : a) * (-1.0f / 16));
                 }
             }
         }
+    }
+    bool open = false;
+    for (const CutWall& w : m_walls) {
+        if (!open) {
+            beginPrim(GL_QUADS);
+            open = true;
+        }
+        ++m_cutWallQuads;
+        normal(w.nx, w.ny, 0);
+        vertex(w.x0, w.y0, w.top);
+        vertex(w.x1, w.y1, w.top);
+        vertex(w.x1, w.y1, -D);
+        vertex(w.x0, w.y0, -D);
     }
     if (open)
         endPrim();

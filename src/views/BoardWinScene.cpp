@@ -20,6 +20,9 @@
 
 void BoardWin::updateOverlayTexture()
 {
+    // A render paints the overlay: the texture made from the last one stays.
+    if (mapsBeingWritten(m_board))
+        return;
     QImage image;
     int serial = 0;
     const bool built = m_board && BoardViewData::instance()->laserPreview(m_board, &image, &serial);

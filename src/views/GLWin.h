@@ -215,6 +215,7 @@ public:
     // While set, buffered surfaces draw the tiles they built and build only
     // the missing ones (the field they come from is being written).
     void setHoldSurfaces(bool hold) { m_holdSurfaces = hold; }
+    bool surfacesHeld() const { return m_holdSurfaces; }
     // How many surface triangles it has drawn from them.
     size_t surfaceTrianglesDrawn() const { return m_trianglesDrawn; }
     // How many frames showed their surfaces from the kept picture, and how

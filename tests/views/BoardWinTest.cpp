@@ -693,6 +693,44 @@ TEST_F(BoardDrawing, CutWallsAreWalkedAtTheStepTheSurfaceIsDrawnAt)
     EXPECT_EQ(drawnIn % allIn, size_t(0));
 }
 
+// While a render writes the maps (from another thread) the view does not
+// read them for the cut walls: it draws the walls it walked last, as it keeps
+// the surface it built, and walks the maps again once the render is over.
+TEST_F(BoardDrawing, WhileARenderWritesTheMapsTheCutWallsAreTheLastOnesWalked)
+{
+    Board* b = makeBoard(256, 128);
+    const auto hole = [&](float z) {
+        for (int y = 40; y < 80; ++y)
+            for (int x = 100; x < 150; ++x)
+                cell(b, 0, x, y) = z;
+    };
+    hole(-1);
+    show(b);
+    const auto drawnWalls = [&] {
+        view.freeSurfacePictures();
+        const size_t before = view.cutWallQuadsDrawn();
+        view.pass();
+        return view.cutWallQuadsDrawn() - before;
+    };
+    const size_t walls = drawnWalls();
+    ASSERT_GT(walls, size_t(0));
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "background render" : "render the window waits for");
+        if (background)
+            b->surfaceHeld = true;
+        else
+            b->renderWaiting = true;
+        // The render fills the hole: what the view shows stays as walked.
+        hole(0);
+        EXPECT_EQ(drawnWalls(), walls);
+        b->surfaceHeld = false;
+        b->renderWaiting = false;
+        EXPECT_EQ(drawnWalls(), size_t(0));
+        hole(-1);
+        EXPECT_EQ(drawnWalls(), walls);
+    }
+}
+
 namespace {
 
 // A renderer that only notes the band requests.
@@ -957,6 +995,7 @@ public:
     ~LaserPreview() override { setInstance(nullptr); }
     bool laserPreview(const Board*, QImage* out, int* serial) const override
     {
+        ++asked;
         if (out)
             *out = image;
         if (serial)
@@ -965,6 +1004,7 @@ public:
     }
     QImage image;
     int serial = 1;
+    mutable int asked = 0;
 };
 
 QStringList* s_log = nullptr;
@@ -1002,6 +1042,48 @@ TEST_F(BoardDrawing, OverlaySamplingFollowsTheWidth)
     // Every third pixel of every third row: 334 x 2.
     EXPECT_EQ(rebuilt[1], QStringLiteral("laser overlay texture rebuilt: 1000x4, tex yes, sampled painted 668 "
                                          "(fully opaque 0)"));
+}
+
+// A render paints the laser overlay on its own thread: the view neither
+// reads it nor lets go of the texture it made from the last one until the
+// render has ended.
+TEST_F(BoardDrawing, WhileARenderPaintsTheOverlayTheViewKeepsItsTexture)
+{
+    LaserPreview preview;
+    QStringList log;
+    s_log = &log;
+    const auto previous = qInstallMessageHandler(collect);
+    preview.image = QImage(100, 2, QImage::Format_ARGB32);
+    preview.image.fill(QColor(10, 20, 30, 255));
+    Board* b = makeBoard(512, 256);
+    show(b);
+    const auto rebuilds = [&] {
+        return log.filter(QStringLiteral("laser overlay texture rebuilt")).size();
+    };
+    ASSERT_EQ(rebuilds(), 1);
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "background render" : "render the window waits for");
+        if (background)
+            b->surfaceHeld = true;
+        else
+            b->renderWaiting = true;
+        preview.image = QImage(200, 4, QImage::Format_ARGB32);
+        preview.image.fill(QColor(10, 20, 30, 128));
+        ++preview.serial;
+        preview.asked = 0;
+        const qsizetype before = rebuilds();
+        view.renderPixmap(0, 0);
+        EXPECT_EQ(preview.asked, 0);
+        EXPECT_EQ(rebuilds(), before);
+        EXPECT_TRUE(view.laserOverlayWanted(b));
+        b->surfaceHeld = false;
+        b->renderWaiting = false;
+        view.renderPixmap(0, 0);
+        EXPECT_GT(preview.asked, 0);
+        EXPECT_EQ(rebuilds(), before + 1);
+    }
+    qInstallMessageHandler(previous);
+    s_log = nullptr;
 }
 
 TEST(BoardUpdate, CarvingInformationOnlyWhenTheSelectionMoved)
