@@ -33,32 +33,10 @@ FUZZ_TARGETS ?=
 FUZZ_TIMEOUT ?=
 FUZZ_JOBS ?=
 
-# Sanitizer runs read their suppressions from tests/sanitizer/: library frames
-# only (Debian's Qt and GLib are not built with the sanitizer), each with its
-# reason. A user's own *SAN_OPTIONS come after ours and win.
-# The thread run leaves unjudged what the uninstrumented libraries do through
-# the C library (their copies, frees, event-descriptor writes): their own locks
-# are futexes the sanitizer never sees, so those accesses cannot be ordered.
-# Their pthread locks still count, and every access our code makes is checked.
-# QProcess starts a child that shares the parent's memory until it execs (a
-# vfork-like clone); the thread run takes the child's mark of having forked
-# for the parent's own and would stop the next thread the parent starts, so
-# the run does not die after a fork (die_after_fork=0).
-# The address run does not follow __tls_get_addr (intercept_tls_get_addr=0).
-# Following it, the runtime guesses where a library's thread-local block
-# starts from the 16 bytes before it, as an old C library laid them out; a
-# block of the GL driver that lands 16 bytes past a page boundary makes the
-# guess read the heap's own chunk header, and the leak check at exit then
-# scans from a small bogus address and dies ("Tracer caught signal 11") after
-# a test that passed. Without it the leak check still reaches what those
-# blocks hold through the threads' own thread-local areas and the dynamic
-# linker's allocations.
-SUPP := $(CURDIR)/tests/sanitizer
-SANITIZER_ENV := $(if $(SANITIZE),\
-	ASAN_OPTIONS="intercept_tls_get_addr=0$${ASAN_OPTIONS:+:$$ASAN_OPTIONS}" \
-	LSAN_OPTIONS="suppressions=$(SUPP)/lsan.supp:print_suppressions=0$${LSAN_OPTIONS:+:$$LSAN_OPTIONS}" \
-	UBSAN_OPTIONS="suppressions=$(SUPP)/ubsan.supp:print_stacktrace=1:halt_on_error=1$${UBSAN_OPTIONS:+:$$UBSAN_OPTIONS}" \
-	TSAN_OPTIONS="suppressions=$(SUPP)/tsan.supp:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0$${TSAN_OPTIONS:+:$$TSAN_OPTIONS}")
+# Sanitizer runs (the build's own tools and the tests) run under the options
+# and suppressions scripts/sanitizer-env sets, the one place they are written
+# (scripts/run-whole takes the same for a sanitizer build).
+SANITIZER_ENV := $(if $(SANITIZE),$(CURDIR)/scripts/sanitizer-env)
 
 # The compiler cache must not see the checkout's path, so that a fresh clone
 # elsewhere (as in CI) still hits the cache.
@@ -85,7 +63,7 @@ build: configure
 	@$(SANITIZER_ENV) cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@cd $(BUILD_DIR) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The program, its data and the stand-in only: the tests build in make test.
 run: configure
