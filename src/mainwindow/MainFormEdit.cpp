@@ -24,18 +24,48 @@ void onActiveEditor(const MainForm* form, Result (BoardEditor::*operation)(Param
         (view->*operation)(args...);
 }
 
+// What the Board Setup page shows of a board's size: its unit and its
+// lengths in board units.
+struct SetupSize {
+    int measureSystem = -1, width = 0, height = 0, depth = 0;
+    bool operator==(const SetupSize&) const = default;
+};
+
+SetupSize setupSize(const Board* board)
+{
+    if (!board)
+        return {};
+    return {int(board->measureSystem), board->faceWidthUnits(0), board->faceHeightUnits(0), board->faceDepthUnits(0)};
+}
+
+// Undo or redo in the active editor. An undone or redone resize gives the
+// board another size or unit (and the skin another number): the Board Setup
+// page then shows the board as it is, as after Apply, rather than offer the
+// old size in the old unit.
+void undoOrRedo(MainForm* form, void (BoardEditor::*operation)())
+{
+    BoardWin* view = form->activeWin();
+    Board* board = view ? view->board() : nullptr;
+    const SetupSize before = setupSize(board);
+    onActiveEditor(form, operation);
+    if (board && form->activeWin() == view && setupSize(board) != before) {
+        form->setBoardControls(board);
+        form->setFinishControls(board);
+    }
+}
+
 } // namespace
 
 // ---- Edit commands ----
 
 void MainForm::editUndo()
 {
-    onActiveEditor(this, &BoardEditor::editUndo);
+    undoOrRedo(this, &BoardEditor::editUndo);
 }
 
 void MainForm::editRedo()
 {
-    onActiveEditor(this, &BoardEditor::editRedo);
+    undoOrRedo(this, &BoardEditor::editRedo);
 }
 
 void MainForm::editCopy()

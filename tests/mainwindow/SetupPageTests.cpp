@@ -232,6 +232,42 @@ TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
     EXPECT_DOUBLE_EQ(board->skinDepth, 0.15875);
 }
 
+// Undo and Redo of a resize that changed the board's unit: the page shows the
+// board as it is after each, its size, its unit and its skin, not the size
+// the undone Apply left in the entries.
+TEST_F(SetupPage, UndoingAResizeShowsTheBoardAsItIs)
+{
+    MainForm& form = build();
+    Board* board = openNew(form);
+    board->skinDepth = 0.0625;
+    form.setFinishControls(board);
+    page().cm->click();
+    page().apply->click();
+    ASSERT_TRUE(board->isMetric());
+    ASSERT_EQ(page().skinUnit->text(), QStringLiteral("cm"));
+
+    struct Shown {
+        bool metric;
+        QString length;
+        const char* skin;
+        const char* unit;
+    };
+    const auto expectShown = [&](const Shown& s) {
+        EXPECT_EQ(board->isMetric(), s.metric);
+        EXPECT_EQ(page().cm->isChecked(), s.metric);
+        EXPECT_EQ(page().length->text(), s.length);
+        EXPECT_EQ(page().skinThickness->text(), QLatin1String(s.skin));
+        EXPECT_EQ(page().skinUnit->text(), QLatin1String(s.unit));
+    };
+    form.editUndo();
+    SCOPED_TRACE("undone");
+    expectShown({false, QStringLiteral("12"), "0.0625", "in"});
+    form.editRedo();
+    SCOPED_TRACE("redone");
+    // 1494 units at 49 a centimetre, as the board's grid holds the 30.48 cm typed.
+    expectShown({true, QStringLiteral("30.4898"), "0.15875", "cm"});
+}
+
 // "Make Default" keeps the skin thickness with the unit it shows in: typed
 // as 0.2 cm on a centimetre board, a new inch board gets the same skin in
 // inches, and a new centimetre board gets 0.2 again.
