@@ -145,17 +145,20 @@ TEST_F(ConstraintTest, RegistryListsTheLiveConstraintsInOrderThroughInterleavedR
 // Freeing a board frees its constraints oldest first; that must cost each
 // constraint the same whatever the registry's size (a shifting removal made
 // 80,000 cost sixteen times 20,000: it grows with the square of the number).
-// Eight times the constraints: linear costs about 8 times as much (somewhat
-// more as the larger set leaves the caches), the square 64 times; the bound
-// lies between them with a wide margin each way, so that a loaded machine
-// neither fails the sound code nor passes the shifting one.
+// Measured against freeing the same number newest first, which takes each
+// from the registry's end: the same objects in the same memory, so a loaded
+// machine's caches weigh on both alike. The sound registry frees them in
+// about the same time either way; a shifting one takes a hundred times longer
+// oldest first.
 TEST_F(ConstraintTest, FreeingConstraintsOldestFirstTakesTimeLinearInTheirNumber)
 {
-    auto freeAll = [](int n) {
+    auto freeAll = [](int n, bool oldestFirst) {
         std::vector<Constraint*> made;
         made.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
             made.push_back(Constraint::makeEmpty(Constraint::Distance));
+        if (!oldestFirst)
+            std::reverse(made.begin(), made.end());
         QElapsedTimer timer;
         timer.start();
         for (Constraint* c : made)
@@ -164,14 +167,15 @@ TEST_F(ConstraintTest, FreeingConstraintsOldestFirstTakesTimeLinearInTheirNumber
         EXPECT_EQ(Constraint::constraints().count, 0);
         return ns;
     };
-    qint64 small = INT64_MAX;
-    qint64 large = INT64_MAX;
+    constexpr int n = 80000;
+    qint64 oldest = INT64_MAX;
+    qint64 newest = INT64_MAX;
     for (int round = 0; round < 5; ++round) {
-        small = std::min(small, freeAll(10000));
-        large = std::min(large, freeAll(80000));
+        oldest = std::min(oldest, freeAll(n, true));
+        newest = std::min(newest, freeAll(n, false));
     }
-    const double ratio = double(large) / double(std::max<qint64>(small, 1));
-    EXPECT_LT(ratio, 24.0) << "10k " << small << " ns, 80k " << large << " ns";
+    const double ratio = double(oldest) / double(std::max<qint64>(newest, 1));
+    EXPECT_LT(ratio, 4.0) << "oldest first " << oldest << " ns, newest first " << newest << " ns";
 }
 
 TEST_F(ConstraintTest, ValidVariablesFollowTheKindsTable)
