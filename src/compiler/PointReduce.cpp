@@ -521,10 +521,12 @@ struct Posted {
     std::deque<std::shared_ptr<Job>> jobs;
 };
 
+// Never destroyed: a helper the pool runs after its reduction returned (the
+// program may be ending by then) still finds the lock and the empty list.
 Posted& posted()
 {
-    static Posted p;
-    return p;
+    static Posted* const p = new Posted;
+    return *p;
 }
 
 void post(const std::shared_ptr<Job>& job, int helpers)

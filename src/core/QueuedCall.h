@@ -35,7 +35,8 @@ void post(QObject* receiver, F f)
 // What the pool runs for startInPool: made in our code while the caller
 // holds the hand-over lock, and read only once the pool thread has taken it.
 // (Qt's own wrapper of a std::function is made inside the pool's library,
-// and the pool thread reads the function before any lock of ours.)
+// and the pool thread reads the function before any lock of ours.) The lock
+// is taken again when f returns, for waitForDone.
 template <typename F>
 class PoolCall : public QRunnable {
 public:
@@ -44,25 +45,42 @@ public:
     {
         { std::lock_guard<std::mutex> received(handOverLock()); }
         m_call();
+        { std::lock_guard<std::mutex> done(handOverLock()); }
     }
 
 private:
     F m_call;
 };
 
-// Runs f on a thread of the process's pool; false when the pool would not
-// take it. The pool hands its tasks over under a lock of its own too: the
-// hand-over lock orders the caller's copy of f before the task's first read.
+// Runs f on a thread of `pool`; false when the pool would not take it. The
+// pool hands its tasks over under a lock of its own too: the hand-over lock
+// orders the caller's copy of f before the task's first read.
 template <typename F>
-bool startInPool(F f)
+bool startInPool(QThreadPool& pool, F f)
 {
     std::lock_guard<std::mutex> lock(handOverLock());
     try {
-        QThreadPool::globalInstance()->start(new PoolCall<F>(std::move(f)));
+        pool.start(new PoolCall<F>(std::move(f)));
     } catch (...) {
         return false;
     }
     return true;
+}
+
+// The same on a thread of the process's pool.
+template <typename F>
+bool startInPool(F f)
+{
+    return startInPool(*QThreadPool::globalInstance(), std::move(f));
+}
+
+// Waits until `pool` has run all its tasks. What the ones startInPool gave it
+// wrote is then ordered before the caller's next reads in a way thread
+// checkers see too (the pool's own wait is not).
+inline void waitForDone(QThreadPool& pool)
+{
+    pool.waitForDone();
+    std::lock_guard<std::mutex> done(handOverLock());
 }
 
 } // namespace QueuedCall

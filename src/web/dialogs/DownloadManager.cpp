@@ -1,5 +1,6 @@
 #include "web/dialogs/DownloadManager.h"
 
+#include "core/QueuedCall.h"
 #include "core/StreamingSaveFile.h"
 #include "core/TykSettings.h"
 #include "core/dialogs/TykMessageBox.h"
@@ -425,11 +426,17 @@ public:
         }
         // Hashed on a thread of its own, in order: the event loop takes the
         // next bytes at once rather than letting them pile up meanwhile.
-        if (m_sha)
-            m_hashing.start([this, bytes] {
+        if (m_sha) {
+            const bool handed = QueuedCall::startInPool(m_hashing, [this, bytes] {
                 if (!m_hashFailed && EVP_DigestUpdate(m_sha, bytes.constData(), size_t(bytes.size())) != 1)
                     m_hashFailed = true;
             });
+            // Bytes the thread could not be given leave the digest incomplete.
+            if (!handed) {
+                _stopHashing();
+                m_hashFailed = true;
+            }
+        }
         if (!m_out->append(bytes)) {
             m_writeFailed = true;
             m_wanted = false;
@@ -468,7 +475,7 @@ public:
         if (m_kind <= Readme) {
             unsigned char bytes[EVP_MAX_MD_SIZE];
             unsigned int length = 0;
-            m_hashing.waitForDone();
+            QueuedCall::waitForDone(m_hashing);
             if (m_sha && !m_hashFailed && EVP_DigestFinal_ex(m_sha, bytes, &length) == 1)
                 digest = QByteArray(reinterpret_cast<const char*>(bytes), int(length));
             if (digest.isEmpty() || digest != m_check.sha256) {
@@ -505,7 +512,7 @@ private:
     void _stopHashing()
     {
         m_hashing.clear();
-        m_hashing.waitForDone();
+        QueuedCall::waitForDone(m_hashing);
     }
 
     // The checks of the reply's head; true once the temporary file is open.

@@ -1,5 +1,6 @@
 #include "web/dialogs/PatternThumbLoader.h"
 
+#include "core/QueuedCall.h"
 #include "core/TykSettings.h"
 #include "web/AccountAddress.h"
 #include "web/dialogs/DownloadManager.h"
@@ -161,7 +162,10 @@ void PatternThumbLoader::onFinished(QNetworkReply* reply)
     const QString path = _cacheFile(entry.id);
     const quint64 ticket = ++m_ticket;
     m_decoding.insert(ticket, entry);
-    m_workers.start([this, ticket, body, path, write] {
+    // Handed to the decoding thread and back through the queued calls, which
+    // order the captures for the thread checker (Qt's own hand-over is not
+    // seen by it).
+    const bool started = QueuedCall::startInPool(m_workers, [this, ticket, body, path, write] {
         const QImage picture = PatternQuorrel::decodePicture(body);
         QImage icon;
         if (!picture.isNull()) {
@@ -176,10 +180,11 @@ void PatternThumbLoader::onFinished(QNetworkReply* reply)
             }
             icon = _pixmapReady(PatternQuorrel::iconImage(picture));
         }
-        QMetaObject::invokeMethod(
-            this, [this, ticket, icon = std::move(icon)]() mutable { _decoded(ticket, std::move(icon)); },
-            Qt::QueuedConnection);
+        QueuedCall::post(this, [this, ticket, icon = std::move(icon)]() mutable { _decoded(ticket, std::move(icon)); });
     });
+    // Not decoded is handled as a picture that did not decode.
+    if (!started)
+        _decoded(ticket, QImage());
 }
 
 QImage PatternThumbLoader::_pixmapReady(const QImage& icon)
