@@ -79,6 +79,7 @@ TEST(DXFDrawings, ReadAsTheirWriterMeasuredThem)
         {"plain-r12.dxf", E_DXF_IMPORT_ERROR_NONE, 0, nullptr},
         {"plain-2010.dxf", E_DXF_IMPORT_ERROR_NONE, 0, nullptr},
         {"spline.dxf", E_DXF_IMPORT_ERROR_NONE, 0, nullptr},
+        {"pegs.dxf", E_DXF_IMPORT_ERROR_NONE, 0, nullptr},
         {"hatch.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 1, "Hatching (HATCH) is not supported."},
         {"fit-spline.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 1,
          "1 spline(s) given by fit points only (no control points) are not supported"},

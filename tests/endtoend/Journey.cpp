@@ -214,6 +214,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
             {"DXF layout sample", &Journey::dxfLayoutSample},
+            {"DXF import list in counting order", &Journey::dxfImportListInCountingOrder},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             {"dropped picture named", &Journey::droppedPictureNamed},
             // After the drop: the tracing board's tab is the one in front.
@@ -231,11 +232,14 @@ std::vector<Journey::Step> Journey::_steps() const
             {"AI relief into the library", &Journey::aiReliefIntoTheLibrary},
             {"AI line art on the board", &Journey::aiLineArtOnTheBoard},
             {"AI layer slicer", &Journey::aiLayerSlicer},
+            {"picture pages' start panel and Replace Picture", &Journey::picturePagesStartPanelAndReplacePicture},
             // The plaque's tab is closed again right after its relief is placed.
             {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
             {"SVG with transforms carved", &Journey::svgWithTransformsCarved},
             // Late: a cm board in front makes cm the units new boards start in.
             {"cm board then inch board", &Journey::cmBoardThenInchBoard},
+            // Its boards are closed again, the inch one last in front.
+            {"skin thickness in the board's unit", &Journey::skinThicknessInTheBoardsUnit},
             {"no update offered", &Journey::noUpdateOffered},
             {"quit", &Journey::quit},
         };
@@ -5087,5 +5091,406 @@ QString Journey::projectGroupsPage()
     Ui::settle(500);
     m_ui.screenshot(QStringLiteral("project-groups-search"));
     Ui::fill(search, QString());
+    return {};
+}
+
+// ---- The picture pages, the DXF list's order and the skin's unit ----
+
+namespace {
+
+// The share of pixels (0 to 1) that differ clearly between two pictures of a
+// widget (the second brought to the first one's size, should it have been
+// resized meanwhile).
+double changedShare(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull())
+        return 0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = (b.size() == a.size() ? b : b.scaled(a.size())).convertToFormat(QImage::Format_RGB32);
+    qint64 changed = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 60)
+                ++changed;
+        }
+    return double(changed) / (double(x.width()) * x.height());
+}
+
+// The buttons of `in` that show their text cut off: narrower than the text
+// needs (in bold too, for a segment button, which is drawn bold when
+// checked), or reaching out of `within`.
+QStringList cutOffButtons(QWidget* in, QWidget* within)
+{
+    QStringList cut;
+    for (QAbstractButton* b : in->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty())
+            continue;
+        QFont font = b->font();
+        if (b->property("segment").toBool())
+            font.setBold(true);
+        const QRect box(b->mapTo(within, QPoint(0, 0)), b->size());
+        if (b->width() <= QFontMetrics(font).horizontalAdvance(b->text()) || !within->rect().contains(box))
+            cut << b->text();
+    }
+    return cut;
+}
+
+} // namespace
+
+QString Journey::_pictureInput(QWidget* dialog, const QString& row, const QString& first, const QString& second)
+{
+    auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
+    QListWidgetItem* item = rowOf(rail, row, true);
+    if (!item)
+        return QStringLiteral("the New Project rail has no %1 row").arg(row);
+    rail->scrollToItem(item);
+    Ui::click(rail->viewport(), rail->visualItemRect(item).center());
+    QPushButton* choose = nullptr;
+    if (!Ui::waitFor([&] { return (choose = Ui::child<QPushButton>(dialog, QStringLiteral("ImageFileButton"))); },
+                     10000))
+        return QStringLiteral("the %1 page shows no \"Image File…\"").arg(row);
+    // The start panel holds the buttons; the preview under it; the page is
+    // the picture dialog the window shows.
+    QWidget* panel = choose->parentWidget();
+    QWidget* preview = panel ? panel->parentWidget() : nullptr;
+    QWidget* page = preview;
+    while (page && !page->inherits("PictureDropDialog"))
+        page = page->parentWidget();
+    if (!preview || !page)
+        return QStringLiteral("the %1 page's \"Image File…\" is not on a picture page").arg(row);
+    const QString key = QString(row).toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+    // The page laid out as it shows (the column takes the width its
+    // controls need once the page is in front).
+    Ui::settle(0);
+    m_ui.snapshot(page, QStringLiteral("%1-start").arg(key));
+    if (Ui::button(QStringLiteral("Replace Picture"), page))
+        return QStringLiteral("the %1 page offers \"Replace Picture\" before it has a picture").arg(row);
+    QStringList offered;
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        if (b->isVisible())
+            offered << b->text();
+    _fact(QStringLiteral("%1-start-panel").arg(key), offered.join(QLatin1Char('|')));
+    if (const QStringList cut = cutOffButtons(panel, preview); !cut.isEmpty())
+        return QStringLiteral("the %1 page's start panel shows \"%2\" cut off").arg(row, cut.join(QStringLiteral("\", \"")));
+    if (const QStringList cut = cutOffButtons(page, page); !cut.isEmpty())
+        return QStringLiteral("the %1 page shows \"%2\" cut off").arg(row, cut.join(QStringLiteral("\", \"")));
+
+    auto firstFile =
+        m_ui.whenShown(QStringLiteral("QFileDialog"), [first](QWidget* d) { _fillFileDialog(d, first); });
+    Ui::click(choose);
+    QAbstractButton* replace = nullptr;
+    if (!Ui::waitFor([&] { return !panel->isVisible() && (replace = Ui::button(QStringLiteral("Replace Picture"), page)); },
+                     20000))
+        return *firstFile ? QStringLiteral("the %1 page took no picture from \"Image File…\"").arg(row)
+                          : QStringLiteral("\"Image File…\" on the %1 page asked for no file").arg(row);
+    const QImage taken = preview->grab().toImage();
+    m_ui.snapshot(page, QStringLiteral("%1-picture").arg(key));
+
+    // "Replace Picture": the same sources in a pop-up, "Image File…" chosen.
+    QStringList sources;
+    auto menu = m_ui.whenShown(QStringLiteral("QMenu"), [&sources](QWidget* w) {
+        auto* m = static_cast<QMenu*>(w);
+        QAction* file = nullptr;
+        for (QAction* a : m->actions()) {
+            sources << a->text();
+            if (a->text() == QStringLiteral("Image File…"))
+                file = a;
+        }
+        if (file)
+            Ui::click(m, m->actionGeometry(file).center());
+        else
+            m->close();
+    });
+    auto secondFile =
+        m_ui.whenShown(QStringLiteral("QFileDialog"), [second](QWidget* d) { _fillFileDialog(d, second); });
+    Ui::click(replace);
+    if (!Ui::waitFor([&] { return *menu; }, 10000))
+        return QStringLiteral("\"Replace Picture\" on the %1 page opened no pop-up").arg(row);
+    _fact(QStringLiteral("%1-replace-sources").arg(key), sources.join(QLatin1Char('|')));
+    if (sources != offered)
+        return QStringLiteral("\"Replace Picture\" on the %1 page offers \"%2\", the start panel \"%3\"")
+            .arg(row, sources.join(QStringLiteral(", ")), offered.join(QStringLiteral(", ")));
+    double share = 0;
+    if (!Ui::waitFor([&] { return *secondFile && (share = changedShare(taken, preview->grab().toImage())) > 0.05; },
+                     20000))
+        return *secondFile ? QStringLiteral("the %1 preview stayed as it was after \"Replace Picture\" (%2 % "
+                                            "of it changed)")
+                                 .arg(row)
+                                 .arg(100 * share, 0, 'f', 1)
+                           : QStringLiteral("\"Replace Picture\" on the %1 page asked for no file").arg(row);
+    _fact(QStringLiteral("%1-replaced-share").arg(key), QString::number(share, 'f', 2));
+    m_ui.snapshot(page, QStringLiteral("%1-replaced").arg(key));
+    if (panel->isVisible() || !Ui::button(QStringLiteral("Replace Picture"), page))
+        return QStringLiteral("the %1 page went back to its start panel after \"Replace Picture\"").arg(row);
+    return {};
+}
+
+// File > New Project, the Picture Carving and Lithophane pages: each shows its
+// start panel over the preview, its buttons and the size buttons whole; a
+// picture from "Image File…" takes the panel's place and "Replace Picture"
+// offers the same sources, through which another picture replaces it in the
+// preview. Cancel leaves the project as it was.
+QString Journey::picturePagesStartPanelAndReplacePicture()
+{
+    const QString light = m_folder + QStringLiteral("/Ring on Pale.png");
+    const QString dark = m_folder + QStringLiteral("/Ring on Dark.png");
+    QImage picture = journeyPicture();
+    if (!picture.save(light, "PNG"))
+        return QStringLiteral("the first picture could not be written");
+    picture.invertPixels();
+    if (!picture.save(dark, "PNG"))
+        return QStringLiteral("the second picture could not be written");
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem;
+    bool done = false;
+    auto shown = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+        for (const QString& row : {QStringLiteral("Picture Carving"), QStringLiteral("Lithophane")})
+            if (problem.isEmpty())
+                problem = _pictureInput(dialog, row, light, dark);
+        if (!m_ui.press(QStringLiteral("Cancel"), dialog))
+            static_cast<QDialog*>(dialog)->reject();
+        done = true;
+    });
+    if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return done && !Ui::window(QStringLiteral("NewProject")); }, 120000))
+        return *shown ? QStringLiteral("the New Project window stayed open") : QStringLiteral("no New Project window");
+    if (!problem.isEmpty())
+        return problem;
+    if (!tabs || tabs->count() != pages)
+        return QStringLiteral("a cancelled New Project window changed the tabs");
+    return {};
+}
+
+// Importing > DXF Layout > Import DXF of a row of twelve pegs under two holes:
+// the workspace lists the drawing's shapes in counting order (Line9 before
+// Line10); Cancel leaves the project as it was. The rows are noted for the
+// test, which counts them against what the drawing's writer counted.
+QString Journey::dxfImportListInCountingOrder()
+{
+    const QString path = QStringLiteral(HB_JOURNEY_PEGS_DXF);
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem, said;
+    QStringList rows;
+    bool closed = false;
+    auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [&problem](QWidget* screen) {
+        clickOrClose(screen, QStringLiteral("import"), &problem,
+                     QStringLiteral("the DXF start screen has no \"Import DXF\""));
+    });
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto message = m_ui.whenShown(QStringLiteral("QMessageBox"), [&said](QWidget* w) {
+        said = shownLabelsText(w);
+        Ui::key(w, Qt::Key_Return);
+    });
+    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [&, this](QWidget* w) {
+        // The shapes' rows, under the list's own, in the order shown, once
+        // the drawing's last line is listed.
+        const auto shapes = [w] {
+            QStringList names;
+            if (auto* list = Ui::child<QTreeWidget>(w, QStringLiteral("dxfImportList")))
+                for (QTreeWidgetItemIterator it(list); *it; ++it)
+                    if ((*it)->parent() && (*it)->childCount() == 0)
+                        names << (*it)->text(0);
+            return names;
+        };
+        Ui::waitFor([&] { return (rows = shapes()).contains(QStringLiteral("Line12")); }, 30000);
+        m_ui.snapshot(w, QStringLiteral("dxf-pegs-list"));
+        if (!m_ui.press(QStringLiteral("Cancel"), w))
+            static_cast<QDialog*>(w)->reject();
+        closed = true;
+    });
+    if (QString failed = _importAndSettle({QStringLiteral("DXF Layout")}, problem, [&] { return closed; }, 60000, 0);
+        !failed.isEmpty())
+        return failed;
+    if (!*start)
+        return QStringLiteral("no DXF start screen");
+    if (!*file)
+        return QStringLiteral("Import DXF asked for no file");
+    if (*message)
+        return QStringLiteral("the DXF import said: ") + said;
+    if (!*workspace)
+        return QStringLiteral("the drawing opened no DXF workspace");
+    _fact(QStringLiteral("dxf-list-rows"), rows.join(QLatin1Char('|')));
+    QStringList lines, counting;
+    for (const QString& name : rows)
+        if (name.startsWith(QStringLiteral("Line")))
+            lines << name;
+    for (int i = 1; i <= 12; ++i)
+        counting << QStringLiteral("Line%1").arg(i);
+    if (lines != counting)
+        return QStringLiteral("the DXF workspace lists the pegs as %1").arg(lines.join(QStringLiteral(", ")));
+    if (!Ui::waitFor([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (w->inherits("DXFWinDialog") || w->inherits("DxfStart")))
+                    return false;
+            return true;
+        }, 10000))
+        return QStringLiteral("the DXF windows stayed open after Cancel");
+    if (!tabs || tabs->count() != pages)
+        return QStringLiteral("a cancelled DXF workspace changed the tabs");
+    return {};
+}
+
+QString Journey::_newBlankBoard(const QString& unit, const QStringList& size)
+{
+    QTabWidget* tabs = _documentTabs();
+    if (!tabs)
+        return QStringLiteral("no board tabs");
+    QString problem;
+    auto filled = m_ui.whenShown(QStringLiteral("NewProject"), [&, this](QWidget* dialog) {
+        // The window opens on the starter used last: Blank Board is clicked.
+        auto* rail = dialog->findChild<QListWidget*>(QStringLiteral("Rail"));
+        QListWidgetItem* blank = rowOf(rail, QStringLiteral("Blank Board"), true);
+        auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("scaleBox"));
+        if (!blank || !scale)
+            return _cancelWith(dialog, &problem,
+                               QStringLiteral("the New Project window has no Blank Board or no measurement system"));
+        rail->scrollToItem(blank);
+        Ui::click(rail->viewport(), rail->visualItemRect(blank).center());
+        problem = _chooseInCombo(scale, unit);
+        const char* const names[] = {"widthBox", "heightBox", "depthBox"};
+        for (int i = 0; i < 3 && problem.isEmpty(); ++i) {
+            // The blank board's field (the other starters have their own).
+            QLineEdit* edit = nullptr;
+            Ui::waitFor([&] {
+                for (QLineEdit* each : dialog->findChildren<QLineEdit*>(QLatin1String(names[i])))
+                    if (each->isVisible())
+                        edit = each;
+                return edit != nullptr;
+            }, 5000);
+            if (!edit)
+                problem = QStringLiteral("the New Board form has no field %1").arg(QLatin1String(names[i]));
+            else
+                Ui::fill(edit, size[i]);
+        }
+        if (problem.isEmpty() && !m_ui.press(QStringLiteral("Create"), dialog))
+            problem = QStringLiteral("the New Project window has no Create button");
+        if (!problem.isEmpty())
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+    });
+    const int had = tabs->count();
+    if (QString failed = _fileMenu(QStringLiteral("New Project")); !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return !problem.isEmpty() || (*filled && tabs->count() == had + 1 && _boardView()); },
+                     30000))
+        return *filled ? QStringLiteral("no %1 board from the New Project window").arg(unit)
+                       : QStringLiteral("no New Project window");
+    return problem;
+}
+
+QString Journey::_skinThickness(QLineEdit** entry)
+{
+    if (entry)
+        *entry = nullptr;
+    if (!_openRibbonPage(QStringLiteral("Board Setup")).isEmpty())
+        return {};
+    QLineEdit* skin = nullptr;
+    for (QLineEdit* e : m_ui.main()->findChildren<QLineEdit*>())
+        if (e->isVisible() && e->toolTip() == QLatin1String("Enter Skin Thickness"))
+            skin = e;
+    // The page folded its "Board Color / Finish" group: opened.
+    if (!skin && m_ui.press(QStringLiteral("Board Color / Finish")))
+        Ui::waitFor([&] {
+            for (QLineEdit* e : m_ui.main()->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->toolTip() == QLatin1String("Enter Skin Thickness"))
+                    skin = e;
+            return skin != nullptr;
+        }, 5000);
+    if (!skin)
+        return {};
+    // The unit beside the entry: the skin's box holds the "Thickness" title,
+    // the entry and the unit.
+    QString unit;
+    for (QLabel* l : skin->parentWidget()->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() != QLatin1String("Thickness"))
+            unit = l->text();
+    if (entry)
+        *entry = skin;
+    return skin->text() + QLatin1Char(' ') + unit;
+}
+
+// Board Setup on a new 30 x 20 x 2 cm board: the skin thickness is shown in
+// centimetres; 0.2 typed and the board turned to inches, the same skin shows
+// in inches, and Undo gives the centimetres back. "Make Default" of the
+// 0.2 cm skin gives a new inch board a skin of 0.0787402 in. The default is
+// put back and both boards closed without saving, the inch one last.
+QString Journey::skinThicknessInTheBoardsUnit()
+{
+    QTabWidget* tabs = _documentTabs();
+    if (!tabs)
+        return QStringLiteral("no board tabs");
+    const int pages = tabs->count();
+    if (QString failed = _newBlankBoard(QStringLiteral("cm"), {QStringLiteral("30"), QStringLiteral("20"),
+                                                              QStringLiteral("2")});
+        !failed.isEmpty())
+        return failed;
+    QLineEdit* entry = nullptr;
+    QString shown;
+    if (!Ui::waitFor([&] { return (shown = _skinThickness(&entry)).endsWith(QStringLiteral(" cm")); }, 10000))
+        return QStringLiteral("on the cm board the skin thickness shows \"%1\"").arg(shown);
+    const QString before = entry->text();
+    QStringList seen{shown};
+    Ui::enter(entry, QStringLiteral("0.2"));
+    // The skin's entry sits in the group's pop-up when the page folded it:
+    // the window it is in is the one photographed.
+    const auto photo = [this](const QString& name) {
+        QLineEdit* shownIn = nullptr;
+        _skinThickness(&shownIn);
+        m_ui.snapshot(shownIn ? static_cast<QWidget*>(shownIn) : m_ui.main(), name);
+    };
+    photo(QStringLiteral("skin-in-cm"));
+    const auto showsSkin = [&, this](const QString& expected, const QString& when) -> QString {
+        if (!Ui::waitFor([&] { return (shown = _skinThickness()) == expected; }, 10000))
+            return QStringLiteral("%1 the skin thickness shows \"%2\", not \"%3\"").arg(when, shown, expected);
+        seen << shown;
+        return {};
+    };
+    // The board turned to inches: "In." and Apply.
+    if (!m_ui.press(QStringLiteral("In.")) || !m_ui.press(QStringLiteral("Apply")))
+        return QStringLiteral("the Board Setup page has no \"In.\" or no \"Apply\"");
+    if (QString failed = showsSkin(QStringLiteral("0.0787402 in"), QStringLiteral("with the board in inches"));
+        !failed.isEmpty())
+        return failed;
+    photo(QStringLiteral("skin-in-inches"));
+    if (!m_ui.press(QStringLiteral("Undo")))
+        Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+    if (QString failed = showsSkin(QStringLiteral("0.2 cm"), QStringLiteral("after Undo")); !failed.isEmpty())
+        return failed;
+
+    // "Make Default": a new inch board gets the same skin, in inches.
+    _skinThickness();
+    if (!m_ui.press(QStringLiteral("Make Default")))
+        return QStringLiteral("the Board Setup page has no \"Make Default\"");
+    if (QString failed = _newBlankBoard(QStringLiteral("in"), {QStringLiteral("12"), QStringLiteral("8"),
+                                                              QStringLiteral("0.75")});
+        !failed.isEmpty())
+        return failed;
+    if (QString failed = showsSkin(QStringLiteral("0.0787402 in"), QStringLiteral("on a new inch board"));
+        !failed.isEmpty())
+        return failed;
+    photo(QStringLiteral("skin-default-on-an-inch-board"));
+    _fact(QStringLiteral("skin-thickness"), seen.join(QLatin1Char('|')));
+
+    // The default put back on the cm board, then both closed, the cm one first.
+    QTabBar* bar = tabs->tabBar();
+    Ui::click(bar, bar->tabRect(pages).center());
+    if (!Ui::waitFor([&] { return tabs->currentIndex() == pages && _skinThickness(&entry).endsWith(QStringLiteral(" cm")); },
+                     10000))
+        return QStringLiteral("back on the cm board the skin thickness shows \"%1\"").arg(_skinThickness());
+    Ui::enter(entry, before);
+    _skinThickness();
+    if (!m_ui.press(QStringLiteral("Make Default")))
+        return QStringLiteral("the Board Setup page has no \"Make Default\" on the cm board");
+    for (int last = pages + 1; last >= pages; --last) {
+        Ui::click(bar, bar->tabRect(pages).center());
+        if (!Ui::waitFor([&] { return tabs->currentIndex() == pages; }, 5000))
+            return QStringLiteral("the new board's tab did not come to the front");
+        bool asked = false;
+        if (QString failed = _closeWithoutSaving(tabs, last, &asked); !failed.isEmpty())
+            return failed;
+    }
     return {};
 }

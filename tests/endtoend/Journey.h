@@ -19,6 +19,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -86,11 +87,20 @@ private:
     QString accountPageSignedIn();
     QString manageAccount();
     QString cmBoardThenInchBoard();
+    QString skinThicknessInTheBoardsUnit();
+    // File > New Project of a blank board in that unit ("in" or "cm") and of
+    // that length, width and thickness, in front once made.
+    QString _newBlankBoard(const QString& unit, const QStringList& size);
+    // The Board Setup page's skin thickness as it shows, "TEXT UNIT" (the
+    // entry and the unit beside it); `entry` gets the entry. Empty when the
+    // page shows none.
+    QString _skinThickness(QLineEdit** entry = nullptr);
     QString aiReliefIntoTheLibrary();
     QString aiLineArtOnTheBoard();
     QString aiLayerSlicer();
     QString importGCode();
     QString dxfLayoutSample();
+    QString dxfImportListInCountingOrder();
     QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
     QString droppedPictureNamed();
@@ -118,6 +128,11 @@ private:
     QString newFromGallery();
     QString fenceFromNewProject();
     QString pictureCarvingFromNewProject();
+    QString picturePagesStartPanelAndReplacePicture();
+    // On the New Project window's picture page of that rail row: the start
+    // panel whole, a picture from "Image File…", then another through
+    // "Replace Picture"; `second` is the file for that one.
+    QString _pictureInput(QWidget* dialog, const QString& row, const QString& first, const QString& second);
     QString signMaker();
     QString installPurchases();
     QString imageImportedIntoTheLibrary();

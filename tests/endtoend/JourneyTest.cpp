@@ -359,6 +359,14 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
         std::cout << key << ": " << seen.through << " moves through the board, the farthest " << seen.farthest
                   << " in from the figure, " << seen.tabs << " tab stretches\n";
     }
+    // The DXF workspace listed every shape of the row of pegs, as ezdxf
+    // counted the entities it wrote.
+    const QStringList pegs = factsLine(QFileInfo(QStringLiteral(HB_JOURNEY_PEGS_DXF)).dir().filePath(
+                                           QStringLiteral("drawings-facts.txt")),
+                                       QFileInfo(QStringLiteral(HB_JOURNEY_PEGS_DXF)).fileName());
+    ASSERT_GE(pegs.size(), 3);
+    EXPECT_EQ(design.facts.value(QStringLiteral("dxf-list-rows")).split(QLatin1Char('|')).size(), pegs[2].toInt())
+        << design.facts.value(QStringLiteral("dxf-list-rows")).toStdString();
     EXPECT_FALSE(design.facts.value(QStringLiteral("estimate")).isEmpty());
     // The demo account's AI credits, as the stand-in keeps them.
     EXPECT_EQ(design.facts.value(QStringLiteral("credits")), QStringLiteral("Credits = 40"));

@@ -218,6 +218,17 @@ QString Ui::screenshot(const QString& name)
     return path;
 }
 
+QString Ui::snapshot(QWidget* widget, const QString& name)
+{
+    const QString path = QStringLiteral("%1/%2-%3.png").arg(m_folder).arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name);
+    // What is posted (a layout after a change, a repaint) is handled first,
+    // as the window would before it draws.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    widget->window()->grab().save(path);
+    return path;
+}
+
 QString Ui::describeWindows()
 {
     QString out;

@@ -67,6 +67,10 @@ public:
 
     // The screen as the user sees it, kept as NN-name.png in the output folder.
     QString screenshot(const QString& name);
+    // The window of `widget` as it draws itself once the events already
+    // posted are handled, kept the same way: a window just closed over it,
+    // which the screen shows until the server has repainted, is not in it.
+    QString snapshot(QWidget* widget, const QString& name);
     // The visible windows and their buttons and fields, for a failure report.
     static QString describeWindows();
 

@@ -152,6 +152,16 @@ def ocs_drawing(extrusion, near_z):
 record("ocs-flipped", ocs_drawing((0, 0, -1), (0, 0, -1)))
 record("ocs-tilted", ocs_drawing((1, 2, 2), (0.01, -0.012, 1)))
 
+# A row of twelve pegs under two holes: more lines than one digit counts, each on its own
+# (no two touch), so that a list of the drawing's shapes shows Line10 to Line12.
+doc = ezdxf.new("R2010", units=4)
+m = doc.modelspace()
+for i in range(12):
+    m.add_line((10 * i, 0), (10 * i, 30))
+m.add_circle((25, 45), 4)
+m.add_circle((85, 45), 4)
+record("pegs", doc)
+
 # A drawing cut short in the middle of its fourth line: the first three lines are whole.
 doc = ezdxf.new("R12", units=4)
 m = doc.modelspace()
