@@ -580,6 +580,19 @@ void MainForm::fileCompileProject(Board* board)
 
         QString error;
         QList<QByteArray> programs;
+        // The compile ends by drawing the preview again in the background,
+        // and that render rewrites the maps the jig question reads (after a
+        // change of resolution they are blank until it is done). The preview
+        // is drawn in line before the first question of the strip, and its
+        // answer kept for the strip.
+        int jigNeeded = -1;
+        auto needJig = [&] {
+            if (jigNeeded < 0) {
+                board->render(false, true);
+                jigNeeded = guard && board->needJig() ? 1 : 0;
+            }
+            return jigNeeded == 1;
+        };
         if (version == 3) {
             const QByteArray program = board->compile(error, 3);
             if (!guard)
@@ -621,8 +634,10 @@ void MainForm::fileCompileProject(Board* board)
 
             if (version == 4 && !jig.settled && !board->rotary && !board->fourthAxis) {
                 UseJigDialog page(this, "Use Jig", true);
-                if (!board->needJig())
+                if (!needJig())
                     page.hideSacrificial();
+                if (!guard)
+                    break;
                 if (board->isDoubleSided())
                     page.setUseFeelpoint(true);
                 if (prompts.dialog(&page, QStringLiteral("Use Jig")) == QDialog::Rejected || !guard) {
@@ -672,8 +687,7 @@ void MainForm::fileCompileProject(Board* board)
             }
         }
 
-        if (!jig.manual && jig.width1 == 0 && jig.length == 0 && board->needJig() && !board->rotary
-            && !board->fourthAxis) {
+        if (!jig.manual && jig.width1 == 0 && jig.length == 0 && !board->rotary && !board->fourthAxis && needJig()) {
             NeedJigDialog page(this, "Jig Needed", true);
             if (prompts.dialog(&page, QStringLiteral("Jig Needed")) == QDialog::Rejected || !guard) {
                 qDebug("Jig needed ... cancelling");

@@ -962,6 +962,57 @@ TEST_F(CompileEndToEnd, ReliefBoardOffersBothProgramsUnderTheirLabels)
     generator.board = nullptr;
 }
 
+// The jig question reads the maps right after a compile that changed their
+// resolution: they come back blank, and the preview the compile then draws in
+// the background must be in them first.
+TEST_F(CompileEndToEnd, JigQuestionAfterACompileAtItsOwnResolutionSeesTheCarving)
+{
+    MainForm& form = build();
+    StandInGenerator generator;
+    struct Row {
+        const char* label;
+        double y1;
+        bool needed;
+    };
+    // 8 in (512 units) long; the quarter-inch bit routes 8 units either side
+    // of the outline.
+    const Row rows[] = {
+        {"to the last row", 506, true},
+        {"within the board", 160, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        NamedPrompts prompts;
+        auto board = plank(QStringLiteral("Tarvish"), 64);
+        generator.board = board.get();
+        board->setFilePath(QDir::tempPath() + QStringLiteral("/Jig.tvn"));
+        // Clear of the rollers' reach at either end (3.5 in).
+        square(*board, &bit, 256, 64, 384, row.y1);
+        square(*board, &bit, 416, 64, 512, 160)->region = true;
+        ASSERT_TRUE(board->hasRaster());
+        ASSERT_TRUE(board->setResolutionSubsampleFactor(2, false));
+        ASSERT_NE(board->compileSsf(), board->subsampleFactor);
+        bool sacrificialOffered = false;
+        bool renderBeside = true;
+        prompts.byName[QStringLiteral("Use Jig")] = {int(QDialog::Accepted), [&](QDialog* d) {
+            if (auto* panel = d->findChild<QWidget*>(QStringLiteral("sacrificialFrame")))
+                sacrificialOffered = !panel->isHidden();
+            // No render still writes the maps the answer came from.
+            renderBeside = BoardRenderer::instance()->backgroundRenderRunning(board.get());
+        }};
+        for (const char* page : {"Keep Under Rollers", "Margin Required", "Jig Needed"})
+            prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
+        prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Rejected), {}};
+        form.fileCompileProject(board.get());
+        const QStringList asked = whatWasAsked(prompts);
+        ASSERT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board"))) << asked.join(',').toStdString();
+        EXPECT_EQ(asked.contains(QStringLiteral("dialog Jig Needed")), row.needed) << asked.join(',').toStdString();
+        EXPECT_EQ(sacrificialOffered, row.needed);
+        EXPECT_FALSE(renderBeside);
+        generator.board = nullptr;
+    }
+}
+
 namespace {
 
 // Presses Cancel on the progress dialog of that title once `when` holds.
