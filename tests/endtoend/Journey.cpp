@@ -170,8 +170,14 @@ bool writeCube(const QString& path, double side)
 Journey::Journey(QWidget* mainWindow, const QString& session, const QString& outputFolder)
     : m_ui(mainWindow, outputFolder + QLatin1Char('/') + session), m_session(session), m_folder(outputFolder),
       m_report(outputFolder + QStringLiteral("/report-") + session + QStringLiteral(".txt")),
-      // Far beyond any step's time on a loaded machine with software GL.
+      // Far beyond any step's time on a loaded machine with software GL;
+      // under the thread checker a step runs several times slower (a
+      // compile alone takes well past five minutes).
+#if defined(__SANITIZE_THREAD__)
+      m_watch(m_report.fileName(), std::chrono::seconds(1800))
+#else
       m_watch(m_report.fileName(), std::chrono::seconds(300))
+#endif
 {
     QDir().mkpath(outputFolder);
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
