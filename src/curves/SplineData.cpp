@@ -118,7 +118,7 @@ SplineData::~SplineData()
 
 void SplineData::release(SplineData* data)
 {
-    if (data && --data->refCount <= 0)
+    if (data && data->refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1)
         delete data;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QList>
 
+#include <atomic>
+
 class Bit;
 class Board;
 class CurveView;
@@ -37,9 +39,10 @@ public:
     SplineData& operator=(const SplineData&) = delete;
 
     // Holders that received one object from a record through a repeated
-    // tag share it: each calls release() instead of deleting it.
-    void addRef() { ++refCount; }
-    int refs() const { return refCount; }
+    // tag share it: each calls release() instead of deleting it. A render
+    // takes a reference on its thread while the window takes and drops them.
+    void addRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    int refs() const { return refCount.load(std::memory_order_acquire); }
     // Drops one holder's reference; destroys the object after the last one.
     static void release(SplineData* data);
 
@@ -100,5 +103,5 @@ private:
     mutable bool dirty = true;
     mutable bool markerBoxValid = false;
     mutable TykMath::Rect2d markerBox;
-    qint32 refCount = 1;
+    std::atomic<qint32> refCount{1};
 };

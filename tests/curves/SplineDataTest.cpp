@@ -113,6 +113,24 @@ TEST(SplineData, CopiesMadeAndDroppedOnTwoThreadsAtOnceKeepTheCount)
     EXPECT_EQ(destroyedItems, 1);
 }
 
+// A render takes a reference to a text's outline on its thread while the
+// window takes and drops its own: the count stays whole.
+TEST(SplineData, ReferencesTakenAndDroppedOnTwoThreadsAtOnceKeepTheCount)
+{
+    auto* shared = new SplineData();
+    const auto hold = [shared] {
+        for (int i = 0; i < 20000; ++i) {
+            shared->addRef();
+            SplineData::release(shared);
+        }
+    };
+    std::thread other(hold);
+    hold();
+    other.join();
+    EXPECT_EQ(shared->refs(), 1);
+    SplineData::release(shared);
+}
+
 TEST(SplineData, TransformedCopiesShareItemsButNotTheMode)
 {
     SplineData source;
