@@ -47,6 +47,17 @@ int truncated(double v)
 
 void Carving::dimensions(double* x, double* y, double* width, double* height)
 {
+    // The extent is written only when it changed: an unchanged one, asked
+    // for by the window's drawing and a render's placing at once, is only
+    // read.
+    const auto keepExtent = [this](int ex, int ey, int ew, int eh) {
+        if (extentX != ex || extentY != ey || extentWidth != ew || extentHeight != eh) {
+            extentX = ex;
+            extentY = ey;
+            extentWidth = ew;
+            extentHeight = eh;
+        }
+    };
     if (_carvingType == Union) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool any = false;
@@ -65,10 +76,7 @@ void Carving::dimensions(double* x, double* y, double* width, double* height)
                 any = true;
             }
         }
-        extentX = truncated(x0);
-        extentY = truncated(y0);
-        extentWidth = truncated(x1 - x0);
-        extentHeight = truncated(y1 - y0);
+        keepExtent(truncated(x0), truncated(y0), truncated(x1 - x0), truncated(y1 - y0));
     } else if (_carvingType == PatternCarving || dirty || !smPath || smPath->curveCount() == 0) {
         double x0 = 0, y0 = 0, w = 0, h = 0;
         SmPath* path = nullptr;
@@ -84,10 +92,7 @@ void Carving::dimensions(double* x, double* y, double* width, double* height)
         } else {
             Vertex::dimensions(_vertices, &x0, &y0, &w, &h);
         }
-        extentX = truncated(x0);
-        extentY = truncated(y0);
-        extentWidth = truncated(w);
-        extentHeight = truncated(h);
+        keepExtent(truncated(x0), truncated(y0), truncated(w), truncated(h));
     }
     if (x)
         *x = extentX;

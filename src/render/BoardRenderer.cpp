@@ -81,6 +81,9 @@ void settleCarvings(Board* board)
                 c->updateCarving(0);
             if (c->smPathStale)
                 c->getSmPath();
+            // The extent a relief is placed by, which the window reads too.
+            if (c->carvingType() == Carving::PatternCarving)
+                c->dimensions(nullptr, nullptr, nullptr, nullptr);
         }
     }
 }

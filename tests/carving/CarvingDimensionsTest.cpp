@@ -10,8 +10,10 @@
 
 #include <QPointF>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +75,28 @@ TEST_F(CarvingDimensions, ExtentsAreWholeUnitsAndCached)
     // Dirty: measured again from a fresh smooth path.
     c->dirty = true;
     EXPECT_EQ(width(c), 39);
+}
+
+// The window's drawing and a render's placing ask for a relief's extent at
+// once, on two threads: an extent that did not change is only read (the
+// thread checker sees no write), and both get it whole.
+TEST_F(CarvingDimensions, AnUnchangedExtentAskedOnTwoThreadsAtOnceIsOnlyRead)
+{
+    Carving* c = outline({{10, 20}, {110, 20}, {110, 70}, {10, 70}}, true, Carving::PatternCarving);
+    ASSERT_DOUBLE_EQ(width(c), 100);
+    std::atomic<int> wrong{0};
+    const auto ask = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            double x = 0, y = 0, w = 0, h = 0;
+            c->dimensions(&x, &y, &w, &h);
+            if (x != 10 || y != 20 || w != 100 || h != 50)
+                ++wrong;
+        }
+    };
+    std::thread other(ask);
+    ask();
+    other.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(CarvingDimensions, ExtentsIgnoreRoundingNoise)
