@@ -426,10 +426,12 @@ bool GLWin::drawGridBuffered(const float* grid, int W, int H, float k, float n, 
             } else if (tile.built && outsideFrustum(mvp, tile.lo, tile.hi)) {
                 continue;
             }
-            if (tile.built && m_holdSurfaces) {
+            if (m_holdSurfaces) {
                 // The maps are being rendered: what was built stays until the
-                // render has ended.
-                visible.push_back(index);
+                // render has ended, and what was not (a view's first frames,
+                // a new level of detail) is built once it has.
+                if (tile.built)
+                    visible.push_back(index);
                 continue;
             }
             float zLo = 0, zHi = 0;

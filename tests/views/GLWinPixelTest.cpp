@@ -377,6 +377,33 @@ TEST_F(GLWinPixels, AHeldSurfaceKeepsItsTilesUntilTheHoldEnds)
     EXPECT_TRUE(isClear(after.pixel(pixel(37, 20))));
 }
 
+TEST_F(GLWinPixels, ASurfaceFirstDrawnWhileHeldIsBuiltOnceTheHoldEnds)
+{
+    constexpr int W = 120, H = 100;
+    std::vector<float> grid = reliefWithHoles(W, H);
+    ASSERT_TRUE(view.showAt(300, 260));
+    view.m_viewScale = 2.0f;
+    view.scene = [&](TestView& v, int, bool) {
+        glPushMatrix();
+        glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
+        const bool done =
+            v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
+        glPopMatrix();
+        return done;
+    };
+    // A sample of the relief away from its holes.
+    const QPoint middle(150 + 2 * (37 - 60), 129 - 2 * (20 - 50));
+    view.setHoldSurfaces(true);
+    const QImage held = view.render();
+    view.setHoldSurfaces(false);
+    // Nothing was read from the maps a render is writing.
+    EXPECT_EQ(view.surfaceTilesBuilt(), 0u);
+    EXPECT_TRUE(isClear(held.pixel(middle)));
+    const QImage after = view.render();
+    EXPECT_GT(view.surfaceTilesBuilt(), 0u);
+    EXPECT_FALSE(isClear(after.pixel(middle)));
+}
+
 TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
 {
     // 512 x 512 samples into 128 x 128 pixels: at most about one sample in
