@@ -1212,6 +1212,8 @@ private:
     int m_deletionTimer = 0;
     QList<QWidget*> m_pendingDeletions;
     // ---- Board Setup page ----
+    // The board's size, unit and resolution in the page's size group.
+    void showBoardSize(const Board* board);
     bool validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches);
     void convertEntries(const QRadioButton* inches, const QRadioButton* cm, std::initializer_list<QLineEdit*> entries);
     // Marks the document modified without an undo step.

@@ -406,41 +406,11 @@ void MainForm::setBoardControls(Board* board)
         }
     }
 
-    const SetupControls& c = m_setup;
     double spin = 0;
     QString note = QStringLiteral(" (not offered for this board)");
-    if (board && c.length) {
-        const double u = board->upm;
+    if (board && m_setup.length) {
+        showBoardSize(board);
         const bool turned = board->rotary || board->fourthAxis;
-        c.boardGroup->setVisible(!turned);
-        c.rotaryGroup->setVisible(turned);
-        if (board->rotary) {
-            c.rotaryLength->setText(number(board->faceHeightUnits(0) / u));
-            c.diameter->setText(number(2.0 * board->faceDepthUnits(0) / u));
-            c.partOff->setText(number(2.0 * board->partOff / u));
-            c.partOff->setEnabled(true);
-        } else if (board->fourthAxis) {
-            c.rotaryLength->setText(number(board->faceWidthUnits(0) / u));
-            c.diameter->setText(number(2.0 * board->faceDepthUnits(0) / u));
-            c.partOff->setEnabled(false);
-        } else {
-            c.length->setText(number(board->faceWidthUnits(0) / u));
-            c.width->setText(number(board->faceHeightUnits(0) / u));
-            c.thickness->setText(number(board->faceDepthUnits(0) / u));
-        }
-        // Only the button being checked is blocked: the one it unchecks
-        // reports the change (validation without conversion).
-        QRadioButton* chosen = board->isMetric() ? (turned ? c.rotaryCm : c.cm) : (turned ? c.rotaryInches : c.inches);
-        {
-            const QSignalBlocker block(chosen);
-            chosen->setChecked(true);
-        }
-        // The stored unit choice (the one the next New dialog starts in)
-        // follows the board in front, inches as well as centimetres.
-        unitsChanged(!board->isMetric());
-        c.resolution->setText(tr("Resolution: ") + number(u) +
-                              (board->isMetric() ? QStringLiteral(" upcm.") : QStringLiteral(" upi")));
-
         const bool offered = !turned && !board->editorBoard && !board->envelopeBoard && !board->trajectoryBoard &&
                              !board->sled;
         if (offered) {
@@ -454,6 +424,41 @@ void MainForm::setBoardControls(Board* board)
         qDebug("work rotated: board spin %.0f -> %s%s", spin, spin == 0 ? "upright" : "turned",
                qPrintable(note));
     }
+}
+
+void MainForm::showBoardSize(const Board* board)
+{
+    const SetupControls& c = m_setup;
+    const double u = board->upm;
+    const bool turned = board->rotary || board->fourthAxis;
+    c.boardGroup->setVisible(!turned);
+    c.rotaryGroup->setVisible(turned);
+    if (board->rotary) {
+        c.rotaryLength->setText(number(board->faceHeightUnits(0) / u));
+        c.diameter->setText(number(2.0 * board->faceDepthUnits(0) / u));
+        c.partOff->setText(number(2.0 * board->partOff / u));
+        c.partOff->setEnabled(true);
+    } else if (board->fourthAxis) {
+        c.rotaryLength->setText(number(board->faceWidthUnits(0) / u));
+        c.diameter->setText(number(2.0 * board->faceDepthUnits(0) / u));
+        c.partOff->setEnabled(false);
+    } else {
+        c.length->setText(number(board->faceWidthUnits(0) / u));
+        c.width->setText(number(board->faceHeightUnits(0) / u));
+        c.thickness->setText(number(board->faceDepthUnits(0) / u));
+    }
+    // Only the button being checked is blocked: the one it unchecks
+    // reports the change (validation without conversion).
+    QRadioButton* chosen = board->isMetric() ? (turned ? c.rotaryCm : c.cm) : (turned ? c.rotaryInches : c.inches);
+    {
+        const QSignalBlocker block(chosen);
+        chosen->setChecked(true);
+    }
+    // The stored unit choice (the one the next New dialog starts in)
+    // follows the board in front, inches as well as centimetres.
+    unitsChanged(!board->isMetric());
+    c.resolution->setText(tr("Resolution: ") + number(u) +
+                          (board->isMetric() ? QStringLiteral(" upcm.") : QStringLiteral(" upi")));
 }
 
 void MainForm::setFinishControls(Board* board)
@@ -687,6 +692,9 @@ void MainForm::updateBoardDimensions()
             BoardCarving::updateCarvingInfo(board, this);
             board->renderInBackground(true);
         }
+        // The entries hold the lengths as typed and the label the old
+        // resolution: show the board as the resize left it, in its unit.
+        showBoardSize(board);
     }
 
     if (history)

@@ -5418,11 +5418,30 @@ QString Journey::_skinThickness(QLineEdit** entry)
     return skin->text() + QLatin1Char(' ') + unit;
 }
 
+QString Journey::_resolution()
+{
+    if (!_openRibbonPage(QStringLiteral("Board Setup")).isEmpty())
+        return {};
+    const auto label = [this]() -> QLabel* {
+        for (QLabel* l : m_ui.main()->findChildren<QLabel*>())
+            if (l->isVisible() && l->text().startsWith(QLatin1String("Resolution: ")))
+                return l;
+        return nullptr;
+    };
+    QLabel* shown = label();
+    // The page folded its "Compile Target" group: opened.
+    if (!shown && m_ui.press(QStringLiteral("Compile Target")))
+        Ui::waitFor([&] { return (shown = label()) != nullptr; }, 5000);
+    return shown ? shown->text() : QString();
+}
+
 // Board Setup on a new 30 x 20 x 2 cm board: the skin thickness is shown in
 // centimetres; 0.2 typed and the board turned to inches, the same skin shows
-// in inches, and Undo gives the centimetres back. "Make Default" of the
-// 0.2 cm skin gives a new inch board a skin of 0.0787402 in. The default is
-// put back and both boards closed without saving, the inch one last.
+// in inches and the resolution label the board's units per inch (200 a
+// centimetre become 512 an inch), and Undo gives the centimetres back.
+// "Make Default" of the 0.2 cm skin gives a new inch board a skin of
+// 0.0787402 in. The default is put back and both boards closed without
+// saving, the inch one last.
 QString Journey::skinThicknessInTheBoardsUnit()
 {
     QTabWidget* tabs = _documentTabs();
@@ -5454,16 +5473,34 @@ QString Journey::skinThicknessInTheBoardsUnit()
         seen << shown;
         return {};
     };
+    QStringList resolutions;
+    const auto showsResolution = [&, this](const QString& expected, const QString& when) -> QString {
+        QString label;
+        if (!Ui::waitFor([&] { return (label = _resolution()) == expected; }, 10000))
+            return QStringLiteral("%1 the resolution label reads \"%2\", not \"%3\"").arg(when, label, expected);
+        resolutions << label;
+        return {};
+    };
+    if (QString failed = showsResolution(QStringLiteral("Resolution: 200 upcm."), QStringLiteral("on the cm board"));
+        !failed.isEmpty())
+        return failed;
     // The board turned to inches: "In." and Apply.
     if (!m_ui.press(QStringLiteral("In.")) || !m_ui.press(QStringLiteral("Apply")))
         return QStringLiteral("the Board Setup page has no \"In.\" or no \"Apply\"");
     if (QString failed = showsSkin(QStringLiteral("0.0787402 in"), QStringLiteral("with the board in inches"));
         !failed.isEmpty())
         return failed;
+    if (QString failed =
+            showsResolution(QStringLiteral("Resolution: 512 upi"), QStringLiteral("with the board in inches"));
+        !failed.isEmpty())
+        return failed;
     photo(QStringLiteral("skin-in-inches"));
     if (!m_ui.press(QStringLiteral("Undo")))
         Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
     if (QString failed = showsSkin(QStringLiteral("0.2 cm"), QStringLiteral("after Undo")); !failed.isEmpty())
+        return failed;
+    if (QString failed = showsResolution(QStringLiteral("Resolution: 200 upcm."), QStringLiteral("after Undo"));
+        !failed.isEmpty())
         return failed;
 
     // "Make Default": a new inch board gets the same skin, in inches.
@@ -5479,6 +5516,7 @@ QString Journey::skinThicknessInTheBoardsUnit()
         return failed;
     photo(QStringLiteral("skin-default-on-an-inch-board"));
     _fact(QStringLiteral("skin-thickness"), seen.join(QLatin1Char('|')));
+    _fact(QStringLiteral("skin-step-resolution"), resolutions.join(QLatin1Char('|')));
 
     // The default put back on the cm board, then both closed, the cm one first.
     QTabBar* bar = tabs->tabBar();

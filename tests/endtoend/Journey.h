@@ -95,6 +95,9 @@ private:
     // entry and the unit beside it); `entry` gets the entry. Empty when the
     // page shows none.
     QString _skinThickness(QLineEdit** entry = nullptr);
+    // The Board Setup page's resolution label as it reads ("Resolution: 200
+    // upcm."); empty when the page shows none.
+    QString _resolution();
     QString aiReliefIntoTheLibrary();
     QString aiLineArtOnTheBoard();
     QString aiLayerSlicer();

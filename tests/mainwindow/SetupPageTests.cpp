@@ -309,6 +309,8 @@ TEST_F(SetupPage, ResizeRoundsLengthsAndCutsTheThickness)
     EXPECT_TRUE(modified(board));
 }
 
+// After Apply the page shows the board in its new unit: its resolution, and
+// its length as the board's units hold it rather than as typed.
 TEST_F(SetupPage, ResizingInTheOtherUnitKeepsTheResolutionClose)
 {
     struct Row {
@@ -316,10 +318,15 @@ TEST_F(SetupPage, ResizingInTheOtherUnitKeepsTheResolutionClose)
         int upm;
         bool toCm;
         int expectedUpm;
+        const char* resolution;
+        const char* lengthShown;
+        const char* skinUnit;
     };
     const Row rows[] = {
-        {Board::Inches, 128, true, 49}, // trunc(50.39) x 127 / 128
-        {Board::Metric, 50, false, 128}, // trunc(127.0) x 128 / 127
+        // trunc(50.39) x 127 / 128; 25.4 cm typed is 1245 units, 25.4082 cm.
+        {Board::Inches, 128, true, 49, "Resolution: 49 upcm.", "25.4082", "cm"},
+        // trunc(127.0) x 128 / 127; 3.93701 in typed is 504 units, 3.9375 in.
+        {Board::Metric, 50, false, 128, "Resolution: 128 upi", "3.9375", "in"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.upm);
@@ -335,6 +342,11 @@ TEST_F(SetupPage, ResizingInTheOtherUnitKeepsTheResolutionClose)
         // The same board, re-measured: 10 units long in its old measure.
         const double shownLength = row.toCm ? 10 * 2.54 : 10 / 2.54;
         EXPECT_EQ(length(board), int(shownLength * row.expectedUpm + 0.5));
+        EXPECT_EQ(page().resolution->text(), QLatin1String(row.resolution));
+        EXPECT_EQ(page().cm->isChecked(), row.toCm);
+        EXPECT_EQ(page().inches->isChecked(), !row.toCm);
+        EXPECT_EQ(page().length->text(), QLatin1String(row.lengthShown));
+        EXPECT_EQ(page().skinUnit->text(), QLatin1String(row.skinUnit));
         m_form.reset();
     }
 }
@@ -408,6 +420,8 @@ TEST_F(SetupPage, InvalidEntriesResizeNothing)
     apply("0.1", "10", nullptr);
     EXPECT_EQ(length(board), 1536);
     EXPECT_EQ(width(board), 1024);
+    // The entries keep what was typed, to be mended.
+    EXPECT_EQ(page().length->text(), QStringLiteral("0.1"));
     EXPECT_EQ(page().length->styleSheet(), Invalid);
     EXPECT_TRUE(prompts().asked.isEmpty());
 }
