@@ -186,7 +186,7 @@ void Board::deleteTrees()
     for (QList<CarvingNode*>& list : roots) {
         QList<CarvingNode*> nodes;
         {
-            QWriteLocker lock(&_nodeTreeLock);
+            const std::unique_lock lock(_nodeTreeLock);
             nodes.swap(list);
         }
         for (CarvingNode* node : std::as_const(nodes))

@@ -24,7 +24,6 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QReadWriteLock>
 #include <QRect>
 #include <QString>
 
@@ -617,7 +616,7 @@ public:
     void discardNode(CarvingNode* node) override;
     int findNode(const CarvingNode* node) const override;
     CarvingNode* nodeAt(int face, int index) const override;
-    QReadWriteLock& nodeTreeLock() override { return _nodeTreeLock; }
+    std::shared_mutex& nodeTreeLock() override { return _nodeTreeLock; }
 
     // ---- Placement edits (BoardPlacement.cpp) ----
     // Turns freshly placed patterns, outlines and paths to match a board shown
@@ -967,7 +966,7 @@ private:
     // The board made its history itself (a view's history belongs to the view).
     bool ownsHistory = false;
     BoardScript* _script = nullptr;
-    QReadWriteLock _nodeTreeLock;
+    std::shared_mutex _nodeTreeLock;
     // Nodes no history can bring back; see discardNode.
     QList<CarvingNode*> discarded;
     LaserMaterial _laserMaterial;

@@ -17,6 +17,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -41,7 +42,7 @@ bool Board::addNode(CarvingNode* node, int index, bool recordUndo)
         return false;
     int at = index;
     {
-        QWriteLocker lock(&_nodeTreeLock);
+        const std::unique_lock lock(_nodeTreeLock);
         QList<CarvingNode*>& list = roots[face];
         if (at < 0 || at > list.size())
             at = static_cast<int>(list.size());
@@ -59,7 +60,7 @@ bool Board::takeNode(CarvingNode* node, int index, bool recordUndo)
     if (!validFace(face))
         return false;
     {
-        QWriteLocker lock(&_nodeTreeLock);
+        const std::unique_lock lock(_nodeTreeLock);
         QList<CarvingNode*>& list = roots[face];
         if (index < 0 || index >= list.size() || list[index] != node)
             return false;

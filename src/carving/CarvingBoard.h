@@ -11,13 +11,13 @@
 #include <QString>
 
 #include <cstddef>
+#include <shared_mutex>
 
 class Bit;
 class Board;
 class LaserMaterial;
 class CarvingNode;
 class CarvingScript;
-class QReadWriteLock;
 class Vertex;
 
 // A run of unit cells of one row: x0 .. x1 of row y.
@@ -41,8 +41,9 @@ public:
     // The root node at the index; null outside the list.
     virtual CarvingNode* nodeAt(int face, int index) const = 0;
     // The read-write lock over the six face trees; writers hold it around a
-    // list change alone, the render pass reads under it.
-    virtual QReadWriteLock& nodeTreeLock() = 0;
+    // list change alone, the render pass reads under it. A lock of the C++
+    // library, which the thread checker sees as well.
+    virtual std::shared_mutex& nodeTreeLock() = 0;
 
     // ---- Announcements ----
     // After a node joined a group: counts a selected carving into the

@@ -7,9 +7,9 @@
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 
-#include <QReadWriteLock>
 
 #include <limits>
+#include <mutex>
 #include <new>
 
 const QImage& CarvingGroup::groupIcon()
@@ -60,7 +60,9 @@ bool CarvingGroup::addNode(CarvingNode* node, int index, bool recordUndo)
         setLaserSettings(node->laserSettings, recordUndo);
     int at = index;
     {
-        QWriteLocker lock(_board ? &_board->nodeTreeLock() : nullptr);
+        std::unique_lock<std::shared_mutex> lock;
+        if (_board)
+            lock = std::unique_lock(_board->nodeTreeLock());
         if (at < 0 || at > children.size())
             at = static_cast<int>(children.size());
         children.insert(at, node);
@@ -75,7 +77,9 @@ bool CarvingGroup::addNode(CarvingNode* node, int index, bool recordUndo)
 bool CarvingGroup::takeNode(CarvingNode* node, int index, bool recordUndo)
 {
     {
-        QWriteLocker lock(_board ? &_board->nodeTreeLock() : nullptr);
+        std::unique_lock<std::shared_mutex> lock;
+        if (_board)
+            lock = std::unique_lock(_board->nodeTreeLock());
         if (index < 0 || index >= children.size() || children[index] != node)
             return false;
         children.removeAt(index);

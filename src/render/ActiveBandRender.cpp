@@ -4,10 +4,10 @@
 
 #include "patterns/PatternStop.h"
 
-#include <QReadLocker>
 
 #include <algorithm>
 #include <new>
+#include <shared_mutex>
 #include <vector>
 
 namespace ActiveBandRender {
@@ -46,7 +46,7 @@ std::shared_ptr<Board::ActiveBand> renderBand(Board& board, int face, int top, i
     band->end = bottom;
     band->width = W;
 
-    QReadLocker lock(&board.nodeTreeLock());
+    const std::shared_lock lock(board.nodeTreeLock());
     LayerTarget target;
     target.board = &board;
     target.z = band->z.data();

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <shared_mutex>
 
 const char* taskStateName(OfflineTask::State state)
 {
@@ -265,7 +266,14 @@ void renderReal(Board& board)
     board.renderLists[3].clear();
 
     OfflineTask* chain = &board.renderTasks;
-    for (int face : faceOrder(board)) {
+    // The faces with carvings, read under the lock the window changes the
+    // root lists under.
+    QList<int> faces;
+    {
+        const std::shared_lock lock(board.nodeTreeLock());
+        faces = faceOrder(board);
+    }
+    for (int face : faces) {
         if (stopped(board))
             break;
         if (script)

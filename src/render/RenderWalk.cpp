@@ -20,11 +20,11 @@
 #include "patterns/Surface.h"
 
 #include <QElapsedTimer>
-#include <QReadLocker>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <shared_mutex>
 #include <vector>
 
 namespace RenderWalk {
@@ -392,7 +392,7 @@ RasterTiming rasterGroups(Board& board, Board::Face face, bool analysis, Offline
 
 void renderLaserLayer(Board& board, Board::Face face)
 {
-    QReadLocker lock(&board.nodeTreeLock());
+    const std::shared_lock lock(board.nodeTreeLock());
     if (board.grids[face].isEmpty())
         return;
     LayerMerge::renderLayer(board.rootList(face), faceTarget(board, face), LayerMerge::LaserOnly);
@@ -400,7 +400,7 @@ void renderLaserLayer(Board& board, Board::Face face)
 
 void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** chain)
 {
-    QReadLocker lock(&board.nodeTreeLock());
+    const std::shared_lock lock(board.nodeTreeLock());
     const bool auxiliary = board.editorBoard || board.envelopeBoard || board.trajectoryBoard;
     // A working board's bundle carvings turned, sized or flipped since the
     // copies were placed: they are placed again.

@@ -288,7 +288,7 @@ TEST_F(BoardNodes, AReadingRenderMakesAnInsertionWait)
     std::atomic<bool> holding{false};
     std::atomic<bool> released{false};
     std::thread reader([&] {
-        QReadLocker lock(&board->nodeTreeLock());
+        const std::shared_lock lock(board->nodeTreeLock());
         holding = true;
         // The root lists can be walked while the lock is held for reading.
         EXPECT_TRUE(board->rootList(0).isEmpty());

@@ -13,10 +13,11 @@
 #include "core/UndoEv.h"
 #include "core/UndoTarget.h"
 
-#include <QReadWriteLock>
 
 #include <array>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 class TestBoard : public CarvingBoard, public UndoTarget {
@@ -47,7 +48,7 @@ public:
         QList<CarvingNode*>& list = roots[node->face()];
         int at = index;
         {
-            QWriteLocker lock(&treeLock);
+            const std::unique_lock lock(treeLock);
             if (at < 0 || at > list.size())
                 at = static_cast<int>(list.size());
             list.insert(at, node);
@@ -61,7 +62,7 @@ public:
     {
         QList<CarvingNode*>& list = roots[node->face()];
         {
-            QWriteLocker lock(&treeLock);
+            const std::unique_lock lock(treeLock);
             if (index < 0 || index >= list.size() || list[index] != node)
                 return false;
             list.removeAt(index);
@@ -82,7 +83,7 @@ public:
         const QList<CarvingNode*>& list = roots.at(face);
         return index >= 0 && index < list.size() ? list[index] : nullptr;
     }
-    QReadWriteLock& nodeTreeLock() override { return treeLock; }
+    std::shared_mutex& nodeTreeLock() override { return treeLock; }
 
     void postAdd(CarvingNode*) override { ++added; }
     void postTake(CarvingNode* node) override
@@ -144,7 +145,7 @@ public:
     QList<CarvingNode*> discarded;
     std::array<QList<CarvingNode*>, 6> roots;
     std::array<std::array<std::unique_ptr<ConsPoint>, 5>, 6> points;
-    QReadWriteLock treeLock;
+    std::shared_mutex treeLock;
     // Declared last: destroyed first, while the board can still be asked.
     std::unique_ptr<Undo> history = std::make_unique<Undo>(100);
 };
