@@ -44,7 +44,10 @@ void TaskGroup::progress(unsigned* done, unsigned* total, QString* text) const
     QString runningText;
     const QList<OfflineTask*> list = pool.descendants(this);
     for (const OfflineTask* child : list) {
-        if (child == this)
+        // A task joins the pool in its base's constructor, and the thread
+        // that makes it goes on constructing it outside the pool's lock: it
+        // is read once submitted, which takes the lock after construction.
+        if (child == this || child->state.load() == New)
             continue;
         unsigned d = 0, t = 0;
         QString childText;

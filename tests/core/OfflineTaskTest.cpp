@@ -294,6 +294,10 @@ TEST(TaskGroup, ProgressSumsChildren)
     running.stepText = "band 2";
     Gate gate;
     running.gate = &gate;
+    // Made but not yet submitted: its maker may still be constructing it.
+    Probe made("made", nullptr, &group);
+    made.reportsProgress = true;
+    made.totalSteps = 5;
 
     group.submit();
     finished.submit();
