@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -585,9 +586,13 @@ SmCurve* SmPath::fixUndercuts(SmCurve* curve) const
 
 bool SmPath::resetBoundingBox()
 {
+    // Worked out aside and kept only where it changed: the window asks for
+    // the box of a path a render may be reading, and an unchanged box is then
+    // only read.
     bool ok = true;
     bool first = true;
-    for (const SmCurve* c : m_curves) {
+    double minX = m_minX, maxX = m_maxX, minY = m_minY, maxY = m_maxY, startX = m_startX, startY = m_startY;
+    for (const SmCurve* c : std::as_const(m_curves)) {
         if (!c)
             continue;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -595,26 +600,36 @@ bool SmPath::resetBoundingBox()
         if (!ok)
             continue;
         if (first) {
-            m_minX = x0;
-            m_maxX = x1;
-            m_minY = y0;
-            m_maxY = y1;
-            c->startPt(m_startX, m_startY);
+            minX = x0;
+            maxX = x1;
+            minY = y0;
+            maxY = y1;
+            c->startPt(startX, startY);
             first = false;
             continue;
         }
         for (double x : {x0, x1}) {
-            if (x < m_minX)
-                m_minX = x;
-            else if (x > m_maxX)
-                m_maxX = x;
+            if (x < minX)
+                minX = x;
+            else if (x > maxX)
+                maxX = x;
         }
         for (double y : {y0, y1}) {
-            if (y < m_minY)
-                m_minY = y;
-            else if (y > m_maxY)
-                m_maxY = y;
+            if (y < minY)
+                minY = y;
+            else if (y > maxY)
+                maxY = y;
         }
     }
+    const auto keep = [](double& member, double value) {
+        if (member != value)
+            member = value;
+    };
+    keep(m_minX, minX);
+    keep(m_maxX, maxX);
+    keep(m_minY, minY);
+    keep(m_maxY, maxY);
+    keep(m_startX, startX);
+    keep(m_startY, startY);
     return ok;
 }

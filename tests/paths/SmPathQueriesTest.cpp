@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
+#include <atomic>
 #include <cfloat>
+#include <thread>
 #include <vector>
 
 namespace smpathqueriestest {
@@ -35,6 +37,27 @@ SmPath polyline(const std::vector<std::pair<double, double>>& points)
 }
 
 } // namespace
+
+// The window works out a path's box again while a render reads it on its
+// own thread: a box that did not change is only read (the thread checker
+// sees no write), and the reader always finds it whole.
+TEST(SmPathQueries, AnUnchangedBoxWorkedOutAgainIsOnlyRead)
+{
+    SmPath path = polyline({{1, 2}, {11, 2}, {11, 7}});
+    const double box[4] = {path.minX(), path.minY(), path.maxX(), path.maxY()};
+    EXPECT_NEAR(box[0], 1, 1e-9);
+    EXPECT_NEAR(box[3], 7, 1e-9);
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        for (int i = 0; i < 5000; ++i)
+            if (path.minX() != box[0] || path.minY() != box[1] || path.maxX() != box[2] || path.maxY() != box[3])
+                ++wrong;
+    });
+    for (int i = 0; i < 5000; ++i)
+        path.resetBoundingBox();
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+}
 
 TEST(SmPathQueries, EvaluateSamplesOneUnitApart)
 {
