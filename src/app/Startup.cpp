@@ -35,6 +35,7 @@
 #include "views/GLWin.h"
 #include "web/NetworkManager.h"
 #include "web/dialogs/DownloadManager.h"
+#include "web/dialogs/PatternThumbLoader.h"
 #include "widgets/Cursors.h"
 #include "widgets/FileDialogFit.h"
 #include "widgets/HbTheme.h"
@@ -151,6 +152,7 @@ void shutdown(int rc, AppWindow* window, bool exitProcess)
         window->cleanup();
     qDebug("shutdown: cleanup done");
     NetworkManager::shutdown();
+    PatternThumbLoader::shutdown();
     OfflineTask::shutdownPool(3000);
     PixmapManager::shutdown(3000);
     FontGenerator::shutdown(3000);

@@ -8,6 +8,7 @@
 #include "web/dialogs/PatternThumbLoader.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -51,6 +52,19 @@ protected:
         file.write(bytes);
     }
     int requests() { return service.count("/detail.php"); }
+    // The access managers' connection threads now running in this process
+    // (each names itself; the kernel keeps the first 15 characters).
+    static int connectionThreads()
+    {
+        int n = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QNetworkAccessM")
+                ++n;
+        }
+        return n;
+    }
     // Fetches one id for `requester` and counts the icons it hears.
     void fetch(QObject* requester, int batch, int id, QList<QIcon>* heard)
     {
@@ -88,6 +102,27 @@ TEST_F(ThumbLoader, FetchedOnceThenServedFromTheCacheBeforeFetchReturns)
 // the same item asked several times over, each icon still reaches the
 // callback of its own item, is the icon the store list draws from the same
 // picture (see-through ones too), and each item's file is written whole.
+// The program leaves by exit() after its shutdown sequence, past the
+// application's post routines: the sequence ends the loader itself, and with
+// it the connection thread its fetches started.
+TEST_F(ThumbLoader, ShutdownEndsTheConnectionThreadAndALaterFetchWorks)
+{
+    L::shutdown();
+    const int before = connectionThreads();
+    QObject list;
+    QList<QIcon> heard;
+    fetch(&list, L::instance()->beginBatch(&list), 11, &heard);
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
+    EXPECT_EQ(connectionThreads(), before + 1);
+    L::shutdown();
+    EXPECT_EQ(connectionThreads(), before);
+
+    QFile::remove(L::cachePath(12));
+    fetch(&list, L::instance()->beginBatch(&list), 12, &heard);
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
+    EXPECT_EQ(requests(), 2);
+}
+
 TEST_F(ThumbLoader, AnswersTogetherReachTheirOwnItems)
 {
     const QList<QColor> colours{

@@ -22,13 +22,14 @@
 
 namespace {
 PatternThumbLoader* theLoader = nullptr;
-
-void dropLoader()
-{
-    delete theLoader;
-    theLoader = nullptr;
-}
 } // namespace
+
+void PatternThumbLoader::shutdown()
+{
+    PatternThumbLoader* loader = theLoader;
+    theLoader = nullptr;
+    delete loader;
+}
 
 PatternThumbLoader* PatternThumbLoader::instance()
 {
@@ -39,7 +40,7 @@ PatternThumbLoader* PatternThumbLoader::instance()
     if (!theLoader) {
         theLoader = new PatternThumbLoader;
         if (QCoreApplication::instance())
-            qAddPostRoutine(&dropLoader);
+            qAddPostRoutine(&PatternThumbLoader::shutdown);
     }
     return theLoader;
 }

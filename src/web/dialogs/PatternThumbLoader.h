@@ -32,6 +32,11 @@ public:
     static constexpr qint64 BodyCap = qint64(2) << 20;
 
     static PatternThumbLoader* instance();
+    // Ends the loader, its workers and its access manager's connection
+    // thread; a later instance() makes a new one. The application's end
+    // calls it, and so does the program's shutdown, which leaves by exit()
+    // before the application object (and its post routines) goes.
+    static void shutdown();
     // "<download folder>/thumbcache", created when missing.
     static QString cacheDir();
     static QString cachePath(int id);
