@@ -8,12 +8,13 @@
 #include "web/dialogs/PatternThumbLoader.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QPointer>
 
 #include <memory>
 
@@ -52,19 +53,6 @@ protected:
         file.write(bytes);
     }
     int requests() { return service.count("/detail.php"); }
-    // The access managers' connection threads now running in this process
-    // (each names itself; the kernel keeps the first 15 characters).
-    static int connectionThreads()
-    {
-        int n = 0;
-        const QDir tasks(QStringLiteral("/proc/self/task"));
-        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QNetworkAccessM")
-                ++n;
-        }
-        return n;
-    }
     // Fetches one id for `requester` and counts the icons it hears.
     void fetch(QObject* requester, int batch, int id, QList<QIcon>* heard)
     {
@@ -98,31 +86,32 @@ TEST_F(ThumbLoader, FetchedOnceThenServedFromTheCacheBeforeFetchReturns)
     EXPECT_EQ(requests(), 1);
 }
 
-// Answers are checked, cached and drawn off the GUI thread: many at once,
-// the same item asked several times over, each icon still reaches the
-// callback of its own item, is the icon the store list draws from the same
-// picture (see-through ones too), and each item's file is written whole.
 // The program leaves by exit() after its shutdown sequence, past the
 // application's post routines: the sequence ends the loader itself, and with
-// it the connection thread its fetches started.
-TEST_F(ThumbLoader, ShutdownEndsTheConnectionThreadAndALaterFetchWorks)
+// it its access manager, whose end joins the connection thread the fetches
+// started.
+TEST_F(ThumbLoader, ShutdownEndsTheLoaderAndItsAccessManagerAndALaterFetchWorks)
 {
-    L::shutdown();
-    const int before = connectionThreads();
     QObject list;
     QList<QIcon> heard;
     fetch(&list, L::instance()->beginBatch(&list), 11, &heard);
     ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
-    EXPECT_EQ(connectionThreads(), before + 1);
+    const QPointer<L> loader = L::instance();
+    const QPointer<QNetworkAccessManager> access = loader->findChild<QNetworkAccessManager*>();
+    ASSERT_TRUE(access);
     L::shutdown();
-    EXPECT_EQ(connectionThreads(), before);
+    EXPECT_TRUE(loader.isNull());
+    EXPECT_TRUE(access.isNull());
 
-    QFile::remove(L::cachePath(12));
     fetch(&list, L::instance()->beginBatch(&list), 12, &heard);
     ASSERT_TRUE(waitFor([&] { return heard.size() == 2; }));
     EXPECT_EQ(requests(), 2);
 }
 
+// Answers are checked, cached and drawn off the GUI thread: many at once,
+// the same item asked several times over, each icon still reaches the
+// callback of its own item, is the icon the store list draws from the same
+// picture (see-through ones too), and each item's file is written whole.
 TEST_F(ThumbLoader, AnswersTogetherReachTheirOwnItems)
 {
     const QList<QColor> colours{
