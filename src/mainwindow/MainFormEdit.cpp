@@ -51,6 +51,8 @@ void undoOrRedo(MainForm* form, void (BoardEditor::*operation)())
     if (board && form->activeWin() == view && setupSize(board) != before) {
         form->setBoardControls(board);
         form->setFinishControls(board);
+        // The tool bar's units and the skin's shading follow, as after Apply.
+        form->updateBoardOptions(view);
     }
 }
 

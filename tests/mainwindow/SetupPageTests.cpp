@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTest>
+#include <QToolBar>
 
 namespace setuppagetests {
 
@@ -258,6 +259,12 @@ TEST_F(SetupPage, UndoingAResizeShowsTheBoardAsItIs)
         EXPECT_EQ(page().length->text(), s.length);
         EXPECT_EQ(page().skinThickness->text(), QLatin1String(s.skin));
         EXPECT_EQ(page().skinUnit->text(), QLatin1String(s.unit));
+        // The carving tool bar's depth, length and size units.
+        QStringList units;
+        for (QLabel* label : form.form().inputToolbar->findChildren<QLabel*>())
+            if (label->text() == QLatin1String("in") || label->text() == QLatin1String("cm"))
+                units.append(label->text());
+        EXPECT_EQ(units, QStringList(3, QLatin1String(s.unit)));
     };
     form.editUndo();
     SCOPED_TRACE("undone");
