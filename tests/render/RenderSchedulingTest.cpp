@@ -14,11 +14,11 @@
 #include "board/BoardViewLink.h"
 #include "carving/Carving.h"
 #include "carving/Cut.h"
-#include "constraints/Vertex.h"
 #include "paths/SmPath.h"
 #include "core/TaskPool.h"
 
 #include "support/LogCapture.h"
+#include "support/TestOutlines.h"
 #include "support/Watchdog.h"
 
 #include <QCoreApplication>
@@ -640,15 +640,7 @@ TEST_F(Background, TheOutlinesAreUpToDateBeforeTheRenderRuns)
     std::unique_ptr<Board> board(ordinaryBoard());
     std::vector<Carving*> outlines;
     for (const int face : {0, 3}) {
-        auto* c = new Carving(board.get(), face, Carving::VectorOutline);
-        const QPointF corners[4] = {{100, 100}, {400, 100}, {400, 300}, {100, 300}};
-        for (const QPointF& p : corners) {
-            auto* v = new Vertex(c, Vertex::OutlinePoint, p.x(), p.y());
-            c->vertices().append(v);
-            v->inList = true;
-        }
-        c->closed = true;
-        c->updateVertices(false);
+        Carving* c = TestOutlines::rectangle(board.get(), face, 100, 100, 300, 200);
         c->setDirty();
         outlines.push_back(c);
     }
