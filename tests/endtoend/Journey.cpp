@@ -552,6 +552,20 @@ QTabWidget* Journey::_documentTabs() const
     return nullptr;
 }
 
+QString Journey::_dxfCancelledAsItWas(QTabWidget* tabs, int pages) const
+{
+    if (!Ui::waitFor([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && (w->inherits("DXFWinDialog") || w->inherits("DxfStart")))
+                    return false;
+            return true;
+        }, 10000))
+        return QStringLiteral("the DXF windows stayed open after Cancel");
+    if (!tabs || tabs->count() != pages)
+        return QStringLiteral("a cancelled DXF workspace changed the tabs");
+    return {};
+}
+
 QString Journey::_pressOnImporting(const QStringList& names)
 {
     if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
@@ -3798,11 +3812,8 @@ QString Journey::dxfLayoutSample()
     // The sample's shapes under the list's own rows (unassigned, deleted).
     if (shapes <= 2)
         return QStringLiteral("the DXF workspace lists no shapes of the sample (%1 rows)").arg(shapes);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->inherits("DXFWinDialog") || w->inherits("DxfStart")))
-            return QStringLiteral("the DXF windows stayed open after Cancel");
-    if (!tabs || tabs->count() != pages)
-        return QStringLiteral("a cancelled DXF workspace changed the tabs");
+    if (QString failed = _dxfCancelledAsItWas(tabs, pages); !failed.isEmpty())
+        return failed;
     _fact(QStringLiteral("dxf-rows"), QString::number(shapes));
     return {};
 }
@@ -5328,16 +5339,7 @@ QString Journey::dxfImportListInCountingOrder()
         counting << QStringLiteral("Line%1").arg(i);
     if (lines != counting)
         return QStringLiteral("the DXF workspace lists the pegs as %1").arg(lines.join(QStringLiteral(", ")));
-    if (!Ui::waitFor([] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && (w->inherits("DXFWinDialog") || w->inherits("DxfStart")))
-                    return false;
-            return true;
-        }, 10000))
-        return QStringLiteral("the DXF windows stayed open after Cancel");
-    if (!tabs || tabs->count() != pages)
-        return QStringLiteral("a cancelled DXF workspace changed the tabs");
-    return {};
+    return _dxfCancelledAsItWas(tabs, pages);
 }
 
 QString Journey::_newBlankBoard(const QString& unit, const QStringList& size)

@@ -179,6 +179,9 @@ private:
     static QTreeWidgetItem* _waitForRow(QTreeWidget* tree, const QString& text, QTreeWidgetItem* under = nullptr);
     // The window's tabs of open boards.
     QTabWidget* _documentTabs() const;
+    // After Cancel in the DXF workspace: its windows close and the board tabs
+    // are the `pages` there were. Empty, or what is wrong.
+    QString _dxfCancelledAsItWas(QTabWidget* tabs, int pages) const;
     // The shown row of the library browser whose name holds the text.
     QTreeWidgetItem* _libraryRow(QTreeWidget** list, const QString& text) const;
     QString _clickLibraryRow(const QString& text, bool open);
