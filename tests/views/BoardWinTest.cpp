@@ -1007,21 +1007,12 @@ public:
     mutable int asked = 0;
 };
 
-QStringList* s_log = nullptr;
-void collect(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    if (s_log)
-        s_log->append(text);
-}
-
 } // namespace
 
 TEST_F(BoardDrawing, OverlaySamplingFollowsTheWidth)
 {
     LaserPreview preview;
-    QStringList log;
-    s_log = &log;
-    const auto previous = qInstallMessageHandler(collect);
+    LogCapture log;
     preview.image = QImage(100, 2, QImage::Format_ARGB32);
     preview.image.fill(QColor(10, 20, 30, 255));
     show(makeBoard(512, 256));
@@ -1030,10 +1021,8 @@ TEST_F(BoardDrawing, OverlaySamplingFollowsTheWidth)
     preview.serial = 2;
     view.renderPixmap(0, 0);
     view.renderPixmap(0, 0); // the serial did not change: no rebuild
-    qInstallMessageHandler(previous);
-    s_log = nullptr;
     QStringList rebuilt;
-    for (const QString& line : log)
+    for (const QString& line : log.lines())
         if (line.startsWith(QStringLiteral("laser overlay texture rebuilt")))
             rebuilt << line;
     ASSERT_EQ(rebuilt.size(), 2);
@@ -1050,15 +1039,13 @@ TEST_F(BoardDrawing, OverlaySamplingFollowsTheWidth)
 TEST_F(BoardDrawing, WhileARenderPaintsTheOverlayTheViewKeepsItsTexture)
 {
     LaserPreview preview;
-    QStringList log;
-    s_log = &log;
-    const auto previous = qInstallMessageHandler(collect);
+    LogCapture log;
     preview.image = QImage(100, 2, QImage::Format_ARGB32);
     preview.image.fill(QColor(10, 20, 30, 255));
     Board* b = makeBoard(512, 256);
     show(b);
     const auto rebuilds = [&] {
-        return log.filter(QStringLiteral("laser overlay texture rebuilt")).size();
+        return log.lines().filter(QStringLiteral("laser overlay texture rebuilt")).size();
     };
     ASSERT_EQ(rebuilds(), 1);
     for (const bool background : {true, false}) {
@@ -1082,8 +1069,6 @@ TEST_F(BoardDrawing, WhileARenderPaintsTheOverlayTheViewKeepsItsTexture)
         EXPECT_GT(preview.asked, 0);
         EXPECT_EQ(rebuilds(), before + 1);
     }
-    qInstallMessageHandler(previous);
-    s_log = nullptr;
 }
 
 TEST(BoardUpdate, CarvingInformationOnlyWhenTheSelectionMoved)

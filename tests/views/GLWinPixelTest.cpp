@@ -53,6 +53,26 @@ protected:
         return view.render();
     }
 
+    // Two pixels a sample in a larger view: finer than the surfaces ever
+    // decimate to.
+    void showLarge()
+    {
+        ASSERT_TRUE(view.showAt(300, 260));
+        view.m_viewScale = 2.0f;
+    }
+
+    // At every render: the grid at `step`, with its centre at the origin.
+    void drawGridAt(const std::vector<float>& grid, int W, int H, int step)
+    {
+        view.scene = [&grid, W, H, step](TestView& v, int, bool) {
+            glPushMatrix();
+            glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
+            const bool done = v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, step, step, nullptr, false, false, false);
+            glPopMatrix();
+            return done;
+        };
+    }
+
     // One quad with normal +z over the same square.
     QImage renderQuad(float half)
     {
@@ -280,17 +300,9 @@ TEST_F(GLWinPixels, BufferedSurfacesDrawWhatTheStripsDraw)
     constexpr int W = 120, H = 100;
     const std::vector<float> grid = reliefWithHoles(W, H);
     GLWin::_lightPos = 3;
-    // Two pixels a sample: finer than the surfaces ever decimate to.
-    ASSERT_TRUE(view.showAt(300, 260));
-    view.m_viewScale = 2.0f;
+    showLarge();
     for (const int step : {1, 3}) {
-        view.scene = [&](TestView& v, int, bool) {
-            glPushMatrix();
-            glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
-            const bool done = v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, step, step, nullptr, false, false, false);
-            glPopMatrix();
-            return done;
-        };
+        drawGridAt(grid, W, H, step);
         const size_t before = view.surfaceTilesBuilt();
         const QImage buffered = view.render();
         EXPECT_GT(view.surfaceTilesBuilt(), before) << "step " << step; // it did draw from buffers
@@ -316,15 +328,8 @@ TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
 {
     constexpr int W = 120, H = 100;
     std::vector<float> grid = reliefWithHoles(W, H);
-    ASSERT_TRUE(view.showAt(300, 260));
-    view.m_viewScale = 2.0f;
-    view.scene = [&](TestView& v, int, bool) {
-        glPushMatrix();
-        glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
-        const bool done = v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
-        glPopMatrix();
-        return done;
-    };
+    showLarge();
+    drawGridAt(grid, W, H, 1);
     const QImage before = view.render();
     const size_t first = view.surfaceTilesBuilt();
     ASSERT_EQ(first, 4u); // two by two tiles of 64 quads
@@ -351,16 +356,8 @@ TEST_F(GLWinPixels, AHeldSurfaceKeepsItsTilesUntilTheHoldEnds)
 {
     constexpr int W = 120, H = 100;
     std::vector<float> grid = reliefWithHoles(W, H);
-    ASSERT_TRUE(view.showAt(300, 260));
-    view.m_viewScale = 2.0f;
-    view.scene = [&](TestView& v, int, bool) {
-        glPushMatrix();
-        glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
-        const bool done =
-            v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
-        glPopMatrix();
-        return done;
-    };
+    showLarge();
+    drawGridAt(grid, W, H, 1);
     const QImage before = view.render();
     const size_t built = view.surfaceTilesBuilt();
     for (int r = 10; r < 30; ++r)
@@ -381,16 +378,8 @@ TEST_F(GLWinPixels, ASurfaceFirstDrawnWhileHeldIsBuiltOnceTheHoldEnds)
 {
     constexpr int W = 120, H = 100;
     std::vector<float> grid = reliefWithHoles(W, H);
-    ASSERT_TRUE(view.showAt(300, 260));
-    view.m_viewScale = 2.0f;
-    view.scene = [&](TestView& v, int, bool) {
-        glPushMatrix();
-        glTranslatef(-W / 2.0f, -H / 2.0f, 0.0f);
-        const bool done =
-            v.drawSurface(grid.data(), W, H, 4, 1.0f, -1.0f, 1, 1, nullptr, false, false, false);
-        glPopMatrix();
-        return done;
-    };
+    showLarge();
+    drawGridAt(grid, W, H, 1);
     // A sample of the relief away from its holes.
     const QPoint middle(150 + 2 * (37 - 60), 129 - 2 * (20 - 50));
     view.setHoldSurfaces(true);
