@@ -469,6 +469,17 @@ protected:
     }
     // The view lets go of the board before the board goes.
     void TearDown() override { view.setBoard(nullptr); }
+    // The two kinds of render that write the board's maps: one in the
+    // background, and one the window waits for.
+    static constexpr bool RenderKinds[] = {true, false};
+    static void startWriting(Board* b, bool background)
+    {
+        if (background)
+            b->surfaceHeld = true;
+        else
+            b->renderWaiting = true;
+    }
+    static void endWriting(Board* b) { b->surfaceHeld = b->renderWaiting = false; }
     void show(Board* b)
     {
         board.reset(b);
@@ -714,17 +725,13 @@ TEST_F(BoardDrawing, WhileARenderWritesTheMapsTheCutWallsAreTheLastOnesWalked)
     };
     const size_t walls = drawnWalls();
     ASSERT_GT(walls, size_t(0));
-    for (const bool background : {true, false}) {
+    for (const bool background : RenderKinds) {
         SCOPED_TRACE(background ? "background render" : "render the window waits for");
-        if (background)
-            b->surfaceHeld = true;
-        else
-            b->renderWaiting = true;
+        startWriting(b, background);
         // The render fills the hole: what the view shows stays as walked.
         hole(0);
         EXPECT_EQ(drawnWalls(), walls);
-        b->surfaceHeld = false;
-        b->renderWaiting = false;
+        endWriting(b);
         EXPECT_EQ(drawnWalls(), size_t(0));
         hole(-1);
         EXPECT_EQ(drawnWalls(), walls);
@@ -788,8 +795,7 @@ TEST_F(BoardDrawing, NoBandIsAskedForWhileARenderWritesTheMaps)
         b->renderWaiting = c.waiting;
         view.pass();
         EXPECT_TRUE(renderer.requests.empty());
-        b->surfaceHeld = false;
-        b->renderWaiting = false;
+        endWriting(b);
         view.pass();
         ASSERT_EQ(renderer.requests.size(), 1u);
         EXPECT_EQ(renderer.requests.back(), (std::array<int, 3>{0, 0, 32}));
@@ -1048,12 +1054,9 @@ TEST_F(BoardDrawing, WhileARenderPaintsTheOverlayTheViewKeepsItsTexture)
         return log.lines().filter(QStringLiteral("laser overlay texture rebuilt")).size();
     };
     ASSERT_EQ(rebuilds(), 1);
-    for (const bool background : {true, false}) {
+    for (const bool background : RenderKinds) {
         SCOPED_TRACE(background ? "background render" : "render the window waits for");
-        if (background)
-            b->surfaceHeld = true;
-        else
-            b->renderWaiting = true;
+        startWriting(b, background);
         preview.image = QImage(200, 4, QImage::Format_ARGB32);
         preview.image.fill(QColor(10, 20, 30, 128));
         ++preview.serial;
@@ -1063,8 +1066,7 @@ TEST_F(BoardDrawing, WhileARenderPaintsTheOverlayTheViewKeepsItsTexture)
         EXPECT_EQ(preview.asked, 0);
         EXPECT_EQ(rebuilds(), before);
         EXPECT_TRUE(view.laserOverlayWanted(b));
-        b->surfaceHeld = false;
-        b->renderWaiting = false;
+        endWriting(b);
         view.renderPixmap(0, 0);
         EXPECT_GT(preview.asked, 0);
         EXPECT_EQ(rebuilds(), before + 1);
