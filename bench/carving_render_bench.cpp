@@ -26,12 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QReadWriteLock>
-
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 namespace {
@@ -59,7 +58,7 @@ public:
     bool takeNode(CarvingNode*, int, bool) override { return true; }
     int findNode(const CarvingNode*) const override { return -1; }
     CarvingNode* nodeAt(int, int) const override { return nullptr; }
-    QReadWriteLock& nodeTreeLock() override { return lock; }
+    std::shared_mutex& nodeTreeLock() override { return lock; }
     void postAdd(CarvingNode*) override {}
     void postTake(CarvingNode*) override {}
     void infoChanged(CarvingNode*) override {}
@@ -127,7 +126,7 @@ public:
     long scaledRouts = 0;
     CarvingScript* builder = nullptr;
     LaserMaterial material;
-    QReadWriteLock lock;
+    std::shared_mutex lock;
     std::array<std::unique_ptr<ConsPoint>, 5> points;
     std::unique_ptr<Undo> history = std::make_unique<Undo>(10);
 };
