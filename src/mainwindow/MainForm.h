@@ -850,6 +850,8 @@ public slots:
     // The Board Setup page follows the board (enabled with one); the Laser
     // page shows for boards that offer laser work.
     void setBoardControls(Board* board);
+    // The board's size, unit and resolution in the page's size group.
+    void showBoardSize(const Board* board);
     void setFinishControls(Board* board);
     void updateCarvingBitButtons(Board* board);
     // ---- Board Setup page ----
@@ -1212,8 +1214,6 @@ private:
     int m_deletionTimer = 0;
     QList<QWidget*> m_pendingDeletions;
     // ---- Board Setup page ----
-    // The board's size, unit and resolution in the page's size group.
-    void showBoardSize(const Board* board);
     bool validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches);
     void convertEntries(const QRadioButton* inches, const QRadioButton* cm, std::initializer_list<QLineEdit*> entries);
     // Marks the document modified without an undo step.

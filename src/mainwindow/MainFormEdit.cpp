@@ -40,8 +40,9 @@ SetupSize setupSize(const Board* board)
 
 // Undo or redo in the active editor. An undone or redone resize gives the
 // board another size or unit (and the skin another number): the Board Setup
-// page then shows the board as it is, as after Apply, rather than offer the
-// old size in the old unit.
+// page then shows the board as it is, as after Apply (its size part alone: the
+// whole page's refresh would also bring a laser board's ribbon to its Laser
+// page), rather than offer the old size in the old unit.
 void undoOrRedo(MainForm* form, void (BoardEditor::*operation)())
 {
     BoardWin* view = form->activeWin();
@@ -49,7 +50,7 @@ void undoOrRedo(MainForm* form, void (BoardEditor::*operation)())
     const SetupSize before = setupSize(board);
     onActiveEditor(form, operation);
     if (board && form->activeWin() == view && setupSize(board) != before) {
-        form->setBoardControls(board);
+        form->showBoardSize(board);
         form->setFinishControls(board);
         // The tool bar's units and the skin's shading follow, as after Apply.
         form->updateBoardOptions(view);

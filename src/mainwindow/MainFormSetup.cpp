@@ -429,6 +429,8 @@ void MainForm::setBoardControls(Board* board)
 void MainForm::showBoardSize(const Board* board)
 {
     const SetupControls& c = m_setup;
+    if (!board || !c.length)
+        return;
     const double u = board->upm;
     const bool turned = board->rotary || board->fourthAxis;
     c.boardGroup->setVisible(!turned);
