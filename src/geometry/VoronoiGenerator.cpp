@@ -849,17 +849,88 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     }
 
     // Join into chains that stop at junctions. The walk only notes each chain's
-    // edges, in the order they joined it and at which end; the chains are then made
-    // from those notes on several threads, each of its final size at once, its
-    // length summed in the order its segments came.
+    // edges, in the order they joined it and at which end; helper threads make the
+    // chains from those notes while the walk goes on, each chain of its final size at
+    // once and from its own notes alone, its length summed in the order its segments
+    // came.
     struct Piece {
         Edge* edge;
         bool reversed; // the segment runs from the edge's end to its start
         bool atStart;  // put before the chain's first segment
     };
-    std::vector<Piece> pieces;
-    pieces.reserve(m_edges.size());
-    std::vector<size_t> chainBegins; // into pieces, one per chain
+    // Every kept edge joins one chain, so the notes and the chains stay within as many.
+    const size_t bound = m_edges.size();
+    const std::unique_ptr<Piece[]> pieces(new Piece[bound]);
+    const std::unique_ptr<size_t[]> chainBegins(new size_t[bound + 1]); // into pieces, one per chain
+    const std::unique_ptr<SegmentChain*[]> chains(new SegmentChain*[bound]);
+    size_t pieceCount = 0, chainCount = 0;
+
+    const auto make = [&, this](size_t from, size_t to) {
+        for (size_t c = from; c < to; ++c) {
+            const size_t begin = chainBegins[c];
+            const size_t end = chainBegins[c + 1];
+            auto* chain = new SegmentChain;
+            chain->segments.reserve(static_cast<qsizetype>(end - begin));
+            const auto segment = [this](const Piece& p) {
+                const Segment s = segmentOf(p.edge, true);
+                return p.reversed ? s.reversed() : s;
+            };
+            double length = 0.0;
+            for (size_t i = end; i-- > begin;)
+                if (pieces[i].atStart)
+                    chain->segments.append(segment(pieces[i]));
+            for (size_t i = begin; i < end; ++i) {
+                if (!pieces[i].atStart)
+                    chain->segments.append(segment(pieces[i]));
+            }
+            // The sum in the order the pieces came: the first, then those put before it
+            // (the last of the segments so far put first), then those put after.
+            const qsizetype before = std::count_if(pieces.get() + begin, pieces.get() + end,
+                                                   [](const Piece& p) { return p.atStart; });
+            qsizetype front = before, back = before;
+            for (size_t i = begin; i < end; ++i)
+                length += pieces[i].atStart ? chain->segments[--front].length() : chain->segments[back++].length();
+            chain->length = length;
+            chains[c] = chain;
+        }
+    };
+    // The walk hands the chains out in runs of Batch as their notes are complete:
+    // `ready` holds how many are, with Closed set once the walk has ended (or failed),
+    // when it holds the last count. The walking thread joins the makers at the end.
+    constexpr size_t Batch = 2048;
+    constexpr size_t Closed = size_t(1) << 63;
+    std::atomic<size_t> ready{0};
+    std::atomic<size_t> nextBatch{0};
+    const auto makeReady = [&] {
+        for (;;) {
+            const size_t from = nextBatch.fetch_add(Batch);
+            size_t state = ready.load(std::memory_order_acquire);
+            while (!(state & Closed) && state < from + Batch) {
+                ready.wait(state, std::memory_order_acquire);
+                state = ready.load(std::memory_order_acquire);
+            }
+            const size_t have = state & ~Closed;
+            if (from >= have)
+                return;
+            make(from, std::min(from + Batch, have));
+        }
+    };
+    std::vector<std::thread> makers;
+    {
+        const size_t threads = std::min<size_t>({bound / 16384, std::max(1u, std::thread::hardware_concurrency()), 8});
+        try {
+            for (size_t t = 1; t < threads; ++t)
+                makers.emplace_back(makeReady);
+        } catch (const std::system_error&) {
+            // Fewer threads than hoped: the runs go to those there are.
+        }
+    }
+    size_t published = 0;
+    const auto publish = [&](size_t state) {
+        ready.store(state, std::memory_order_release);
+        ready.notify_all();
+    };
+
     bool open = false;
     const Point2d* chainStart = nullptr;
     const Point2d* chainEnd = nullptr;
@@ -899,17 +970,22 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
                 fail(QStringLiteral("FinishEdges(): internal error: line %1").arg(1143));
                 break;
             }
-            chainBegins.push_back(pieces.size());
-            pieces.push_back({e, false, false});
+            chainBegins[chainCount++] = pieceCount;
+            // The chains before this one are complete.
+            if (chainCount - 1 >= published + Batch) {
+                published = chainCount - 1;
+                publish(published);
+            }
+            pieces[pieceCount++] = {e, false, false};
             open = true;
             chainStart = e->start;
             chainEnd = e->end;
         } else if (atStart) {
             if (near(chainStart, e->start)) {
-                pieces.push_back({e, true, true});
+                pieces[pieceCount++] = {e, true, true};
                 chainStart = e->end;
             } else if (near(chainStart, e->end)) {
-                pieces.push_back({e, false, true});
+                pieces[pieceCount++] = {e, false, true};
                 chainStart = e->start;
             } else {
                 fail(
@@ -922,10 +998,10 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             }
         } else {
             if (near(chainEnd, e->start)) {
-                pieces.push_back({e, false, false});
+                pieces[pieceCount++] = {e, false, false};
                 chainEnd = e->end;
             } else if (near(chainEnd, e->end)) {
-                pieces.push_back({e, true, false});
+                pieces[pieceCount++] = {e, true, false};
                 chainEnd = e->start;
             } else {
                 fail(
@@ -938,43 +1014,21 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             }
         }
     }
-    if (m_failed)
+    // A failed walk leaves the chains made so far to be freed.
+    if (!m_failed) {
+        chainBegins[chainCount] = pieceCount;
+        published = chainCount;
+    }
+    publish(published | Closed);
+    makeReady();
+    for (std::thread& t : makers)
+        t.join();
+    if (m_failed) {
+        for (size_t c = 0; c < published; ++c)
+            delete chains[c];
         return {};
-
-    QList<SegmentChain*> result(static_cast<qsizetype>(chainBegins.size()), nullptr);
-    SegmentChain** chains = result.data();
-    const auto make = [&, this](size_t from, size_t to) {
-        for (size_t c = from; c < to; ++c) {
-            const size_t begin = chainBegins[c];
-            const size_t end = c + 1 < chainBegins.size() ? chainBegins[c + 1] : pieces.size();
-            auto* chain = new SegmentChain;
-            chain->segments.reserve(static_cast<qsizetype>(end - begin));
-            const auto segment = [this](const Piece& p) {
-                const Segment s = segmentOf(p.edge, true);
-                return p.reversed ? s.reversed() : s;
-            };
-            double length = 0.0;
-            for (size_t i = end; i-- > begin;)
-                if (pieces[i].atStart)
-                    chain->segments.append(segment(pieces[i]));
-            for (size_t i = begin; i < end; ++i) {
-                if (!pieces[i].atStart)
-                    chain->segments.append(segment(pieces[i]));
-            }
-            // The sum in the order the pieces came: the first, then those put before it
-            // (the last of the segments so far put first), then those put after.
-            const qsizetype before = std::count_if(pieces.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                   pieces.begin() + static_cast<std::ptrdiff_t>(end),
-                                                   [](const Piece& p) { return p.atStart; });
-            qsizetype front = before, back = before;
-            for (size_t i = begin; i < end; ++i)
-                length += pieces[i].atStart ? chain->segments[--front].length() : chain->segments[back++].length();
-            chain->length = length;
-            chains[c] = chain;
-        }
-    };
-    // Each chain is made from its own notes alone.
-    inParallel(chainBegins.size(), 8192, make);
+    }
+    const QList<SegmentChain*> result(chains.get(), chains.get() + chainCount);
     return result;
 }
 
