@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <new>
 #include <thread>
 #include <unistd.h>
 
@@ -223,15 +225,19 @@ Edge* VoronoiGenerator::newEdge(Point2d* start, Vertex* left, Vertex* right)
     e->start = start;
     e->left = left;
     e->right = right;
-    const double dx = right->rx - left->rx;
-    const double dy = right->ry - left->ry;
+    m_edges.push_back(e);
+    return e;
+}
+
+void VoronoiGenerator::directEdge(Edge* e)
+{
+    const double dx = e->right->rx - e->left->rx;
+    const double dy = e->right->ry - e->left->ry;
     const double len = std::sqrt(dx * dx + dy * dy);
     if (len > 0) {
         e->dirX = -dy / len;
         e->dirY = dx / len;
     }
-    m_edges.push_back(e);
-    return e;
 }
 
 Node* VoronoiGenerator::newNode()
@@ -241,10 +247,16 @@ Node* VoronoiGenerator::newNode()
 
 QList<SegmentChain*> VoronoiGenerator::generate(double minSpacing, bool clipped)
 {
+    qint64 spacing = 0;
+    const bool spacingFits = toFixed(minSpacing, VertexCoord::Scale, &spacing);
+    // The centre lines measure every edge: a sweep still to come does it as it goes.
+    if (spacingFits && !clipped && !m_swept) {
+        m_measureSpacing = spacing;
+        m_measureInSweep = true;
+    }
     if (!sweep())
         return {};
-    qint64 spacing = 0;
-    if (!toFixed(minSpacing, VertexCoord::Scale, &spacing)) {
+    if (!spacingFits) {
         fail(QStringLiteral("voronoi: spacing %1 out of range").arg(minSpacing));
         return {};
     }
@@ -264,17 +276,87 @@ bool VoronoiGenerator::sweep()
     m_swept = true;
     if (m_failed)
         return false;
+    findInsideBounds();
     // Every site adds at most two arcs and two edges and every circle event takes an
     // arc away and adds a vertex and an edge, so the edges and diagram vertices stay
     // within 4 and 3 per site: their stores are set aside whole and warmed ahead.
     std::unique_ptr<PageWarmer> warmer;
     constexpr size_t WarmFrom = 8192; // sites; fewer fill too little memory for a thread
+    std::pair<char*, size_t> edgeStore{nullptr, 0};
     if (m_sites.size() >= WarmFrom) {
         const size_t n = m_sites.size();
+        edgeStore = m_edgeStore.reserve(4 * n + 4);
         warmer = std::make_unique<PageWarmer>(std::vector<std::pair<char*, size_t>>{
-            m_edgeStore.reserve(4 * n + 4), m_pointStore.reserve(3 * n + 3),
+            edgeStore, m_pointStore.reserve(3 * n + 3),
             {reinterpret_cast<char*>(m_edges.data()), m_edges.capacity() * sizeof(Edge*)}});
     }
+    // The edges' own figures are worked out on a helper thread behind the sweep, in
+    // the order the edges came: they fill the store set aside one after another.
+    std::atomic<bool> done{false};
+    size_t followed = 0;
+    std::vector<Edge*> growing;
+    std::thread follower;
+    if (edgeStore.first) {
+        try {
+            follower = std::thread([&, this] {
+                followEdges(done, reinterpret_cast<Edge*>(edgeStore.first), edgeStore.second / sizeof(Edge),
+                            &followed, &growing);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the edges are all done after the sweep.
+        }
+    }
+    const bool swept = sweepSites();
+    done.store(true, std::memory_order_release);
+    if (follower.joinable())
+        follower.join();
+    if (!swept)
+        return false;
+    const size_t rest = m_edges.size() - followed;
+    inParallel(rest, 16384, [&, this](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            Edge* e = m_edges[followed + i];
+            directEdge(e);
+            if (m_measureInSweep)
+                measureEdge(e, e->end, m_measureSpacing);
+        }
+    });
+    if (m_measureInSweep) {
+        for (Edge* e : growing)
+            measureEdge(e, e->end, m_measureSpacing);
+        m_measured = true;
+    }
+    return true;
+}
+
+void VoronoiGenerator::followEdges(const std::atomic<bool>& done, Edge* first, size_t count, size_t* reached,
+                                   std::vector<Edge*>* growing)
+{
+    // Far enough behind the sweep that most edges have their end.
+    constexpr size_t Lag = 4096, Run = 1024;
+    size_t i = 0;
+    while (!done.load(std::memory_order_acquire)) {
+        const size_t made = std::min(m_edgesMade.load(std::memory_order_acquire), count);
+        if (made < i + Lag + Run) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            continue;
+        }
+        for (const size_t to = i + Run; i < to; ++i) {
+            Edge* e = std::launder(first + i);
+            directEdge(e);
+            if (!m_measureInSweep)
+                continue;
+            if (const Point2d* end = std::atomic_ref<Point2d*>(e->end).load(std::memory_order_acquire))
+                measureEdge(e, end, m_measureSpacing);
+            else
+                growing->push_back(e);
+        }
+    }
+    *reached = i;
+}
+
+bool VoronoiGenerator::sweepSites()
+{
     size_t next = 0;
     const Vertex* previous = nullptr;
     for (;;) {
@@ -295,6 +377,7 @@ bool VoronoiGenerator::sweep()
             moveSweepLine(top->y);
             collapseNode(top);
             m_eventStore.recycle(top);
+            m_edgesMade.store(m_edges.size(), std::memory_order_release);
         }
         if (m_failed)
             return false;
@@ -308,6 +391,7 @@ bool VoronoiGenerator::sweep()
         insertNode(site);
         if (m_failed)
             return false;
+        m_edgesMade.store(m_edges.size(), std::memory_order_release);
     }
     return !m_failed;
 }
@@ -692,8 +776,9 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     invalidate(rightArc);
 
     Point2d* vertex = newPoint(event->vertexX, event->vertexY);
-    l->edge->end = vertex;
-    r->edge->end = vertex;
+    // The helper thread behind the sweep reads an edge's end as it comes.
+    std::atomic_ref<Point2d*>(l->edge->end).store(vertex, std::memory_order_release);
+    std::atomic_ref<Point2d*>(r->edge->end).store(vertex, std::memory_order_release);
     vertex->addEdge(l->edge);
     vertex->addEdge(r->edge);
 
@@ -747,10 +832,9 @@ void VoronoiGenerator::dropEdge(Edge* e)
     e->dropped = true;
 }
 
-void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
+void VoronoiGenerator::findInsideBounds()
 {
-    // The bounds as the lowest and highest fixed-point values whose real() lies within
-    // them: real() only grows with the value, so the test needs no division.
+    // real() only grows with the value, so the test needs no division.
     const auto lowest = [](double bound) {
         qint64 v = static_cast<qint64>(std::ceil(bound * GeneralCoord::Scale));
         while (GeneralCoord::fromRaw(v - 1).real() >= bound)
@@ -767,34 +851,45 @@ void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
             --v;
         return v;
     };
-    const qint64 x1 = lowest(m_bounds.x1), x2 = highest(m_bounds.x2);
-    const qint64 y1 = lowest(m_bounds.y1), y2 = highest(m_bounds.y2);
-    const auto inside = [=](const Point2d* p) {
-        return p->x.value >= x1 && p->x.value <= x2 && p->y.value >= y1 && p->y.value <= y2;
+    m_insideX1 = lowest(m_bounds.x1);
+    m_insideX2 = highest(m_bounds.x2);
+    m_insideY1 = lowest(m_bounds.y1);
+    m_insideY2 = highest(m_bounds.y2);
+}
+
+void VoronoiGenerator::measureEdge(Edge* e, const Point2d* end, qint64 minSpacing) const
+{
+    if (!end) {
+        e->dropped = true;
+        return;
+    }
+    const auto inside = [this](const Point2d* p) {
+        return p->x.value >= m_insideX1 && p->x.value <= m_insideX2 && p->y.value >= m_insideY1 &&
+               p->y.value <= m_insideY2;
     };
-    const auto measure = [&, this](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            Edge* e = m_edges[i];
-            if (!e->end) {
-                e->dropped = true;
-                continue;
-            }
-            const qint64 siteDist = siteDistance(e);
-            const double lx = e->left->rx, ly = e->left->ry;
-            const double sx = e->start->x.real(), sy = e->start->y.real();
-            const double ex = e->end->x.real(), ey = e->end->y.real();
-            e->startRadius = roundedLength(sx - lx, sy - ly);
-            e->endRadius = roundedLength(ex - lx, ey - ly);
-            e->length = roundedLength(ex - sx, ey - sy);
-            e->dropped = siteDist < minSpacing.value || !inside(e->start) || !inside(e->end);
-            e->spread = rounded(siteDist / VertexCoord::Scale, 0.01);
-            e->startSeen = e->spread > e->startRadius * SeenFactor;
-            e->endSeen = e->spread > e->endRadius * SeenFactor;
-        }
-    };
+    const qint64 siteDist = siteDistance(e);
+    const double lx = e->left->rx, ly = e->left->ry;
+    const double sx = e->start->x.real(), sy = e->start->y.real();
+    const double ex = end->x.real(), ey = end->y.real();
+    e->startRadius = roundedLength(sx - lx, sy - ly);
+    e->endRadius = roundedLength(ex - lx, ey - ly);
+    e->length = roundedLength(ex - sx, ey - sy);
+    e->dropped = siteDist < minSpacing || !inside(e->start) || !inside(end);
+    e->spread = rounded(siteDist / VertexCoord::Scale, 0.01);
+    e->startSeen = e->spread > e->startRadius * SeenFactor;
+    e->endSeen = e->spread > e->endRadius * SeenFactor;
+}
+
+void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
+{
+    if (m_measured && minSpacing.value == m_measureSpacing)
+        return;
     // Each edge's figures hang on its own ends and sites only, so the edges split
     // between threads freely; a small diagram is not worth the threads' start.
-    inParallel(m_edges.size(), 16384, measure);
+    inParallel(m_edges.size(), 16384, [&, this](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            measureEdge(m_edges[i], m_edges[i]->end, minSpacing.value);
+    });
 }
 
 Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -69,6 +70,8 @@ private:
     Edge* newEdge(Point2d* start, Vertex* left, Vertex* right);
     Node* newNode();
 
+    // The sweep's events and sites in order; false when the run failed.
+    bool sweepSites();
     void moveSweepLine(GeneralCoord y);
     // Where the breakpoint stands, in hundredths as the site's x; false when the run failed.
     bool breakpointAt(const Node* inner, qint64* hundredths);
@@ -89,9 +92,20 @@ private:
     QList<SegmentChain*> finishEdgesNormal(VertexCoord minSpacing);
     QList<SegmentChain*> finishEdgesClipped(VertexCoord minSpacing);
     static qint64 siteDistance(const Edge* e);
-    // Fills each finished edge's spread, radii, length and seen marks, and marks it
-    // dropped when it is to be filtered out, on several threads.
+    // The direction of an edge, from its sites.
+    static void directEdge(Edge* e);
+    // Fills a finished edge's spread, radii, length and seen marks, and marks it
+    // dropped when it is to be filtered out; an edge without an end is dropped.
+    void measureEdge(Edge* e, const Point2d* end, qint64 minSpacing) const;
+    // The bounds in fixed point, for measureEdge.
+    void findInsideBounds();
+    // measureEdge for every edge, on several threads, unless the sweep did it.
     void measureEdges(VertexCoord minSpacing);
+    // On a helper thread during the sweep: directEdge and, when asked, measureEdge for
+    // the edges the sweep has made, some way behind it, till `done`. Says how many of
+    // the first edges it went through, and which of those had no end yet then.
+    void followEdges(const std::atomic<bool>& done, Edge* first, size_t count, size_t* reached,
+                     std::vector<Edge*>* growing);
     void dropEdge(Edge* e);
     bool clipToBounds(double* x, double* y, double dx, double dy, bool start);
     bool rayToBounds(double x, double y, double dx, double dy, double* ox, double* oy);
@@ -170,6 +184,14 @@ private:
     Arena<Node> m_nodeStore;
     Arena<CircleEvent> m_eventStore;
     std::vector<Edge*> m_edges; // in creation order
+    // How many edges the sweep has made whole, for its helper thread.
+    std::atomic<size_t> m_edgesMade{0};
+    // The bounds as the lowest and highest fixed-point values whose real() lies within them.
+    qint64 m_insideX1 = 0, m_insideX2 = 0, m_insideY1 = 0, m_insideY2 = 0;
+    // The spacing generate() measures the edges with, when the sweep is to do it.
+    qint64 m_measureSpacing = 0;
+    bool m_measureInSweep = false;
+    bool m_measured = false;
     TykMath::Rect2d m_bounds;
     GeneralCoord m_sweep;
     double m_sweepReal = 0; // m_sweep.real()

@@ -153,4 +153,34 @@ TEST(VoronoiOutput, SameChainsAndVerticesAsTheFirstSweep)
     }
 }
 
+// generate() alone measures the edges while it sweeps, on a helper thread behind the
+// sweep; after a sweep() of their own they are measured afterwards. Both make the
+// same chains and keep the same edges, the vertices of a large diagram included.
+TEST(VoronoiOutput, EdgesMeasuredDuringTheSweepMakeTheSameChains)
+{
+    const auto chainsOf = [](VoronoiGenerator& g) {
+        Digest d;
+        const QList<SegmentChain*> chains = g.generate(0.8, false);
+        d.add(qint64(chains.size()));
+        for (const SegmentChain* c : chains) {
+            d.add(c->length);
+            for (const Segment& s : c->segments)
+                for (double v : {s.startX, s.startY, s.startZ, s.endX, s.endY, s.endZ, s.leftX, s.leftY, s.rightX,
+                                 s.rightY})
+                    d.add(v);
+        }
+        qDeleteAll(chains);
+        addEdges(d, g);
+        return d.h;
+    };
+    for (const auto& [label, pts] : {std::pair{"random 100000", randomSites(100000, 10)},
+                                     std::pair{"random 20000", randomSites(20000, 13)}, std::pair{"rings", rings()}}) {
+        VoronoiGenerator swept(pts);
+        ASSERT_TRUE(swept.sweep()) << label;
+        VoronoiGenerator direct(pts);
+        EXPECT_EQ(chainsOf(direct), chainsOf(swept)) << label;
+        EXPECT_FALSE(direct.failed()) << label;
+    }
+}
+
 } // namespace voronoioutputtest
