@@ -36,6 +36,14 @@ public:
                 m_edges[kept++] = m_edges[i];
         m_count = kept;
     }
+    template <typename Pred> void removeIf(Pred pred)
+    {
+        int kept = 0;
+        for (int i = 0; i < m_count; ++i)
+            if (!pred(m_edges[i]))
+                m_edges[kept++] = m_edges[i];
+        m_count = kept;
+    }
     int size() const { return m_count; }
     Edge* const* begin() const { return m_edges; }
     Edge* const* end() const { return m_edges + m_count; }
@@ -71,6 +79,8 @@ struct Edge {
     bool dropped = false;
     // Whether the two sites are seen from the start (end) at more than 30 degrees.
     bool startSeen = false, endSeen = false;
+    // The edge's place among those kept for the centre lines.
+    quint32 order = 0;
     double dirX = 0.0, dirY = 0.0;
     // Worked out once for the finishing passes, which ask for them again and again:
     // the sites' distance (siteDistance) in units rounded to hundredths, the rounded

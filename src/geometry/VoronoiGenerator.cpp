@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <unistd.h>
@@ -914,125 +915,136 @@ Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
 QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
 {
     // Filter (marked by measureEdges): rays, edges between sites too close together
-    // and edges leaving the bounds.
+    // and edges leaving the bounds. A diagram vertex keeps its other edges in their
+    // order whichever is dropped first, so the vertices are cleared on several
+    // threads, and the kept edges gathered in order in pieces.
     measureEdges(minSpacing);
-    std::vector<Edge*> kept;
-    kept.reserve(m_edges.size());
-    for (Edge* e : m_edges) {
-        if (e->dropped)
-            dropEdge(e);
-        else
-            kept.push_back(e);
-    }
+    m_pointStore.forEachRun([](Point2d* points, size_t count) {
+        inParallel(count, 16384, [points](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                points[i].edges.removeIf([](const Edge* e) { return e->dropped; });
+        });
+    });
+    // The edges in runs; a run's kept edges, and those among them that may be pruned.
+    const size_t all = m_edges.size();
+    constexpr size_t Runs = 64;
+    const size_t runLength = (all + Runs - 1) / Runs;
+    size_t keptIn[Runs + 1] = {};
+    std::vector<Edge*> unsureIn[Runs];
+    inParallel(Runs, 1, [&, this](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r)
+            for (size_t i = r * runLength; i < std::min(all, (r + 1) * runLength); ++i) {
+                const Edge* e = m_edges[i];
+                keptIn[r + 1] += !e->dropped;
+            }
+    });
+    for (size_t r = 0; r < Runs; ++r)
+        keptIn[r + 1] += keptIn[r];
+    std::vector<Edge*> kept(keptIn[Runs]);
+    if (keptIn[Runs] >= (size_t(1) << 32))
+        return fail(QStringLiteral("voronoi: too many edges")), QList<SegmentChain*>{};
+    inParallel(Runs, 1, [&, this](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) {
+            size_t k = keptIn[r];
+            for (size_t i = r * runLength; i < std::min(all, (r + 1) * runLength); ++i) {
+                Edge* e = m_edges[i];
+                if (e->dropped)
+                    continue;
+                e->order = static_cast<quint32>(k);
+                kept[k++] = e;
+                if (!e->startSeen || !e->endSeen)
+                    unsureIn[r].push_back(e);
+            }
+        }
+    });
     m_edges.swap(kept);
 
-    // Prune: an end is good when the two sites are seen from it at more than
-    // 30 degrees (marked by measureEdges), or when no edge there is longer than an
-    // eighth of their distance.
-    for (Edge* e : m_edges) {
-        const double reach = e->spread / 8;
-        auto good = [reach](const Point2d* p, bool seen) {
-            if (seen)
+    // Prune, in the edges' order: an end is good when the two sites are seen from it
+    // at more than 30 degrees (marked by measureEdges), or when no edge there is
+    // longer than an eighth of their distance. An edge good at both ends by sight is
+    // never dropped here and so is not asked.
+    for (const std::vector<Edge*>& unsure : unsureIn)
+        for (Edge* e : unsure) {
+            const double reach = e->spread / 8;
+            auto good = [reach](const Point2d* p, bool seen) {
+                if (seen)
+                    return true;
+                for (const Edge* other : p->edges)
+                    if (other->length > reach)
+                        return false;
                 return true;
-            for (const Edge* other : p->edges)
-                if (other->length > reach)
-                    return false;
-            return true;
-        };
-        if (!good(e->start, e->startSeen) || !good(e->end, e->endSeen))
-            dropEdge(e);
-    }
+            };
+            if (!good(e->start, e->startSeen) || !good(e->end, e->endSeen))
+                dropEdge(e);
+        }
 
-    // Join into chains that stop at junctions. The walk only notes each chain's
-    // edges, in the order they joined it and at which end; helper threads make the
-    // chains from those notes while the walk goes on, each chain of its final size at
-    // once and from its own notes alone, its length summed in the order its segments
-    // came.
+    // Join into chains that stop at junctions: a chain is a run of edges through
+    // points where exactly two meet, begun at its first edge in the edges' order and
+    // grown at its start while it can, then at its end, and so on. A chain hangs on
+    // its own edges alone, so the chains are found and made on several threads:
+    // first each edge learns whether it begins its chain (no edge of its run comes
+    // before it), then each chain is walked from there and made at its final size,
+    // its length summed in the order its segments came.
+    //
+    // The walk steps on from an edge's end nearest where the chain stands, so an
+    // edge shorter than that nearness is crossed one way only. A run holding one is
+    // walked here in the edges' order, as the chains first were, and its chains made
+    // at once; every other run can be walked from either end alike.
     struct Piece {
         Edge* edge;
         bool reversed; // the segment runs from the edge's end to its start
         bool atStart;  // put before the chain's first segment
     };
-    // Every kept edge joins one chain, so the notes and the chains stay within as many.
-    const size_t bound = m_edges.size();
-    const std::unique_ptr<Piece[]> pieces(new Piece[bound]);
-    const std::unique_ptr<size_t[]> chainBegins(new size_t[bound + 1]); // into pieces, one per chain
-    const std::unique_ptr<SegmentChain*[]> chains(new SegmentChain*[bound]);
-    size_t pieceCount = 0, chainCount = 0;
-
-    const auto make = [&, this](size_t from, size_t to) {
-        for (size_t c = from; c < to; ++c) {
-            const size_t begin = chainBegins[c];
-            const size_t end = chainBegins[c + 1];
-            auto* chain = new SegmentChain;
-            chain->segments.reserve(static_cast<qsizetype>(end - begin));
-            const auto segment = [this](const Piece& p) {
-                const Segment s = segmentOf(p.edge, true);
-                return p.reversed ? s.reversed() : s;
-            };
-            double length = 0.0;
-            for (size_t i = end; i-- > begin;)
-                if (pieces[i].atStart)
-                    chain->segments.append(segment(pieces[i]));
-            for (size_t i = begin; i < end; ++i) {
-                if (!pieces[i].atStart)
-                    chain->segments.append(segment(pieces[i]));
-            }
-            // The sum in the order the pieces came: the first, then those put before it
-            // (the last of the segments so far put first), then those put after.
-            const qsizetype before = std::count_if(pieces.get() + begin, pieces.get() + end,
-                                                   [](const Piece& p) { return p.atStart; });
-            qsizetype front = before, back = before;
-            for (size_t i = begin; i < end; ++i)
-                length += pieces[i].atStart ? chain->segments[--front].length() : chain->segments[back++].length();
-            chain->length = length;
-            chains[c] = chain;
-        }
-    };
-    // The walk hands the chains out in runs of Batch as their notes are complete:
-    // `ready` holds how many are, with Closed set once the walk has ended (or failed),
-    // when it holds the last count. The walking thread joins the makers at the end.
-    constexpr size_t Batch = 2048;
-    constexpr size_t Closed = size_t(1) << 63;
-    std::atomic<size_t> ready{0};
-    std::atomic<size_t> nextBatch{0};
-    const auto makeReady = [&] {
-        for (;;) {
-            const size_t from = nextBatch.fetch_add(Batch);
-            size_t state = ready.load(std::memory_order_acquire);
-            while (!(state & Closed) && state < from + Batch) {
-                ready.wait(state, std::memory_order_acquire);
-                state = ready.load(std::memory_order_acquire);
-            }
-            const size_t have = state & ~Closed;
-            if (from >= have)
-                return;
-            make(from, std::min(from + Batch, have));
-        }
-    };
-    std::vector<std::thread> makers;
-    {
-        const size_t threads = std::min<size_t>({bound / 16384, std::max(1u, std::thread::hardware_concurrency()), 8});
-        try {
-            for (size_t t = 1; t < threads; ++t)
-                makers.emplace_back(makeReady);
-        } catch (const std::system_error&) {
-            // Fewer threads than hoped: the runs go to those there are.
-        }
-    }
-    size_t published = 0;
-    const auto publish = [&](size_t state) {
-        ready.store(state, std::memory_order_release);
-        ready.notify_all();
-    };
-
-    bool open = false;
-    const Point2d* chainStart = nullptr;
-    const Point2d* chainEnd = nullptr;
-    auto near = [](const Point2d* a, const Point2d* b) {
+    const size_t count = m_edges.size();
+    const auto near = [](const Point2d* a, const Point2d* b) {
         return std::abs(a->x.value - b->x.value) <= 5 && std::abs(a->y.value - b->y.value) <= 5;
     };
-    auto extensionAt = [](const Point2d* p) -> Edge* {
+    const auto tiny = [near](const Edge* e) { return near(e->start, e->end); };
+    // 0: no chain begins here; 1: a chain begins here; 2: the run holds a tiny edge.
+    enum : unsigned char { Inside, Begins, Tiny };
+    const std::unique_ptr<unsigned char[]> begins(new unsigned char[count]);
+    // The other edge through p after `from`; null where p is no point of a run.
+    const auto through = [](const Point2d* p, const Edge* from) -> const Edge* {
+        if (p->edgeCount() != 2)
+            return nullptr;
+        Edge* const* two = p->edges.begin();
+        return two[0] == from ? two[1] : two[0];
+    };
+    const auto farEnd = [](const Edge* e, const Point2d* p) { return e->start == p ? e->end : e->start; };
+    // Out from both ends a step at a time, so that the search stops at the nearest
+    // earlier edge on either side.
+    const auto beginsChain = [&](const Edge* e) -> unsigned char {
+        if (tiny(e))
+            return Tiny;
+        const Point2d* ends[2] = {e->start, e->end};
+        const Edge* last[2] = {e, e};
+        bool going[2] = {true, true};
+        while (going[0] || going[1]) {
+            for (int side = 0; side < 2; ++side) {
+                if (!going[side])
+                    continue;
+                const Edge* n = through(ends[side], last[side]);
+                if (!n || n == e) { // the run's end, or round a ring back to e
+                    going[side] = false;
+                    continue;
+                }
+                if (tiny(n))
+                    return Tiny;
+                if (n->order < e->order)
+                    return Inside;
+                ends[side] = farEnd(n, ends[side]);
+                last[side] = n;
+            }
+        }
+        return Begins;
+    };
+    inParallel(count, 16384, [&, this](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Edge* e = m_edges[i];
+            begins[i] = e->dropped ? static_cast<unsigned char>(Inside) : beginsChain(e);
+        }
+    });
+    const auto extensionAt = [](const Point2d* p) -> Edge* {
         if (p->edgeCount() != 2)
             return nullptr;
         for (Edge* e : p->edges)
@@ -1040,91 +1052,136 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
                 return e;
         return nullptr;
     };
-    size_t next = 0;
-    for (;;) {
-        Edge* e = nullptr;
-        bool atStart = false;
-        if (open) {
-            e = extensionAt(chainStart);
-            atStart = e != nullptr;
+    const auto segment = [this](const Piece& p) {
+        const Segment s = segmentOf(p.edge, true);
+        return p.reversed ? s.reversed() : s;
+    };
+    // Walks the chain begun at `first` into `pieces`; says why when it loses its way.
+    const auto walk = [&](Edge* first, std::vector<Piece>& pieces) -> QString {
+        first->visited = true;
+        pieces.clear();
+        pieces.push_back({first, false, false});
+        const Point2d* chainStart = first->start;
+        const Point2d* chainEnd = first->end;
+        for (;;) {
+            Edge* e = extensionAt(chainStart);
+            const bool atStart = e != nullptr;
             if (!e)
                 e = extensionAt(chainEnd);
             if (!e)
-                open = false;
-        }
-        if (!e) {
-            if (next >= m_edges.size())
-                break;
-            e = m_edges[next++];
-            if (e->visited || e->dropped)
-                continue;
-        }
-        e->visited = true;
-        if (!open) {
+                return {};
+            e->visited = true;
             if (atStart) {
-                fail(QStringLiteral("FinishEdges(): internal error: line %1").arg(1143));
-                break;
-            }
-            chainBegins[chainCount++] = pieceCount;
-            // The chains before this one are complete.
-            if (chainCount - 1 >= published + Batch) {
-                published = chainCount - 1;
-                publish(published);
-            }
-            pieces[pieceCount++] = {e, false, false};
-            open = true;
-            chainStart = e->start;
-            chainEnd = e->end;
-        } else if (atStart) {
-            if (near(chainStart, e->start)) {
-                pieces[pieceCount++] = {e, true, true};
-                chainStart = e->end;
-            } else if (near(chainStart, e->end)) {
-                pieces[pieceCount++] = {e, false, true};
-                chainStart = e->start;
-            } else {
-                fail(
-                    QStringLiteral("FinishEdges(): internal error: line 1143, start dist = %1, end dist = %2")
+                if (near(chainStart, e->start)) {
+                    pieces.push_back({e, true, true});
+                    chainStart = e->end;
+                } else if (near(chainStart, e->end)) {
+                    pieces.push_back({e, false, true});
+                    chainStart = e->start;
+                } else {
+                    return QStringLiteral("FinishEdges(): internal error: line 1143, start dist = %1, end dist = %2")
                         .arg(std::hypot(chainStart->x.real() - e->start->x.real(),
                                         chainStart->y.real() - e->start->y.real()))
                         .arg(std::hypot(chainStart->x.real() - e->end->x.real(),
-                                        chainStart->y.real() - e->end->y.real())));
-                break;
-            }
-        } else {
-            if (near(chainEnd, e->start)) {
-                pieces[pieceCount++] = {e, false, false};
-                chainEnd = e->end;
-            } else if (near(chainEnd, e->end)) {
-                pieces[pieceCount++] = {e, true, false};
-                chainEnd = e->start;
+                                        chainStart->y.real() - e->end->y.real()));
+                }
             } else {
-                fail(
-                    QStringLiteral("FinishEdges(): internal error: line 1157, start dist = %1, end dist = %2")
+                if (near(chainEnd, e->start)) {
+                    pieces.push_back({e, false, false});
+                    chainEnd = e->end;
+                } else if (near(chainEnd, e->end)) {
+                    pieces.push_back({e, true, false});
+                    chainEnd = e->start;
+                } else {
+                    return QStringLiteral("FinishEdges(): internal error: line 1157, start dist = %1, end dist = %2")
                         .arg(std::hypot(chainEnd->x.real() - e->start->x.real(),
                                         chainEnd->y.real() - e->start->y.real()))
                         .arg(std::hypot(chainEnd->x.real() - e->end->x.real(),
-                                        chainEnd->y.real() - e->end->y.real())));
-                break;
+                                        chainEnd->y.real() - e->end->y.real()));
+                }
             }
         }
+    };
+    const auto makeChain = [&](const std::vector<Piece>& pieces) {
+        auto* chain = new SegmentChain;
+        chain->segments.reserve(static_cast<qsizetype>(pieces.size()));
+        for (size_t i = pieces.size(); i-- > 0;)
+            if (pieces[i].atStart)
+                chain->segments.append(segment(pieces[i]));
+        for (const Piece& p : pieces)
+            if (!p.atStart)
+                chain->segments.append(segment(p));
+        // The sum in the order the pieces came: the first, then those put before it
+        // (the last of the segments so far put first), then those put after.
+        const qsizetype before = std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.atStart; });
+        qsizetype front = before, back = before;
+        double length = 0.0;
+        for (const Piece& p : pieces)
+            length += p.atStart ? chain->segments[--front].length() : chain->segments[back++].length();
+        chain->length = length;
+        return chain;
+    };
+
+    // The runs holding a tiny edge, in order: a chain begins where the walks so far
+    // have not been.
+    std::vector<std::pair<size_t, SegmentChain*>> madeHere;
+    std::vector<Piece> pieces;
+    QString lostHere;
+    size_t lostHereAt = count;
+    for (size_t i = 0; i < count && lostHere.isEmpty(); ++i) {
+        if (begins[i] != Tiny)
+            continue;
+        Edge* e = m_edges[i];
+        if (e->visited) {
+            begins[i] = Inside;
+            continue;
+        }
+        begins[i] = Begins;
+        lostHere = walk(e, pieces);
+        if (lostHere.isEmpty())
+            madeHere.push_back({i, makeChain(pieces)});
+        else
+            lostHereAt = i;
     }
-    // A failed walk leaves the chains made so far to be freed.
-    if (!m_failed) {
-        chainBegins[chainCount] = pieceCount;
-        published = chainCount;
-    }
-    publish(published | Closed);
-    makeReady();
-    for (std::thread& t : makers)
-        t.join();
-    if (m_failed) {
-        for (size_t c = 0; c < published; ++c)
+    std::vector<size_t> firsts;
+    for (size_t i = 0; i < count; ++i)
+        if (begins[i] == Begins)
+            firsts.push_back(i);
+    const auto chainAt = [&firsts](size_t i) {
+        return static_cast<size_t>(std::lower_bound(firsts.begin(), firsts.end(), i) - firsts.begin());
+    };
+    const std::unique_ptr<SegmentChain*[]> chains(new SegmentChain*[firsts.size()]());
+    for (const auto& [i, chain] : madeHere)
+        chains[chainAt(i)] = chain;
+    // A walk that loses its way (which the edges' own ends rule out) fails the run;
+    // the message is that of the earliest chain to fail.
+    std::mutex failing;
+    size_t failedAt = lostHere.isEmpty() ? firsts.size() : chainAt(lostHereAt);
+    QString failure = lostHere;
+    inParallel(firsts.size(), 8192, [&, this](size_t from, size_t to) {
+        std::vector<Piece> pieces;
+        for (size_t c = from; c < to; ++c) {
+            if (chains[c] || c >= failedAt)
+                continue;
+            const QString lost = walk(m_edges[firsts[c]], pieces);
+            if (!lost.isEmpty()) {
+                const std::lock_guard<std::mutex> lock(failing);
+                if (c < failedAt) {
+                    failedAt = c;
+                    failure = lost;
+                }
+                return;
+            }
+            chains[c] = makeChain(pieces);
+        }
+    });
+    if (failedAt < firsts.size()) {
+        fail(failure);
+        for (size_t c = 0; c < firsts.size(); ++c)
             delete chains[c];
         return {};
     }
-    const QList<SegmentChain*> result(chains.get(), chains.get() + chainCount);
-    return result;
+    return QList<SegmentChain*>(chains.get(), chains.get() + firsts.size());
 }
 
 bool VoronoiGenerator::clipToBounds(double* x, double* y, double dx, double dy, bool start)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -141,6 +142,15 @@ private:
                 return {nullptr, 0};
             addBlock(count);
             return {reinterpret_cast<char*>(m_blocks.back().cells.get()), count * sizeof(Slot)};
+        }
+        // Calls f(first, count) for each stretch of the objects made so far, in order.
+        template <typename F> void forEachRun(const F& f)
+        {
+            for (size_t b = 0; b < m_blocks.size(); ++b) {
+                const size_t n = b + 1 == m_blocks.size() ? m_used : m_blocks[b].size;
+                if (n)
+                    f(std::launder(reinterpret_cast<T*>(m_blocks[b].cells[0].bytes)), n);
+            }
         }
         // Only what needs no destructor comes back: the arena's own end then
         // need not tell the cells in use from the free ones.
