@@ -36,14 +36,6 @@ public:
                 m_edges[kept++] = m_edges[i];
         m_count = kept;
     }
-    template <typename Pred> void removeIf(Pred pred)
-    {
-        int kept = 0;
-        for (int i = 0; i < m_count; ++i)
-            if (!pred(m_edges[i]))
-                m_edges[kept++] = m_edges[i];
-        m_count = kept;
-    }
     int size() const { return m_count; }
     Edge* const* begin() const { return m_edges; }
     Edge* const* end() const { return m_edges + m_count; }
@@ -79,7 +71,7 @@ struct Edge {
     bool dropped = false;
     // Whether the two sites are seen from the start (end) at more than 30 degrees.
     bool startSeen = false, endSeen = false;
-    // The edge's place among those kept for the centre lines.
+    // The edge's place in the order the sweep made the edges.
     quint32 order = 0;
     double dirX = 0.0, dirY = 0.0;
     // Worked out once for the finishing passes, which ask for them again and again:

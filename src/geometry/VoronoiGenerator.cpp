@@ -226,6 +226,7 @@ Edge* VoronoiGenerator::newEdge(Point2d* start, Vertex* left, Vertex* right)
     e->start = start;
     e->left = left;
     e->right = right;
+    e->order = static_cast<quint32>(m_edges.size());
     m_edges.push_back(e);
     return e;
 }
@@ -295,8 +296,10 @@ bool VoronoiGenerator::sweep()
     // the order the edges came: they fill the store set aside one after another.
     std::atomic<bool> done{false};
     size_t followed = 0;
-    std::vector<Edge*> growing;
+    std::vector<size_t> growing;
     std::thread follower;
+    if (m_measureInSweep)
+        m_marks.assign(m_edges.capacity(), 0);
     if (edgeStore.first) {
         try {
             follower = std::thread([&, this] {
@@ -313,25 +316,27 @@ bool VoronoiGenerator::sweep()
         follower.join();
     if (!swept)
         return false;
+    if (m_measureInSweep && m_marks.size() < m_edges.size())
+        m_marks.resize(m_edges.size());
     const size_t rest = m_edges.size() - followed;
     inParallel(rest, 16384, [&, this](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             Edge* e = m_edges[followed + i];
             directEdge(e);
             if (m_measureInSweep)
-                measureEdge(e, e->end, m_measureSpacing);
+                measureEdge(e, e->end, m_measureSpacing, &m_marks[followed + i]);
         }
     });
     if (m_measureInSweep) {
-        for (Edge* e : growing)
-            measureEdge(e, e->end, m_measureSpacing);
+        for (size_t i : growing)
+            measureEdge(m_edges[i], m_edges[i]->end, m_measureSpacing, &m_marks[i]);
         m_measured = true;
     }
     return true;
 }
 
 void VoronoiGenerator::followEdges(const std::atomic<bool>& done, Edge* first, size_t count, size_t* reached,
-                                   std::vector<Edge*>* growing)
+                                   std::vector<size_t>* growing)
 {
     // Far enough behind the sweep that most edges have their end.
     constexpr size_t Lag = 4096, Run = 1024;
@@ -348,9 +353,9 @@ void VoronoiGenerator::followEdges(const std::atomic<bool>& done, Edge* first, s
             if (!m_measureInSweep)
                 continue;
             if (const Point2d* end = std::atomic_ref<Point2d*>(e->end).load(std::memory_order_acquire))
-                measureEdge(e, end, m_measureSpacing);
+                measureEdge(e, end, m_measureSpacing, &m_marks[i]);
             else
-                growing->push_back(e);
+                growing->push_back(i);
         }
     }
     *reached = i;
@@ -858,10 +863,11 @@ void VoronoiGenerator::findInsideBounds()
     m_insideY2 = highest(m_bounds.y2);
 }
 
-void VoronoiGenerator::measureEdge(Edge* e, const Point2d* end, qint64 minSpacing) const
+void VoronoiGenerator::measureEdge(Edge* e, const Point2d* end, qint64 minSpacing, unsigned char* mark) const
 {
     if (!end) {
         e->dropped = true;
+        *mark = Dropped;
         return;
     }
     const auto inside = [this](const Point2d* p) {
@@ -879,6 +885,7 @@ void VoronoiGenerator::measureEdge(Edge* e, const Point2d* end, qint64 minSpacin
     e->spread = rounded(siteDist / VertexCoord::Scale, 0.01);
     e->startSeen = e->spread > e->startRadius * SeenFactor;
     e->endSeen = e->spread > e->endRadius * SeenFactor;
+    *mark = e->dropped ? Dropped : !e->startSeen || !e->endSeen ? Unsure : 0;
 }
 
 void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
@@ -887,9 +894,10 @@ void VoronoiGenerator::measureEdges(VertexCoord minSpacing)
         return;
     // Each edge's figures hang on its own ends and sites only, so the edges split
     // between threads freely; a small diagram is not worth the threads' start.
+    m_marks.assign(m_edges.size(), 0);
     inParallel(m_edges.size(), 16384, [&, this](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
-            measureEdge(m_edges[i], m_edges[i]->end, minSpacing.value);
+            measureEdge(m_edges[i], m_edges[i]->end, minSpacing.value, &m_marks[i]);
     });
 }
 
@@ -915,68 +923,46 @@ Segment VoronoiGenerator::segmentOf(const Edge* e, bool withDepth) const
 QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
 {
     // Filter (marked by measureEdges): rays, edges between sites too close together
-    // and edges leaving the bounds. A diagram vertex keeps its other edges in their
-    // order whichever is dropped first, so the vertices are cleared on several
-    // threads, and the kept edges gathered in order in pieces.
+    // and edges leaving the bounds. The marks say which are dropped and which of those
+    // kept may be pruned, without going out to each edge.
     measureEdges(minSpacing);
-    m_pointStore.forEachRun([](Point2d* points, size_t count) {
-        inParallel(count, 16384, [points](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i)
-                points[i].edges.removeIf([](const Edge* e) { return e->dropped; });
-        });
-    });
-    // The edges in runs; a run's kept edges, and those among them that may be pruned.
-    const size_t all = m_edges.size();
-    constexpr size_t Runs = 64;
-    const size_t runLength = (all + Runs - 1) / Runs;
-    size_t keptIn[Runs + 1] = {};
-    std::vector<Edge*> unsureIn[Runs];
-    inParallel(Runs, 1, [&, this](size_t from, size_t to) {
-        for (size_t r = from; r < to; ++r)
-            for (size_t i = r * runLength; i < std::min(all, (r + 1) * runLength); ++i) {
-                const Edge* e = m_edges[i];
-                keptIn[r + 1] += !e->dropped;
-            }
-    });
-    for (size_t r = 0; r < Runs; ++r)
-        keptIn[r + 1] += keptIn[r];
-    std::vector<Edge*> kept(keptIn[Runs]);
-    if (keptIn[Runs] >= (size_t(1) << 32))
-        return fail(QStringLiteral("voronoi: too many edges")), QList<SegmentChain*>{};
-    inParallel(Runs, 1, [&, this](size_t from, size_t to) {
-        for (size_t r = from; r < to; ++r) {
-            size_t k = keptIn[r];
-            for (size_t i = r * runLength; i < std::min(all, (r + 1) * runLength); ++i) {
-                Edge* e = m_edges[i];
-                if (e->dropped)
-                    continue;
-                e->order = static_cast<quint32>(k);
-                kept[k++] = e;
-                if (!e->startSeen || !e->endSeen)
-                    unsureIn[r].push_back(e);
-            }
+    // The chains below tell the edges' order by a 32-bit count.
+    if (m_edges.size() >= (size_t(1) << 32)) {
+        fail(QStringLiteral("voronoi: too many edges"));
+        return {};
+    }
+    std::vector<Edge*> kept;
+    kept.reserve(m_edges.size());
+    std::vector<Edge*> unsure;
+    for (size_t i = 0; i < m_edges.size(); ++i) {
+        Edge* e = m_edges[i];
+        if (m_marks[i] & Dropped) {
+            dropEdge(e);
+        } else {
+            kept.push_back(e);
+            if (m_marks[i] & Unsure)
+                unsure.push_back(e);
         }
-    });
+    }
     m_edges.swap(kept);
 
     // Prune, in the edges' order: an end is good when the two sites are seen from it
     // at more than 30 degrees (marked by measureEdges), or when no edge there is
     // longer than an eighth of their distance. An edge good at both ends by sight is
     // never dropped here and so is not asked.
-    for (const std::vector<Edge*>& unsure : unsureIn)
-        for (Edge* e : unsure) {
-            const double reach = e->spread / 8;
-            auto good = [reach](const Point2d* p, bool seen) {
-                if (seen)
-                    return true;
-                for (const Edge* other : p->edges)
-                    if (other->length > reach)
-                        return false;
+    for (Edge* e : unsure) {
+        const double reach = e->spread / 8;
+        auto good = [reach](const Point2d* p, bool seen) {
+            if (seen)
                 return true;
-            };
-            if (!good(e->start, e->startSeen) || !good(e->end, e->endSeen))
-                dropEdge(e);
-        }
+            for (const Edge* other : p->edges)
+                if (other->length > reach)
+                    return false;
+            return true;
+        };
+        if (!good(e->start, e->startSeen) || !good(e->end, e->endSeen))
+            dropEdge(e);
+    }
 
     // Join into chains that stop at junctions: a chain is a run of edges through
     // points where exactly two meet, begun at its first edge in the edges' order and

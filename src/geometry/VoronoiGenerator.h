@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -97,7 +96,7 @@ private:
     static void directEdge(Edge* e);
     // Fills a finished edge's spread, radii, length and seen marks, and marks it
     // dropped when it is to be filtered out; an edge without an end is dropped.
-    void measureEdge(Edge* e, const Point2d* end, qint64 minSpacing) const;
+    void measureEdge(Edge* e, const Point2d* end, qint64 minSpacing, unsigned char* mark) const;
     // The bounds in fixed point, for measureEdge.
     void findInsideBounds();
     // measureEdge for every edge, on several threads, unless the sweep did it.
@@ -106,7 +105,7 @@ private:
     // the edges the sweep has made, some way behind it, till `done`. Says how many of
     // the first edges it went through, and which of those had no end yet then.
     void followEdges(const std::atomic<bool>& done, Edge* first, size_t count, size_t* reached,
-                     std::vector<Edge*>* growing);
+                     std::vector<size_t>* growing);
     void dropEdge(Edge* e);
     bool clipToBounds(double* x, double* y, double dx, double dy, bool start);
     bool rayToBounds(double x, double y, double dx, double dy, double* ox, double* oy);
@@ -142,15 +141,6 @@ private:
                 return {nullptr, 0};
             addBlock(count);
             return {reinterpret_cast<char*>(m_blocks.back().cells.get()), count * sizeof(Slot)};
-        }
-        // Calls f(first, count) for each stretch of the objects made so far, in order.
-        template <typename F> void forEachRun(const F& f)
-        {
-            for (size_t b = 0; b < m_blocks.size(); ++b) {
-                const size_t n = b + 1 == m_blocks.size() ? m_used : m_blocks[b].size;
-                if (n)
-                    f(std::launder(reinterpret_cast<T*>(m_blocks[b].cells[0].bytes)), n);
-            }
         }
         // Only what needs no destructor comes back: the arena's own end then
         // need not tell the cells in use from the free ones.
@@ -201,6 +191,10 @@ private:
     // The spacing generate() measures the edges with, when the sweep is to do it.
     qint64 m_measureSpacing = 0;
     bool m_measureInSweep = false;
+    // Each measured edge's mark, in the order the edges came: dropped, or kept but
+    // not seen at more than 30 degrees from both ends (so to be asked by the prune).
+    enum : unsigned char { Dropped = 1, Unsure = 2 };
+    std::vector<unsigned char> m_marks;
     bool m_measured = false;
     TykMath::Rect2d m_bounds;
     GeneralCoord m_sweep;
