@@ -352,10 +352,19 @@ void VoronoiGenerator::followEdges(const std::atomic<bool>& done, Edge* first, s
             directEdge(e);
             if (!m_measureInSweep)
                 continue;
-            if (const Point2d* end = std::atomic_ref<Point2d*>(e->end).load(std::memory_order_acquire))
-                measureEdge(e, end, m_measureSpacing, &m_marks[i]);
-            else
+            Point2d* end = std::atomic_ref<Point2d*>(e->end).load(std::memory_order_acquire);
+            if (!end) {
                 growing->push_back(i);
+                continue;
+            }
+            measureEdge(e, end, m_measureSpacing, &m_marks[i]);
+            // Both ends have all their edges and the sweep is done with them: a dropped
+            // edge leaves them here rather than in the filter.
+            if (m_marks[i] & Dropped) {
+                e->start->takeEdge(e);
+                end->takeEdge(e);
+                m_marks[i] |= Detached;
+            }
         }
     }
     *reached = i;
@@ -782,17 +791,20 @@ void VoronoiGenerator::collapseNode(CircleEvent* event)
     invalidate(rightArc);
 
     Point2d* vertex = newPoint(event->vertexX, event->vertexY);
-    // The helper thread behind the sweep reads an edge's end as it comes.
-    std::atomic_ref<Point2d*>(l->edge->end).store(vertex, std::memory_order_release);
-    std::atomic_ref<Point2d*>(r->edge->end).store(vertex, std::memory_order_release);
-    vertex->addEdge(l->edge);
-    vertex->addEdge(r->edge);
+    Edge* const endsLeft = l->edge;
+    Edge* const endsRight = r->edge;
+    vertex->addEdge(endsLeft);
+    vertex->addEdge(endsRight);
 
     Node* parent = n->parent;
     Node* higher = parent == l ? r : l;
     Edge* e = newEdge(vertex, leftArc->site, rightArc->site);
     vertex->addEdge(e);
     higher->setEdge(e);
+    // The helper thread behind the sweep reads an edge's end as it comes, and then
+    // the vertex's edges, all of them by now.
+    std::atomic_ref<Point2d*>(endsLeft->end).store(vertex, std::memory_order_release);
+    std::atomic_ref<Point2d*>(endsRight->end).store(vertex, std::memory_order_release);
 
     Node* sibling = parent->left == n ? parent->right : parent->left;
     Node* grand = parent->parent;
@@ -931,20 +943,21 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
         fail(QStringLiteral("voronoi: too many edges"));
         return {};
     }
-    std::vector<Edge*> kept;
-    kept.reserve(m_edges.size());
     std::vector<Edge*> unsure;
+    size_t kept = 0;
     for (size_t i = 0; i < m_edges.size(); ++i) {
         Edge* e = m_edges[i];
-        if (m_marks[i] & Dropped) {
-            dropEdge(e);
-        } else {
-            kept.push_back(e);
-            if (m_marks[i] & Unsure)
-                unsure.push_back(e);
+        const unsigned char mark = m_marks[i];
+        if (mark & Dropped) {
+            if (!(mark & Detached))
+                dropEdge(e);
+            continue;
         }
+        m_edges[kept++] = e;
+        if (mark & Unsure)
+            unsure.push_back(e);
     }
-    m_edges.swap(kept);
+    m_edges.resize(kept);
 
     // Prune, in the edges' order: an end is good when the two sites are seen from it
     // at more than 30 degrees (marked by measureEdges), or when no edge there is

@@ -191,9 +191,10 @@ private:
     // The spacing generate() measures the edges with, when the sweep is to do it.
     qint64 m_measureSpacing = 0;
     bool m_measureInSweep = false;
-    // Each measured edge's mark, in the order the edges came: dropped, or kept but
-    // not seen at more than 30 degrees from both ends (so to be asked by the prune).
-    enum : unsigned char { Dropped = 1, Unsure = 2 };
+    // Each measured edge's mark, in the order the edges came: dropped (and whether it
+    // has left its ends' edges yet), or kept but not seen at more than 30 degrees from
+    // both ends (so to be asked by the prune).
+    enum : unsigned char { Dropped = 1, Unsure = 2, Detached = 4 };
     std::vector<unsigned char> m_marks;
     bool m_measured = false;
     TykMath::Rect2d m_bounds;
