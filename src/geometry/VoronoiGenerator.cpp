@@ -999,9 +999,8 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
         return std::abs(a->x.value - b->x.value) <= 5 && std::abs(a->y.value - b->y.value) <= 5;
     };
     const auto tiny = [near](const Edge* e) { return near(e->start, e->end); };
-    // 0: no chain begins here; 1: a chain begins here; 2: the run holds a tiny edge.
+    // Whether a chain begins at an edge, or its run holds a tiny edge.
     enum : unsigned char { Inside, Begins, Tiny };
-    const std::unique_ptr<unsigned char[]> begins(new unsigned char[count]);
     // The other edge through p after `from`; null where p is no point of a run.
     const auto through = [](const Point2d* p, const Edge* from) -> const Edge* {
         if (p->edgeCount() != 2)
@@ -1037,12 +1036,6 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
         }
         return Begins;
     };
-    inParallel(count, 16384, [&, this](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const Edge* e = m_edges[i];
-            begins[i] = e->dropped ? static_cast<unsigned char>(Inside) : beginsChain(e);
-        }
-    });
     const auto extensionAt = [](const Point2d* p) -> Edge* {
         if (p->edgeCount() != 2)
             return nullptr;
@@ -1121,66 +1114,97 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
         return chain;
     };
 
-    // The runs holding a tiny edge, in order: a chain begins where the walks so far
-    // have not been.
-    std::vector<std::pair<size_t, SegmentChain*>> madeHere;
-    std::vector<Piece> pieces;
-    QString lostHere;
-    size_t lostHereAt = count;
-    for (size_t i = 0; i < count && lostHere.isEmpty(); ++i) {
-        if (begins[i] != Tiny)
-            continue;
-        Edge* e = m_edges[i];
-        if (e->visited) {
-            begins[i] = Inside;
-            continue;
-        }
-        begins[i] = Begins;
-        lostHere = walk(e, pieces);
-        if (lostHere.isEmpty())
-            madeHere.push_back({i, makeChain(pieces)});
-        else
-            lostHereAt = i;
-    }
-    std::vector<size_t> firsts;
-    for (size_t i = 0; i < count; ++i)
-        if (begins[i] == Begins)
-            firsts.push_back(i);
-    const auto chainAt = [&firsts](size_t i) {
-        return static_cast<size_t>(std::lower_bound(firsts.begin(), firsts.end(), i) - firsts.begin());
+    // The edges go out in stretches; each stretch makes the chains that begin in it as
+    // it meets their first edges, and notes its edges whose runs hold a tiny edge. A
+    // walk that loses its way (which the edges' own ends rule out) fails the run, with
+    // the message of the earliest chain to fail.
+    struct Made {
+        size_t at; // the chain's first edge
+        SegmentChain* chain;
     };
-    const std::unique_ptr<SegmentChain*[]> chains(new SegmentChain*[firsts.size()]());
-    for (const auto& [i, chain] : madeHere)
-        chains[chainAt(i)] = chain;
-    // A walk that loses its way (which the edges' own ends rule out) fails the run;
-    // the message is that of the earliest chain to fail.
+    constexpr size_t Stretch = 2048;
+    const size_t stretches = (count + Stretch - 1) / Stretch;
+    std::vector<std::vector<Made>> madeIn(stretches);
+    std::vector<std::vector<size_t>> tinyIn(stretches);
     std::mutex failing;
-    size_t failedAt = lostHere.isEmpty() ? firsts.size() : chainAt(lostHereAt);
-    QString failure = lostHere;
-    inParallel(firsts.size(), 8192, [&, this](size_t from, size_t to) {
+    size_t failedAt = count;
+    QString failure;
+    inParallel(stretches, 8, [&, this](size_t from, size_t to) {
         std::vector<Piece> pieces;
-        for (size_t c = from; c < to; ++c) {
-            if (chains[c] || c >= failedAt)
-                continue;
-            const QString lost = walk(m_edges[firsts[c]], pieces);
-            if (!lost.isEmpty()) {
-                const std::lock_guard<std::mutex> lock(failing);
-                if (c < failedAt) {
-                    failedAt = c;
-                    failure = lost;
+        for (size_t k = from; k < to; ++k) {
+            for (size_t i = k * Stretch; i < std::min(count, (k + 1) * Stretch); ++i) {
+                Edge* e = m_edges[i];
+                if (e->dropped)
+                    continue;
+                const unsigned char kind = beginsChain(e);
+                if (kind == Tiny) {
+                    tinyIn[k].push_back(i);
+                    continue;
                 }
-                return;
+                if (kind != Begins)
+                    continue;
+                const QString lost = walk(e, pieces);
+                if (!lost.isEmpty()) {
+                    const std::lock_guard<std::mutex> lock(failing);
+                    if (i < failedAt) {
+                        failedAt = i;
+                        failure = lost;
+                    }
+                    return;
+                }
+                madeIn[k].push_back({i, makeChain(pieces)});
             }
-            chains[c] = makeChain(pieces);
         }
     });
-    if (failedAt < firsts.size()) {
+    // The runs holding a tiny edge, in order: a chain begins where the walks so far
+    // have not been.
+    std::vector<Made> madeHere;
+    {
+        std::vector<Piece> pieces;
+        bool lostHere = false;
+        for (const std::vector<size_t>& tiny : tinyIn) {
+            for (size_t i : tiny) {
+                Edge* e = m_edges[i];
+                if (i > failedAt || e->visited)
+                    continue;
+                const QString lost = walk(e, pieces);
+                if (!lost.isEmpty()) {
+                    failedAt = i;
+                    failure = lost;
+                    lostHere = true;
+                    break;
+                }
+                madeHere.push_back({i, makeChain(pieces)});
+            }
+            if (lostHere)
+                break;
+        }
+    }
+    if (failedAt < count) {
         fail(failure);
-        for (size_t c = 0; c < firsts.size(); ++c)
-            delete chains[c];
+        for (const std::vector<Made>& made : madeIn)
+            for (const Made& m : made)
+                delete m.chain;
+        for (const Made& m : madeHere)
+            delete m.chain;
         return {};
     }
-    return QList<SegmentChain*>(chains.get(), chains.get() + firsts.size());
+    // Both in the order of their first edges: merged.
+    size_t total = madeHere.size();
+    for (const std::vector<Made>& made : madeIn)
+        total += made.size();
+    QList<SegmentChain*> result;
+    result.reserve(static_cast<qsizetype>(total));
+    auto here = madeHere.begin();
+    for (const std::vector<Made>& made : madeIn)
+        for (const Made& m : made) {
+            for (; here != madeHere.end() && here->at < m.at; ++here)
+                result.append(here->chain);
+            result.append(m.chain);
+        }
+    for (; here != madeHere.end(); ++here)
+        result.append(here->chain);
+    return result;
 }
 
 bool VoronoiGenerator::clipToBounds(double* x, double* y, double dx, double dy, bool start)
