@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -301,10 +302,12 @@ bool VoronoiGenerator::sweep()
     if (m_measureInSweep)
         m_marks.assign(m_edges.capacity(), 0);
     if (edgeStore.first) {
+        // Within the store and the marks alike.
+        const size_t count = std::min(edgeStore.second / sizeof(Edge),
+                                      m_measureInSweep ? m_marks.size() : std::numeric_limits<size_t>::max());
         try {
-            follower = std::thread([&, this] {
-                followEdges(done, reinterpret_cast<Edge*>(edgeStore.first), edgeStore.second / sizeof(Edge),
-                            &followed, &growing);
+            follower = std::thread([&, this, count] {
+                followEdges(done, reinterpret_cast<Edge*>(edgeStore.first), count, &followed, &growing);
             });
         } catch (const std::system_error&) {
             // No thread to be had: the edges are all done after the sweep.

@@ -102,8 +102,9 @@ private:
     // measureEdge for every edge, on several threads, unless the sweep did it.
     void measureEdges(VertexCoord minSpacing);
     // On a helper thread during the sweep: directEdge and, when asked, measureEdge for
-    // the edges the sweep has made, some way behind it, till `done`. Says how many of
-    // the first edges it went through, and which of those had no end yet then.
+    // the edges the sweep has made, some way behind it, till `done`; a dropped edge
+    // is taken off its ends there. Says how many of the first edges it went through,
+    // and which of those had no end yet then.
     void followEdges(const std::atomic<bool>& done, Edge* first, size_t count, size_t* reached,
                      std::vector<size_t>* growing);
     void dropEdge(Edge* e);
