@@ -4,8 +4,10 @@ namespace QueuedCall {
 
 std::mutex& handOverLock()
 {
-    static std::mutex lock;
-    return lock;
+    // Never destroyed: a pool thread may still finish a call while the
+    // process runs its exit handlers, and the lock must outlast it.
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }
 
 } // namespace QueuedCall
