@@ -267,6 +267,8 @@ public:
     QList<QString> carvingsMeantToCarve(QList<QString>* withoutBit = nullptr) const;
     bool hasRaster() const;
     bool isDoubleSided() const;
+    // The Z load of a face's maps as they stand; false (and nothing
+    // measured) while a render the caller waits for writes them.
     bool zAxisLoad(Face face, ZLoad& out) const;
     // The argument of the heavy z-load message ("%1:%2:%3").
     static QString zLoadWarning(const ZLoad& load);

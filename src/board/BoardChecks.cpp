@@ -411,7 +411,9 @@ bool Board::isDoubleSided() const
 bool Board::zAxisLoad(Face face, ZLoad& out) const
 {
     out = ZLoad();
-    if (face < 0 || face >= FaceCount || grids[face].isEmpty() || !(_unitsPerInch > 0))
+    // While a render the caller waits for writes the maps (a call from
+    // within its wait), they hold no load to measure yet.
+    if (renderWaiting || face < 0 || face >= FaceCount || grids[face].isEmpty() || !(_unitsPerInch > 0))
         return false;
     const FaceGrid& g = grids[face];
     const int C = g.columns();

@@ -371,6 +371,11 @@ QList<DesignTip> analyze(Board* board)
     const double upi = board->unitsPerInch();
     if (!(upi > 0))
         return tips;
+    // A render in the background writes the maps the Z load is read from:
+    // the board is rendered in line first, so the load is that of the
+    // finished maps, never of maps half written.
+    if (board->surfaceHeld.load() && !board->renderWaiting)
+        board->render(false, false);
     double zLoad = 0;
     for (int f = 0; f < Board::FaceCount; ++f) {
         Board::ZLoad load;

@@ -447,4 +447,54 @@ TEST(DesignTips, WhatWouldBeLostNamesHiddenItemsAndLeavesTheHistoryAsItWas)
     EXPECT_TRUE(DesignTips::whatWouldBeLost(nullptr, outer, 0.1).isEmpty());
 }
 
+// The Z load is read from finished maps: a render in the background writing
+// them (here: blank so far) is replaced by one in line before the reading,
+// and while a render the caller waits for writes them there is no load to
+// read (the maps hold the heavy tooth the stand-in renders, unread).
+TEST(DesignTips, TheZLoadIsReadOnceTheRenderWritingTheMapsHasEnded)
+{
+    class ToothRenderer : public NullRenderService {
+    public:
+        ToothRenderer() { BoardRenderService::setInstance(this); }
+        ~ToothRenderer() override { BoardRenderService::setInstance(nullptr); }
+        void render(Board* board, bool, bool) override
+        {
+            ++renders;
+            FaceGrid& g = board->grids[0];
+            for (int r = 0; r < g.rows(); ++r)
+                for (int col = 0; col < g.columns(); ++col)
+                    g.z[qsizetype(r) * g.columns() + col] = (r % 2) ? 32.0f * (1 << board->resolutionShift) : 0;
+        }
+        int renders = 0;
+    };
+    struct Row {
+        const char* label;
+        bool background, waiting;
+        int renders;
+        bool tip;
+    } rows[] = {
+        {"no render", false, false, 0, false},
+        {"a render in the background", true, false, 1, true},
+        {"a render the caller waits for", false, true, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ToothRenderer renderer;
+        auto board = makeBoard(32, 384, 256, 24);
+        Carving* c = box(board.get(), 10, 10, 50, 50);
+        texture(c, 0.2f, 10);
+        board->surfaceHeld = row.background;
+        board->renderWaiting = row.waiting;
+        if (row.waiting)
+            renderer.render(board.get(), false, false);
+        const QList<DesignTip> tips = tipsOf(DesignTips::analyze(board.get()), DesignTip::TextureInterval);
+        EXPECT_EQ(renderer.renders, row.renders + (row.waiting ? 1 : 0));
+        EXPECT_EQ(tips.size(), row.tip ? 1 : 0);
+        Board::ZLoad load;
+        EXPECT_EQ(board->zAxisLoad(Board::Face0, load), !row.waiting);
+        board->surfaceHeld = false;
+        board->renderWaiting = false;
+    }
+}
+
 } // namespace designtipstest
