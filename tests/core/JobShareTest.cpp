@@ -1,10 +1,18 @@
 // Numbered jobs shared between the calling thread and helpers.
 #include "core/JobShare.h"
 
+#include "core/QueuedCall.h"
+
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <numeric>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 // Both kinds of helper: every job once, and a job that throws fails the call
@@ -28,4 +36,74 @@ TEST(JobShare, EveryJobRunsOnceAndAThrowFailsTheCall)
         }
     }
     EXPECT_TRUE(JobShare::run(0, 4, JobShare::Helpers::Pool, [](int) { FAIL(); }));
+}
+
+// Jobs nested as a render nests them (a job on a pool thread shares out
+// jobs of its own, as a carving's outline does under the carving update),
+// on a pool that other work keeps busy and a machine that other threads
+// load, so that helpers start late or find nothing left. Each inner run
+// reads what its caller set up on its own stack and in buffers it made
+// just before, and writes into a buffer kept from the round before, which
+// other helpers wrote then: every job must see its caller's set-up and the
+// caller every job's result. Under the thread checker a gap in the
+// hand-over to the helpers or in the join after them is reported here.
+TEST(JobShare, NestedRunsOnABusyPoolSeeTheirCallersDataAndHandBackTheirOwn)
+{
+    using namespace std::chrono_literals;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (int i = 0; i < 4; ++i)
+        load.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        });
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    std::atomic<int> busyStarted{0};
+    for (int i = 0; i < std::max(1, pool.maxThreadCount() / 2); ++i)
+        QueuedCall::startInPool(pool, [&stop, &busyStarted] {
+            busyStarted.fetch_add(1);
+            while (!stop.load())
+                std::this_thread::sleep_for(1ms);
+        });
+
+    constexpr int Outer = 8, Points = 1500, Chunk = 64;
+    const int threads = int(std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<double> kept(size_t(Outer) * Points, 0.0);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<double> sums(Outer, 0.0);
+        const bool ok = JobShare::run(Outer, threads, JobShare::Helpers::Pool, [&](int o) {
+            std::vector<double> at(Points);
+            for (int i = 0; i < Points; ++i)
+                at[size_t(i)] = o * 1000.0 + i;
+            std::vector<double> points(Points);
+            const double scale = 1.0 + round;
+            const int chunks = (Points + Chunk - 1) / Chunk;
+            const bool inner = JobShare::run(chunks, threads, JobShare::Helpers::Pool, [&](int c) {
+                for (int i = c * Chunk; i < std::min(Points, (c + 1) * Chunk); ++i) {
+                    double& k = kept[size_t(o) * Points + size_t(i)];
+                    points[size_t(i)] = at[size_t(i)] * scale + k;
+                    k = round + i;
+                }
+            });
+            EXPECT_TRUE(inner);
+            for (int i = 0; i < Points; ++i) {
+                const double before = round == 0 ? 0.0 : round - 1 + i;
+                if (points[size_t(i)] != at[size_t(i)] * scale + before) {
+                    ADD_FAILURE() << "round " << round << " outer " << o << " point " << i;
+                    break;
+                }
+            }
+            sums[size_t(o)] = std::accumulate(points.begin(), points.end(), 0.0);
+        });
+        ASSERT_TRUE(ok);
+        for (int o = 0; o < Outer; ++o) {
+            ASSERT_GT(sums[size_t(o)], 0.0) << o;
+            ASSERT_EQ(kept[size_t(o) * Points + Points - 1], double(round + Points - 1)) << o;
+        }
+    }
+    stop = true;
+    for (std::thread& t : load)
+        t.join();
+    QueuedCall::waitForDone(pool);
+    EXPECT_GT(busyStarted.load(), 0);
 }

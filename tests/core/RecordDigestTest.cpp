@@ -6,6 +6,9 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,4 +304,57 @@ TEST(RecordDigest, DamageAnywhereIsCaughtWhileNestedDigestsRunSideBySide)
         EXPECT_EQ(got[1] != written[1], c.board);
         EXPECT_EQ(got[2] != written[2], c.pattern);
     }
+}
+
+// Several saves and loads at once, each block large enough to be digested
+// while it moves: the shared digest helpers take one transfer at a time and
+// the others start threads of their own, and the helpers pass from one
+// transfer to the next with the buffers of the one before reused. Every
+// digest must be that of its own bytes; under the thread checker a gap in
+// a helper's hand-over or in its end is reported here.
+TEST(RecordDigest, LargeBlocksOfTransfersAtOnceAreEachDigestedWhole)
+{
+    QTemporaryDir dir;
+    constexpr int Transfers = 4, Rounds = 6;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(Transfers, 0);
+    for (int t = 0; t < Transfers; ++t)
+        threads.emplace_back([&, t] {
+            QByteArray block(256 * 1024 + 64 * 1024 * t + 5, Qt::Uninitialized);
+            QByteArray back(block.size(), '\0');
+            const QString path = dir.filePath(QStringLiteral("transfer%1.bin").arg(t));
+            for (int round = 0; round < Rounds; ++round) {
+                for (int i = 0; i < block.size(); ++i)
+                    block[i] = char((i * 131) ^ (i >> 9) ^ (round * 7 + t));
+                const QString want = md5Of(block);
+                QString written[2], read[2];
+                {
+                    Fio fio(path, Fio::Write);
+                    fio.startMd5();
+                    fio.startMd5();
+                    if (!fio.writeData(block.constData(), int(block.size())))
+                        ++failures[size_t(t)];
+                    written[1] = fio.getMd5();
+                    written[0] = fio.getMd5();
+                }
+                {
+                    Fio fio(path, Fio::Read);
+                    fio.startMd5();
+                    fio.startMd5();
+                    if (!fio.readData(back.data(), int(back.size())))
+                        ++failures[size_t(t)];
+                    read[1] = fio.getMd5();
+                    read[0] = fio.getMd5();
+                }
+                for (int d = 0; d < 2; ++d)
+                    if (written[d] != want || read[d] != want)
+                        ++failures[size_t(t)];
+                if (back != block)
+                    ++failures[size_t(t)];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < Transfers; ++t)
+        EXPECT_EQ(failures[size_t(t)], 0) << t;
 }

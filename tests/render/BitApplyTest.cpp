@@ -12,16 +12,21 @@
 #include "carving/Cut.h"
 
 #include "RecordingScript.h"
+#include "core/QueuedCall.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QThreadPool>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -535,6 +540,56 @@ TEST_F(BitApplyTest, TheFastDilationGivesTheSweepsDepthsAndOwners)
                 EXPECT_EQ(ownerMap(), sweptOwner);
             }
     }
+}
+
+// A render applies its bits from its own task threads, one application
+// after another on the same maps, each sharing its rows out on the
+// process's pool and making and freeing its buffers. Run from a new thread
+// each round while other work keeps half the pool busy and other threads
+// load the machine, the fast fit and the fast dilation give the same maps
+// every time; under the thread checker a gap in the hand-over to the
+// pool's threads or in the join after them is reported here.
+TEST_F(BitApplyTest, FastApplicationsFromAnotherThreadOnABusyPoolGiveTheSameMaps)
+{
+    using namespace std::chrono_literals;
+    auto bit = makeBit({"ball r12", Bit::BallnoseType, 12, 0});
+    randomRelief(5);
+    const std::vector<float> z = zMap();
+    const std::vector<quint16> owner = ownerMap();
+    LogCapture log;
+    const std::vector<float> fitted = applied(z, owner, *bit, Board::BitFit, 9);
+    const std::vector<float> dilated = applied(z, owner, *bit, Board::BitApply, 0);
+    ASSERT_TRUE(log.contains(QStringLiteral("fitBitFast")));
+    ASSERT_TRUE(log.contains(QStringLiteral("dilateBitFast")));
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (int i = 0; i < 3; ++i)
+        load.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+        });
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    for (int i = 0; i < std::max(1, pool.maxThreadCount() / 2); ++i)
+        QueuedCall::startInPool(pool, [&stop] {
+            while (!stop.load())
+                std::this_thread::sleep_for(1ms);
+        });
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<float> gotFitted, gotDilated;
+        std::thread caller([&] {
+            gotFitted = applied(z, owner, *bit, Board::BitFit, 9);
+            gotDilated = applied(z, owner, *bit, Board::BitApply, 0);
+        });
+        caller.join();
+        EXPECT_EQ(gotFitted, fitted) << firstDifference(gotFitted, fitted, W).toStdString();
+        EXPECT_EQ(gotDilated, dilated) << firstDifference(gotDilated, dilated, W).toStdString();
+    }
+    stop = true;
+    for (std::thread& t : load)
+        t.join();
+    QueuedCall::waitForDone(pool);
 }
 
 // Owners tie: a flat bit reaches several equally deep cells of different
