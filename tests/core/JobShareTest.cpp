@@ -107,3 +107,38 @@ TEST(JobShare, NestedRunsOnABusyPoolSeeTheirCallersDataAndHandBackTheirOwn)
     QueuedCall::waitForDone(pool);
     EXPECT_GT(busyStarted.load(), 0);
 }
+
+// In a long session the pool's threads end when idle and new ones start for
+// the next render, on stacks the ended ones left; jobs keep rows of scratch
+// on their own stack. Run after run with the pool's threads ending between
+// them, every job's scratch is its own and every result reaches the caller.
+TEST(JobShare, RunsOnPoolThreadsThatEndBetweenThemKeepTheirScratchToThemselves)
+{
+    using namespace std::chrono_literals;
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int expiry = pool.expiryTimeout();
+    pool.setExpiryTimeout(5);
+    const int threads = int(std::max(2u, std::thread::hardware_concurrency()));
+    constexpr int Jobs = 32, Row = 256;
+    for (int round = 0; round < 25; ++round) {
+        std::vector<float> out(size_t(Jobs) * Row);
+        const bool ok = JobShare::run(Jobs, threads, JobShare::Helpers::Pool, [&](int j) {
+            float scratch[16][Row];
+            for (int r = 0; r < 16; ++r)
+                for (int x = 0; x < Row; ++x)
+                    scratch[r][x] = float(j + r + x + round);
+            for (int x = 0; x < Row; ++x) {
+                float least = scratch[0][x];
+                for (int r = 1; r < 16; ++r)
+                    least = std::min(least, scratch[r][x]);
+                out[size_t(j) * Row + size_t(x)] = least;
+            }
+        });
+        ASSERT_TRUE(ok);
+        for (int j = 0; j < Jobs; ++j)
+            ASSERT_EQ(out[size_t(j) * Row + 7], float(j + 7 + round)) << round << " " << j;
+        // Long enough for idle pool threads to end.
+        std::this_thread::sleep_for(20ms);
+    }
+    pool.setExpiryTimeout(expiry);
+}
