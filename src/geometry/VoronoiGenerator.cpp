@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -71,6 +72,61 @@ void inParallel(size_t n, size_t perThread, const Work& work)
     run();
     for (std::thread& t : pool)
         t.join();
+}
+
+// Sorts the sites by (y, x) through one integer key each, y's offset from the lowest
+// above x's, a 12-bit digit at a time from the lowest, each pass a stable counting
+// sort: no comparison to guess wrong. Sites with equal keys are equal, so the order
+// is a comparison sort's. False, leaving the sites as they were, when the offsets
+// need more than 62 bits together.
+template <typename Site> bool sortByKey(std::vector<Site>& sites)
+{
+    const size_t n = sites.size();
+    if (n == 0)
+        return true;
+    qint64 minX = sites[0].x, maxX = minX, minY = sites[0].y, maxY = minY;
+    for (const Site& s : sites) {
+        minX = std::min(minX, s.x);
+        maxX = std::max(maxX, s.x);
+        minY = std::min(minY, s.y);
+        maxY = std::max(maxY, s.y);
+    }
+    // In unsigned arithmetic the offsets are exact for any two signed values.
+    const int shift = std::bit_width(quint64(maxX) - quint64(minX));
+    const int bits = shift + std::bit_width(quint64(maxY) - quint64(minY));
+    if (bits > 62)
+        return false;
+    constexpr int Digit = 12;
+    constexpr size_t Buckets = size_t(1) << Digit;
+    const int passes = (bits + Digit - 1) / Digit;
+    const std::unique_ptr<quint64[]> first(new quint64[n]), second(new quint64[n]);
+    quint64* keys = first.get();
+    quint64* sorted = second.get();
+    std::vector<size_t> counts(static_cast<size_t>(passes) * Buckets, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const quint64 k = ((quint64(sites[i].y) - quint64(minY)) << shift) | (quint64(sites[i].x) - quint64(minX));
+        keys[i] = k;
+        for (int p = 0; p < passes; ++p)
+            ++counts[p * Buckets + ((k >> (p * Digit)) & (Buckets - 1))];
+    }
+    for (int p = 0; p < passes; ++p) {
+        size_t* at = &counts[p * Buckets];
+        size_t sum = 0;
+        for (size_t b = 0; b < Buckets; ++b) {
+            const size_t c = at[b];
+            at[b] = sum;
+            sum += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            sorted[at[(keys[i] >> (p * Digit)) & (Buckets - 1)]++] = keys[i];
+        std::swap(keys, sorted);
+    }
+    const quint64 mask = shift == 0 ? 0 : ~quint64(0) >> (64 - shift);
+    for (size_t i = 0; i < n; ++i) {
+        sites[i].x = static_cast<qint64>(quint64(minX) + (keys[i] & mask));
+        sites[i].y = static_cast<qint64>(quint64(minY) + (keys[i] >> shift));
+    }
+    return true;
 }
 
 // Maps the pages of the sweep's large stores on a helper thread, a little ahead of
@@ -157,12 +213,13 @@ VoronoiGenerator::VoronoiGenerator(const QList<TykMath::Point2d>& points)
     for (const TykMath::Point2d& p : points)
         m_bounds |= p;
     const auto before = [](const Bare& a, const Bare& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
-    // A large set is sorted in four quarters on as many threads and merged: sites that
-    // compare equal are equal, so the result is the one sort's.
+    // A large set is sorted by its keys, or where they do not fit in four quarters on
+    // as many threads and merged: sites that compare equal are equal, so the result is
+    // the one sort's.
     constexpr size_t SortInQuarters = 32768;
     if (bare.size() < SortInQuarters) {
         std::sort(bare.begin(), bare.end(), before);
-    } else {
+    } else if (!sortByKey(bare)) {
         const size_t n = bare.size();
         const auto cut = [n](size_t q) { return static_cast<std::ptrdiff_t>(n * q / 4); };
         inParallel(4, 1, [&](size_t from, size_t to) {
