@@ -4,9 +4,12 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace voronoitest {
 
@@ -328,6 +331,47 @@ TEST(SegmentChainDeathTest, EmptyChainHasNoEnds)
     SegmentChain empty;
     EXPECT_DEATH(empty.startPoint(), "startPoint of empty SegmentChain");
     EXPECT_DEATH(empty.endPoint(), "endPoint of empty SegmentChain");
+}
+
+} // namespace voronoitest
+
+namespace voronoitest {
+
+// A large set is sorted by integer keys, or by comparisons where its spread is too
+// wide for them: either way the sites come in (y, x) order, each as given.
+TEST(Voronoi, LargeSetsAreSortedByRowThenColumn)
+{
+    struct Case {
+        const char* label;
+        double x0, y0, spanX, spanY;
+    };
+    const Case cases[] = {
+        {"positive", 0, 0, 1536, 1024},
+        {"about the origin", -500, -300, 1000, 600},
+        {"far from the origin", -8e12, 5e12, 3e3, 2e3},
+        {"too wide for keys", -9e15, -9e15, 1.8e16, 1.8e16},
+    };
+    for (const Case& c : cases) {
+        QRandomGenerator rng(7);
+        QList<TP> pts;
+        for (int i = 0; i < 40000; ++i) {
+            // Some on shared rows and columns, so that ties on y are broken by x.
+            const double x = c.x0 + (i % 7 == 0 ? 0.5 : rng.generateDouble()) * c.spanX;
+            const double y = c.y0 + (i % 5 == 0 ? 0.25 : rng.generateDouble()) * c.spanY;
+            pts.append({x, y});
+        }
+        std::vector<std::pair<qint64, qint64>> expected; // (y, x) in hundredths
+        for (const TP& p : pts)
+            expected.push_back({VertexCoord(p.y).value, VertexCoord(p.x).value});
+        std::sort(expected.begin(), expected.end());
+        VoronoiGenerator g(pts);
+        ASSERT_FALSE(g.failed()) << c.label;
+        ASSERT_EQ(g.sites().size(), expected.size()) << c.label;
+        size_t wrong = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            wrong += g.sites()[i].y.value != expected[i].first || g.sites()[i].x.value != expected[i].second;
+        EXPECT_EQ(wrong, 0u) << c.label;
+    }
 }
 
 } // namespace voronoitest
