@@ -22,11 +22,26 @@
 #include <QTimerEvent>
 #include <QUrlQuery>
 
+#include <openssl/crypto.h>
 #include <zlib.h>
 
 #include <algorithm>
 
 NetworkManager* NetworkManager::_pSelf = nullptr;
+
+namespace {
+// libcrypto frees its global state from an exit handler of its own, and with
+// it the keys of every thread's own state. Qt's network thread is waited for
+// only until it reports itself finished, before the C library has run that
+// thread's exit handlers, so the process may reach exit() while the thread
+// is still ending inside libcrypto: its state is then torn down under it
+// (and left unfreed). Asked before Qt first loads its TLS backend, libcrypto
+// leaves everything to the end of the process.
+const bool s_cryptoKeptToTheEnd = [] {
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    return true;
+}();
+} // namespace
 
 namespace {
 qint64 nowMs()
