@@ -3493,7 +3493,12 @@ void Journey::_walkImageWizard(QWidget* w, const QString& width, QString* shown,
 
 QString Journey::pictureDroppedOnTheBoard()
 {
-    m_board = _boardOnScreen();
+    // The board the last import left current may still be drawing its first
+    // picture (the view stays dark until the render is in).
+    Ui::waitFor([this] {
+        m_board = _boardOnScreen();
+        return m_board.width() >= 120 && m_board.height() >= 120;
+    }, 120000);
     if (m_board.width() < 120 || m_board.height() < 120)
         return QStringLiteral("no board in view to drop on");
     const int before = int(_carvingList().size());
