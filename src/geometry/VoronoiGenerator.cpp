@@ -1023,7 +1023,16 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
     // at more than 30 degrees (marked by measureEdges), or when no edge there is
     // longer than an eighth of their distance. An edge good at both ends by sight is
     // never dropped here and so is not asked.
-    for (Edge* e : unsure) {
+    // Each edge and then its ends asked for from memory some way ahead.
+    constexpr size_t EdgesAhead = 16, EndsAhead = 8;
+    for (size_t i = 0; i < unsure.size(); ++i) {
+        if (i + EdgesAhead < unsure.size())
+            __builtin_prefetch(unsure[i + EdgesAhead]);
+        if (i + EndsAhead < unsure.size()) {
+            __builtin_prefetch(unsure[i + EndsAhead]->start);
+            __builtin_prefetch(unsure[i + EndsAhead]->end);
+        }
+        Edge* e = unsure[i];
         const double reach = e->spread / 8;
         auto good = [reach](const Point2d* p, bool seen) {
             if (seen)
@@ -1249,22 +1258,22 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             delete m.chain;
         return {};
     }
-    // Both in the order of their first edges: merged.
+    // Both in the order of their first edges: merged, then handed over in one copy.
     size_t total = madeHere.size();
     for (const std::vector<Made>& made : madeIn)
         total += made.size();
-    QList<SegmentChain*> result;
-    result.reserve(static_cast<qsizetype>(total));
+    const std::unique_ptr<SegmentChain*[]> ordered(new SegmentChain*[total]);
+    SegmentChain** out = ordered.get();
     auto here = madeHere.begin();
     for (const std::vector<Made>& made : madeIn)
         for (const Made& m : made) {
             for (; here != madeHere.end() && here->at < m.at; ++here)
-                result.append(here->chain);
-            result.append(m.chain);
+                *out++ = here->chain;
+            *out++ = m.chain;
         }
     for (; here != madeHere.end(); ++here)
-        result.append(here->chain);
-    return result;
+        *out++ = here->chain;
+    return QList<SegmentChain*>(ordered.get(), ordered.get() + total);
 }
 
 bool VoronoiGenerator::clipToBounds(double* x, double* y, double dx, double dy, bool start)
