@@ -173,8 +173,22 @@ TEST(VoronoiOutput, EdgesMeasuredDuringTheSweepMakeTheSameChains)
         addEdges(d, g);
         return d.h;
     };
-    for (const auto& [label, pts] : {std::pair{"random 100000", randomSites(100000, 10)},
-                                     std::pair{"random 20000", randomSites(20000, 13)}, std::pair{"rings", rings()}}) {
+    // Large sets go through the one-key sort, and sites that repeat, lie on
+    // one line or four to a circle give the helper its odd edges.
+    QList<TP> repeated = randomSites(40000, 14);
+    repeated += repeated.mid(0, 10000);
+    QList<TP> lattice;
+    for (int x = 0; x < 250; ++x)
+        for (int y = 0; y < 160; ++y)
+            lattice.append({x * 1.25, y * 1.25});
+    QList<TP> line;
+    for (int i = 0; i < 40000; ++i)
+        line.append({5 + i * 0.03, 7 + i * 0.02});
+    for (const auto& [label, pts] :
+         {std::pair{"random 100000", randomSites(100000, 10)}, std::pair{"random 20000", randomSites(20000, 13)},
+          std::pair{"rings", rings()}, std::pair{"repeated sites", repeated}, std::pair{"lattice 40000", lattice},
+          std::pair{"collinear 40000", line}, std::pair{"three sites", randomSites(3, 15)},
+          std::pair{"one site", randomSites(1, 16)}}) {
         VoronoiGenerator swept(pts);
         ASSERT_TRUE(swept.sweep()) << label;
         VoronoiGenerator direct(pts);
