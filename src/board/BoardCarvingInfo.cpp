@@ -905,6 +905,11 @@ bool BoardCarving::setCarvingInfo(Board* board, CarvingInfo* info)
 {
     if (!board || !info)
         return false;
+    // A background render reads the carvings this changes. The input event
+    // that asked for the edit has cancelled it, but a handler that edits
+    // twice (a try taken back and made again, two values reset) started one
+    // with its first edit, and a caller without an event has none cancelled.
+    board->settleRendersForEdit();
     Undo* const history = board->undoHistory();
     UndoEvent* mark = history ? history->checkPoint(QString()) : nullptr;
     ++board->renderDeferral;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace carvingedittest {
 
@@ -277,6 +278,51 @@ TEST_F(CarvingEdit, RendersAskedDuringTheEditCollapseIntoOne)
     EXPECT_FALSE(apply(refused));
     EXPECT_EQ(renderer.renders, 0);
     EXPECT_EQ(c->cutSize, 0);
+    BoardRenderService::setInstance(nullptr);
+}
+
+// Stands for a renderer whose renders run on beside the window: an edit
+// must cancel the one running before it changes a carving it reads.
+class BackgroundRenderer : public NullRenderService {
+public:
+    void render(Board*, bool, bool) override { running = true; }
+    void renderInBackground(Board*, bool) override { running = true; }
+    void cancelForEdit() override
+    {
+        if (running)
+            tiltsAtCancel.push_back(watched ? watched->hTiltAngle : -1);
+        running = false;
+    }
+    bool running = false;
+    Carving* watched = nullptr;
+    std::vector<float> tiltsAtCancel;
+};
+
+// A handler that edits twice (the tilt window's "No Tilt" resets both
+// values, the offset window's Flip takes its try back and makes it again)
+// has the window start a render after its first edit; the second cancels it
+// before it changes the carving, with no input event of its own to do so.
+TEST_F(CarvingEdit, AnEditCancelsTheRenderTheEditBeforeItStarted)
+{
+    BackgroundRenderer renderer;
+    BoardRenderService::setInstance(&renderer);
+    Carving* c = rectangle(100, 100, 128, 64);
+    c->region = true;
+    renderer.watched = c;
+    CarvingInfo tilt;
+    tilt.tilt.set = true;
+    tilt.hTilt = 10;
+    ASSERT_TRUE(apply(tilt));
+    EXPECT_TRUE(renderer.tiltsAtCancel.empty());
+    // The window asks for the edit's render.
+    board->renderInBackground(false);
+    ASSERT_TRUE(renderer.running);
+
+    tilt.hTilt = 0;
+    ASSERT_TRUE(apply(tilt));
+    EXPECT_FLOAT_EQ(c->hTiltAngle, 0.0f);
+    // Cancelled while the carving still had the first edit's tilt.
+    EXPECT_EQ(renderer.tiltsAtCancel, std::vector<float>{2.0f});
     BoardRenderService::setInstance(nullptr);
 }
 
