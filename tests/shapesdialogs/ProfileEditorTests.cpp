@@ -5,6 +5,7 @@
 #include "ShapeWindowTest.h"
 
 #include "board/BoardEditorLauncher.h"
+#include "board/BoardRenderService.h"
 #include "carving/Carving.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
@@ -14,13 +15,16 @@
 #include "shapes/dialogs/ProfileEditDockWin.h"
 #include "shapes/dialogs/ProfileEditWidget.h"
 #include "shapes/dialogs/ProfileEditWin.h"
+#include "support/NullRenderService.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 
@@ -302,6 +306,42 @@ TEST_F(ProfileEditor, OkKeepsTheProfileBoardInTheSurfaceAndReopeningBringsItBack
     EXPECT_TRUE(panel->getProfiles().isEmpty());
     EXPECT_DOUBLE_EQ(panel->direction(), 90);
     press(panel, panel->buttonCancel);
+}
+
+namespace {
+
+// Notes the order of the renders asked for and the cancels before edits.
+class ProfileCloseRenderer : public NullRenderService {
+public:
+    void render(Board*, bool, bool) override { calls << QStringLiteral("render"); }
+    void renderInBackground(Board*, bool) override { calls << QStringLiteral("render"); }
+    void cancelForEdit() override { calls << QStringLiteral("cancel"); }
+    QStringList calls;
+};
+
+} // namespace
+
+// The editor closes through a deferred delete, which no input event
+// announces, and sets the carvings it edited dirty: a render running on
+// beside the window (started while the dock was closing) is cancelled before.
+TEST_F(ProfileEditor, ClosingCancelsTheRunningRendersBeforeItTouchesTheCarvings)
+{
+    ProfileEditWidget* panel = open(Surface::TypeExtrude);
+    ASSERT_TRUE(panel);
+    drawProfile(panel);
+    QPointer<ProfileEditWidget> guard(panel);
+    panel->buttonOk->click();
+    ASSERT_FALSE(guard.isNull());
+    ProfileCloseRenderer renderer;
+    BoardRenderService* const old = BoardRenderService::instance();
+    BoardRenderService::setInstance(&renderer);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    BoardRenderService::setInstance(old);
+    EXPECT_TRUE(guard.isNull());
+    ASSERT_FALSE(renderer.calls.isEmpty());
+    EXPECT_EQ(renderer.calls.first(), QStringLiteral("cancel"));
+    EXPECT_TRUE(renderer.calls.contains(QStringLiteral("render")));
 }
 
 TEST_F(ProfileEditor, OneUndoGivesBackTheSurfaceFromBefore)

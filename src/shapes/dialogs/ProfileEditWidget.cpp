@@ -144,6 +144,10 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
 
 ProfileEditWidget::~ProfileEditWidget()
 {
+    // Run by a deferred delete, which no input event announces: the renders
+    // that read the carvings set dirty below end first.
+    if (docView && docView->board())
+        docView->board()->settleRendersForEdit();
     MainForm* w = EditWin2d::hostingWindow();
     if (w) {
         w->saveBoardWinOptions();
