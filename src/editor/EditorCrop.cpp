@@ -218,6 +218,8 @@ bool BoardEditor::cutOutlinePatterns()
     }
     if (!doAction(ActionVectorize, QString()))
         return false;
+    // The tracing asked for a render, which reads what the steps below edit.
+    board->settleRendersForEdit();
 
     bool any = false;
     for (Carving* c : selectedCarvingsOf(board, face)) {

@@ -238,6 +238,8 @@ void BoardEditor::carvingCutout()
         history->checkPoint(QStringLiteral("Carving Cutout"));
     if (!doAction(ActionVectorize, QString()))
         return;
+    // The tracing asked for a render, which reads what the steps below edit.
+    board->settleRendersForEdit();
 
     const QList<Carving*> traced = selectedOf(board, face);
     board->clearSelected();

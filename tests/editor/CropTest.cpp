@@ -3,6 +3,7 @@
 // crop that changes nothing, the single-relief rule, and centred cut paths.
 #include "CommandScript.h"
 #include "EditorFixture.h"
+#include "RenderRequests.h"
 
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
@@ -219,6 +220,21 @@ TEST_F(ReliefCommands, ReplaceRefusesReliefsWithoutAGridOrWithText)
     outline.body->renderMode = Pattern::Outline;
     EXPECT_FALSE(view.replaceSelectedPattern(outline));
     EXPECT_EQ(r->pattern.width(), 64);
+}
+
+// The tracing step asks for a render, which runs on beside the window: the
+// cut-out flags and tabs set after it cancel it first.
+TEST_F(ReliefCommands, OutlineCutsCancelTheTracingsRenderBeforeTheyEdit)
+{
+    Carving* r = relief(100, 100, 256, 128);
+    select({r});
+    host.traced = {{{100, 100}, {356, 100}, {356, 228}, {100, 228}, {100, 100}}};
+    RenderRequests renders;
+    ASSERT_TRUE(view.cutOutlinePatterns());
+    ASSERT_GE(renders.calls.size(), 3) << renders.calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(renders.calls.first(), QStringLiteral("render"));
+    EXPECT_EQ(renders.calls.last(), QStringLiteral("render"));
+    EXPECT_TRUE(renders.eachRenderCancelledBeforeTheNext()) << renders.calls.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ReliefCommands, OutlineCutsOfCentredReliefsAreCentred)

@@ -3,6 +3,7 @@
 // selected and undo; removing cut-outs; scaling a set of carvings.
 #include "CommandScript.h"
 #include "EditorFixture.h"
+#include "RenderRequests.h"
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
@@ -307,6 +308,19 @@ TEST_F(CutOut, NothingTracedStopsWithTheStepOpen)
     EXPECT_TRUE(offset.distances.isEmpty());
     EXPECT_EQ(carvingsOf(board), QList<Carving*>{relief});
     EXPECT_EQ(relief->feather, 16);
+}
+
+// The tracing step asks for a render, which runs on beside the window: the
+// steps after it (the offset, the depth, the tabs) cancel it first.
+TEST_F(CutOut, TheStepsAfterTheTracingCancelItsRenderFirst)
+{
+    RenderRequests renders;
+    view.carvingCutout();
+    ASSERT_NE(cutOutOf(board, relief), nullptr);
+    ASSERT_GE(renders.calls.size(), 3) << renders.calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(renders.calls.first(), QStringLiteral("render"));
+    EXPECT_EQ(renders.calls.last(), QStringLiteral("render"));
+    EXPECT_TRUE(renders.eachRenderCancelledBeforeTheNext()) << renders.calls.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(CutOut, RemoveCutoutWithoutCutOutsChangesNothing)
