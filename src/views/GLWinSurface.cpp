@@ -114,6 +114,11 @@ bool GLWin::drawGrid(const float* grid, int W, int H, float k, float n, const st
         m_probeMissed = m_probeUnkeepable = true;
         return true;
     }
+    // The maps are being rendered and immediate mode keeps nothing it drew
+    // before: the surface is drawn again once the render has ended, as a
+    // buffered tile not yet built is.
+    if (m_holdSurfaces)
+        return true;
     if (rows.size() < 2 || cols.empty())
         return true;
     m_gridHeight = H;

@@ -393,6 +393,35 @@ TEST_F(GLWinPixels, ASurfaceFirstDrawnWhileHeldIsBuiltOnceTheHoldEnds)
     EXPECT_FALSE(isClear(after.pixel(middle)));
 }
 
+// Drawn in immediate mode (no buffer objects, or a capture) the view keeps
+// nothing of a surface, so while the maps are written it reads none of them.
+TEST_F(GLWinPixels, AnImmediateModeSurfaceReadsNothingWhileHeld)
+{
+    constexpr int W = 120, H = 100;
+    std::vector<float> grid = reliefWithHoles(W, H);
+    showLarge();
+    drawGridAt(grid, W, H, 1);
+    const QPoint middle(150 + 2 * (37 - 60), 129 - 2 * (20 - 50));
+    GLWin::Capture capture;
+    view.setCapture(&capture);
+    const QImage drawn = view.render();
+    const size_t whole = capture.vertexCount;
+    capture = {};
+    view.setHoldSurfaces(true);
+    const QImage held = view.render();
+    view.setHoldSurfaces(false);
+    const size_t whileHeld = capture.vertexCount;
+    capture = {};
+    const QImage after = view.render();
+    view.setCapture(nullptr);
+    ASSERT_GT(whole, 0u);
+    EXPECT_FALSE(isClear(drawn.pixel(middle)));
+    EXPECT_LT(whileHeld, whole / 10) << "the surface's strips were drawn from maps being written";
+    EXPECT_TRUE(isClear(held.pixel(middle)));
+    EXPECT_EQ(capture.vertexCount, whole);
+    EXPECT_FALSE(isClear(after.pixel(middle)));
+}
+
 TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
 {
     // 512 x 512 samples into 128 x 128 pixels: at most about one sample in
