@@ -540,19 +540,25 @@ void VoronoiGenerator::moveSweepLine(GeneralCoord y)
     }
 }
 
-bool VoronoiGenerator::breakpointAt(const Node* inner, qint64* hundredths)
+namespace {
+
+// What stopped a breakpoint being worked out.
+enum class BreakpointFault { None, Coordinate, Hundredths };
+
+// Where the breakpoint stands at sweep line `sweep` (`L` its real value), in
+// hundredths as the site's x. Touches nothing, so that the descent may work out
+// breakpoints it then does not follow; a fault leaves the real value that could
+// not be held in `bad`.
+inline BreakpointFault breakpointOf(const Node* inner, qint64 sweep, double L, qint64* hundredths, double* bad)
 {
     const Vertex* p = inner->edgeLeft;
     const Vertex* q = inner->edgeRight;
-    const double L = m_sweepReal;
-    const bool pOn = p->gy.value == m_sweep.value;
-    const bool qOn = q->gy.value == m_sweep.value;
+    const bool pOn = p->gy.value == sweep;
+    const bool qOn = q->gy.value == sweep;
     const double px = p->rx, py = p->ry, qx = q->rx, qy = q->ry;
     if (pOn || qOn) {
         const double on = pOn && qOn ? (px + qx) / 2 : pOn ? px : qx;
-        if (!toFixed(on, VertexCoord::Scale, hundredths))
-            return fail(QStringLiteral("voronoi: breakpoint out of range"));
-        return true;
+        return toFixed(on, VertexCoord::Scale, hundredths) ? BreakpointFault::None : BreakpointFault::Hundredths;
     }
     const double mp = 2 * (py - L), mq = 2 * (qy - L);
     const double a = 1 / mp - 1 / mq;
@@ -579,17 +585,29 @@ bool VoronoiGenerator::breakpointAt(const Node* inner, qint64* hundredths)
     // The breakpoint in thousandths, then in hundredths as the real value would round:
     // an integer's tenth off its halves rounds alike by either way, so only a value
     // ending in 5 (or a very large one) goes through the doubles.
-    const qint64 g = general(x).value;
-    if (m_failed)
-        return false;
+    qint64 g = 0;
+    if (Q_UNLIKELY(!toFixed(x, GeneralCoord::Scale, &g))) {
+        *bad = x;
+        return BreakpointFault::Coordinate;
+    }
     const qint64 rest = g % 10;
     if (g > -(qint64(1) << 40) && g < (qint64(1) << 40) && rest != 5 && rest != -5) {
         *hundredths = g >= 0 ? (g + 5) / 10 : -((5 - g) / 10);
-        return true;
+        return BreakpointFault::None;
     }
-    if (!toFixed(GeneralCoord::fromRaw(g).real(), VertexCoord::Scale, hundredths))
-        return fail(QStringLiteral("voronoi: breakpoint out of range"));
-    return true;
+    return toFixed(GeneralCoord::fromRaw(g).real(), VertexCoord::Scale, hundredths) ? BreakpointFault::None
+                                                                                      : BreakpointFault::Hundredths;
+}
+
+} // namespace
+
+bool VoronoiGenerator::breakpointFailed(int fault, double bad)
+{
+    if (static_cast<BreakpointFault>(fault) == BreakpointFault::Coordinate)
+        outOfRange(bad);
+    else
+        fail(QStringLiteral("voronoi: breakpoint out of range"));
+    return false;
 }
 
 void VoronoiGenerator::updateHeight(Node* n)
@@ -704,12 +722,47 @@ void VoronoiGenerator::insertNode(Vertex* p)
         m_root->site = p;
         return;
     }
+    // Down the beach line two levels a step: a node's breakpoint and both of its
+    // children's are worked out side by side, none waiting on the choice the one
+    // before makes, and only then is the way chosen. A fault counts only on the
+    // way taken.
+    const qint64 sweep = m_sweep.value;
+    const double L = m_sweepReal;
+    const qint64 px = p->x.value;
     Node* n = m_root;
     while (!n->isLeaf()) {
-        qint64 v = 0;
-        if (!breakpointAt(n, &v))
+        Node* const l = n->left;
+        Node* const r = n->right;
+        qint64 v = 0, vl = 0, vr = 0;
+        double bad = 0, badL = 0, badR = 0;
+        const BreakpointFault f = breakpointOf(n, sweep, L, &v, &bad);
+        const BreakpointFault fl = l->isLeaf() ? BreakpointFault::None : breakpointOf(l, sweep, L, &vl, &badL);
+        const BreakpointFault fr = r->isLeaf() ? BreakpointFault::None : breakpointOf(r, sweep, L, &vr, &badR);
+        if (Q_UNLIKELY(f != BreakpointFault::None)) {
+            breakpointFailed(static_cast<int>(f), bad);
             return;
-        n = p->x.value >= v ? n->right : n->left;
+        }
+        if (px >= v) {
+            if (r->isLeaf()) {
+                n = r;
+                break;
+            }
+            if (Q_UNLIKELY(fr != BreakpointFault::None)) {
+                breakpointFailed(static_cast<int>(fr), badR);
+                return;
+            }
+            n = px >= vr ? r->right : r->left;
+        } else {
+            if (l->isLeaf()) {
+                n = l;
+                break;
+            }
+            if (Q_UNLIKELY(fl != BreakpointFault::None)) {
+                breakpointFailed(static_cast<int>(fl), badL);
+                return;
+            }
+            n = px >= vl ? l->right : l->left;
+        }
     }
     Vertex* r = n->site;
     invalidate(n);
@@ -738,7 +791,6 @@ void VoronoiGenerator::insertNode(Vertex* p)
         return;
     }
 
-    const double L = m_sweepReal;
     double y;
     if (r->gy.value == m_sweep.value) {
         y = r->ry;

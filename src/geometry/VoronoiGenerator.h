@@ -73,8 +73,8 @@ private:
     // The sweep's events and sites in order; false when the run failed.
     bool sweepSites();
     void moveSweepLine(GeneralCoord y);
-    // Where the breakpoint stands, in hundredths as the site's x; false when the run failed.
-    bool breakpointAt(const Node* inner, qint64* hundredths);
+    // Fails the run for a breakpoint that could not be worked out; always false.
+    bool breakpointFailed(int fault, double bad);
     void insertNode(Vertex* p);
     void checkCircle(Node* leaf);
     void collapseNode(CircleEvent* event);
