@@ -548,8 +548,10 @@ enum class BreakpointFault { None, Coordinate, Hundredths };
 // Where the breakpoint stands at sweep line `sweep` (`L` its real value), in
 // hundredths as the site's x. Touches nothing, so that the descent may work out
 // breakpoints it then does not follow; a fault leaves the real value that could
-// not be held in `bad`.
-inline BreakpointFault breakpointOf(const Node* inner, qint64 sweep, double L, qint64* hundredths, double* bad)
+// not be held in `bad`. In line, so that the three a step of the descent works out
+// are interleaved.
+[[gnu::always_inline]] inline BreakpointFault breakpointOf(const Node* inner, qint64 sweep, double L,
+                                                          qint64* hundredths, double* bad)
 {
     const Vertex* p = inner->edgeLeft;
     const Vertex* q = inner->edgeRight;
