@@ -682,6 +682,10 @@ OfflineTask* BoardRenderer::renderActiveBand(Board* board, int face, int top, in
         installGate();
         if (std::find(bandBoards.begin(), bandBoards.end(), board) == bandBoards.end())
             bandBoards.push_back(board);
+        // As for a preview render: the band only reads the outlines the
+        // window draws meanwhile.
+        if (!board->boardScript())
+            settleCarvings(board);
     }
     OfflineTask* task = newBandTask(board, face, top, bottom, serial);
     task->submit();

@@ -661,6 +661,31 @@ TEST_F(Background, TheOutlinesAreUpToDateBeforeTheRenderRuns)
         EXPECT_EQ(outlines[i]->smPath, paths[i]);
 }
 
+// The full-resolution band reads the outlines on the task pool while the
+// window draws them, as a preview render does: they are brought up to date
+// before the band starts.
+TEST_F(Background, TheOutlinesAreUpToDateBeforeTheBandRuns)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    board->activeBandMode = true;
+    Carving* outline = TestOutlines::rectangle(board.get(), 0, 100, 100, 300, 200);
+    outline->setDirty();
+    board->renderActiveBand(0, 10, 200);
+    for (int i = 0; i < 5000 && renderer.bandCount() < 1; ++i)
+        QTest::qWait(1);
+    // The band waits at its gate.
+    ASSERT_EQ(renderer.bandCount(), 1);
+    EXPECT_FALSE(outline->isDirty());
+    EXPECT_FALSE(outline->smPathStale);
+    ASSERT_NE(outline->smPath, nullptr);
+    SmPath* path = outline->smPath;
+    renderer.letGo();
+    for (int i = 0; i < 300 && !board->activeBand(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(board->activeBand());
+    EXPECT_EQ(outline->smPath, path);
+}
+
 // A caller that renders in line (an analysis, a plain render) cancels the
 // background render, stale beside its own, and waits for its own alone.
 TEST_F(Background, PlainRenderCancelsTheBackgroundOne)
