@@ -46,16 +46,9 @@ void addEdges(Digest& d, const VoronoiGenerator& g)
     }
 }
 
-// Every edge of the sweep with its ends and sites and the count of circle events,
-// then the chains, segment by segment in order, and the edges kept for them.
-uint64_t digestOf(const QList<TP>& pts, bool clipped)
+// The chains, segment by segment in order; they are freed after.
+void addChains(Digest& d, const QList<SegmentChain*>& chains)
 {
-    Digest d;
-    VoronoiGenerator g(pts);
-    d.add(qint64(g.sweep()));
-    addEdges(d, g);
-    d.add(qint64(g.circleEventCount()));
-    const QList<SegmentChain*> chains = g.generate(0.8, clipped);
     d.add(qint64(chains.size()));
     for (const SegmentChain* c : chains) {
         d.add(c->length);
@@ -66,6 +59,18 @@ uint64_t digestOf(const QList<TP>& pts, bool clipped)
                 d.add(v);
     }
     qDeleteAll(chains);
+}
+
+// Every edge of the sweep with its ends and sites and the count of circle events,
+// then the chains, segment by segment in order, and the edges kept for them.
+uint64_t digestOf(const QList<TP>& pts, bool clipped)
+{
+    Digest d;
+    VoronoiGenerator g(pts);
+    d.add(qint64(g.sweep()));
+    addEdges(d, g);
+    d.add(qint64(g.circleEventCount()));
+    addChains(d, g.generate(0.8, clipped));
     addEdges(d, g);
     d.add(qint64(g.failed()));
     return d.h;
@@ -160,16 +165,7 @@ TEST(VoronoiOutput, EdgesMeasuredDuringTheSweepMakeTheSameChains)
 {
     const auto chainsOf = [](VoronoiGenerator& g) {
         Digest d;
-        const QList<SegmentChain*> chains = g.generate(0.8, false);
-        d.add(qint64(chains.size()));
-        for (const SegmentChain* c : chains) {
-            d.add(c->length);
-            for (const Segment& s : c->segments)
-                for (double v : {s.startX, s.startY, s.startZ, s.endX, s.endY, s.endZ, s.leftX, s.leftY, s.rightX,
-                                 s.rightY})
-                    d.add(v);
-        }
-        qDeleteAll(chains);
+        addChains(d, g.generate(0.8, false));
         addEdges(d, g);
         return d.h;
     };
