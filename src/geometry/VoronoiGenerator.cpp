@@ -744,27 +744,18 @@ void VoronoiGenerator::insertNode(Vertex* p)
             breakpointFailed(static_cast<int>(f), bad);
             return;
         }
-        if (px >= v) {
-            if (r->isLeaf()) {
-                n = r;
-                break;
-            }
-            if (Q_UNLIKELY(fr != BreakpointFault::None)) {
-                breakpointFailed(static_cast<int>(fr), badR);
-                return;
-            }
-            n = px >= vr ? r->right : r->left;
-        } else {
-            if (l->isLeaf()) {
-                n = l;
-                break;
-            }
-            if (Q_UNLIKELY(fl != BreakpointFault::None)) {
-                breakpointFailed(static_cast<int>(fl), badL);
-                return;
-            }
-            n = px >= vl ? l->right : l->left;
+        const bool right = px >= v;
+        Node* const child = right ? r : l;
+        if (child->isLeaf()) {
+            n = child;
+            break;
         }
+        const BreakpointFault fc = right ? fr : fl;
+        if (Q_UNLIKELY(fc != BreakpointFault::None)) {
+            breakpointFailed(static_cast<int>(fc), right ? badR : badL);
+            return;
+        }
+        n = px >= (right ? vr : vl) ? child->right : child->left;
     }
     Vertex* r = n->site;
     invalidate(n);

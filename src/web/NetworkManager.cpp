@@ -41,9 +41,7 @@ const bool s_cryptoKeptToTheEnd = [] {
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     return true;
 }();
-} // namespace
 
-namespace {
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
