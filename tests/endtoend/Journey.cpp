@@ -207,6 +207,8 @@ std::vector<Journey::Step> Journey::_steps() const
             {"flat texts show", &Journey::flatTextsShow},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"star cut out with tabs", &Journey::starCutOutWithTabs},
+            // The tips look over what the steps before carved; nothing applied.
+            {"design tips", &Journey::designTips},
             {"compile G-code", &Journey::compileGCode},
             {"save", &Journey::save},
             {"share the project", &Journey::shareTheProject},
@@ -1991,6 +1993,37 @@ void Journey::_fillFileDialog(QWidget* dialog, const QString& path)
         Ui::key(edit, Qt::Key_Return);
         Ui::waitFor([&open] { return !open || !open->isVisible(); }, 1000);
     }
+}
+
+// Carving > Optimization > Design Tips: the tips window opens over the
+// finished maps with its findings (or that there are none), and Close leaves
+// the project as it was.
+QString Journey::designTips()
+{
+    if (QString failed = _openRibbonPage(QStringLiteral("Carving")); !failed.isEmpty())
+        return failed;
+    QString header;
+    auto shown = m_ui.whenShown(QStringLiteral("DesignTipsDialog"), [this, &header](QWidget* w) {
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("<b>")) && header.isEmpty())
+                header = l->text();
+        m_ui.screenshot(QStringLiteral("design-tips"));
+        if (!m_ui.press(QStringLiteral("Close"), w))
+            static_cast<QDialog*>(w)->reject();
+    });
+    const int carvings = int(_carvingList().size());
+    if (QString failed = pressFolded(m_ui, QStringLiteral("Design Tips"), QStringLiteral("Optimization"));
+        !failed.isEmpty())
+        return failed;
+    if (!Ui::waitFor([&] { return *shown; }, 120000))
+        return QStringLiteral("\"Design Tips\" opened no window");
+    _fact(QStringLiteral("design-tips"), header);
+    if (!header.contains(QStringLiteral("suggestion")) && !header.contains(QStringLiteral("Nothing to suggest")))
+        return QStringLiteral("the tips window said: ") + header;
+    Ui::settle(500);
+    if (int(_carvingList().size()) != carvings)
+        return QStringLiteral("the tips window changed the carvings");
+    return {};
 }
 
 QString Journey::compileGCode()
