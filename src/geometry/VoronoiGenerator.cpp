@@ -1177,35 +1177,17 @@ QList<SegmentChain*> VoronoiGenerator::finishEdgesNormal(VertexCoord minSpacing)
             if (!e)
                 return {};
             e->visited = true;
-            if (atStart) {
-                if (near(chainStart, e->start)) {
-                    pieces.push_back({e, true, true});
-                    chainStart = e->end;
-                } else if (near(chainStart, e->end)) {
-                    pieces.push_back({e, false, true});
-                    chainStart = e->start;
-                } else {
-                    return QStringLiteral("FinishEdges(): internal error: line 1143, start dist = %1, end dist = %2")
-                        .arg(std::hypot(chainStart->x.real() - e->start->x.real(),
-                                        chainStart->y.real() - e->start->y.real()))
-                        .arg(std::hypot(chainStart->x.real() - e->end->x.real(),
-                                        chainStart->y.real() - e->end->y.real()));
-                }
-            } else {
-                if (near(chainEnd, e->start)) {
-                    pieces.push_back({e, false, false});
-                    chainEnd = e->end;
-                } else if (near(chainEnd, e->end)) {
-                    pieces.push_back({e, true, false});
-                    chainEnd = e->start;
-                } else {
-                    return QStringLiteral("FinishEdges(): internal error: line 1157, start dist = %1, end dist = %2")
-                        .arg(std::hypot(chainEnd->x.real() - e->start->x.real(),
-                                        chainEnd->y.real() - e->start->y.real()))
-                        .arg(std::hypot(chainEnd->x.real() - e->end->x.real(),
-                                        chainEnd->y.real() - e->end->y.real()));
-                }
-            }
+            // The chain grows at the end it met the edge at, by the edge's
+            // far end.
+            const Point2d*& tip = atStart ? chainStart : chainEnd;
+            const bool fromStart = near(tip, e->start);
+            if (!fromStart && !near(tip, e->end))
+                return QStringLiteral("FinishEdges(): internal error: line %1, start dist = %2, end dist = %3")
+                    .arg(atStart ? 1143 : 1157)
+                    .arg(std::hypot(tip->x.real() - e->start->x.real(), tip->y.real() - e->start->y.real()))
+                    .arg(std::hypot(tip->x.real() - e->end->x.real(), tip->y.real() - e->end->y.real()));
+            pieces.push_back({e, fromStart == atStart, atStart});
+            tip = fromStart ? e->end : e->start;
         }
     };
     const auto makeChain = [&](const std::vector<Piece>& pieces) {
