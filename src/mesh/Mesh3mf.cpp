@@ -143,10 +143,12 @@ bool readPlacedEntry(const QString& path, const EntryPlace& place, int method, q
         return false;
     char out[ChunkBytes];
     int status = Z_OK;
+    // zlib may hold output after its input is spent (a long run copied from
+    // its window fills more than one output chunk), so the loop drains it
+    // until the stream ends or the entry's stated size is passed, feeding
+    // input only while the entry has some left.
     while (status != Z_STREAM_END) {
-        if (z.avail_in == 0) {
-            if (left == 0)
-                break;
+        if (z.avail_in == 0 && left > 0) {
             const qint64 got = file.read(in, qint64(std::min<quint64>(left, ChunkBytes)));
             if (got <= 0)
                 break;
@@ -165,6 +167,9 @@ bool readPlacedEntry(const QString& path, const EntryPlace& place, int method, q
             break;
         bytes->append(out, produced);
         sum = crc32(sum, reinterpret_cast<const Bytef*>(out), uInt(produced));
+        // No input left and no output made: the data is cut short.
+        if (status == Z_OK && produced == 0 && z.avail_in == 0 && left == 0)
+            break;
     }
     inflateEnd(&z);
     return status == Z_STREAM_END && bytes->size() == expected && sum == crc;

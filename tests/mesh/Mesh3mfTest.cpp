@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 
 #include <functional>
 
@@ -487,5 +488,77 @@ TEST(Mesh3mf, Zip64EntryWithBrokenFieldsIsRefused)
         const auto r = read3mf(writeFile(QStringLiteral("broken-zip64.3mf"), bytes));
         EXPECT_FALSE(r->ok) << c.label;
         EXPECT_EQ(r->error, QStringLiteral("The model inside this 3MF could not be read.")) << c.label;
+    }
+}
+
+namespace {
+
+// What Python's zipfile (an outside reader) finds in an archive: the entry's inflated size
+// as its records state it, and whether every entry's data inflates to its CRC ("ok").
+QString pythonZipCheck(const QString& path, const QString& entry)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "bad = z.testzip()\n"
+                                 "print(z.getinfo(sys.argv[2]).file_size, 'ok' if bad is None else bad)\n"),
+                  path, entry});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// ZIP64 entries whose inflated part passes 64 KiB with long runs of one byte. Where the
+// last codes of such a stream (a match or a literal, then the end code) share its last byte,
+// zlib has taken all the input while it still holds output for the next chunk; every entry
+// is read to its stated size and CRC, as Python's zipfile reads them. Which line break
+// places make that happen depends on the codes, so each size comes in many layouts: the
+// model part with a line break moved through the run before its closing tag, and with the
+// run after the closing tag.
+TEST(Mesh3mf, Zip64EntriesWithLongRunsPastOneChunk)
+{
+    const QByteArray xml = model(triangleObject(1), "<build><item objectid=\"1\"/></build>");
+    const QByteArray body = xml.left(xml.lastIndexOf("</model>"));
+    for (const qsizetype size : {qsizetype(65537), qsizetype(131115), qsizetype(327681)}) {
+        SCOPED_TRACE(size);
+        QList<TestZipEntry> entries;
+        QList<QByteArray> parts;
+        for (int k = 0; k < 64; ++k) {
+            QByteArray part = body + QByteArray(size - body.size() - 8, ' ') + "</model>";
+            part[body.size() + k] = '\n';
+            parts.append(part);
+        }
+        for (int k = 256; k < 288; ++k) {
+            QByteArray part = body + "</model>" + QByteArray(size - body.size() - 8, ' ');
+            part[body.size() + 8 + k] = '\n';
+            parts.append(part);
+        }
+        entries.append(TestZipEntry("3D/3dmodel.model", parts.first()));
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            entries.append(TestZipEntry("runs/" + QByteArray::number(i) + ".model", parts.at(i)));
+        const QByteArray archive = TestZip::zip64Bytes(entries);
+        ASSERT_FALSE(archive.isEmpty());
+        const QString path = writeFile(QStringLiteral("zip64-runs.3mf"), archive);
+        EXPECT_EQ(pythonZipCheck(path, QStringLiteral("3D/3dmodel.model")),
+                  QString::number(size) + QStringLiteral(" ok"));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QByteArray read;
+            bool missing = true;
+            EXPECT_TRUE(Mesh3mf::readZipEntry(path, QStringLiteral("runs/%1.model").arg(i), &read, &missing))
+                << "layout " << i;
+            EXPECT_TRUE(read == parts.at(i)) << "layout " << i;
+        }
+        const auto r = read3mf(path);
+        ASSERT_TRUE(r->ok) << qPrintable(r->error);
+        EXPECT_EQ(r->reader.triangles.size(), 1);
+        // The model part with one byte of its packed data changed fails its CRC.
+        QByteArray damaged = archive;
+        const qsizetype packedAt = 30 + 16 + 20;
+        damaged[packedAt + 3] = char(damaged[packedAt + 3] ^ 0x41);
+        EXPECT_FALSE(read3mf(writeFile(QStringLiteral("zip64-runs-damaged.3mf"), damaged))->ok);
     }
 }

@@ -30,5 +30,11 @@ namespace TestZip {
 bool write(const QString& path, const QList<TestZipEntry>& entries);
 // The archive's bytes (written through a scratch file); empty on failure.
 QByteArray bytes(const QList<TestZipEntry>& entries);
+// The archive in ZIP64 form, as some 3MF writers make it: every entry deflated
+// (fixed Huffman codes),
+// its local and central records holding 0xffffffff for the sizes (and the
+// central one for the offset) with the values in a ZIP64 extra field, closed
+// by a ZIP64 end record and its locator. Stated sizes and CRCs are not used.
+QByteArray zip64Bytes(const QList<TestZipEntry>& entries);
 
 } // namespace TestZip
