@@ -357,6 +357,66 @@ TEST_F(ModelImport, AModelWithoutWidthKeepsItsEditsUnapplied)
     EXPECT_EQ(Probe::height(*dialog), 0);
 }
 
+// One line of data/units-facts.txt (written with the packages by make-units.sh): the unit
+// the model part states and its vertices' extent in that unit, as Python's XML reader found.
+QStringList unitFacts(const QString& package)
+{
+    QFile file(QStringLiteral(HB_MESHDIALOGS_DATA "/units-facts.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QStringList w = QString::fromUtf8(line).split(QLatin1Char(' '));
+        if (w.size() == 7 && w.at(0) == package)
+            return w;
+    }
+    return {};
+}
+
+// A 3MF is read in the unit its model states (none means millimetres), and the size
+// defaults then apply to the model's real size: under 6 in wide it grows to 6 in with the
+// lock (the depth kept), over the area cap it shrinks, and no depth passes 2.125 in.
+TEST_F(ModelImport, A3mfIsReadInItsOwnUnitAndTheDefaultsApplyToItsRealSize)
+{
+    struct Row {
+        const char* unit;
+        const char* shortName;
+        const char* width;
+        const char* height;
+        const char* depth;
+    };
+    const Row rows[] = {
+        // 40 x 30 x 25 mm is 1.575 x 1.181 x 0.9843 in: widened to 6 in.
+        {"millimeter", "mm", "6", "4.5", "0.9843"},
+        {"none", "mm", "6", "4.5", "0.9843"},
+        // 15.75 x 11.81 x 9.843 in: wide enough, within the area cap, depth capped.
+        {"centimeter", "cm", "15.75", "11.81", "2.125"},
+        // 40 x 30 in and 1,575 x 1,181 in: both capped to the same area, depth capped.
+        {"inch", "in", "22.09", "16.57", "2.125"},
+        {"meter", "m", "22.09", "16.57", "2.125"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.unit);
+        const QString package = QStringLiteral("units-%1.3mf").arg(QLatin1String(r.unit));
+        const QStringList facts = unitFacts(package);
+        ASSERT_EQ(facts.size(), 7);
+        EXPECT_EQ(facts.at(2), QLatin1String(r.unit));
+        dialog = std::make_unique<StlImportDialog>(nullptr, nullptr, false);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(dialog->loadStlFile(QStringLiteral(HB_MESHDIALOGS_DATA "/") + package));
+        dialog->next();
+        ASSERT_EQ(dialog->currentId(), 1);
+        EXPECT_EQ(dialog->ui.widthEdit->text(), QLatin1String(r.width));
+        EXPECT_EQ(dialog->ui.heightEdit->text(), QLatin1String(r.height));
+        EXPECT_EQ(dialog->ui.depthEdit->text(), QLatin1String(r.depth));
+        const auto* label = dialog->findChild<QLabel*>(QStringLiteral("fileSizeLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), QStringLiteral("In the file: %1 x %2 x %3 %4")
+                                     .arg(facts.at(4), facts.at(5), facts.at(6), QLatin1String(r.shortName)));
+    }
+}
+
 TEST_F(ModelImport, ReturnAndEnterNeverFinish)
 {
     openBox(2, 1, 0.5);

@@ -29,6 +29,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -61,6 +62,39 @@ double areaFactor(double a, double b)
     return s;
 }
 
+// Millimetres in one unit of a 3MF model (its reader has applied it already);
+// the names are the 3MF units, an empty or unknown one read as millimetres.
+double modelUnitMillimetres(const QString& unit)
+{
+    static const std::pair<const char*, double> units[] = {{"micron", 0.001}, {"millimeter", 1.0},
+                                                           {"centimeter", 10.0}, {"inch", 25.4},
+                                                           {"foot", 304.8}, {"meter", 1000.0}};
+    for (const auto& [name, mm] : units)
+        if (unit == QLatin1String(name))
+            return mm;
+    return 1.0;
+}
+
+// "In the file: 40 x 30 x 25 mm": the sides as the file states them, in its
+// unit's short name; a file that names no unit is said to be read as inches.
+QString fileSizeText(const std::array<double, 3>& size, const QString& unit)
+{
+    static const std::pair<const char*, const char*> shortNames[] = {
+        {"micron", "\u00b5m"}, {"millimeter", "mm"}, {"centimeter", "cm"}, {"inch", "in"}, {"foot", "ft"}, {"meter", "m"}};
+    QString name;
+    for (const auto& [full, brief] : shortNames)
+        if (unit == QLatin1String(full))
+            name = QString::fromUtf8(brief);
+    const QString sides = QStringLiteral("%1 x %2 x %3")
+                              .arg(QString::number(size[0], 'g', 4), QString::number(size[1], 'g', 4),
+                                   QString::number(size[2], 'g', 4));
+    if (unit.isEmpty())
+        return StlImportDialog::tr("In the file: %1 (no unit; read as inches)").arg(sides);
+    if (name.isEmpty())
+        return StlImportDialog::tr("In the file: %1 (unit \"%2\"; read as mm)").arg(sides, unit);
+    return StlImportDialog::tr("In the file: %1 %2").arg(sides, name);
+}
+
 } // namespace
 
 // Outside any namespace, as the resource initialiser is declared there.
@@ -84,6 +118,11 @@ StlImportDialog::StlImportDialog(QWidget* parent, const char* name, bool modal)
     ui.clipboardPushButton->setEnabled(false);
     ui.selectStackedWidget->setCurrentWidget(ui.stlPage);
     ui.smoothingGroupBox->hide();
+    // The model's own size as its file states it, under the proposal.
+    _fileSizeLabel = new QLabel(ui.sizeGroupBox);
+    _fileSizeLabel->setObjectName(QStringLiteral("fileSizeLabel"));
+    _fileSizeLabel->setWordWrap(true);
+    ui.sizeGrid->addWidget(_fileSizeLabel, 4, 0, 1, 3);
 
     _view = new STLWin(ui.StlPreview, "STLWin");
     ui.StlPreview->setChild(_view, _view);
@@ -185,6 +224,8 @@ bool StlImportDialog::loadStlFile(const QString& path)
     // view of the model loaded before.
     StlFile file;
     bool ok = false;
+    std::array<double, 3> fileSize{};
+    QString fileUnit;
     if (file.open(path, StlFile::Read)) {
         const QFileInfo info(path);
         QProgressDialog progress(tr("Loading 3D Model"), tr("Cancel"), 0,
@@ -195,6 +236,18 @@ bool StlImportDialog::loadStlFile(const QString& path)
         progress.show();
         MeshProgressDialog steps(&progress);
         StlShape loaded(&file, &steps);
+        // The file's own size, in its own unit, before any conversion.
+        fileSize = {loaded.maxX - loaded.minX, loaded.maxY - loaded.minY, loaded.maxZ - loaded.minZ};
+        fileUnit = file.meshSource == 1 ? file.meshUnit : QString();
+        // A 3MF's reader gives millimetres, whatever unit its model states;
+        // STL and OBJ name no unit and are taken as inches.
+        if (file.meshSource == 1) {
+            for (double& side : fileSize)
+                side /= modelUnitMillimetres(file.meshUnit);
+            TransformMatrix toInches;
+            toInches.scaleFactory(1.0 / 25.4, 1.0 / 25.4, 1.0 / 25.4);
+            loaded.transform(toInches);
+        }
         loaded.centerObject();
         const bool canceled = progress.wasCanceled();
         loaded.name = info.baseName();
@@ -210,6 +263,7 @@ bool StlImportDialog::loadStlFile(const QString& path)
         if (ok) {
             _origShape = loaded;
             _shape = loaded;
+            _fileSizeLabel->setText(fileSizeText(fileSize, fileUnit));
         }
     }
     if (!ok) {

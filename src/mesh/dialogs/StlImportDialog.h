@@ -14,6 +14,7 @@
 
 class PatternWin;
 class QAbstractButton;
+class QLabel;
 class STLWin;
 
 class StlImportDialog : public QWizard, public NetworkResponse {
@@ -88,6 +89,8 @@ private:
     void showShape();
 
     STLWin* _view = nullptr;
+    // The loaded model's size in its file's own unit, beside the proposal.
+    QLabel* _fileSizeLabel = nullptr;
     StlShape _shape;
     StlShape _origShape;
     PatternWin* _patternView = nullptr;
