@@ -6,8 +6,11 @@
 #            (cpack -G DEB; see README)
 # make bench build and run every benchmark to its end (not part of make test),
 #            then print one table of the figures: each with its reference, its
-#            target and whether it is met, and each benchmark's wall time (at most
-#            3 minutes each, 30 in all); BENCH_FILTER picks benchmarks by name;
+#            target, whether it is met and the load average its program ran at
+#            (flagged above half the cores), the benchmarks that stopped on an
+#            error, skipped themselves or left out a figure, and each benchmark's
+#            wall time (at most 3 minutes each, 30 in all); BENCH_FILTER picks
+#            benchmarks by name;
 #            BENCH_FULL=1 runs the full sweeps of sizes besides those the targets
 #            are set at
 # make bench-build  build every benchmark without running one (CI does, so that
@@ -77,17 +80,25 @@ package: build
 # one that fails or crashes is named in the table and the run goes on to the rest,
 # so that the table is whole; the target fails at the end if any did.
 BENCH_REPORT := $(CURDIR)/$(BUILD_DIR)/bench-report.tsv
+# Each program's own results (Google Benchmark's JSON), where the summary reads the
+# benchmarks that stopped on an error or skipped themselves.
+BENCH_RESULTS := $(CURDIR)/$(BUILD_DIR)/bench-results
 BENCH_FILTER ?=
 BENCH_FULL ?=
 
 bench: bench-build
-	@rm -f $(BENCH_REPORT); failed=0; begin=$$(date +%s%N); \
+	@rm -f $(BENCH_REPORT); rm -rf $(BENCH_RESULTS); mkdir -p $(BENCH_RESULTS); failed=0; begin=$$(date +%s%N); \
+	printf 'cores\t%s\n' "$$(nproc)" >> $(BENCH_REPORT); \
 	for b in $(BUILD_DIR)/bench/*_bench; do \
 		case "$$b" in *$(BENCH_FILTER)*) ;; *) continue ;; esac; \
-		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; \
+		if [ -f "$$b" ] && [ -x "$$b" ]; then echo "== $$b"; name=$$(basename $$b); \
+			printf 'load\t%s\tstart\t%s\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" >> $(BENCH_REPORT); \
+			printf 'results\t%s\t%s\n' "$$name" "$(BENCH_RESULTS)/$$name.json" >> $(BENCH_REPORT); \
 			start=$$(date +%s%N); \
-			HB_BENCH_REPORT=$(BENCH_REPORT) BENCH_FULL=$(BENCH_FULL) "$$b"; rc=$$?; \
-			printf 'wall\t%s\t%s\n' "$$(basename $$b)" "$$(( ($$(date +%s%N) - start) / 1000000 ))" >> $(BENCH_REPORT); \
+			HB_BENCH_REPORT=$(BENCH_REPORT) BENCH_FULL=$(BENCH_FULL) "$$b" \
+				--benchmark_out=$(BENCH_RESULTS)/$$name.json --benchmark_out_format=json; rc=$$?; \
+			printf 'wall\t%s\t%s\n' "$$name" "$$(( ($$(date +%s%N) - start) / 1000000 ))" >> $(BENCH_REPORT); \
+			printf 'load\t%s\tend\t%s\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" >> $(BENCH_REPORT); \
 			if [ $$rc -ne 0 ]; then failed=1; \
 				printf 'exit\t%s\t%s\n' "$$(basename $$b)" "$$rc" >> $(BENCH_REPORT); fi; \
 		fi; \

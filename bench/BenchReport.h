@@ -29,9 +29,22 @@ inline bool met(double value, GoalEnum goal, double target)
     return goal == GoalEnum::AtMost ? value <= target : goal == GoalEnum::AtLeast ? value >= target : true;
 }
 
+// The 1-minute load average of the machine, or -1 when it cannot be read: a figure
+// measured beside other work is flagged in the table.
+inline double loadAverage()
+{
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
 // Shows the figure among the benchmark's counters and, when `make bench` names a report
 // file in HB_BENCH_REPORT, appends one tab-separated line to it:
-//   figure <program> <name> <value> <reference> <at-most|at-least|none> <target>
+//   figure <program> <name> <value> <reference> <at-most|at-least|none> <target> <load>
 // Google Benchmark may run a body more than once while it settles the iteration count;
 // the table keeps the last line of each program and name. Names and references must
 // not hold tabs or line ends.
@@ -43,12 +56,16 @@ inline void figure(benchmark::State& state, const std::string& name, double valu
     if (!path || !*path)
         return;
     if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "figure\t%s\t%s\t%.4g\t%s\t%s\t%.4g\n", program_invocation_short_name, name.c_str(),
+        const double load = loadAverage();
+        std::fprintf(f, "figure\t%s\t%s\t%.4g\t%s\t%s\t%.4g\t", program_invocation_short_name, name.c_str(),
                      value, reference.c_str(),
                      goal == GoalEnum::AtMost    ? "at-most"
                      : goal == GoalEnum::AtLeast ? "at-least"
                                                  : "none",
                      target);
+        if (load >= 0)
+            std::fprintf(f, "%.2f", load);
+        std::fputc('\n', f);
         std::fclose(f);
     }
 }
