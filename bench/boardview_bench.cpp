@@ -1,12 +1,16 @@
 // The board view on a large board: face 0 a 4096 x 4096 relief with a
 // cut-through patch, drawn by BoardWin::drawBoard into a 1280 x 800 frame at
 // the coarse step of render qualities 0 (step 3) and 3 (step 5) and the good
-// step 1, whole and zoomed to about a sixteenth; the anchor is the full field
-// as 2 x 4095 x 4095 flat triangles. Targets: a coarse pass at step s at least
-// s x s / 2 times faster than the anchor; zoomed at least 4 times faster than
-// whole at the same step. Picking: mapCoord at 1,000 random pixels with 5,000
-// handles registered, against the same ray tests in a plain loop, on this board
-// and on a 256 x 256 one (p50 and p95 as counters).
+// step 1, whole (the board fitted to the frame) and zoomed (about one cell to
+// a pixel, a sixteenth of the large board); the same passes of a 1024 x 1024
+// board of the same relief; the anchor is the full field as 2 x 4095 x 4095
+// flat triangles. Targets: a pass at step s on the large board at least
+// s x s / 2 times faster than the anchor; at most 1.3 times the same pass
+// (same frame, step and zoom) of the 1024 board, whole and zoomed alike, so
+// that what a pass costs is bounded by the frame, not by the board; zoomed at
+// most 1.2 times whole at the same step. Picking: mapCoord at 1,000 random
+// pixels with 5,000 handles registered, against the same ray tests in a plain
+// loop, on the large board and on a 256 x 256 one (p50 and p95 as counters).
 #include "views/BoardWin.h"
 
 #include "board/Board.h"
@@ -32,6 +36,8 @@
 namespace {
 
 constexpr int Size = 4096;
+// The board a large board's passes are set against.
+constexpr int SmallSize = 1024;
 
 class BenchBoardView : public BoardWin {
 public:
@@ -97,7 +103,8 @@ struct Fixture {
     std::unique_ptr<Board> board;
 };
 
-Fixture fixtures[2];
+// The large board, the 1024 board of the passes and the 256 board of the picking.
+Fixture fixtures[3];
 
 // The views and their frame buffers must go while the application still
 // stands (statics die after it); the application runs this as it closes.
@@ -116,7 +123,7 @@ void releaseFixtures()
 
 Fixture& fixture(int size)
 {
-    Fixture& g = fixtures[size == Size ? 0 : 1];
+    Fixture& g = fixtures[size == Size ? 0 : size == SmallSize ? 1 : 2];
     if (g.view)
         return g;
     static const bool released = [] {
@@ -158,9 +165,12 @@ Fixture& fixture(int size)
     return g;
 }
 
-float scaleFor(bool zoomed)
+// Whole: the board fitted to the frame's height. Zoomed: about one cell to a
+// pixel whatever the board (a sixteenth of the large board fills the frame;
+// the 1024 board shows its full width and most of its height).
+float scaleFor(bool zoomed, int size = Size)
 {
-    return zoomed ? float(std::sqrt(1280.0 * 800.0) / 1024.0) : 800.0f / Size;
+    return zoomed ? float(std::sqrt(1280.0 * 800.0) / 1024.0) : 800.0f / float(size);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -168,46 +178,67 @@ using Clock = std::chrono::steady_clock;
 // p95 of mapCoord on the small board, for the large one.
 double smallP95 = 0;
 
-// Each step drawn whole and zoomed against the full-field anchor, and each zoomed
-// pass against the whole pass at its step, in interleaved rounds: a round draws
-// the anchor once and then every pass (the order of the passes turned over from
+// Each step drawn whole and zoomed on both boards, against the full-field
+// anchor and against each other, in interleaved rounds: a round draws the
+// anchor once and then every pass (the order of the passes turned over from
 // one round to the next); each figure is the median of the rounds' wall-time
 // ratios. Every pass is drawn once before the rounds, so that each timed pass
-// redraws a view whose tiles are built. Targets: x_anchor, the anchor's time
-// over the pass's, at least s x s / 2; x_whole, the whole pass's time over the
-// zoomed one's at the same step, at least 4. Counters: the surface triangles of
-// each pass.
+// redraws a view whose tiles are built; each board's view is made current and
+// its frame buffer bound before its pass is timed. Targets: x_anchor, the
+// anchor's time over the large board's pass, at least s x s / 2; the large
+// board's pass over the 1024 board's, at most 1.3; the large board's zoomed
+// pass over its whole one, at most 1.2. Shown: x_whole, the whole pass's time
+// over the zoomed one's. Counters: the surface triangles of each pass.
 void BoardPasses(benchmark::State& state)
 {
-    Fixture& f = fixture(Size);
-    f.fbo->bind();
+    Fixture* boards[2] = {&fixture(Size), &fixture(SmallSize)};
     struct Pass {
+        int size;
         int step;
         bool zoomed;
         std::vector<BenchStats::Span> runs;
         size_t triangles = 0;
     };
     std::vector<Pass> passes;
-    for (int step : {3, 5, 1})
-        for (bool zoomed : {false, true})
-            passes.push_back({step, zoomed, {}});
+    for (int size : {Size, SmallSize})
+        for (int step : {3, 5, 1})
+            for (bool zoomed : {false, true})
+                passes.push_back({size, step, zoomed, {}});
+    const auto on = [&](const Pass& p) -> Fixture& {
+        Fixture& f = *boards[p.size == Size ? 0 : 1];
+        f.view->makeCurrent();
+        f.fbo->bind();
+        glViewport(0, 0, 1280, 800);
+        return f;
+    };
+    const auto find = [&](int size, int step, bool zoomed) -> const Pass& {
+        return *std::find_if(passes.begin(), passes.end(), [&](const Pass& w) {
+            return w.size == size && w.step == step && w.zoomed == zoomed;
+        });
+    };
     const int rounds = 5;
     std::vector<BenchStats::Span> anchorRuns;
     for (auto _ : state) {
         for (Pass& p : passes) {
-            f.view->pass(scaleFor(p.zoomed), p.step);
+            Fixture& f = on(p);
+            f.view->pass(scaleFor(p.zoomed, p.size), p.step);
             glFinish();
         }
         for (int r = 0; r < rounds; ++r) {
+            Fixture& large = *boards[0];
+            large.view->makeCurrent();
+            large.fbo->bind();
+            glViewport(0, 0, 1280, 800);
             anchorRuns.push_back(BenchStats::timeRun([&] {
-                f.view->anchor(scaleFor(false));
+                large.view->anchor(scaleFor(false));
                 glFinish();
             }));
             for (size_t k = 0; k < passes.size(); ++k) {
                 Pass& p = passes[r % 2 ? passes.size() - 1 - k : k];
+                Fixture& f = on(p);
                 const size_t before = f.view->surfaceTrianglesDrawn();
                 p.runs.push_back(BenchStats::timeRun([&] {
-                    f.view->pass(scaleFor(p.zoomed), p.step);
+                    f.view->pass(scaleFor(p.zoomed, p.size), p.step);
                     glFinish();
                 }));
                 p.triangles = f.view->surfaceTrianglesDrawn() - before;
@@ -215,17 +246,24 @@ void BoardPasses(benchmark::State& state)
         }
     }
     for (const Pass& p : passes) {
-        const std::string name = "step " + std::to_string(p.step) + (p.zoomed ? " zoomed" : " whole");
+        const std::string step = "step " + std::to_string(p.step);
+        const std::string name = step + (p.zoomed ? " zoomed" : " whole");
+        if (p.size != Size) {
+            state.counters[name + " 1024 surface_triangles"] = double(p.triangles);
+            continue;
+        }
         state.counters[name + " surface_triangles"] = double(p.triangles);
         BenchReport::ratio(state, name + " x_anchor", BenchStats::summarize(p.runs, anchorRuns, true),
             "the full field as flat triangles", BenchReport::GoalEnum::AtLeast, p.step * p.step / 2.0);
+        BenchReport::ratio(state, name + " 4096 over 1024", BenchStats::summarize(p.runs, find(SmallSize, p.step, p.zoomed).runs),
+            "the same pass of a 1024 x 1024 board", BenchReport::GoalEnum::AtMost, 1.3);
         if (!p.zoomed)
             continue;
-        const auto whole =
-            std::find_if(passes.begin(), passes.end(), [&](const Pass& w) { return w.step == p.step && !w.zoomed; });
-        BenchReport::ratio(state, "step " + std::to_string(p.step) + " zoomed x_whole",
-            BenchStats::summarize(p.runs, whole->runs, true), "the whole pass at the same step",
-            BenchReport::GoalEnum::AtLeast, 4);
+        const Pass& whole = find(Size, p.step, false);
+        BenchReport::ratio(state, step + " zoomed over whole", BenchStats::summarize(p.runs, whole.runs),
+            "the whole pass at the same step", BenchReport::GoalEnum::AtMost, 1.2);
+        BenchReport::ratio(state, step + " zoomed x_whole", BenchStats::summarize(p.runs, whole.runs, true),
+            "the whole pass at the same step", BenchReport::GoalEnum::None, 0);
     }
 }
 

@@ -243,8 +243,13 @@ bool GLWin::drawSurface(const void* data, int W, int H, int elementSize, float k
     if (stepX == stepY && surfaceBuffersUsable()) {
         // Never finer than the screen shows: samples at least a pixel and a
         // half apart, three in a coarse pass that the fine one follows (the
-        // frames a drag or a zoom draws).
-        const int step = std::max(stepX, densityStep(W, H, m_coarsePass ? 3.0 : 1.5));
+        // frames a drag or a zoom draws). A step of s cells is meant for
+        // cells shown at least 3/4 of a pixel wide: smaller ones are first
+        // gathered by the step of the same series that makes them so, and
+        // the pass takes s of those, so that a pass of a large board costs
+        // what the window holds, as the same pass of a small board does.
+        const int gathered = stepX * densityStep(W, H, 0.75);
+        const int step = std::max(gathered, densityStep(W, H, m_coarsePass ? 3.0 : 1.5));
         m_drawnStepX = m_drawnStepY = step;
         return drawGridBuffered(static_cast<const float*>(data), W, H, k, n, step, Wrap::Flat, texture,
                                 interruptible || interruptible2);

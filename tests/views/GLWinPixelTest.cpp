@@ -422,6 +422,39 @@ TEST_F(GLWinPixels, AnImmediateModeSurfaceReadsNothingWhileHeld)
     EXPECT_FALSE(isClear(after.pixel(middle)));
 }
 
+TEST_F(GLWinPixels, ACoarseStepCostsWhatTheWindowHoldsWhateverTheGridsSize)
+{
+    // Grids of 512 and 2048 cells a side fitted into the same 128 pixels, and
+    // one of 128 cells at a pixel each: a pass at step 3 lays its samples at
+    // least 3/4 x 3 pixels apart on the first two, so both draw as many
+    // triangles, and keeps its 3 cells on the last, whose cells are wide enough.
+    const auto drawn = [&](int size, int step) {
+        const std::vector<float> grid(size_t(size) * size, 4.0f);
+        view.m_viewScale = 128.0f / float(size);
+        view.scene = [&](TestView& v, int, bool) {
+            glPushMatrix();
+            glTranslatef(-size / 2.0f, -size / 2.0f, 0.0f);
+            const bool done =
+                v.drawSurface(grid.data(), size, size, 4, 1.0f, -1.0f, step, step, nullptr, false, false, true);
+            glPopMatrix();
+            return done;
+        };
+        const size_t before = view.surfaceTrianglesDrawn();
+        const QImage image = view.render();
+        EXPECT_FALSE(isClear(image.pixel(64, 64)));
+        return view.surfaceTrianglesDrawn() - before;
+    };
+    const size_t small = drawn(512, 3), large = drawn(2048, 3);
+    EXPECT_GT(small, 0u);
+    EXPECT_EQ(large, small);
+    EXPECT_LE(small, size_t(2 * (128 / 2.25 + 2) * (128 / 2.25 + 2)));
+    // Finer than the window's pixels at step 1 still: one sample in a pixel and a half.
+    EXPECT_GT(drawn(2048, 1), 2 * small);
+    const size_t cells = drawn(128, 3);
+    EXPECT_GE(cells, size_t(2 * (128 / 3 - 1) * (128 / 3 - 1)));
+    EXPECT_LE(cells, size_t(2 * (128 / 3 + 2) * (128 / 3 + 2)));
+}
+
 TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
 {
     // 512 x 512 samples into 128 x 128 pixels: at most about one sample in
