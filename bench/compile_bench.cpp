@@ -4,6 +4,7 @@
 // single-thread pass that measures each point's distance to its neighbours'
 // chord once (the cost of touching every point). Each iteration times the
 // four side by side; the counters are the medians of the iterations' ratios.
+// In the speed-ups each timed run follows an untimed one of its own kind.
 // Run with HB_PERP_AMORTISE=0 for the unamortised figures (the switch is read
 // once per process).
 #include "board/Board.h"
@@ -80,6 +81,17 @@ void reduce(benchmark::State& state, bool relief)
             benchmark::DoNotOptimize(kept.size());
         };
     };
+    // For the speed-ups: each timed run follows an untimed one on as many
+    // threads, so that each starts from the heap and the pool its own kind of
+    // run leaves, whichever ran before it.
+    const auto settled = [&](int threads) {
+        return [run = on(threads)](BenchStats::Stopwatch& w) {
+            run();
+            w.start();
+            run();
+            w.stop();
+        };
+    };
     const int cores = std::max(1, QThread::idealThreadCount());
     // The pool's threads are started before the first timing, as in a
     // compile that has reduced a block before.
@@ -92,9 +104,11 @@ void reduce(benchmark::State& state, bool relief)
             state, rows + "one_vs_plain", "a plain pass over the rows", BenchReport::GoalEnum::AtMost, 4, 15, on(1),
             [&] { plainPass(f); });
         state.SetIterationTime(c.work.wall);
-        BenchReport::ratio(state, rows + "two_speedup", BenchStats::interleave(15, on(2), on(1)).rescaled(1, true),
-                           "one thread", BenchReport::GoalEnum::AtLeast, 1.6);
-        const BenchStats::Comparison all = BenchStats::interleave(15, on(cores), on(1)).rescaled(1, true);
+        BenchReport::ratio(state, rows + "two_speedup",
+                           BenchStats::interleave(15, settled(2), settled(1)).rescaled(1, true), "one thread",
+                           BenchReport::GoalEnum::AtLeast, 1.6);
+        const BenchStats::Comparison all =
+            BenchStats::interleave(15, settled(cores), settled(1)).rescaled(1, true);
         if (cores >= 4)
             BenchReport::ratio(state, rows + "all_speedup", all, "one thread", BenchReport::GoalEnum::AtLeast, 2.5);
         else

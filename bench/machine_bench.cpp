@@ -364,8 +364,10 @@ void CompiledBoardAtEachQuality(benchmark::State& state)
 // Each size's render and compile are timed one after the other on the same board (wall time, the
 // process's CPU time beside it), the sizes in turn, a round of the four at a time, fifteen rounds,
 // every other one from the largest down: a slow spell of the machine falls on all of them alike.
-// Each figure is the median over the rounds of the round's own ratio (for the growth, of the
-// round's per-outline differences).
+// Each timed run follows an untimed run of its own size, so that every size starts from the heap
+// its own compile leaves (a compile that follows a larger board's runs slower, by more than the
+// growth it is judged by). Each figure is the median over the rounds of the round's own ratio
+// (for the growth, of the round's per-outline differences).
 void CompileOverRender(benchmark::State& state)
 {
     constexpr int sizes[] = {0, 100, 400, 1600};
@@ -382,13 +384,13 @@ void CompileOverRender(benchmark::State& state)
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             for (int turn = 0; turn < kSizes; ++turn) {
-                // Every other round goes from the largest board down: a compile that follows a
-                // larger board's runs slower, and in rounds all one way the smallest board would
-                // always follow the largest.
+                // Every other round goes from the largest board down, so that in no order does
+                // one board always follow the same other.
                 const int k = round % 2 ? kSizes - 1 - turn : turn;
                 CompileTiming t;
                 QByteArray program;
-                if (!timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error)) {
+                if (!timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error) ||
+                    !timeCompileAndRender(QUALITY_GOOD, sizes[k], &t, &stages, &program, &error)) {
                     state.SkipWithError(("compile failed: " + error.toStdString()).c_str());
                     return;
                 }
