@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -103,11 +104,42 @@ QByteArray drawing()
     return w.endSection().eof().text;
 }
 
+// Entities without extent and a kind not read, in the drawing and in blocks, inserted twice
+// through a nested block or not at all.
+QByteArray blocks()
+{
+    DxfWriter w;
+    const auto block = [&w](const char* name, const std::function<void(DxfWriter&)>& body) {
+        w.pair(0, QStringLiteral("BLOCK")).pair(2, QString::fromLatin1(name)).pair(70, 0).pair(10, 0.0);
+        w.pair(20, 0.0).pair(30, 0.0);
+        body(w);
+        w.pair(0, QStringLiteral("ENDBLK"));
+    };
+    const auto insert = [](DxfWriter& b, const char* name, double y) {
+        b.pair(0, QStringLiteral("INSERT")).pair(2, QString::fromLatin1(name)).pair(10, 0.0).pair(20, y);
+    };
+    w.pair(0, QStringLiteral("SECTION")).pair(2, QStringLiteral("BLOCKS"));
+    block("TIP", [](DxfWriter& b) {
+        b.line(0, 0, 2, 0).line(1, 1, 1, 1).circle(0, 0, 0).arc(0, 0, 0, 0, 90);
+        b.pair(0, QStringLiteral("SOLID")).pair(10, 0.0).pair(20, 0.0).pair(11, 1.0).pair(21, 1.0);
+    });
+    block("PAIR", [&insert](DxfWriter& b) {
+        insert(b, "TIP", 0);
+        insert(b, "TIP", 5);
+    });
+    block("_UNUSED", [](DxfWriter& b) { b.textItem(QStringLiteral("x")).line(3, 3, 3, 3); });
+    w.endSection().entities().line(0, 0, 10, 0).line(4, 4, 4, 4).lwpolyline({{1, 1}}, true);
+    w.lwpolyline({{2, 2}, {2, 2}}, false);
+    insert(w, "PAIR", 20);
+    return w.endSection().eof().text;
+}
+
 } // namespace
 
 HB_FUZZ_SEEDS(seeds)
 {
     seeds.add(QStringLiteral("drawing"), DxfText, drawing());
+    seeds.add(QStringLiteral("blocks"), DxfText, blocks());
     seeds.add(QStringLiteral("lines"), DxfText, DxfWriter().entities().line(0, 0, 1, 1).endSection().eof().text);
     DXFLine line(DxfLineData{0, 0, 0, 1, 2, 0});
     DXFCircularArc arc(DxfArcData{1, 1, 0, 2, 10, 200, false, {}});

@@ -144,6 +144,10 @@ E_DXF_IMPORT_ERROR DXFParser::import(QString dxfFileName, DXFEntityList* _pEntit
     const bool partial = _pDxfCreator->partialImport(&messages);
     if (partial)
         *pImportStr += messages;
+    // Entities without extent draw nothing: passed over with one note, which alone makes
+    // the import neither partial nor invalid.
+    const QString note = _pDxfCreator->withoutExtentNote();
+    *pImportStr += note;
     if (_pDxfEntityList->isEmpty()) {
         pImportStr->prepend(parserTr("After excluding unsupported entities, there are no entities left to import.\n"));
         return E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_PARTIAL_IMPORT;
@@ -165,7 +169,7 @@ E_DXF_IMPORT_ERROR DXFParser::import(QString dxfFileName, DXFEntityList* _pEntit
         return E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID;
     }
     if (!partial && valid) {
-        pImportStr->clear();
+        *pImportStr = note;
         return E_DXF_IMPORT_ERROR_NONE;
     }
     if (!partial) {

@@ -37,6 +37,7 @@ public:
 
     // Fills the list (emptied first; the caller hands in one that owns nothing) and writes the
     // import text. On 0 and 8 to 10 the list holds the valid entities; otherwise nothing.
+    // The text of 0 is empty, or the one note of entities without extent passed over.
     E_DXF_IMPORT_ERROR import(QString dxfFileName, DXFEntityList* _pEntityList, QString* pImportStr);
     bool validate(QString* str);
     QString getErrorStr() const;

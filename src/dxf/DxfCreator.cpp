@@ -19,6 +19,13 @@ namespace {
 
 constexpr double kFullTurn = 2.0 * M_PI;
 
+// A length below a millionth of a drawing unit: the tolerance the entity checks use for
+// points that coincide.
+bool noExtent(double length)
+{
+    return std::fabs(length) < 1e-6;
+}
+
 bool usable(std::initializer_list<double> values)
 {
     for (double v : values)
@@ -40,6 +47,28 @@ void DxfCreator::_addCallback(const QString& name, bool implemented)
 {
     QMap<QString, int>& map = implemented ? _implementedCallbacks : _unimplementedCallbacks;
     ++map[name];
+}
+
+void DxfCreator::unimplemented(const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    _addCallback(key, false);
+    if (!_pCurrentBlock) {
+        ++_drawnUnread[key];
+        return;
+    }
+    // Reported once an insert places a copy of the block: a definition nothing inserts (a
+    // writer's arrow heads, say) draws nothing that is lost.
+    if (!_pCurrentBlock->unread.contains(key))
+        _pCurrentBlock->unread.append(key);
+}
+
+void DxfCreator::_passOver(NoExtent kind)
+{
+    if (_pCurrentBlock)
+        ++_pCurrentBlock->noExtent[kind];
+    else
+        ++_noExtent[kind];
 }
 
 void DxfCreator::_append(DXFEntity* e)
@@ -138,12 +167,24 @@ void DxfCreator::addInsert(const DxfInsertData& data)
 void DxfCreator::addLine(const DxfLineData& data)
 {
     _addCallback(QStringLiteral("addLine"), true);
+    // Seen from above, a line whose ends coincide in x and y is a point: it draws and cuts
+    // nothing, and is passed over (not refused as invalid). Values validation refuses are
+    // left to it.
+    if (usable({data.x1, data.y1, data.z1, data.x2, data.y2, data.z2}) && noExtent(data.x2 - data.x1) &&
+        noExtent(data.y2 - data.y1)) {
+        _passOver(ZeroLengthLine);
+        return;
+    }
     _append(new DXFLine(data));
 }
 
 void DxfCreator::addArc(const DxfArcData& data)
 {
     _addCallback(QStringLiteral("addArc"), true);
+    if (usable({data.radius}) && noExtent(data.radius)) {
+        _passOver(ZeroRadiusArc);
+        return;
+    }
     DxfArcData d = data;
     if (!DxfPlacement::facesAlongZ(data.extrusion)) {
         // Drawn in its plane's own coordinates, then laid into the drawing's.
@@ -164,6 +205,10 @@ void DxfCreator::addArc(const DxfArcData& data)
 void DxfCreator::addCircle(const DxfCircleData& data)
 {
     _addCallback(QStringLiteral("addCircle"), true);
+    if (usable({data.radius}) && noExtent(data.radius)) {
+        _passOver(ZeroRadiusCircle);
+        return;
+    }
     const bool tilted = !DxfPlacement::facesAlongZ(data.extrusion);
     const double cx = data.mirrored && !tilted ? -data.cx : data.cx;
     DxfEllipseData e;
@@ -353,6 +398,12 @@ void DxfCreator::_expand(const DxfInsertData& insert, const DxfPlacement& outer,
                 open->removeLast();
                 return;
             }
+            // What the copy would draw of the entities without extent and of the content not
+            // read is the drawing's now.
+            for (int kind = 0; kind < NoExtentKinds; ++kind)
+                _noExtent[kind] += block.noExtent[kind];
+            for (const QString& name : block.unread)
+                ++_drawnUnread[name];
             const DxfPlacement here = DxfPlacement::insert(insert, block.bx, block.by, column, row).then(outer);
             for (const Block::Item& item : block.items) {
                 if (!item.entity) {
@@ -376,13 +427,26 @@ void DxfCreator::_finishPolyline(bool closing)
     if (closing)
         _pPolylineBuilder->close();
     const std::unique_ptr<DxfPlacement> plane = std::move(_pPolylinePlane);
-    if (DXFPolyline* p = _pPolylineBuilder->take()) {
+    DXFPolyline* p = _pPolylineBuilder->take();
+    if (p) {
+        // Vertices that differ by less than the tolerance make segments of no extent.
+        const DoubleRect box = p->getBoundingBox();
+        if (noExtent(box.maxX - box.minX) && noExtent(box.maxY - box.minY)) {
+            delete p;
+            p = nullptr;
+            _passOver(OnePointPolyline);
+        }
+    } else if (_pPolylineBuilder->_vertexCount > 0) {
+        // One vertex, or every vertex at one point.
+        _passOver(OnePointPolyline);
+    } else {
+        qWarning("Empty Polyline");
+    }
+    if (p) {
         if (plane)
             _appendTilted(p, *plane, "POLYLINE");
         else
             _append(p);
-    } else {
-        qWarning("Empty Polyline");
     }
     _pPolylineBuilder.reset();
 }
@@ -420,7 +484,7 @@ bool DxfCreator::partialImport(QString* str)
                         .arg(names.join(QStringLiteral(", ")));
     }
     bool hatching = false;
-    for (auto it = _unimplementedCallbacks.cbegin(); it != _unimplementedCallbacks.cend(); ++it) {
+    for (auto it = _drawnUnread.cbegin(); it != _drawnUnread.cend(); ++it) {
         const QString& name = it.key();
         if (name.startsWith(QLatin1String("end")) || name.startsWith(QLatin1String("set")))
             continue;
@@ -451,6 +515,35 @@ bool DxfCreator::partialImport(QString* str)
         return false;
     *str = messages;
     return true;
+}
+
+QString DxfCreator::withoutExtentNote() const
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("DxfCreator", text); };
+    // One text per kind for one entity and for several, so that each reads as English does.
+    static const char* const one[NoExtentKinds] = {
+        QT_TRANSLATE_NOOP("DxfCreator", "1 zero-length line"), QT_TRANSLATE_NOOP("DxfCreator", "1 one-point polyline"),
+        QT_TRANSLATE_NOOP("DxfCreator", "1 zero-radius arc"), QT_TRANSLATE_NOOP("DxfCreator", "1 zero-radius circle")};
+    static const char* const many[NoExtentKinds] = {
+        QT_TRANSLATE_NOOP("DxfCreator", "%L1 zero-length lines"),
+        QT_TRANSLATE_NOOP("DxfCreator", "%L1 one-point polylines"),
+        QT_TRANSLATE_NOOP("DxfCreator", "%L1 zero-radius arcs"),
+        QT_TRANSLATE_NOOP("DxfCreator", "%L1 zero-radius circles")};
+    QStringList parts;
+    qint64 total = 0;
+    for (int kind = 0; kind < NoExtentKinds; ++kind) {
+        const qint64 n = _noExtent[kind];
+        if (n <= 0)
+            continue;
+        parts.append(n == 1 ? tr(one[kind]) : tr(many[kind]).arg(n));
+        total += n;
+    }
+    if (parts.isEmpty())
+        return QString();
+    QString list = parts.takeLast();
+    if (!parts.isEmpty())
+        list = tr("%1 and %2").arg(parts.join(QStringLiteral(", ")), list);
+    return (total == 1 ? tr("%1 was left out.\n") : tr("%1 were left out.\n")).arg(list);
 }
 
 void DxfCreator::_dump(QTextStream* out)

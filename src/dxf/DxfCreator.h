@@ -49,8 +49,9 @@ public:
     // vertex sequence; either closes it.
     void endEntity();
     void endSequence();
-    // Any callback that builds nothing: counted under its own name.
-    void unimplemented(const char* name) { _addCallback(QString::fromLatin1(name), false); }
+    // Any callback that builds nothing: counted under its own name, and reported only when
+    // what it read is drawn (in the model space, or in a block an insert places).
+    void unimplemented(const char* name);
     // The file has ended: a polyline still being built is discarded, and every insert of the
     // drawing is replaced by the copies of its block's entities, in the drawing's order.
     void endOfFile();
@@ -69,6 +70,14 @@ public:
     // Whether the last messages tell of content left out for want of support (not only of a
     // file cut short or of entities flattened).
     bool leftOutUnsupported() const { return _leftOutUnsupported; }
+    // Entities without extent draw nothing and are passed over: the one line that counts
+    // those the drawing places ("8 zero-length lines were left out.\n"), or empty.
+    QString withoutExtentNote() const;
+
+    // The kinds of entity without extent, in the order the note names them.
+    enum NoExtent { ZeroLengthLine, OnePointPolyline, ZeroRadiusArc, ZeroRadiusCircle, NoExtentKinds };
+    // How many of a kind the drawing places (each copy of a block counted).
+    qint64 withoutExtent(NoExtent kind) const { return _noExtent[kind]; }
     void _addCallback(const QString& name, bool implemented);
     void _dump(QTextStream* out);
 
@@ -85,6 +94,10 @@ private:
             DxfInsertData insert;
         };
         std::vector<Item> items;
+        // Entities without extent in the definition, by kind, counted once per copy placed.
+        qint64 noExtent[NoExtentKinds] = {};
+        // The callbacks of content not read in the definition, reported once a copy is placed.
+        QStringList unread;
     };
     struct PendingInsert {
         qsizetype at; // the list's length when the insert was read
@@ -92,6 +105,8 @@ private:
     };
 
     void _finishPolyline(bool closing);
+    // Counts an entity without extent where it lies: in the block being defined or the drawing.
+    void _passOver(NoExtent kind);
     void _append(DXFEntity* e);
     // Appends `e` as it lies in a plane tilted against the drawing's, seen from above, and
     // counts it under its DXF name.
@@ -104,6 +119,10 @@ private:
     int* _pUnits;
     QMap<QString, int> _implementedCallbacks;
     QMap<QString, int> _unimplementedCallbacks;
+    // The callbacks of content not read that the drawing places, by name (ordered as the
+    // counts are); what only block definitions nothing inserts hold is not among them.
+    QMap<QString, int> _drawnUnread;
+    qint64 _noExtent[NoExtentKinds] = {};
     QStringList _blockNames;
     DXFSpline* _pCurrentSpline = nullptr;
     std::unique_ptr<DXFPolylineBuilder> _pPolylineBuilder;

@@ -1,8 +1,10 @@
 // The DXF reader on drawings another program wrote (ezdxf; data/make-drawings.py): blocks
 // inserted plainly, scaled, turned, mirrored, as an array and nested, in R12 and 2010 form;
 // circles, arcs, polylines and ellipses seen from below and in tilted planes;
-// a spline placed by its curve; content the reader leaves out; a file cut short. Each is
-// checked against the facts ezdxf measured (data/drawings-facts.txt).
+// a spline placed by its curve; content the reader leaves out; a file cut short; and signs that
+// pstoedit and Inkscape converted to R12 and R14 DXF, with their lines of no length
+// (data/make-outside.sh). Each is checked against the facts ezdxf measured
+// (data/drawings-facts.txt, data/outside-facts.txt).
 #include "dxf/DXFEllipse.h"
 #include "dxf/DXFEntityList.h"
 #include "dxf/DXFParser.h"
@@ -24,34 +26,57 @@ struct Facts {
     int entities = -1;
     double width = 0, height = 0;
     QList<QPointF> centres;
+    // Of the entities, those without extent (outside-facts.txt only).
+    int withoutExtent = 0;
+    // The DXF kinds the drawing places that the reader does not read, where the facts say.
+    bool unreadKnown = false;
+    QStringList unread;
 };
 
-// One line per file: "NAME entities N size W H centres X,Y ..." (or "NAME whole-lines-before-cut N").
-QMap<QString, Facts> readFacts()
+// One line per file: "NAME entities N size W H centres X,Y ..." (or "NAME whole-lines-before-cut
+// N"), and in outside-facts.txt also "without-extent N unread KIND,KIND" ("-" for none).
+void readFacts(const QString& fileName, QMap<QString, Facts>* all)
 {
-    QMap<QString, Facts> all;
-    QFile file(kData + QStringLiteral("/drawings-facts.txt"));
+    QFile file(kData + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return all;
+        return;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QStringList w = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (w.size() < 3)
             continue;
         Facts f;
-        if (w.at(1) == QLatin1String("whole-lines-before-cut")) {
-            f.entities = w.at(2).toInt();
-        } else {
-            f.entities = w.at(2).toInt();
-            f.width = w.at(4).toDouble();
-            f.height = w.at(5).toDouble();
-            for (int i = 7; i < w.size(); ++i) {
-                const QStringList xy = w.at(i).split(QLatin1Char(','));
+        f.entities = w.at(2).toInt();
+        QString key;
+        for (int i = 3; i < w.size(); ++i) {
+            const QString& t = w.at(i);
+            if (t == QLatin1String("size") && i + 2 < w.size()) {
+                f.width = w.at(i + 1).toDouble();
+                f.height = w.at(i + 2).toDouble();
+                i += 2;
+            } else if (t == QLatin1String("without-extent") && i + 1 < w.size()) {
+                f.withoutExtent = w.at(++i).toInt();
+            } else if (t == QLatin1String("unread") && i + 1 < w.size()) {
+                const QString kinds = w.at(++i);
+                f.unreadKnown = true;
+                if (kinds != QLatin1String("-"))
+                    f.unread = kinds.split(QLatin1Char(','));
+            } else if (t == QLatin1String("centres")) {
+                key = t;
+            } else if (key == QLatin1String("centres")) {
+                const QStringList xy = t.split(QLatin1Char(','));
                 if (xy.size() == 2)
                     f.centres.append(QPointF(xy.at(0).toDouble(), xy.at(1).toDouble()));
             }
         }
-        all.insert(w.at(0), f);
+        all->insert(w.at(0), f);
     }
+}
+
+QMap<QString, Facts> readFacts()
+{
+    QMap<QString, Facts> all;
+    readFacts(QStringLiteral("drawings-facts.txt"), &all);
+    readFacts(QStringLiteral("outside-facts.txt"), &all);
     return all;
 }
 
@@ -89,6 +114,21 @@ TEST(DXFDrawings, ReadAsTheirWriterMeasuredThem)
          "above: CIRCLE (2 times), ARC, POLYLINE, ELLIPSE (2 times)."},
         {"truncated-r12.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 0,
          "The file ends before its end marker: it is incomplete"},
+        // Writers that close a path by a line from its last point back to the same point, and
+        // draw a dot as a line of no length: passed over with one note, never called invalid;
+        // their R14 forms define arrow-head blocks of solids that nothing inserts.
+        {"pstoedit-r12.dxf", E_DXF_IMPORT_ERROR_NONE, 0, "3 one-point polylines were left out.\n"},
+        {"pstoedit-r14.dxf", E_DXF_IMPORT_ERROR_NONE, 0, "4 zero-length lines were left out.\n"},
+        {"inkscape-r12.dxf", E_DXF_IMPORT_ERROR_NONE, 0, "4 zero-length lines were left out.\n"},
+        {"inkscape-r14.dxf", E_DXF_IMPORT_ERROR_NONE, 0, "2 one-point polylines were left out.\n"},
+        // Each kind without extent, and a block inserted twice counts its zero-length line twice.
+        {"no-extent.dxf", E_DXF_IMPORT_ERROR_NONE, 0,
+         "3 zero-length lines, 1 one-point polyline, 1 zero-radius arc and 1 zero-radius circle were left "
+         "out.\n"},
+        // A kind the reader does not read is reported where it is drawn, not where a block that
+        // nothing inserts defines it.
+        {"inserted-solid.dxf", E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID, 1, "Solid is not supported."},
+        {"unused-solid.dxf", E_DXF_IMPORT_ERROR_NONE, 0, nullptr},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.file);
@@ -107,7 +147,18 @@ TEST(DXFDrawings, ReadAsTheirWriterMeasuredThem)
         if (c.leftOut == 0) {
             EXPECT_FALSE(text.contains(QStringLiteral("were not imported"))) << qPrintable(text);
         }
-        EXPECT_EQ(list.count(), f.entities - c.leftOut);
+        // Entities without extent are never errors, and only kinds the drawing places are
+        // reported as not read.
+        EXPECT_FALSE(text.contains(QStringLiteral("must not be equal"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("Invalid entities"))) << qPrintable(text);
+        if (f.unreadKnown) {
+            EXPECT_EQ(text.count(QStringLiteral(" is not supported.")), f.unread.size()) << qPrintable(text);
+        }
+        for (const QString& kind : f.unread) {
+            const QString name = kind.left(1) + kind.mid(1).toLower();
+            EXPECT_TRUE(text.contains(name + QStringLiteral(" is not supported."))) << qPrintable(text);
+        }
+        EXPECT_EQ(list.count(), f.entities - f.withoutExtent - c.leftOut);
         if (f.width > 0 && c.leftOut == 0) {
             // ezdxf measures curves on points 0.01 apart or closer, and the centres from its box.
             const DoubleRect box = list.getBoundingBox();

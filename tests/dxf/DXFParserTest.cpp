@@ -113,7 +113,10 @@ TEST(DXFParser, Results)
         QString text;
         const char* label;
     };
-    const QString zeroLine = QStringLiteral("Error: The start and end points of a line must not be equal.\n");
+    // An arc whose ends meet at one angle is invalid; a line whose ends meet has no extent,
+    // and is passed over with a note.
+    const QString badArc = QStringLiteral("Error: The start and end angles must not be equal.\n");
+    const QString oneLine = QStringLiteral("1 zero-length line was left out.\n");
     const Case cases[] = {
         {[](DxfWriter& w) { w.textItem(QStringLiteral("hello")); }, E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_PARTIAL_IMPORT,
          QStringLiteral("After excluding unsupported entities, there are no entities left to import.\n"
@@ -121,23 +124,38 @@ TEST(DXFParser, Results)
          "text only"},
         {[](DxfWriter&) {}, E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_PARTIAL_IMPORT,
          QStringLiteral("After excluding unsupported entities, there are no entities left to import.\n"), "empty"},
-        {[](DxfWriter& w) { w.line(1, 1, 1, 1); }, E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_VALIDATION,
+        {[](DxfWriter& w) { w.arc(1, 1, 2, 30, 30); }, E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_VALIDATION,
          QStringLiteral("After removing invalid entities, there are no entities left to import.\n"
-                        "The following errors were found.\n") + zeroLine,
-         "only an invalid line"},
+                        "The following errors were found.\n") + badArc,
+         "only an invalid arc"},
+        {[](DxfWriter& w) { w.line(1, 1, 1, 1); }, E_DXF_IMPORT_ERROR_NO_ENTITIES_AFTER_PARTIAL_IMPORT,
+         QStringLiteral("After excluding unsupported entities, there are no entities left to import.\n") + oneLine,
+         "only a zero-length line"},
+        {[](DxfWriter& w) { w.line(0, 0, 1, 1).line(2, 2, 2, 2).line(3, 3, 3 + 1e-7, 3); }, E_DXF_IMPORT_ERROR_NONE,
+         QStringLiteral("2 zero-length lines were left out.\n"), "a line and two of no length"},
+        {[](DxfWriter& w) { w.line(0, 0, 1, 1).circle(5, 5, 0).arc(6, 6, 0, 0, 90); }, E_DXF_IMPORT_ERROR_NONE,
+         QStringLiteral("1 zero-radius arc and 1 zero-radius circle were left out.\n"), "zero radii"},
+        {[](DxfWriter& w) { w.line(0, 0, 1, 1).lwpolyline({{4, 4}}, true).lwpolyline({{5, 5}, {5, 5}}, false); },
+         E_DXF_IMPORT_ERROR_NONE, QStringLiteral("2 one-point polylines were left out.\n"), "one-point polylines"},
         {[](DxfWriter& w) { w.line(0, 0, 1, 1).textItem(QStringLiteral("t")); },
          E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID,
          QStringLiteral("Some of the entities in this file are unsupported, and were not imported.\n"
                         "Text is not supported.\n"),
          "a line and a text"},
         {[](DxfWriter& w) { w.line(0, 0, 1, 1).line(2, 2, 2, 2).textItem(QStringLiteral("t")); },
+         E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID,
+         QStringLiteral("Some of the entities in this file are unsupported, and were not imported.\n"
+                        "Text is not supported.\n") + oneLine,
+         "a text and a zero-length line"},
+        {[](DxfWriter& w) { w.line(0, 0, 1, 1).arc(2, 2, 1, 45, 45).textItem(QStringLiteral("t")); },
          E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_INVALID_ENTITIES_FOUND,
          QStringLiteral("Unsupported and invalid entities were found in this file, and were not imported.\n"
-                        "Text is not supported.\nThe following errors were found.\n") + zeroLine,
+                        "Text is not supported.\nThe following errors were found.\n") + badArc,
          "partial and invalid"},
-        {[](DxfWriter& w) { w.line(0, 0, 1, 1).line(2, 2, 2, 2); }, E_DXF_IMPORT_ERROR_INVALID_ENTITIES_FOUND,
-         QStringLiteral("Invalid entities were found in this file, and were not imported.\n"
-                        "The following errors were found.\n") + zeroLine,
+        {[](DxfWriter& w) { w.line(0, 0, 1, 1).arc(2, 2, 1, 45, 45).line(2, 2, 2, 2); },
+         E_DXF_IMPORT_ERROR_INVALID_ENTITIES_FOUND,
+         QStringLiteral("Invalid entities were found in this file, and were not imported.\n") + oneLine +
+             QStringLiteral("The following errors were found.\n") + badArc,
          "invalid dropped"},
         {[](DxfWriter& w) { w.line(0, 0, 1, 1).line(0, 0, 1e300, 1); }, E_DXF_IMPORT_ERROR_INVALID_ENTITIES_FOUND,
          QStringLiteral("Invalid entities were found in this file, and were not imported.\n"
@@ -479,4 +497,39 @@ TEST(DXFParser, InsertsOfBlocksDefinedLaterAndOfThemselves)
     EXPECT_NEAR(std::fabs(ends(0).second.y - ends(0).first.y), 5, 1e-9);
     EXPECT_NEAR(ends(2).second.x - ends(2).first.x, 2, 1e-9);
     EXPECT_NEAR(ends(2).first.y, 0, 1e-9);
+}
+
+// What a block holds that the reader passes over or does not read counts where the drawing
+// places it: once per copy through nested inserts, never for a definition nothing inserts.
+TEST(DXFParser, BlockContentCountsWhereItIsDrawn)
+{
+    DxfWriter w;
+    w.pair(0, QStringLiteral("SECTION")).pair(2, QStringLiteral("BLOCKS"));
+    blockOf(w, QStringLiteral("TIP"), [](DxfWriter& b) {
+        b.line(0, 0, 2, 0).line(1, 1, 1, 1);
+        b.pair(0, QStringLiteral("SOLID")).pair(10, 0.0).pair(20, 0.0).pair(11, 1.0).pair(21, 1.0);
+        b.pair(12, 1.0).pair(22, -1.0).pair(13, 1.0).pair(23, -1.0);
+    });
+    blockOf(w, QStringLiteral("PAIR"), [](DxfWriter& b) {
+        insertOf(b, QStringLiteral("TIP"), 0, 0);
+        insertOf(b, QStringLiteral("TIP"), 0, 5);
+    });
+    blockOf(w, QStringLiteral("_UNUSED"), [](DxfWriter& b) {
+        b.textItem(QStringLiteral("x")).circle(0, 0, 0).line(3, 3, 3, 3);
+        b.pair(0, QStringLiteral("POINT")).pair(10, 0.0).pair(20, 0.0);
+    });
+    w.endSection().entities().line(0, 0, 10, 0);
+    insertOf(w, QStringLiteral("PAIR"), 20, 20);
+    w.endSection().eof();
+    Import in(w);
+    EXPECT_EQ(in.result, E_DXF_IMPORT_ERROR_PARTIAL_IMPORT_AND_ENTITIES_VALID) << qPrintable(in.text);
+    EXPECT_EQ(in.text, QStringLiteral("Some of the entities in this file are unsupported, and were not imported.\n"
+                                      "Solid is not supported.\n2 zero-length lines were left out.\n"));
+    // The drawing's line and one line of each of the two copies of the tip.
+    EXPECT_EQ(in.list.count(), 3);
+    ASSERT_NE(in.parser.creator(), nullptr);
+    EXPECT_EQ(in.parser.creator()->withoutExtent(DxfCreator::ZeroLengthLine), 2);
+    EXPECT_EQ(in.parser.creator()->withoutExtent(DxfCreator::ZeroRadiusCircle), 0);
+    // The diagnostics still count every callback, drawn or not.
+    EXPECT_EQ(in.parser.creator()->unimplementedCallbacks().value(QStringLiteral("addText")), 1);
 }

@@ -147,6 +147,28 @@ TEST_F(WorkspaceDialog, MissingOrBrokenFilesOpenNothing)
     EXPECT_EQ(prompts.arguments.last(), QString(broken).replace(QLatin1Char(':'), QLatin1Char('/')));
 }
 
+// A writer's lines of no length draw nothing: the drawing opens whole with a note of them, not
+// with the warning that some of it could not be imported; content not read still warns.
+TEST_F(WorkspaceDialog, LinesOfNoLengthOpenWithANoteNotAWarning)
+{
+    const struct {
+        const char* file;
+        const char* title;
+    } rows[] = {{"pstoedit-r14.dxf", "Import DXF File"},
+                {"inkscape-r12.dxf", "Import DXF File"},
+                {"unused-solid.dxf", nullptr},
+                {"inserted-solid.dxf", "Import DXF File Warning"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        prompts.boxes.clear();
+        DXFWinDialog* d = open(QStringLiteral(HB_DXF_DATA "/") + QLatin1String(row.file));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(prompts.boxes, row.title ? QStringList{QLatin1String(row.title)} : QStringList());
+        EXPECT_TRUE(prompts.messages.isEmpty());
+        EXPECT_FALSE(d->model()->getAllItemsBoundingBox(false).maxX <= 0);
+    }
+}
+
 TEST_F(WorkspaceDialog, ScaleAndWorkingSize)
 {
     DXFWinDialog* d = open(drawing(QStringLiteral("s.dxf"), 1));

@@ -467,6 +467,12 @@ bool DXFWinDialog::_openDxf()
             return false;
         }
         break;
+    case E_DXF_IMPORT_ERROR_NONE:
+        // Everything drawn came in; the text tells only of entities without extent passed over.
+        if (!text.isEmpty())
+            Prompts::instance().box(Prompts::Kind::Information, this, tr("Import DXF File"), text.trimmed(),
+                                    {tr("OK")});
+        break;
     default: break;
     }
     auto units = E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES;
