@@ -52,6 +52,16 @@ HB_FUZZ_SEEDS(seeds)
                   "\nG1 X" + QByteArray(r % 2 ? "0" : "3") + " Z-0.08\n";
     seeds.add(QStringLiteral("raster"), raster + "G0 Z0.2\n");
     seeds.add(QStringLiteral("laser"), QByteArray("G21\nM3 S300\nG1 X10 Y0 F900\nG1 X10 Y10 S800\nM5\n"));
+    // A printer's start code before its only unit word, read again in it; a header that
+    // lists the tools, one line each and in one line; a program at the bed above zero.
+    seeds.add(QStringLiteral("printer"),
+              QByteArray("G28 ; home\nG1 Z5 F5000\nG21\nG90\nG92 E0\nG1 Z.35 F7800\nG1 X10 Y10 E1.5\n"
+                         "G1 X20 Y10 E2\nG1 E-2 F2400\n"));
+    seeds.add(QStringLiteral("header"),
+              QByteArray("(T1 1/4 END MILL)\n(T2 1/8 BALL NOSE)\n(Tools: T3 60 DEG V-BIT 1/2, T4 6mm flat)\n"
+                         "G20\nT1 M6\n(pocket)\nG1 X1 Z-0.1 F20\nT2 M6\nT3 M6\n(profile)\nT4 M6\nG1 X2\n"));
+    seeds.add(QStringLiteral("bed"),
+              QByteArray("G20\nG0 Z2.1\nG1 Z1.6875 F16\nG1 X4\nG1 Y3.7\nG1 Z1.06\nG1 X0\nG1 Z2.1\n"));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -86,11 +86,14 @@ bool GCodeImporter::build(QString& error, GCodeProgress* progress)
     m_grid = GCodeHeightGrid();
     m_mergedPasses = 0;
     m_droppedPaths = 0;
+    m_feedsAboveStockTop = 0;
     m_raster = isRaster();
 
     if (!m_raster) {
         GCodeVectorSink sink(*m_parser, opts);
-        if (!m_parser->replay(m_path, &sink, &error, progress))
+        const bool replayed = m_parser->replay(m_path, &sink, &error, progress);
+        m_feedsAboveStockTop = m_parser->feedsAboveStockTop();
+        if (!replayed)
             return false;
         sink.finish();
         m_mergedPasses = sink.mergedPasses();
@@ -103,7 +106,9 @@ bool GCodeImporter::build(QString& error, GCodeProgress* progress)
         return true;
     }
     GCodeRasterSink sink(*m_parser, opts);
-    if (!m_parser->replay(m_path, &sink, &error, progress))
+    const bool replayed = m_parser->replay(m_path, &sink, &error, progress);
+    m_feedsAboveStockTop = m_parser->feedsAboveStockTop();
+    if (!replayed)
         return false;
     sink.finish();
     m_grid = sink.takeGrid();
@@ -111,6 +116,11 @@ bool GCodeImporter::build(QString& error, GCodeProgress* progress)
         return true;
     error = importerTr("The height grid recovered from this file was empty.");
     return false;
+}
+
+bool GCodeImporter::offersWholeProgram() const
+{
+    return opts.zeroAtBed != GCodeImportOpts::TopAtHighestCut && m_feedsAboveStockTop * 2 > stats().cuttingMoves;
 }
 
 QString GCodeImporter::summary() const
@@ -155,6 +165,19 @@ QString GCodeImporter::summary() const
         if (m_droppedPaths > 0)
             t += importerTr("%1 path%2 too small to carve were dropped\n").arg(m_droppedPaths).arg(plural(m_droppedPaths));
         t += importerTr("Deepest cut: %1 in\n").arg(deepest, 0, 'f', 4);
+    }
+    // Feed moves are never left out without a word.
+    if (m_feedsAboveStockTop > 0) {
+        t += importerTr("%1 of %2 feed moves lie above the stock top (Z %3 in) and cut nothing\n")
+                 .arg(m_feedsAboveStockTop)
+                 .arg(s.cuttingMoves)
+                 .arg(m_parser->stockTop(), 0, 'f', 4);
+        if (offersWholeProgram())
+            t += importerTr("With the stock top at the highest cut (Z %1 in), all %2 feed moves cut: %3 x %4 in\n")
+                     .arg(s.maxCutZ, 0, 'f', 4)
+                     .arg(s.cuttingMoves)
+                     .arg(s.maxX - s.minX, 0, 'f', 3)
+                     .arg(s.maxY - s.minY, 0, 'f', 3);
     }
     for (const GCodeTool& tool : s.tools) {
         t += importerTr("Tool %1: %2")

@@ -45,6 +45,11 @@ public:
     const GCodeHeightGrid& grid() const { return m_grid; }
     bool raster() const { return m_raster; }
     int32_t mergedPasses() const { return m_mergedPasses; }
+    // Feed moves the last build's replay found above its stock top (they cut nothing).
+    int64_t feedsAboveStockTop() const { return m_feedsAboveStockTop; }
+    // Whether the last build left most of the program's feed moves above its stock top, so
+    // that the reading with the stock top at the highest cut is worth offering.
+    bool offersWholeProgram() const;
     int32_t droppedPaths() const { return m_droppedPaths; }
 
 private:
@@ -57,4 +62,5 @@ private:
     bool m_raster = false;
     int32_t m_mergedPasses = 0;
     int32_t m_droppedPaths = 0;
+    int64_t m_feedsAboveStockTop = 0;
 };

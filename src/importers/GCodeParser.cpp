@@ -275,6 +275,8 @@ void GCodeParser::_parseLine(const char* line, const char* lineEnd, Block& block
     if (!block.comment.isEmpty() && !block.hasAnyWord()) {
         m_pendingComment = block.comment.trimmed();
         ++m_pendingGeneration;
+        if (m_collecting)
+            _noteNamedTools(m_pendingComment);
     }
 }
 

@@ -123,6 +123,8 @@ public:
     // cannot be split and describes no tool; otherwise the whole text, when it describes
     // the tool at all. Empty when it does not.
     static QString toolPart(const QString& text, int32_t number, bool ownLine);
+    // Whether the text names tool `number` by its T word (T1, t01 or T001 for tool 1, never T10).
+    static bool namesTool(const QString& text, int32_t number);
 
     // --- the passes
     // True when the file was read to its end and has feed moves.
@@ -130,15 +132,25 @@ public:
     // True when the file was read to its end; every move went to the sink.
     bool replay(const QString& path, GCodeSink* sink, QString* error, GCodeProgress* progress);
     double findReliefTop() const;
+    // Z of the stock top under the current reading: 0 with Z zero at the top of the
+    // material; the relief top (or the highest cut) with Z zero at the bed; the highest
+    // cut for the reading that brings every feed move in.
     double stockTopZ() const;
     // Depth below the stock top, positive inside the material.
     double depthAt(double z) const { return stockTopZ() - z; }
     bool looksLikeRaster() const;
 
     const GCodeStats& stats() const { return m_stats; }
-    // 1 when the file's Z zero lies at the machine bed, 0 at the stock top.
+    // 1 when the file's Z zero lies at the machine bed, 0 at the stock top (as the scan
+    // found); 2 when set for the reading whose stock top is the highest feed move.
     int32_t zeroAtBed() const { return m_zeroAtBed; }
-    void setZeroAtBed(int32_t atBed) { m_zeroAtBed = atBed ? 1 : 0; }
+    void setZeroAtBed(int32_t atBed) { m_zeroAtBed = atBed == 2 ? 2 : atBed ? 1 : 0; }
+    // Feed moves of the last replay that ended above the stock top (after a Z word): they
+    // cut nothing.
+    int64_t feedsAboveStockTop() const { return m_feedsAboveStockTop; }
+    // Inches per file unit at the first line: a file that names one unit only is read in
+    // it from its first line, set by the scan.
+    double startUnitScale() const { return m_startUnitScale; }
     // Z of the top of the stock: what moves must reach to cut.
     double stockTop() const { return m_stockTop; }
     void setStockTop(double z) { m_stockTop = z; }
@@ -161,8 +173,16 @@ private:
     void _count(const GCodeMove& move);
     void _widenByArc(const GCodeMove& move);
     void _finishScan();
+    // One pass of the scan from the reset statistics; false on failure (error set). Tells
+    // whether words that take a unit came before the first G20 or G21, and that line.
+    bool _scanPass(const QString& path, QString* error, GCodeProgress* progress, bool* wordsBeforeUnit,
+                   int64_t* unitLine, State* finalState);
     int _percent() const;
     void _resetScan();
+    // Keeps, for every tool a comment line names by its T word, that tool's part of the
+    // first such line: a header that lists the tools describes each, however many other
+    // comment lines come between it and the tool's change.
+    void _noteNamedTools(const QString& comment);
     // Whether a note could still be recorded: callers skip formatting one
     // that could not (a program may repeat the same fault on every line).
     bool _noting() const { return m_collecting && m_stats.notes.size() < MaxNotes; }
@@ -184,6 +204,7 @@ private:
     bool m_collecting = false;
     GCodeStats m_stats;
     QHash<int32_t, int> m_toolIndex; // tool number -> index in m_stats.tools
+    QHash<int32_t, QString> m_namedTools; // tool number -> its part of the first comment line naming it
     // Which comment line each tool without a description was last tried
     // against: a tool met on every line is tried once per comment line.
     uint64_t m_pendingGeneration = 0;
@@ -191,6 +212,8 @@ private:
 
     int32_t m_zeroAtBed = 0;
     double m_stockTop = 0;
+    double m_startUnitScale = 1.0;
+    int64_t m_feedsAboveStockTop = 0;
     double m_reliefTop = -1e30;
     GCodeCounts m_levelCounts;
     std::array<double, 18> m_angleBins{};

@@ -33,6 +33,7 @@ void GCodeParser::_resetScan()
 {
     m_stats = GCodeStats();
     m_toolIndex.clear();
+    m_namedTools.clear();
     m_toolTried.clear();
     m_collecting = true;
     m_reliefTop = -1e30;
@@ -116,18 +117,29 @@ void GCodeParser::_count(const GCodeMove& m)
         m_stepYCounts.add(key);
 }
 
-bool GCodeParser::scan(const QString& path, QString* error, GCodeProgress* progress)
+bool GCodeParser::_scanPass(const QString& path, QString* error, GCodeProgress* progress, bool* wordsBeforeUnit,
+                            int64_t* unitLine, State* finalState)
 {
     _resetScan();
     if (!open(path, error))
         return false;
     m_stockTop = 1e30;
     State state;
+    state.unitScale = m_startUnitScale;
     Block block;
     Moves moves;
     int64_t lineNumber = 0;
+    *wordsBeforeUnit = false;
+    *unitLine = 0;
     while (readBlock(block, lineNumber)) {
         applyModal(block, state);
+        if (*unitLine == 0) {
+            if (m_stats.sawInches || m_stats.sawMillimeters)
+                *unitLine = lineNumber;
+            else if (block.has('X') || block.has('Y') || block.has('Z') || block.has('F') || block.has('I') ||
+                     block.has('J') || block.has('R'))
+                *wordsBeforeUnit = true;
+        }
         noteTool(block, state, lineNumber);
         if (progress && m_stats.lines % ProgressLines == 0) {
             progress->setValue(_percent());
@@ -144,6 +156,31 @@ bool GCodeParser::scan(const QString& path, QString* error, GCodeProgress* progr
                     _count(moves.move[size_t(i)]);
     }
     close();
+    *finalState = state;
+    return true;
+}
+
+bool GCodeParser::scan(const QString& path, QString* error, GCodeProgress* progress)
+{
+    m_startUnitScale = 1.0;
+    bool wordsBeforeUnit = false;
+    int64_t unitLine = 0;
+    State state;
+    if (!_scanPass(path, error, progress, &wordsBeforeUnit, &unitLine, &state))
+        return false;
+    // A file that names millimetres and no other unit means them from its first line (a
+    // printer's start code lifts the nozzle before its G21): read again in them. Inches,
+    // the reading before any unit word, need no second pass.
+    const bool millimetresOnly = m_stats.sawMillimeters && !m_stats.sawInches;
+    if (millimetresOnly && wordsBeforeUnit) {
+        m_startUnitScale = 1.0 / 25.4;
+        if (!_scanPass(path, error, progress, &wordsBeforeUnit, &unitLine, &state))
+            return false;
+        warn(QCoreApplication::translate("GCodeParser",
+                                         "the file names millimeters only (G21); the lines before it are read in "
+                                         "millimeters too"),
+             unitLine);
+    }
     if (m_stats.cuttingMoves == 0) {
         if (error)
             *error = QCoreApplication::translate("GCodeParser", "No cutting moves were found in this file.");
@@ -230,6 +267,9 @@ double GCodeParser::stockTopZ() const
 {
     if (m_zeroAtBed == 0)
         return 0;
+    // The stock top at the highest feed move: every feed move of the file cuts.
+    if (m_zeroAtBed == 2)
+        return m_stats.maxCutZ > -1e29 ? m_stats.maxCutZ : 0;
     if (m_reliefTop > -1e29)
         return m_reliefTop;
     if (m_stats.maxCutZ > -1e29)
@@ -254,10 +294,12 @@ bool GCodeParser::replay(const QString& path, GCodeSink* sink, QString* error, G
     if (!open(path, error))
         return false;
     State state;
+    state.unitScale = m_startUnitScale;
     Block block;
     Moves moves;
     int64_t lineNumber = 0;
     int32_t lastTool = -1;
+    m_feedsAboveStockTop = 0;
     bool lastCutting = false;
     int64_t blocks = 0;
     bool ok = true;
@@ -291,6 +333,10 @@ bool GCodeParser::replay(const QString& path, GCodeSink* sink, QString* error, G
             continue;
         for (int i = 0; i < moves.count && ok; ++i) {
             const GCodeMove& m = moves.move[size_t(i)];
+            // Above the stock top only once a Z word has been read: before that, cutting
+            // follows the spindle.
+            if (m.isFeed() && !m.cutting && state.zSeen)
+                ++m_feedsAboveStockTop;
             if (lastCutting && !m.cutting)
                 sink->lift();
             lastCutting = m.cutting;

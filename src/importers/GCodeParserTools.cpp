@@ -50,7 +50,13 @@ void GCodeParser::noteTool(const Block& block, State& state, int64_t line)
                  0);
         return;
     }
+    // The tool's own line first; then the comment line just before, when it names the tool
+    // by its T word; then the first comment line that named it so (a header listing the
+    // tools); then the line just before when it describes a bit without naming a tool.
     QString description = toolPart(block.comment.trimmed(), t, true);
+    const auto named = m_namedTools.constFind(t);
+    if (description.isEmpty() && named != m_namedTools.constEnd() && !namesTool(m_pendingComment, t))
+        description = *named;
     if (description.isEmpty() && (index < 0 || m_toolTried[size_t(index)] != m_pendingGeneration)) {
         if (index >= 0)
             m_toolTried[size_t(index)] = m_pendingGeneration;
@@ -128,10 +134,28 @@ QString GCodeParser::toolPart(const QString& text, int32_t number, bool ownLine)
     return text;
 }
 
-bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)
+void GCodeParser::_noteNamedTools(const QString& comment)
 {
-    if (text.isEmpty())
-        return false;
+    // Most comment lines name no tool: only those with a T before a digit are looked at.
+    bool candidate = false;
+    for (qsizetype i = 0; i + 1 < comment.size() && !candidate; ++i)
+        candidate = (comment.at(i) == u'T' || comment.at(i) == u't') && comment.at(i + 1).isDigit();
+    if (!candidate || m_namedTools.size() >= MaxTools)
+        return;
+    static const QRegularExpression toolWord(QStringLiteral("\\bT0*(\\d{1,9})\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (auto it = toolWord.globalMatch(comment.left(1024)); it.hasNext() && m_namedTools.size() < MaxTools;) {
+        const int32_t n = it.next().captured(1).toInt();
+        if (m_namedTools.contains(n))
+            continue;
+        const QString part = toolPart(comment, n, false);
+        if (!part.isEmpty())
+            m_namedTools.insert(n, part);
+    }
+}
+
+bool GCodeParser::namesTool(const QString& text, int32_t number)
+{
     // The word T<n>, with any leading zeros, case-insensitive: T1, t01 and
     // T001 for tool 1, never T10.
     const QString digits = QString::number(number);
@@ -159,6 +183,15 @@ bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)
             continue;
         return true;
     }
+    return false;
+}
+
+bool GCodeParser::looksLikeToolComment(const QString& text, int32_t number)
+{
+    if (text.isEmpty())
+        return false;
+    if (namesTool(text, number))
+        return true;
     static const char* const keywords[] = {"mill",   "bit",  "ball", "flat",     "engrav", "taper",
                                            "cutter", "tool", "nose", "diameter", "dia",    "vee"};
     const QString lower = text.toLower();

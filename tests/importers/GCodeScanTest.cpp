@@ -64,6 +64,72 @@ TEST(GCodeScan, UnitsAssumedOnce)
     EXPECT_TRUE(parser.stats().notes.isEmpty());
 }
 
+// A file that names one unit only is read in it from its first line, and says so where that
+// changed a move; a file that names both is read as written.
+TEST(GCodeScan, TheOneUnitAFileNamesHoldsFromItsFirstLine)
+{
+    struct Row {
+        const char* label;
+        QByteArray program;
+        double firstZ, lastX; // inches
+        bool note;
+    } rows[] = {
+        {"millimetres after a move", "G1 Z5 F600\nG21\nG1 X10 Z-1\n", 5 / 25.4, 10 / 25.4, true},
+        {"millimetres first", "G21\nG1 Z5 F600\nG1 X10 Z-1\n", 5 / 25.4, 10 / 25.4, false},
+        {"inches after a move", "G1 Z0.2 F20\nG20\nG1 X1 Z-0.1\n", 0.2, 1, false},
+        {"both units", "G1 Z0.2 F20\nG21\nG1 X10 Z-1\nG20\nG1 X1\n", 0.2, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        Programs programs;
+        GCodeParser parser;
+        const QString path = programs.write(row.program);
+        ASSERT_TRUE(parser.scan(path, nullptr, nullptr));
+        EXPECT_EQ(parser.stats().notes.contains(QStringLiteral(
+                      "line 2: the file names millimeters only (G21); the lines before it are read in millimeters "
+                      "too")),
+                  row.note)
+            << qPrintable(parser.stats().notes.join(u'\n'));
+        EXPECT_EQ(parser.stats().cuttingMoves, row.program.count("G1"));
+        RecordingSink sink;
+        ASSERT_TRUE(parser.replay(path, &sink, nullptr, nullptr));
+        const std::vector<GCodeMove> moves = sink.moves();
+        ASSERT_FALSE(moves.empty());
+        EXPECT_NEAR(moves.front().endZ, row.firstZ, 1e-12);
+        EXPECT_NEAR(moves.back().endX, row.lastX, 1e-12);
+        // The feed too: 600 mm/min is 23.6 in/min.
+        if (row.program.contains("F600")) {
+            EXPECT_NEAR(moves.front().feed, 600 / 25.4, 1e-9);
+        }
+        EXPECT_NEAR(parser.stats().maxCutZ, row.firstZ, 1e-12);
+    }
+}
+
+// Feed moves that end above the stock top are counted in the replay, which reads them as
+// cutting nothing.
+TEST(GCodeReplay, CountsFeedMovesAboveTheStockTop)
+{
+    Programs programs;
+    GCodeParser parser;
+    // Before any Z word a feed move follows the spindle and is not counted; the retracts at
+    // Z 0.5 and 0.25 lie above Z zero at the top of the material.
+    const QString path =
+        programs.write("G20\nM3\nG1 X1 F20\nG1 Z-0.1\nG1 X2\nG1 Z0.5\nG1 X3\nG1 Z0.25\nG1 Z-0.6\n");
+    ASSERT_TRUE(parser.scan(path, nullptr, nullptr));
+    ASSERT_EQ(parser.zeroAtBed(), 0);
+    parser.setStockTop(parser.stockTopZ());
+    RecordingSink sink;
+    ASSERT_TRUE(parser.replay(path, &sink, nullptr, nullptr));
+    EXPECT_EQ(parser.feedsAboveStockTop(), 3);
+    // With the stock top at the highest cut, none.
+    parser.setZeroAtBed(2);
+    EXPECT_DOUBLE_EQ(parser.stockTopZ(), 0.5);
+    parser.setStockTop(parser.stockTopZ());
+    RecordingSink all;
+    ASSERT_TRUE(parser.replay(path, &all, nullptr, nullptr));
+    EXPECT_EQ(parser.feedsAboveStockTop(), 0);
+}
+
 TEST(GCodeScan, ExtentAndDepthsOfFeedMovesOnly)
 {
     Programs programs;

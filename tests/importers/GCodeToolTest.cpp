@@ -7,6 +7,8 @@ using namespace gcodetest;
 namespace {
 
 const QByteArray kThreeTools = "(Tools: T1 6mm V-bit 60deg, T2 3mm flat end mill, T3 1/8in ball nose)\n";
+const QByteArray kHeaderThenOperations = "(Tools: T1 1/4 flat end mill, T2 1/8 ball nose, T3 60deg V-bit 6mm)\n";
+const QByteArray kHeaderOfLines = "(T1 1/4 END MILL)\n(T2 1/8 BALL NOSE)\n(T3 60 DEG V-BIT 1/2)\n";
 
 struct ToolCase {
     const char* label;
@@ -74,6 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"third of a three-tool header", kThreeTools + "T1 M6\nT2 M6\nT3 M6\n", 3, "T3 1/8in ball nose",
                  0.125, "ball", 0},
         ToolCase{"a header of other tools", "(T2 3mm flat; T3 1/8 ball)\nT1 M6\n", 1, "", 0, "", 0},
+        // A header's tools keep their words however many comment lines come before their change.
+        ToolCase{"V-bit third of a header, other comments between",
+                 kHeaderThenOperations + "T1 M6\n(rough)\nG1 X1 Z-0.1\nT2 M6\n(finish)\nG1 X2 Z-0.1\nT3 M6\n", 3,
+                 "T3 60deg V-bit 6mm", 6 / 25.4, "vbit", 60},
+        ToolCase{"second of a header, other comments between",
+                 kHeaderThenOperations + "T1 M6\n(rough)\nG1 X1 Z-0.1\nT2 M6\n", 2, "T2 1/8 ball nose", 0.125,
+                 "ball", 0},
+        // A header of one line per tool: each tool its own line, not the last one's.
+        ToolCase{"first of a header of lines", kHeaderOfLines + "T1 M6\n", 1, "T1 1/4 END MILL", 0.25, "flat", 0},
+        ToolCase{"second of a header of lines", kHeaderOfLines + "T1 M6\n(pocket)\nT2 M6\n", 2, "T2 1/8 BALL NOSE",
+                 0.125, "ball", 0},
+        ToolCase{"V-bit third of a header of lines", kHeaderOfLines + "T1 M6\n(pocket)\nT2 M6\n(profile)\nT3 M6\n",
+                 3, "T3 60 DEG V-BIT 1/2", 0.5, "vbit", 60},
+        // The line just before a change that names the tool holds over the header.
+        ToolCase{"the line before over the header", kHeaderOfLines + "(T2 3mm flat)\nT2 M6\n", 2, "T2 3mm flat",
+                 3 / 25.4, "flat", 0},
         ToolCase{"several bits without numbers", "(Tools: 6mm V-bit, 3mm flat end mill, 1/8in ball nose)\nT1 M6\n",
                  1, "", 0, "", 0},
         ToolCase{"own line naming two tools", "T2 M6 (T1 6mm V-bit | T2 3mm flat)\n", 2, "T2 3mm flat", 3 / 25.4,

@@ -123,3 +123,49 @@ TEST(GCodeImportDialog, TheBoardAfterOkHasTheSizeLinesSize)
     EXPECT_NEAR(board->faceWidthUnits(0) / double(board->upm), w, 0.005 + 1.0 / board->upm);
     EXPECT_NEAR(board->faceHeightUnits(0) / double(board->upm), h, 0.005 + 1.0 / board->upm);
 }
+
+// LinuxCNC's sample of Z zero at the bed, every Z above zero (241 feed moves over 4 x 4.25 in,
+// as rs274 measured them): the relief top the scan finds leaves most of them above, and the
+// dialog says so beside the Z zero choice, where one click reads the file with the stock top at
+// its highest cut and brings the whole program in; Z zero at the top of the material leaves
+// every move above and says that too.
+TEST(GCodeImportDialog, MostFeedMovesAboveTheStockTopAreOneClickAway)
+{
+    const QString path = QStringLiteral(HB_GCODE_FIXTURES "/cds.ngc");
+    GCodeImporter importer;
+    QString error;
+    ASSERT_TRUE(importer.analyze(path, error, nullptr)) << error.toStdString();
+    GCodeImportDialog dialog(nullptr, &importer, path);
+    dialog.pathsButton()->setChecked(true);
+    EXPECT_EQ(dialog.zeroBox()->currentIndex(), int(GCodeImportOpts::ZeroAtBed));
+    ASSERT_FALSE(dialog.wholeProgramButton()->isHidden());
+    EXPECT_EQ(dialog.wholeProgramButton()->text(),
+              QStringLiteral("Bring in all 241 feed moves: stock top at the highest cut (Z 2.1000 in), 4.000 x 4.250 in"));
+    const QString before = dialog.report()->toPlainText();
+    EXPECT_TRUE(before.contains(QStringLiteral(" of 241 feed moves lie above the stock top (Z 1.0700 in) and cut nothing")))
+        << before.toStdString();
+    ASSERT_EQ(dialog.zeroBox()->count(), 3);
+
+    dialog.zeroBox()->setCurrentIndex(GCodeImportOpts::ZeroAtTop);
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    const QString top = dialog.report()->toPlainText();
+    EXPECT_TRUE(top.contains(QStringLiteral("No cutting paths were recovered from this file.")));
+    EXPECT_TRUE(top.contains(QStringLiteral("241 of 241 feed moves lie above the stock top (Z 0.0000 in)")))
+        << top.toStdString();
+    EXPECT_FALSE(dialog.wholeProgramButton()->isHidden());
+
+    const int rebuilds = dialog.rebuilds();
+    dialog.wholeProgramButton()->click();
+    EXPECT_EQ(dialog.rebuilds(), rebuilds + 1);
+    EXPECT_EQ(importer.opts.zeroAtBed, int(GCodeImportOpts::TopAtHighestCut));
+    EXPECT_EQ(dialog.zeroBox()->currentText(),
+              QStringLiteral("The machine bed, stock top at the highest cut (Z 2.1000 in)"));
+    EXPECT_TRUE(dialog.wholeProgramButton()->isHidden());
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    const QString after = dialog.report()->toPlainText();
+    EXPECT_FALSE(after.contains(QStringLiteral("lie above the stock top"))) << after.toStdString();
+    double w = 0, h = 0;
+    ASSERT_TRUE(sizeLine(dialog.sizeLine()->text(), &w, &h)) << dialog.sizeLine()->text().toStdString();
+    EXPECT_NEAR(w, 4.0 + 2 * importer.opts.margin, 0.01);
+    EXPECT_NEAR(h, 4.25 + 2 * importer.opts.margin, 0.01);
+}

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 GCodeImportDialog::GCodeImportDialog(QWidget* parent, GCodeImporter* importer, const QString& path)
     : QDialog(parent), m_importer(importer), m_path(path)
 {
@@ -46,6 +48,13 @@ GCodeImportDialog::GCodeImportDialog(QWidget* parent, GCodeImporter* importer, c
     m_zero->setCurrentIndex(importer->parser().zeroAtBed() == 1 ? 1 : 0);
     grid->addWidget(new QLabel(tr("Z zero is at"), optionsGroup), 0, 0);
     grid->addWidget(m_zero, 0, 1);
+    m_wholeProgram = new QPushButton(optionsGroup);
+    m_wholeProgram->setObjectName(QStringLiteral("WholeProgram"));
+    m_wholeProgram->setProperty("role", QStringLiteral("link"));
+    m_wholeProgram->setFlat(true);
+    m_wholeProgram->setCursor(Qt::PointingHandCursor);
+    m_wholeProgram->hide();
+    grid->addWidget(m_wholeProgram, 5, 0, 1, 2);
 
     m_margin = new QDoubleSpinBox(optionsGroup);
     m_margin->setRange(0, 6);
@@ -100,6 +109,7 @@ GCodeImportDialog::GCodeImportDialog(QWidget* parent, GCodeImporter* importer, c
         connect(s, &QDoubleSpinBox::valueChanged, this, &GCodeImportDialog::optionChanged);
     for (QCheckBox* c : {m_merge, m_bits})
         connect(c, &QCheckBox::toggled, this, &GCodeImportDialog::optionChanged);
+    connect(m_wholeProgram, &QPushButton::clicked, this, &GCodeImportDialog::readWholeProgram);
 
     rebuild();
     resize(560, 640);
@@ -116,6 +126,23 @@ void GCodeImportDialog::optionChanged()
         rebuild();
 }
 
+void GCodeImportDialog::_offerWholeProgram()
+{
+    if (m_zero->count() > GCodeImportOpts::TopAtHighestCut)
+        return;
+    const bool busy = m_busy;
+    m_busy = true; // adding an item changes no reading
+    m_zero->addItem(tr("The machine bed, stock top at the highest cut (Z %1 in)")
+                        .arg(m_importer->stats().maxCutZ, 0, 'f', 4));
+    m_busy = busy;
+}
+
+void GCodeImportDialog::readWholeProgram()
+{
+    _offerWholeProgram();
+    m_zero->setCurrentIndex(GCodeImportOpts::TopAtHighestCut);
+}
+
 void GCodeImportDialog::rebuild()
 {
     m_busy = true;
@@ -126,7 +153,7 @@ void GCodeImportDialog::rebuild()
     opts.mode = m_relief->isChecked() ? GCodeImportOpts::Relief
                 : m_paths->isChecked() ? GCodeImportOpts::Paths
                                        : GCodeImportOpts::Decide;
-    opts.zeroAtBed = m_zero->currentIndex() == 1 ? 1 : 0;
+    opts.zeroAtBed = std::clamp(m_zero->currentIndex(), 0, int(GCodeImportOpts::TopAtHighestCut));
     opts.margin = m_margin->value();
     opts.tolerance = m_smoothing->value();
     opts.mergePasses = m_merge->isChecked();
@@ -146,6 +173,24 @@ void GCodeImportDialog::rebuild()
     } else {
         text = tr("This file could not be imported.\n\n%1\n").arg(error);
         m_size->clear();
+    }
+    // Most of the program above the stock top: the reading that brings it all in, one click away.
+    if (m_importer->offersWholeProgram()) {
+        const GCodeStats& s = m_importer->stats();
+        _offerWholeProgram();
+        m_wholeProgram->setText(tr("Bring in all %1 feed moves: stock top at the highest cut (Z %2 in), %3 x %4 in")
+                                    .arg(s.cuttingMoves)
+                                    .arg(s.maxCutZ, 0, 'f', 4)
+                                    .arg(s.maxX - s.minX, 0, 'f', 3)
+                                    .arg(s.maxY - s.minY, 0, 'f', 3));
+        m_wholeProgram->show();
+        if (!ok)
+            text += tr("\n%1 of %2 feed moves lie above the stock top (Z %3 in) and cut nothing.\n")
+                        .arg(m_importer->feedsAboveStockTop())
+                        .arg(s.cuttingMoves)
+                        .arg(m_importer->parser().stockTop(), 0, 'f', 4);
+    } else {
+        m_wholeProgram->hide();
     }
     m_report->setPlainText(text);
     // Smoothing and merging act on paths only.

@@ -32,6 +32,9 @@ public:
     QRadioButton* pathsButton() const { return m_paths; }
     QRadioButton* reliefButton() const { return m_relief; }
     QComboBox* zeroBox() const { return m_zero; }
+    // Shown when the reading chosen leaves most feed moves above the stock top: one click
+    // reads the file with the stock top at its highest cut, which brings every move in.
+    QPushButton* wholeProgramButton() const { return m_wholeProgram; }
     QDoubleSpinBox* marginBox() const { return m_margin; }
     QDoubleSpinBox* smoothingBox() const { return m_smoothing; }
     QCheckBox* mergeBox() const { return m_merge; }
@@ -43,8 +46,12 @@ public:
 
 public slots:
     void optionChanged();
+    void readWholeProgram();
 
 private:
+    // Adds the reading with the stock top at the highest cut to the Z zero choice, once.
+    void _offerWholeProgram();
+
     GCodeImporter* m_importer;
     QString m_path;
     bool m_busy = false;
@@ -58,6 +65,7 @@ private:
     QDoubleSpinBox* m_smoothing = nullptr;
     QCheckBox* m_merge = nullptr;
     QCheckBox* m_bits = nullptr;
+    QPushButton* m_wholeProgram = nullptr;
     QLabel* m_size = nullptr;
     QPlainTextEdit* m_report = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
