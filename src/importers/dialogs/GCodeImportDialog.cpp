@@ -50,9 +50,6 @@ GCodeImportDialog::GCodeImportDialog(QWidget* parent, GCodeImporter* importer, c
     grid->addWidget(m_zero, 0, 1);
     m_wholeProgram = new QPushButton(optionsGroup);
     m_wholeProgram->setObjectName(QStringLiteral("WholeProgram"));
-    m_wholeProgram->setProperty("role", QStringLiteral("link"));
-    m_wholeProgram->setFlat(true);
-    m_wholeProgram->setCursor(Qt::PointingHandCursor);
     m_wholeProgram->hide();
     grid->addWidget(m_wholeProgram, 5, 0, 1, 2);
 
