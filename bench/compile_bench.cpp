@@ -109,10 +109,10 @@ void reduce(benchmark::State& state, bool relief)
                            BenchReport::GoalEnum::AtLeast, 1.6);
         const BenchStats::Comparison all =
             BenchStats::interleave(15, settled(cores), settled(1)).rescaled(1, true);
-        if (cores >= 4)
-            BenchReport::ratio(state, rows + "all_speedup", all, "one thread", BenchReport::GoalEnum::AtLeast, 2.5);
-        else
-            state.counters["all_speedup"] = all.wall;
+        // Held to its target from four cores up; shown, not judged, on fewer.
+        BenchReport::ratio(state, rows + "all_speedup", all, "one thread",
+                           cores >= 4 ? BenchReport::GoalEnum::AtLeast : BenchReport::GoalEnum::None,
+                           cores >= 4 ? 2.5 : 0);
     }
     state.counters["cores"] = cores;
     state.counters["amortised"] = qgetenv("HB_PERP_AMORTISE") != "0";
