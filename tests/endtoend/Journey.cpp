@@ -221,8 +221,10 @@ std::vector<Journey::Step> Journey::_steps() const
             {"account page signed in", &Journey::accountPageSignedIn},
             {"manage account", &Journey::manageAccount},
             {"import G-code", &Journey::importGCode},
+            {"controller sample imported whole", &Journey::controllerSampleImportedWhole},
             {"DXF layout sample", &Journey::dxfLayoutSample},
             {"DXF import list in counting order", &Journey::dxfImportListInCountingOrder},
+            {"DXF lines of no length", &Journey::dxfLinesOfNoLength},
             {"picture dropped on the board", &Journey::pictureDroppedOnTheBoard},
             {"dropped picture named", &Journey::droppedPictureNamed},
             // After the drop: the tracing board's tab is the one in front.
@@ -5577,4 +5579,122 @@ QString Journey::skinThicknessInTheBoardsUnit()
             return failed;
     }
     return {};
+}
+
+// Importing > Import G-Code on a controller's own sample (LinuxCNC's, its Z zero at the bed and
+// every Z above zero): the dialog says how many feed moves lie above the stock top it found and
+// offers, one press away, the reading with the stock top at the highest cut, which brings the
+// whole program in at the 4 x 4.25 in rs274 measures of it; OK makes that board.
+QString Journey::controllerSampleImportedWhole()
+{
+    const QString path = QStringLiteral(HB_JOURNEY_BED_GCODE);
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    QString before, after, size, offer, problem;
+    auto options = m_ui.whenShown(QStringLiteral("GCodeImportDialog"), [&, this](QWidget* dialog) {
+        auto* report = dialog->findChild<QPlainTextEdit*>(QStringLiteral("Report"));
+        auto* whole = dialog->findChild<QPushButton*>(QStringLiteral("WholeProgram"));
+        auto* line = dialog->findChild<QLabel*>(QStringLiteral("SizeLine"));
+        if (!report || !line || !whole || !whole->isVisible()) {
+            problem = QStringLiteral("the import dialog offers no reading that brings the whole program in");
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+            return;
+        }
+        before = report->toPlainText();
+        offer = whole->text();
+        m_ui.snapshot(dialog, QStringLiteral("gcode-bed-sample-offer"));
+        Ui::click(whole);
+        Ui::waitFor([&] { return !whole->isVisible(); }, 20000);
+        after = report->toPlainText();
+        size = line->text();
+        m_ui.snapshot(dialog, QStringLiteral("gcode-bed-sample-whole"));
+        if (!m_ui.press(QStringLiteral("OK"), dialog)) {
+            problem = QStringLiteral("the import dialog's OK is disabled: ") + after.simplified();
+            m_ui.press(QStringLiteral("Cancel"), dialog);
+        }
+    });
+    QString message;
+    auto box = _whenMessage(QStringLiteral("gcode-bed-sample-message"), &message);
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    if (QString failed = _pressOnImporting({QStringLiteral("Import G-Code")}); !failed.isEmpty())
+        return failed;
+    Ui::waitFor([&] { return (tabs && tabs->count() == pages + 1) || !message.isEmpty() || !problem.isEmpty(); },
+                120000);
+    if (!problem.isEmpty())
+        return problem;
+    if (!message.isEmpty())
+        return QStringLiteral("the import said: ") + message.simplified();
+    if (!*file || !*options)
+        return QStringLiteral("no file dialog or no import dialog");
+    if (!before.contains(QStringLiteral(" of 241 feed moves lie above the stock top")))
+        return QStringLiteral("the summary does not say which feed moves lie above the stock top: ") +
+               before.simplified();
+    if (!offer.startsWith(QStringLiteral("Bring in all 241 feed moves")))
+        return QStringLiteral("the offer reads \"%1\"").arg(offer);
+    if (after.contains(QStringLiteral("lie above the stock top")))
+        return QStringLiteral("the whole program's reading still leaves feed moves out: ") + after.simplified();
+    // 4 x 4.25 in and the margin of 0.5 in on every side.
+    if (size != QStringLiteral("New board: 5.00 x 5.25 inches"))
+        return QStringLiteral("the whole program proposes \"%1\"").arg(size);
+    if (!tabs || tabs->count() != pages + 1)
+        return QStringLiteral("no new board tab for the sample");
+    _fact(QStringLiteral("gcode-bed-sample"), offer + QStringLiteral(" | ") + size);
+    Ui::settle(1000);
+    bool asked = false;
+    return _closeWithoutSaving(tabs, pages, &asked);
+}
+
+// Importing > DXF Layout > Import DXF with a sign pstoedit converted to R14: its four lines of
+// no length are passed over with a note (no warning, no "Solid" of the arrow-head blocks no
+// one inserts), and the workspace lists the 11 other entities ezdxf counts.
+QString Journey::dxfLinesOfNoLength()
+{
+    const QString path = QStringLiteral(HB_JOURNEY_NO_LENGTH_DXF);
+    QTabWidget* tabs = _documentTabs();
+    const int pages = tabs ? tabs->count() : -1;
+    QString problem, said, title;
+    QStringList rows;
+    bool closed = false;
+    auto start = m_ui.whenShown(QStringLiteral("DxfStart"), [&problem](QWidget* screen) {
+        clickOrClose(screen, QStringLiteral("import"), &problem,
+                     QStringLiteral("the DXF start screen has no \"Import DXF\""));
+    });
+    auto file = m_ui.whenShown(QStringLiteral("QFileDialog"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    auto message = m_ui.whenShown(QStringLiteral("QMessageBox"), [&, this](QWidget* w) {
+        said = shownLabelsText(w);
+        title = w->windowTitle();
+        m_ui.snapshot(w, QStringLiteral("dxf-no-length-note"));
+        Ui::key(w, Qt::Key_Return);
+    });
+    auto workspace = m_ui.whenShown(QStringLiteral("DXFWinDialog"), [&, this](QWidget* w) {
+        const auto shapes = [w] {
+            QStringList names;
+            if (auto* list = Ui::child<QTreeWidget>(w, QStringLiteral("dxfImportList")))
+                for (QTreeWidgetItemIterator it(list); *it; ++it)
+                    if ((*it)->parent() && (*it)->childCount() == 0)
+                        names << (*it)->text(0);
+            return names;
+        };
+        Ui::waitFor([&] { return (rows = shapes()).size() >= 11; }, 30000);
+        m_ui.snapshot(w, QStringLiteral("dxf-no-length-list"));
+        if (!m_ui.press(QStringLiteral("Cancel"), w))
+            static_cast<QDialog*>(w)->reject();
+        closed = true;
+    });
+    if (QString failed = _importAndSettle({QStringLiteral("DXF Layout")}, problem, [&] { return closed; }, 60000, 0);
+        !failed.isEmpty())
+        return failed;
+    if (!*start || !*file)
+        return QStringLiteral("no DXF start screen or no file dialog");
+    if (!*workspace)
+        return QStringLiteral("the drawing opened no DXF workspace");
+    if (!*message || !said.contains(QStringLiteral("4 zero-length lines were left out.")))
+        return QStringLiteral("the DXF import gave no note of its lines of no length (%1)").arg(said);
+    if (said.contains(QStringLiteral("not supported")) || said.contains(QStringLiteral("nvalid")) ||
+        title.contains(QStringLiteral("Warning")))
+        return QStringLiteral("the DXF import warned: %1 %2").arg(title, said);
+    if (rows.size() != 11)
+        return QStringLiteral("the DXF workspace lists %1").arg(rows.join(QStringLiteral(", ")));
+    _fact(QStringLiteral("dxf-no-length"), said.simplified() + QStringLiteral(" | ") + QString::number(rows.size()));
+    return _dxfCancelledAsItWas(tabs, pages);
 }

@@ -103,8 +103,10 @@ private:
     QString aiLineArtOnTheBoard();
     QString aiLayerSlicer();
     QString importGCode();
+    QString controllerSampleImportedWhole();
     QString dxfLayoutSample();
     QString dxfImportListInCountingOrder();
+    QString dxfLinesOfNoLength();
     QString tracingImageBoard();
     QString pictureDroppedOnTheBoard();
     QString droppedPictureNamed();
