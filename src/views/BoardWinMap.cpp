@@ -259,8 +259,11 @@ QString BoardWin::statusText(const BoardPixel& pixel) const
     QString text;
     if (!b->rotary && !b->fourthAxis) {
         const double h16 = heightAt(b, face, x, y);
-        text = head + num(x / upm) + unit + " x " + num(y / upm) + unit + " x " + num(h16 / (upm * 16)) + unit +
-               " " + suffix;
+        // The face's rows count from its back edge; the G-code and the axis
+        // marker measure Y from the front-left corner, and so does the text.
+        const int fromFront = H - y;
+        text = head + num(x / upm) + unit + " x " + num(fromFront / upm) + unit + " x " + num(h16 / (upm * 16)) +
+               unit + " " + suffix;
     } else {
         BoardViewData* data = BoardViewData::instance();
         const double D = b->faceDepthUnits(0);

@@ -38,6 +38,7 @@
 #include "machine/stream/ProjectWriter.h"
 #include "mainwindow/CompileBusyDialog.h"
 #include "render/BoardRenderer.h"
+#include "views/BoardWin.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1362,6 +1363,57 @@ struct Bounds {
 };
 
 } // namespace
+
+// The status bar names a point as the G-code does: at two corners of a
+// square outline (board units 64,64 and 192,160 on a 12 x 8 in board at 32
+// per inch) the text's X and Y are those of a feed move of the program.
+TEST_F(CompileEndToEnd, StatusBarCoordinatesAreTheGCodes)
+{
+    MainForm& form = build();
+    definition(QStringLiteral("Test Router"));
+    ASSERT_NE(Piece::generator(), nullptr);
+    QTemporaryDir out;
+    NamedPrompts prompts;
+    auto board = plank(QStringLiteral("Tarvish2"));
+    board->setFilePath(QDir::tempPath() + QStringLiteral("/part.tvn"));
+    square(*board, &bit, 64, 64, 192, 160);
+    prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
+    const QString answer = out.filePath(QStringLiteral("status"));
+    prompts.answer(answer);
+    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    QList<QPointF> feeds;
+    for (const QString& l : textLines(answer + QStringLiteral("_Front_Good.nc")))
+        if (l.startsWith(QLatin1String("G1 ")))
+            feeds << QPointF(wordOf(l, QLatin1Char('X')), wordOf(l, QLatin1Char('Y')));
+    ASSERT_FALSE(feeds.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
+
+    BoardWin view(nullptr, "status");
+    view.notOwner = true;
+    const QRegularExpression numbers(QStringLiteral(R"re(: ([0-9.]+)" x ([0-9.]+)" x )re"));
+    for (const QPoint corner : {QPoint(64, 64), QPoint(192, 160)}) {
+        BoardPixel p;
+        p.board = board.get();
+        p.face = 0;
+        p.x = corner.x();
+        p.y = corner.y();
+        const QString text = view.statusText(p);
+        const QRegularExpressionMatch m = numbers.match(text);
+        ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+        const QPointF shown(m.captured(1).toDouble(), m.captured(2).toDouble());
+        double nearest = 1e9;
+        for (const QPointF& f : std::as_const(feeds))
+            nearest = std::min(nearest, std::hypot(f.x() - shown.x(), f.y() - shown.y()));
+        EXPECT_LT(nearest, 1.0 / 32) << text.toStdString();
+    }
+    // The first corner lies 2 in from the left and 6 in from the front.
+    BoardPixel first;
+    first.board = board.get();
+    first.face = 0;
+    first.x = 64;
+    first.y = 64;
+    EXPECT_TRUE(view.statusText(first).startsWith(QStringLiteral("Plank Front Face: 2.000\" x 6.000\" x ")))
+        << view.statusText(first).toStdString();
+}
 
 // Both newer-line models, the real tool paths of a square outline: the
 // copied file starts in inches with the definition's header and ends with

@@ -380,12 +380,14 @@ TEST(BoardStatus, TextsByBoardKind)
         double x, y;
         const char* expected;
     };
+    // Y counts from the face's front edge as the G-code's does: row 32 of
+    // 128 lies 96 rows, 0.75 in, from the front.
     const Case cases[] = {
-        {"inch", Board::Inches, 128, false, 1, 64.4, 32.0, "Plank Front Face: 0.500\" x 0.250\" x 0.125\" "},
-        {"metric", Board::Metric, 50, false, 1, 100.0, 25.0, "Plank Front Face: 2.000 cm x 0.500 cm x 0.200 cm "},
-        {"subsampled up", Board::Inches, 128, false, 4, 5.2, 0.0, "Plank Front Face: 0.063\" x 0.000\" x 0.000\" "},
+        {"inch", Board::Inches, 128, false, 1, 64.4, 32.0, "Plank Front Face: 0.500\" x 0.750\" x 0.125\" "},
+        {"metric", Board::Metric, 50, false, 1, 100.0, 25.0, "Plank Front Face: 2.000 cm x 2.060 cm x 0.200 cm "},
+        {"subsampled up", Board::Inches, 128, false, 4, 5.2, 0.0, "Plank Front Face: 0.063\" x 1.000\" x 0.000\" "},
         {"last column steps back", Board::Inches, 128, false, 4, 255.5, 0.0,
-         "Plank Front Face: 1.969\" x 0.000\" x 0.000\" "},
+         "Plank Front Face: 1.969\" x 1.000\" x 0.000\" "},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Board> board(makeBoard(256, 128, c.system, c.upm));
@@ -457,7 +459,7 @@ TEST(BoardStatus, AFaceNarrowerThanTheWorkingCellStaysOnIt)
     p.face = 0;
     p.x = 1.5;
     p.y = 1.5;
-    EXPECT_EQ(view.statusText(p), QStringLiteral("Plank Front Face: 0.000\" x 0.000\" x 0.000\" "));
+    EXPECT_EQ(view.statusText(p), QStringLiteral("Plank Front Face: 0.000\" x 0.016\" x 0.000\" "));
 }
 
 class BoardDrawing : public ::testing::Test {
