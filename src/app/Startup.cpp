@@ -197,6 +197,13 @@ int run(int argc, char** argv, const Options& options)
     AppArguments::setLaunchFolder(QDir::currentPath());
     setToolRun(AppArguments::isToolRun(args));
     const AppArguments::ToolMode tool = AppArguments::toolMode(args);
+    if (tool != AppArguments::ToolMode::None) {
+        QString why;
+        if (!ToolModes::choosePlatform(tool, args, &why)) {
+            std::fprintf(stderr, "hobbelstane: %s\n", why.toLocal8Bit().constData());
+            return ToolModes::NotAvailable;
+        }
+    }
     if (AppArguments::runsFirst(tool))
         return ToolModes::runFirst(tool, argc, argv);
 

@@ -22,6 +22,24 @@ int notAvailable(AppArguments::ToolMode mode)
 
 } // namespace
 
+bool choosePlatform(AppArguments::ToolMode mode, const QStringList& args, QString* why)
+{
+    // With a display the desktop's own platform stays: its OpenGL draws the
+    // thumbnails, which the offscreen platform's does not.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const bool window = mode == AppArguments::ToolMode::FwCheck && args.value(3) == QLatin1String("gui");
+    if (!window) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    if (why)
+        *why = QStringLiteral("%1 gui shows a progress window, and no display is set (DISPLAY)")
+                   .arg(QLatin1String(AppArguments::toolFlag(mode)));
+    return false;
+}
+
 QString pathArgument(const QStringList& args, int index)
 {
     // The modes that move into the data folder read their paths after the

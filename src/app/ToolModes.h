@@ -18,6 +18,13 @@ int run(AppArguments::ToolMode mode, const QStringList& args);
 // The status of a mode this build cannot run.
 constexpr int NotAvailable = 2;
 
+// Chooses the window system platform of a tool run before its application
+// object is made: where no display is set (and the user named no platform),
+// every mode but "--fwcheck fetch gui" shows no window and runs on the
+// offscreen platform. False, with the reason, when the mode cannot run here
+// (a window asked for with no display).
+bool choosePlatform(AppArguments::ToolMode mode, const QStringList& args, QString* why);
+
 // Argument `index` as a path, absolute against the folder the program was
 // started in.
 QString pathArgument(const QStringList& args, int index);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QOpenGLContext>
 #include <QPixmap>
 #include <QThread>
 
@@ -66,6 +67,14 @@ int thumbnails(const QStringList& args)
     const QList<Job> jobs = jobsFor(source, output);
     if (jobs.isEmpty()) {
         std::fprintf(stderr, "--thumb: no .ptn files found under %s\n", source.toLocal8Bit().constData());
+        return 1;
+    }
+
+    // The thumbnails are drawn by OpenGL; the offscreen platform has it only
+    // through a display.
+    if (QOpenGLContext probe; !probe.create()) {
+        std::fprintf(stderr, "--thumb: no OpenGL to render with: it needs a display%s\n",
+                     qEnvironmentVariableIsEmpty("DISPLAY") ? " (DISPLAY is not set)" : "");
         return 1;
     }
 

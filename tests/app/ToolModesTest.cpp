@@ -833,3 +833,48 @@ TEST(DumpTables, CarvingTypeNames)
     EXPECT_STREQ(ToolModes::carvingTypeName(8), "CUnion");
     EXPECT_STREQ(ToolModes::carvingTypeName(9), "?");
 }
+
+// ---- Without a display ----
+
+// Where no display is set, every mode that shows no window runs on the
+// offscreen platform: each does its work and ends with its own status.
+// "--thumb" cannot draw without OpenGL and says so; "--fwcheck ... gui" asks
+// for a window and says why it cannot have one. None aborts.
+TEST_F(ToolModeTest, EveryToolModeRunsOrSaysWhyWithoutADisplay)
+{
+    writePattern(at("src/01_Basic/Rose.ptn"), 30, 20, bumps);
+    writePattern(at("in.ptn"), 20, 20, bumps);
+    writeProject(at("p.tyk"));
+    const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    struct Case {
+        QStringList args;
+        int status;
+        const char* says; // a line of its output, standard output then error
+        const char* writes;
+    };
+    const Case cases[] = {
+        {{"--gen-index", "src", "index.bin"}, 0, "  [Basic] Rose", "index.bin"},
+        {{"--scan-quality", "src", "out.csv"}, 0, "scan-quality: scored 1 patterns -> ", "out.csv"},
+        {{"--thumb", "in.ptn", "in.png"}, 1, "--thumb: no OpenGL to render with: it needs a display (DISPLAY is not set)",
+         nullptr},
+        {{"--repro-save", "in.ptn", "repro.tyk"}, 0, "--repro-save: wrote ", "repro.tyk"},
+        {{"--ptnver", "0", "in.ptn", "natural.ptn"}, 0, "--ptnver: wrote ", "natural.ptn"},
+        {{"--save-with-pattern", "p.tyk", "in.ptn", "with.tyk"}, 0, "step 6: done -- save OK -> ", "with.tyk"},
+        {{"--dump-project", "p.tyk"}, 0, "board   : 1536 x 1024, upm 128", nullptr},
+        {{"--dump-mirror", "p.tyk"}, 0, "upm 128   axis window ", nullptr},
+        {{"--fwcheck", "fetch", "gui"}, ToolModes::NotAvailable,
+         "hobbelstane: --fwcheck gui shows a progress window, and no display is set (DISPLAY)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun run = runTool(c.args, launch.path(), {{"TMPDIR", at("")}}, false, noDisplay);
+        EXPECT_EQ(run.status, c.status) << run.out.toStdString() << run.err.toStdString();
+        const QStringList said = (run.out + run.err).split('\n');
+        const bool found = std::any_of(said.begin(), said.end(),
+                                       [&](const QString& l) { return l.startsWith(QLatin1String(c.says)); });
+        EXPECT_TRUE(found) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("could not connect to display")) << run.err.toStdString();
+        if (c.writes)
+            EXPECT_TRUE(QFileInfo(at(c.writes)).size() > 0) << c.writes;
+    }
+}
