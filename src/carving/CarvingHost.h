@@ -31,9 +31,8 @@ public:
     // Shows a catalogue message as an information box.
     virtual void information(int messageId) = 0;
     // Editor operations: edit the selected carving's text, scale carvings
-    // through their constraints, refresh the carving list. Rounded rectangles
-    // are refitted by the carving itself: the first is no longer called.
-    virtual void rrRefitFromCorners(Carving*, Undo*) {}
+    // through their constraints, refresh the carving list. (Rounded
+    // rectangles are refitted by the carving itself.)
     virtual void editText() = 0;
     virtual bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history) = 0;
     virtual void refreshCarvingList() = 0;

@@ -8,5 +8,8 @@
 
 class UndoHistoryTarget : public UndoTarget {
 public:
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual" // Undo hides it on purpose, as said above
     bool undo(UndoEvent*, bool) override { return true; }
+#pragma GCC diagnostic pop
 };

@@ -293,7 +293,7 @@ public:
 
     // ---- Active view and tools ----
     BoardWin* activeWin() const override;
-    BoardWin* slaveWin() const;
+    BoardWin* slaveWin() const override;
     ViewArea* currentViewHost() const { return m_viewHost; }
     // ---- Board pages ----
     // Makes the page and views for a board, shows them and makes the page
@@ -440,7 +440,6 @@ public:
     // ---- CarvingHost ----
     QImage actionIcon(const QString& action, int width, int height) const override;
     void information(int messageId) override;
-    void rrRefitFromCorners(Carving* carving, Undo* history) override;
     bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history) override;
     void refreshCarvingList() override;
 
@@ -560,8 +559,8 @@ public:
     // Called once after the event loop returned: ends what the window started.
     void cleanup();
     // The board view's quick-depth key: the carving depth field, selected.
-    void focusCarvingDepth();
-    bool carvingDepthEditable() const;
+    void focusCarvingDepth() override;
+    bool carvingDepthEditable() const override;
     // The theme action's icon and tip name the theme a click switches to.
     void refreshThemeAction(QAction* themeAction);
     // False after the user cancelled a board's save question while it closed.
@@ -760,7 +759,7 @@ public slots:
     void edgeRout();
     void selectSurfacingTool();
     void puffing();
-    void edgeProfile();
+    void edgeProfile() override;
     void cutPath(bool on);
     void cutFlip();
     void featherFlip();
@@ -846,7 +845,7 @@ public slots:
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
-    void setGridControls();
+    void setGridControls() override;
     // The Board Setup page follows the board (enabled with one); the Laser
     // page shows for boards that offer laser work.
     void setBoardControls(Board* board);
@@ -1314,7 +1313,7 @@ public:
     static int nextFennimoldJob();
     static void resetFennimoldJobCounter();
     // The library browser of the pattern tool window; null before it exists.
-    ColWidget* colWidget() const;
+    ColWidget* colWidget() override;
     // Ends every running job at shutdown; a returned pattern stays on disk.
     void endFennimoldJobs();
 public slots:

@@ -60,8 +60,6 @@ void MainForm::information(int messageId)
     Prompts::instance().message(Prompts::Kind::Information, this, messageId, QString(), {tr("OK")});
 }
 
-void MainForm::rrRefitFromCorners(Carving*, Undo*) {}
-
 bool MainForm::scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history)
 {
     // Until the editor's constraint-aware scaling is wired: the model's own.

@@ -450,7 +450,7 @@ void MainForm::endFennimoldJobs()
 
 // ---- Small members ----
 
-ColWidget* MainForm::colWidget() const
+ColWidget* MainForm::colWidget()
 {
     auto* tools = qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
     return tools ? tools->colWidget() : nullptr;

@@ -9,6 +9,7 @@
 #include "app/AppServices.h"
 #include "app/AppWindow.h"
 #include "app/MainFormWindow.h"
+#include "../mainwindow/ScriptedPrompts.h"
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
@@ -24,6 +25,7 @@
 #include "carving/CarvingShapeOps.h"
 #include "compiler/dialogs/VectorGroupHost.h"
 #include "core/AccountService.h"
+#include "core/OfflineTask.h"
 #include "core/CrashUploader.h"
 #include "editor/CommandDialogs.h"
 #include "editor/DropImport.h"
@@ -34,6 +36,8 @@
 #include "editor/PuffSurfaces.h"
 #include "generators/EdgeProfileMaker.h"
 #include "library/dialogs/ActiveBoardView.h"
+#include "library/dialogs/ColWidget.h"
+#include "library/dialogs/PatternTools.h"
 #include "library/dialogs/LibraryHost.h"
 #include "library/dialogs/LibraryPrompts.h"
 #include "link/CardFileSources.h"
@@ -51,6 +55,7 @@
 #include "mainwindow/providers/SvgImportProviders.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
 #include "mesh/MeshDocumentHost.h"
+#include "panels/LibrariesPanel.h"
 #include "panels/ProjectGroupsHost.h"
 #include "panels/SvgLibraryHost.h"
 #include "platform/cardwriter/CardWriterTransport.h"
@@ -66,8 +71,12 @@
 #include "widgets/ConstraintVariables.h"
 #include "widgets/spelling/SpellChecker.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -82,10 +91,49 @@ struct Seam {
     bool real;
 };
 
-// Whether the window's class gives the call a body of its own: a pointer to
-// an inherited member has the base's type.
-#define OWN(Base, member) \
-    { #Base "::" #member, !std::is_same_v<decltype(&MainForm::member), decltype(&Base::member)> }
+// The interface's member pointer type moved onto the window: the type the
+// window's own body of that call has when it overrides it exactly.
+template <typename Pointer, typename Window>
+struct OnWindow;
+template <typename R, typename Base, typename Window, typename... Args>
+struct OnWindow<R (Base::*)(Args...), Window> {
+    using type = R (Window::*)(Args...);
+};
+template <typename R, typename Base, typename Window, typename... Args>
+struct OnWindow<R (Base::*)(Args...) const, Window> {
+    using type = R (Window::*)(Args...) const;
+};
+
+// Whether the window gives the call a body of its own with exactly the
+// interface's signature: an inherited member keeps the base's class, and a
+// body that differs in a const or an argument has another type (it would
+// hide the call instead of overriding it).
+#define OWN(Base, member)                                                                                   \
+    {                                                                                                      \
+        #Base "::" #member,                                                                                \
+            std::is_same_v<decltype(&MainForm::member), OnWindow<decltype(&Base::member), MainForm>::type> \
+    }
+
+// What an interface with a built-in answer gives when nothing is installed:
+// the answer start-up leaves is compared with it.
+template <typename Interface>
+Interface* builtIn()
+{
+    Interface* installed = Interface::instance();
+    Interface::setInstance(nullptr);
+    Interface* fallback = Interface::instance();
+    Interface::setInstance(installed == fallback ? nullptr : installed);
+    return fallback;
+}
+
+template <typename T>
+T* firstWidget()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* t = qobject_cast<T*>(w))
+            return t;
+    return nullptr;
+}
 
 } // namespace
 
@@ -105,7 +153,6 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     ASSERT_NE(form, nullptr);
 
     const Seam installed[] = {
-        {"CommandDialogs", CommandDialogs::instance() != nullptr},
         {"PuffSurfaces", PuffSurfaces::instance() != nullptr},
         {"HoleDialogs", HoleDialogs::instance() != nullptr},
         {"PlacementDialogs", PlacementDialogs::instance() != nullptr},
@@ -117,13 +164,8 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         {"BoardLayerSlicer", BoardLayerSlicer::instance() != nullptr},
         {"MeshDocumentHost", MeshDocumentHost::instance() != nullptr},
         {"EdgeProfileMaker", EdgeProfileMaker::instance() != nullptr},
-        {"BoardViewData", BoardViewData::instance() != nullptr},
-        {"InstallerLauncher", InstallerLauncher::instance() != nullptr},
-        {"FileRevealer", FileRevealer::instance() != nullptr},
-        {"PatternThumbLoader", PatternThumbLoader::instance() != nullptr},
         {"LibraryImageImporter", LibraryImageImporter::instance() != nullptr},
         {"LibraryStore", LibraryStore::instance() != nullptr},
-        {"LibraryPrompts", LibraryPrompts::instance() != nullptr},
         {"PathDialogProvider", PathDialogProvider::instance() != nullptr},
         {"GCodeImportProvider", GCodeImportProvider::instance() != nullptr},
         {"SvgImportProvider", SvgImportProvider::instance() != nullptr},
@@ -151,8 +193,6 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         {"ProjectGroupsHost", ProjectGroupsHost::instance() != nullptr},
         {"TemplatePublishHook", TemplatePublishHook::instance() != nullptr},
         {"ProgramInfoReader", ProgramInfoReader::instance() != nullptr},
-        {"ScanReader", ScanReader::instance() != nullptr},
-        {"FirmwareStore", FirmwareStore::instance() != nullptr},
         {"CarvingPathOps", CarvingPathOps::instance() != nullptr},
         {"CarvingShapeOps", CarvingShapeOps::instance() != nullptr},
         {"CrashUploader", CrashUploader::instance() != nullptr},
@@ -160,11 +200,30 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         {"AccountSignIn", AccountSignIn::instance() != nullptr},
         {"SpellChecker", SpellChecker::instance() != nullptr},
         {"ConstraintVariables", ConstraintVariables::instance() != nullptr},
-        {"CardWriterTransport", CardWriterTransport::instance() != nullptr},
-        {"NetworkManager", NetworkManager::instance() != nullptr}
     };
     for (const Seam& s : installed)
         EXPECT_TRUE(s.real) << s.name << " has nothing installed";
+    // Interfaces that answer with a built-in when nothing is installed: the
+    // card's scan reader and the firmware store are start-up's own; the
+    // others' built-ins are the program's (real boxes, the desktop's file
+    // manager and installer, the hidraw card writer), and no stand-in is left
+    // in their place.
+    const Seam overBuiltIn[] = {
+        {"ScanReader", ScanReader::instance() != builtIn<ScanReader>()},
+        {"FirmwareStore", FirmwareStore::instance() != builtIn<FirmwareStore>()},
+    };
+    for (const Seam& s : overBuiltIn)
+        EXPECT_TRUE(s.real) << s.name << " is left to its built-in fallback";
+    const Seam builtIns[] = {
+        {"CommandDialogs", CommandDialogs::instance() == builtIn<CommandDialogs>()},
+        {"BoardViewData", BoardViewData::instance() == builtIn<BoardViewData>()},
+        {"InstallerLauncher", InstallerLauncher::instance() == builtIn<InstallerLauncher>()},
+        {"FileRevealer", FileRevealer::instance() == builtIn<FileRevealer>()},
+        {"LibraryPrompts", LibraryPrompts::instance() == builtIn<LibraryPrompts>()},
+        {"CardWriterTransport", CardWriterTransport::instance() == builtIn<CardWriterTransport>()},
+    };
+    for (const Seam& s : builtIns)
+        EXPECT_TRUE(s.real) << s.name << " answers with something other than the program's own";
     // Installed on use: the board document's answers to the bit dialogs by
     // the first board, the text preview by the text dialog while it shows,
     // the central-area panel host by the routes that open those panels.
@@ -181,7 +240,8 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     EXPECT_EQ(dynamic_cast<MainForm*>(LibraryHost::instance()), form);
     EXPECT_EQ(dynamic_cast<MainForm*>(ActiveBoardView::instance()), form);
 
-    // Each call of theirs with a default body has the window's own.
+    // Each call of theirs with a default body has the window's own, with the
+    // interface's exact signature.
     const Seam bodies[] = {
         OWN(BoardHost, blockInput),
         OWN(BoardHost, setFullResPreview),
@@ -228,6 +288,61 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     // trackTask is overloaded (the board's and the views' task): naming the
     // board's overload on the window compiles only when the window declares it.
     [[maybe_unused]] void (MainForm::*track)(const OfflineTask*) = &MainForm::trackTask;
+
+    // Called through the interfaces, the calls that answer without a board
+    // or a dialog give the window's answers, not the defaults'.
+    ScriptedPrompts prompts;
+    BoardHost* board = BoardHost::instance();
+    EditorHost* editor = EditorHost::instance();
+    auto* tools = firstWidget<PatternTools>();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(tools->colWidget(), nullptr);
+    EXPECT_EQ(board->colWidget(), tools->colWidget()) << "the library browser";
+    EXPECT_EQ(editor->patternTools(), tools);
+    EXPECT_EQ(ViewHost::instance()->toolSignalSource(), form);
+    EXPECT_EQ(editor->pasteAction(), form->action(QStringLiteral("Paste")));
+    EXPECT_EQ(editor->groupAction(), form->action(QStringLiteral("Make Group")));
+    EXPECT_EQ(editor->duplicateAction(), form->action(QStringLiteral("Duplicate")));
+    EXPECT_EQ(editor->deleteAction(), form->action(QStringLiteral("Delete")));
+    EXPECT_NE(editor->pasteAction(), nullptr);
+    // The reset-tool option is on in a fresh profile.
+    EXPECT_TRUE(editor->resetToolAfterUse());
+    form->setAutoJoin(true);
+    EXPECT_TRUE(editor->autoJoin());
+    form->setAutoJoin(false);
+    // Catalogue message 2 is "Font Not Found".
+    EXPECT_EQ(editor->message(2, 2, QStringLiteral("Hobbel Nowhere"), {QStringLiteral("OK")}, 0, 0), 0);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_EQ(prompts.asked.last().id, 2);
+    const QFont missing(QStringLiteral("Hobbel Nowhere Sans"));
+    EXPECT_FALSE(board->verifyFont(&missing, QStringLiteral("Sign")));
+    EXPECT_EQ(prompts.asked.size(), 2) << "the missing font is told";
+    board->setFullResPreview(true);
+    EXPECT_TRUE(form->action(QStringLiteral("Preview Full Res"))->isChecked());
+    board->setFullResPreview(false);
+    EXPECT_FALSE(form->action(QStringLiteral("Preview Full Res"))->isChecked());
+    board->blockInput(true);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    board->blockInput(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    auto* libraries = firstWidget<LibrariesPanel>();
+    ASSERT_NE(libraries, nullptr);
+    QTabWidget* dock = nullptr;
+    for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+        if (tabs->indexOf(libraries) >= 0)
+            dock = tabs;
+    ASSERT_NE(dock, nullptr);
+    dock->setCurrentIndex(dock->indexOf(libraries) == 0 ? 1 : 0);
+    board->showPatternTab();
+    EXPECT_EQ(dock->currentWidget(), libraries);
+    {
+        struct Idle : OfflineTask {
+            bool run() override { return true; }
+        } task;
+        board->trackTask(&task);
+        EXPECT_TRUE(form->trackedTasks().contains(&task));
+        form->untrackTask(static_cast<const OfflineTask*>(&task));
+    }
 
     window->cleanup();
     delete form;

@@ -451,7 +451,6 @@ public:
         return i;
     }
     void information(int) override {}
-    void rrRefitFromCorners(Carving*, Undo*) override {}
     void editText() override {}
     bool scaleCarvings(const QList<Carving*>&, double, Undo*) override { return false; }
     void refreshCarvingList() override {}

@@ -40,7 +40,6 @@ public:
         shown.append(id);
         onGui.append(QThread::currentThread() == QCoreApplication::instance()->thread());
     }
-    void rrRefitFromCorners(Carving*, Undo*) override {}
     void editText() override {}
     bool scaleCarvings(const QList<Carving*>&, double, Undo*) override { return false; }
     void refreshCarvingList() override {}
