@@ -59,6 +59,10 @@ void MainForm::restoreGeometry()
     const QRect placed = WindowGeometry::fit(saved, margins, available, primary);
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     setGeometry(placed);
+    // A window closed maximized comes back maximized, over the normal
+    // rectangle it goes back to when the user restores it.
+    if (settings.value(QStringLiteral("/window/maximized"), false).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainForm::recordGeometry()

@@ -135,10 +135,11 @@ TEST_F(MainFormTest, ClosingMaximizedRecordsTheNormalGeometry)
               QGuiApplication::screens().indexOf(form.screen()));
     EXPECT_FALSE(settings.value(QStringLiteral("/windowState")).toByteArray().isEmpty());
 
-    // The next start comes back with the normal rectangle, not maximized.
+    // The next start comes back maximized, over the normal rectangle.
     form.show();
     form.restoreGeometry();
-    EXPECT_FALSE(form.isMaximized());
+    EXPECT_TRUE(form.isMaximized());
+    form.setWindowState(Qt::WindowNoState);
     QList<QRect> available;
     for (QScreen* screen : QGuiApplication::screens())
         available.append(screen->availableGeometry());
@@ -147,6 +148,13 @@ TEST_F(MainFormTest, ClosingMaximizedRecordsTheNormalGeometry)
                                                available,
                                                QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen()));
     EXPECT_EQ(form.geometry(), expected);
+
+    // A window closed in its normal state comes back in it.
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(settings.value(QStringLiteral("/window/maximized")).toBool());
+    form.show();
+    form.restoreGeometry();
+    EXPECT_FALSE(form.isMaximized());
 }
 
 TEST_F(MainFormTest, AResetRequestRecordsTheDefaultLayout)
