@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QPixmap>
+#include <QUrl>
 
 namespace {
 
@@ -46,7 +47,14 @@ void MainForm::helpOpenInBrowser()
 
 void MainForm::helpHelpAction_activated()
 {
-    Help::showTopic(Help::Topic(0));
+    // Where no browser starts (none installed, none configured), the user
+    // still learns where the help is.
+    const QUrl page = Help::urlFor(Help::GettingStarted);
+    if (!WebLinks::open(page))
+        Prompts::instance().box(Prompts::Kind::Warning, this, tr("Help"),
+                                tr("No web browser could be started to show the help. It is at:\n%1")
+                                    .arg(page.toString()),
+                                {tr("OK")});
 }
 
 void MainForm::helpManageAction_activated()

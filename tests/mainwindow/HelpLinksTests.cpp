@@ -5,6 +5,7 @@
 
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/WebLinks.h"
+#include "widgets/Help.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -74,6 +75,30 @@ TEST_F(MainFormTest, ABrowserThatFailsIsReported)
     EXPECT_EQ(prompts.asked.first().what, QStringLiteral("message"));
     EXPECT_EQ(prompts.asked.first().id, 55);
     EXPECT_EQ(prompts.asked.first().title, QStringLiteral("Critical!"));
+}
+
+// Help... opens the getting-started page of the support site; where no
+// browser starts, a box gives the page's address instead of nothing.
+TEST_F(MainFormTest, HelpOpensTheSupportSiteOrSaysWhereItIs)
+{
+    MainForm& form = build();
+    const QString page = Help::urlFor(Help::GettingStarted).toString();
+    ASSERT_TRUE(page.endsWith(QLatin1String("/getting-started"))) << page.toStdString();
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "a browser" : "no browser");
+        ScriptedPrompts prompts;
+        RecordingBrowser browser(starts);
+        form.action(QStringLiteral("Help..."))->trigger();
+        QCoreApplication::processEvents(); // the action's slot is queued
+        EXPECT_EQ(browser.opened, QStringList{page});
+        if (starts) {
+            EXPECT_TRUE(prompts.asked.isEmpty());
+        } else {
+            ASSERT_EQ(prompts.asked.size(), 1);
+            EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Help"));
+            EXPECT_TRUE(prompts.asked[0].text.endsWith(QLatin1Char('\n') + page)) << prompts.asked[0].text.toStdString();
+        }
+    }
 }
 
 TEST_F(MainFormTest, TheAboutBoxShowsTheVersion)
