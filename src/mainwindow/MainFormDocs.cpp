@@ -251,8 +251,15 @@ bool MainForm::promptSave(ViewArea* area)
         return true;
     if (QWidget* page = pageOf(area))
         m_tabWidget->setCurrentWidget(page);
-    PromptToSaveDlg dialog(tr("Your board has changed.  Do you want to save these changes?"),
-                           tr("Save Changes"), this, "PromptToSaveDlg", true);
+    // With several boards open the question names the one it is about: its
+    // file, or the name it was made with while it has none.
+    QString name = QFileInfo(board->filePath()).fileName();
+    if (name.isEmpty())
+        name = board->name();
+    const QString message =
+        name.isEmpty() ? tr("Your board has changed.  Do you want to save these changes?")
+                       : tr("Your board \"%1\" has changed.  Do you want to save these changes?").arg(name.toHtmlEscaped());
+    PromptToSaveDlg dialog(message, tr("Save Changes"), this, "PromptToSaveDlg", true);
     switch (Prompts::instance().dialog(&dialog, QStringLiteral("PromptToSaveDlg"))) {
     case PromptToSaveDlg::Cancelled: return false;
     case PromptToSaveDlg::Save:

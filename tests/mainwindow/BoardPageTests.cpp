@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QDir>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -345,7 +346,7 @@ TEST_F(BoardPages, TheSaveQuestionDecidesWhetherThePageGoes)
         EXPECT_EQ(prompts.asked.first().what, QStringLiteral("dialog"));
         EXPECT_EQ(title, QStringLiteral("Save Changes"));
         EXPECT_TRUE(
-            text.contains(QStringLiteral("Your board has changed.  Do you want to save these changes?")))
+            text.contains(QStringLiteral("Your board \"Plank\" has changed.  Do you want to save these changes?")))
             << text.toStdString();
         EXPECT_EQ(tabs()->count(), c.closes ? before - 1 : before) << c.label;
         if (!c.closes) {
@@ -532,6 +533,30 @@ TEST_F(BoardPages, ClosingTheWindowAsksForEachModifiedBoardAndStopsAtCancel)
     EXPECT_EQ(prompts.asked.size(), 3);
     EXPECT_EQ(tabs()->count(), 0);
     EXPECT_FALSE(form().isVisible());
+}
+
+// With two boards open each question names its board: the file of a saved
+// one, the name of one not saved yet.
+TEST_F(BoardPages, EachSaveQuestionNamesItsBoard)
+{
+    ScriptedPrompts prompts;
+    Board* saved = makeBoard();
+    saved->setFilePath(QDir::tempPath() + QStringLiteral("/left sign.tvn"));
+    auto* fresh = new Board(128, 256, 128, 32, Board::Inches, QStringLiteral("Door <Sign>"), false, false, false,
+                            false);
+    form().createWin(saved, nullptr, false);
+    form().createWin(fresh, nullptr, false);
+    markModified(saved);
+    markModified(fresh);
+    QStringList texts;
+    const auto read = [&](QDialog* dialog) { texts << static_cast<PromptToSaveDlg*>(dialog)->save_label->text(); };
+    prompts.answer(PromptToSaveDlg::DontSave, read);
+    prompts.answer(PromptToSaveDlg::DontSave, read);
+    EXPECT_TRUE(form().close());
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Your board \"left sign.tvn\" has changed."))) << texts[0].toStdString();
+    // Shown as rich text: the name's own angle brackets stay text.
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Your board \"Door &lt;Sign&gt;\" has changed."))) << texts[1].toStdString();
 }
 
 TEST_F(BoardPages, CancellingTheSecondBoardKeepsItAndTheWindow)
