@@ -365,6 +365,11 @@ public:
     virtual bool cutOutlinePatterns();
     // Cuts out one carving as if it alone were selected.
     void cutOutCarving(Carving* carving);
+    // Puts the patterns of a cut-out and what the cut-out made (the moat and
+    // its tab lines) into one group, so that moving, turning or resizing the
+    // pattern carries its cut-out with it (the pattern's own group when it
+    // already has one). Recorded in the caller's undo step.
+    void holdTogether(const QList<Carving*>& sources, const QList<Carving*>& made);
     // Eight holding-tab lines spread evenly round a cut-out outline, crossing
     // it from `clearance` (board units) inside; traced is the relief outline
     // it was grown from (may be null).

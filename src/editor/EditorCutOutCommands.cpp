@@ -7,7 +7,9 @@
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
 #include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/CarvingVectorGroup.h"
 #include "carving/CarvingPathOps.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
@@ -243,6 +245,7 @@ void BoardEditor::carvingCutout()
 
     const QList<Carving*> traced = selectedOf(board, face);
     board->clearSelected();
+    const QList<Carving*> present = carvingsOf(board, face);
     QStringList tooDeep;
     CarvingPathOps* ops = CarvingPathOps::instance();
     for (Carving* t : traced) {
@@ -282,6 +285,11 @@ void BoardEditor::carvingCutout()
     }
     for (Carving* c : sources)
         c->setFeather(0);
+    QList<Carving*> made;
+    for (Carving* c : carvingsOf(board, face))
+        if (!present.contains(c))
+            made.append(c);
+    holdTogether(sources, made);
     BoardCarving::autoOptimizeCarvings(board, sources, actionFace);
     board->renderInBackground(true);
     update(false);
@@ -290,6 +298,41 @@ void BoardEditor::carvingCutout()
         if (EditorHost* h = EditorHost::instance())
             h->message(0, 47, tooDeep.join(QLatin1Char('\n')).replace(QLatin1Char(':'), QLatin1Char(' ')),
                        {QStringLiteral("OK")}, 0, 0);
+}
+
+void BoardEditor::holdTogether(const QList<Carving*>& sources, const QList<Carving*>& made)
+{
+    if (sources.isEmpty() || made.isEmpty())
+        return;
+    Board* board = dynamic_cast<Board*>(sources.first()->board());
+    if (!board)
+        return;
+    const int face = sources.first()->face();
+    // The outermost node of each pattern: what a click on it selects.
+    QList<CarvingNode*> tops;
+    for (Carving* c : sources) {
+        CarvingNode* n = c;
+        while (n->parent)
+            n = n->parent;
+        if (!tops.contains(n))
+            tops.append(n);
+    }
+    auto* own = tops.size() == 1 ? dynamic_cast<CarvingGroup*>(tops.first()) : nullptr;
+    if (own && (own->operationGroup || dynamic_cast<CarvingVectorGroup*>(own)))
+        own = nullptr;
+    // In the order of the face's list, so the group keeps the drawing order.
+    QList<CarvingNode*> members;
+    for (CarvingNode* n : board->rootList(face))
+        if (auto* c = dynamic_cast<Carving*>(n); (c && made.contains(c)) || (!own && tops.contains(n)))
+            members.append(n);
+    CarvingGroup* group = own;
+    if (!group) {
+        group = new CarvingGroup(board, face, nullptr);
+        group->name = sources.size() == 1 ? tr("%1 Cutout").arg(sources.first()->name) : tr("Cutout");
+    }
+    for (qsizetype i = members.size() - 1; i >= 0; --i)
+        members[i]->moveTo(group, nullptr);
+    group->setSelected(false, false);
 }
 
 void BoardEditor::addCutoutTabs(Carving* outline, Carving* traced, double clearance)

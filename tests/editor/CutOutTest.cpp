@@ -14,6 +14,9 @@
 #include "core/Undo.h"
 #include "paths/SmPath.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -281,6 +284,124 @@ TEST_F(CutOut, ABoardNoBitReachesThroughIsSaid)
 
 // A corner the offset repeats is taken out of the cut-out: saved, it would
 // be read back as two vertices in one place.
+// Every corner of every carving of the face, in the face's order: where the
+// moat, its tab lines and the pattern are.
+QList<QPointF> cornersOf(Board* b)
+{
+    QList<QPointF> out;
+    for (Carving* c : carvingsOf(b)) {
+        if (c->carvingType() == Carving::VectorOutline)
+            for (Vertex* v : outlinePoints(c))
+                out.append(QPointF(v->x(), v->y()));
+        const QRectF r = extentOf(c);
+        out << r.topLeft() << r.bottomRight();
+    }
+    return out;
+}
+
+QPointF centreOf(Carving* c)
+{
+    return extentOf(c).center();
+}
+
+// A cut-out is held with its pattern: a click on the pattern takes the moat
+// and its tab lines along, so they follow it when it is moved by the arrow
+// keys, turned and resized, and each undo brings all of them back together.
+TEST_F(CutOut, TheMoatAndItsTabsFollowThePatternAndUndoBringsThemBack)
+{
+    view.carvingCutout();
+    Carving* moat = cutOutOf(board, relief);
+    ASSERT_NE(moat, nullptr);
+    const QList<Carving*> all = carvingsOf(board);
+    ASSERT_EQ(all.size(), 10) << "the pattern, its moat and eight tab lines";
+    for (Carving* c : all)
+        EXPECT_FALSE(c->selected);
+    Undo* history = board->undoHistory();
+    const QList<QPointF> made = cornersOf(board);
+    auto tabEnds = [&] {
+        QList<QPointF> ends;
+        for (Carving* c : carvingsOf(board))
+            if (c != relief && c != moat)
+                for (Vertex* v : outlinePoints(c))
+                    ends.append(QPointF(v->x(), v->y()));
+        return ends;
+    };
+    const QList<QPointF> tabsMade = tabEnds();
+    ASSERT_EQ(tabsMade.size(), 16);
+    const QPointF gap = centreOf(moat) - centreOf(relief);
+    const QRectF moatMade = extentOf(moat);
+
+    // The click on the pattern, then 2 inches towards the front: two hundred
+    // steps of 1/100 inch, 256 units at 128 units per inch.
+    view.doSelection(relief, false, nullptr);
+    for (int i = 0; i < 200; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, {});
+        const int mode = view.keyPress(&press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, {});
+        view.keyRelease(&release, mode);
+    }
+    EXPECT_NEAR(centreOf(relief).y(), 364 + 256, 1e-6);
+    EXPECT_NEAR(centreOf(moat).y() - centreOf(relief).y(), gap.y(), 1e-6);
+    EXPECT_NEAR(centreOf(moat).x() - centreOf(relief).x(), gap.x(), 1e-6);
+    const QList<QPointF> moved = tabEnds();
+    ASSERT_EQ(moved.size(), tabsMade.size());
+    for (qsizetype i = 0; i < moved.size(); ++i) {
+        EXPECT_NEAR(moved[i].x(), tabsMade[i].x(), 1e-6) << "tab end " << i;
+        EXPECT_NEAR(moved[i].y(), tabsMade[i].y() + 256, 1e-6) << "tab end " << i;
+    }
+
+    // Undo brings the moat, its tabs and the pattern back together.
+    ASSERT_TRUE(history->undo(nullptr, false));
+    auto sameAsMade = [&](const char* after) {
+        const QList<QPointF> back = cornersOf(board);
+        ASSERT_EQ(back.size(), made.size()) << after;
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            EXPECT_NEAR(back[i].x(), made[i].x(), 1e-6) << after << " " << i;
+            EXPECT_NEAR(back[i].y(), made[i].y(), 1e-6) << after << " " << i;
+        }
+    };
+    sameAsMade("undo of the move");
+
+    // A quarter turn about the box's centre: the moat turns with its
+    // pattern (a wide moat becomes a tall one round a tall pattern).
+    view.doSelection(relief, false, nullptr);
+    view.groupBox.rebuild(board);
+    view.groupBox.refreshBounds();
+    ASSERT_EQ(view.groupBox.carvings.size(), 10);
+    ASSERT_TRUE(view.startGroupRotation());
+    const double cu = view.rotation.u, cv = view.rotation.v;
+    view.pressPixel.board = board;
+    view.pressPixel.face = 0;
+    view.pressPixel.x = cu + 300;
+    view.pressPixel.y = cv;
+    view.rotateGroupTo(cu, cv - 300, false);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, {});
+    view.mouseRelease(&up, ViewObject::InputMode(BoardEditor::ModeRotateGroup));
+    const QRectF turnedRelief = extentOf(relief), turnedMoat = extentOf(moat);
+    EXPECT_GT(turnedRelief.height(), turnedRelief.width());
+    EXPECT_GT(turnedMoat.height(), turnedMoat.width());
+    EXPECT_TRUE(turnedMoat.adjusted(-1, -1, 1, 1).contains(turnedRelief));
+    // A turned relief's extent is whole cells of its raster: within a few
+    // units of the moat's centre.
+    EXPECT_NEAR(centreOf(moat).x(), centreOf(relief).x(), 4);
+    EXPECT_NEAR(centreOf(moat).y(), centreOf(relief).y(), 4);
+    for (const QPointF& end : tabEnds())
+        EXPECT_TRUE(turnedMoat.adjusted(-10, -10, 10, 10).contains(end)) << end.x() << "," << end.y();
+    ASSERT_TRUE(history->undo(nullptr, false));
+    sameAsMade("undo of the turn");
+
+    // Half as large again, as the group's size setting does it.
+    view.groupBox.rebuild(board);
+    view.groupBox.refreshBounds();
+    history->checkPoint(QStringLiteral("Scale"));
+    ASSERT_TRUE(BoardEditor::scaleCarvings(view.groupBox.carvings, 1.5, history));
+    EXPECT_NEAR(extentOf(relief).width(), 1.5 * 256, 4);
+    EXPECT_NEAR(extentOf(moat).width(), 1.5 * moatMade.width(), 4);
+    EXPECT_TRUE(extentOf(moat).adjusted(-1, -1, 1, 1).contains(extentOf(relief)));
+    ASSERT_TRUE(history->undo(nullptr, false));
+    sameAsMade("undo of the resize");
+}
+
 TEST_F(CutOut, ACornerTheOffsetRepeatsIsTakenOut)
 {
     offset.repeatCorner = true;
