@@ -38,6 +38,7 @@ class BoardScript;
 class BoardViewLink;
 class Fio;
 class Carving;
+class Cut;
 class CarvingGroup;
 class CarvingVectorGroup;
 struct CarvingInfo;
@@ -248,7 +249,10 @@ public:
     // The list checks deselect everything, select and name each offender,
     // re-render so the view shows them, and answer true when none was found.
     bool findHiddenCarvings(QList<QString>& names);
-    bool validateCarveDepth(QList<QString>& names);
+    // With reasons, one line for each carving named: the depth it asks, the
+    // deepest its bits and the board allow, what bounds it and what to change.
+    bool validateCarveDepth(QList<QString>& names, QList<QString>* reasons = nullptr);
+    QString tooDeepReason(const Carving* c, const Cut* cut, int face) const;
     // What the compile's depth check would say, without its selection:
     // whether a carving is too deep (never on a rotary or fourth-axis board,
     // where the compile does not check). noticeTooDeep shows catalogue

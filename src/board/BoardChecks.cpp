@@ -20,6 +20,7 @@
 #include "patterns/Surface.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QImage>
@@ -77,22 +78,73 @@ bool Board::findHiddenCarvings(QList<QString>& names)
     return !found;
 }
 
-bool Board::validateCarveDepth(QList<QString>& names)
+QString Board::tooDeepReason(const Carving* c, const Cut* cut, int face) const
+{
+    const bool metric = isMetric();
+    const double perUnit = metric ? _unitsPerInch / 25.4 : _unitsPerInch;
+    const QString unit = metric ? QStringLiteral("mm") : QStringLiteral("in");
+    auto length = [&](double units) {
+        return QStringLiteral("%1 %2").arg(units / perUnit, 0, 'f', metric ? 2 : 3).arg(unit);
+    };
+    const double asked = cut->depth.value();
+    const double allowed = cut->getMaxCarvDepth().value();
+    const double thick = faceDepth(face);
+    const QString name = c->name.isEmpty() ? QCoreApplication::translate("Board", "Un-Named Pattern") : c->name;
+    // What bounds the depth, as the depth check reckons it: a relief by its
+    // carving bit (and the roughing bit on the machines that rough first) with
+    // the same small allowance beyond their reach, every cut by the board's
+    // thickness; a vector cut by its own bit.
+    const Bit* bit = cut->bit ? cut->bit : (c->countsAsRelief() ? _patternBit : nullptr);
+    QStringList bounds;
+    bool bitBounds = false, roughBounds = false;
+    const double allowance = c->countsAsRelief() ? 0.027 * _unitsPerInch : 0.0;
+    if (bit && !isDragster()) {
+        const double reach = bit->maxDepth() * _unitsPerInch;
+        bounds << QCoreApplication::translate("Board", "the %1 bit reaches %2")
+                      .arg(bit->description.name, length(reach));
+        bitBounds = std::fabs(reach + allowance - allowed) < 0.5;
+    }
+    if (c->countsAsRelief() && isTarvishFamily() && roughingBit && !isDragster()) {
+        const double reach = roughingBit->maxDepth() * _unitsPerInch;
+        bounds << QCoreApplication::translate("Board", "the roughing bit %1 reaches %2")
+                      .arg(roughingBit->description.name, length(reach));
+        roughBounds = std::fabs(reach + allowance - allowed) < 0.5 && (!bit || roughingBit->maxDepth() < bit->maxDepth());
+        if (roughBounds)
+            bitBounds = false;
+    }
+    bounds << QCoreApplication::translate("Board", "the board is %1 thick").arg(length(thick));
+    QString change;
+    if (roughBounds)
+        change = QCoreApplication::translate("Board", "Make it %1 deep or less, or choose a roughing bit that reaches %2.")
+                     .arg(length(allowed), length(asked - allowance));
+    else if (bitBounds)
+        change = QCoreApplication::translate("Board", "Make it %1 deep or less, or give it a bit that reaches %2.")
+                     .arg(length(allowed), length(asked - allowance));
+    else
+        change = QCoreApplication::translate("Board", "Make it %1 deep or less, or make the board thicker.")
+                     .arg(length(allowed));
+    return QCoreApplication::translate("Board", "\"%1\" asks %2; the board and its bits allow %3 (%4). %5")
+        .arg(name, length(asked), length(allowed), bounds.join(QStringLiteral(", ")), change);
+}
+
+bool Board::validateCarveDepth(QList<QString>& names, QList<QString>* reasons)
 {
     clearSelected();
     int count = 0;
     forEachCarving(roots, [&](Carving* c, int face) {
-        bool tooDeep = false;
+        const Cut* deep = nullptr;
         for (Vertex* v : c->vertices())
-            if (v->vertexType == Vertex::DistancePoint && v->cut && !v->cut->validateMaxDepth())
-                tooDeep = true;
-        if (!tooDeep && c->currentCut && !c->currentCut->validateMaxDepth())
-            tooDeep = true;
-        if (!tooDeep)
+            if (!deep && v->vertexType == Vertex::DistancePoint && v->cut && !v->cut->validateMaxDepth())
+                deep = v->cut;
+        if (!deep && c->currentCut && !c->currentCut->validateMaxDepth())
+            deep = c->currentCut;
+        if (!deep)
             return;
         ++count;
         c->setSelected(true, true);
         names.append(c->name);
+        if (reasons)
+            reasons->append(tooDeepReason(c, deep, face));
         const Cut* cut = c->currentCut;
         const Bit* bit = cut && cut->bit ? cut->bit : _patternBit;
         QString roughing;

@@ -349,8 +349,15 @@ void BoardEditor::setCarvingPuff(Carving* carving, int kind)
             return;
         if (carving->setRegion(true) && carving->setSurface(puff)) {
             auto* b = static_cast<Board*>(carving->board());
-            if (Cut* cut = carving->currentCut)
+            if (Cut* cut = carving->currentCut) {
                 cut->setDepth(puffs->height(puff.get()) * EditorUnits::perInch(b));
+                // A default the compile would refuse is no default: no deeper
+                // than the board and its bits allow, in whole units (a board
+                // without a carving bit has no such bound yet).
+                const double deepest = std::floor(cut->getMaxCarvDepth().value());
+                if ((cut->bit || b->patternBit()) && !cut->validateMaxDepth() && deepest > 0)
+                    cut->setDepth(deepest);
+            }
             const Pattern::Data* body = carving->pattern.body;
             const bool text = (carving->carvingType() == Carving::PatternCarving && body && body->text) ||
                               carving->decorated;

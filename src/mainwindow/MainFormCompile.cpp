@@ -24,6 +24,8 @@
 #include "link/dialogs/ChooseMachineDialog.h"
 #include "link/dialogs/ChooseQualityDialog.h"
 #include "link/dialogs/FileDialog.h"
+#include "link/dialogs/GCodeDestination.h"
+#include "link/dialogs/QualityNames.h"
 #include "link/dialogs/RotaryDialog.h"
 #include "link/dialogs/UseJigDialog.h"
 #include "machine/host/Emulator.h"
@@ -219,7 +221,7 @@ RunEnd emulatePrograms(const QList<QByteArray>& programs, QProgressDialog& dialo
             const QString status = emulator.status();
             qDebug("Emulator Status = %s", qPrintable(status));
             dialog.setValue(++progress);
-            dialog.setLabelText(status);
+            dialog.setLabelText(simulationStatusText(status));
         }, nullptr);
         if (end != RunEnd::Finished)
             return end;
@@ -435,7 +437,7 @@ void MainForm::estimateCarveTimes(Board* board, int* out)
         emulator.setQuality(Emulator::QualEnum(i + 1));
         emulator.start(QThread::InheritPriority);
         const RunEnd end = waitForEmulator(emulator, *dialog, 500, guard, nullptr,
-                                           [&] { dialog->setLabelText(emulator.status()); });
+                                           [&] { dialog->setLabelText(simulationStatusText(emulator.status())); });
         if (end != RunEnd::Finished)
             return;
         const QList<int> runtime = emulator.getRuntime();
@@ -505,8 +507,9 @@ void MainForm::fileCompileProject(Board* board)
         && ask(Prompts::Kind::Warning, this, kSkipRasters, QString(), {tr("Ok"), tr("Cancel")}) != 0)
         return;
     list.clear();
-    if (!board->validateCarveDepth(list) && !board->rotary && !board->fourthAxis && !list.isEmpty()) {
-        ask(Prompts::Kind::Critical, this, kTooDeep, patternList(list));
+    if (QList<QString> reasons; !board->validateCarveDepth(list, &reasons) && !board->rotary && !board->fourthAxis
+                                && !list.isEmpty()) {
+        ask(Prompts::Kind::Critical, this, kTooDeep, patternList(reasons));
         return;
     }
     list.clear();
@@ -793,8 +796,9 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     list.clear();
     if (!guard)
         return;
-    if (!board->validateCarveDepth(list) && !board->rotary && !board->fourthAxis && !list.isEmpty()) {
-        ask(Prompts::Kind::Critical, this, kTooDeep, patternList(list));
+    if (QList<QString> reasons; !board->validateCarveDepth(list, &reasons) && !board->rotary && !board->fourthAxis
+                                && !list.isEmpty()) {
+        ask(Prompts::Kind::Critical, this, kTooDeep, patternList(reasons));
         return;
     }
     list.clear();
@@ -911,6 +915,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
         page.setObjectName(QStringLiteral("Choose Quality"));
         page.setWindowTitle(runTimes[1].isEmpty() ? tr("Carve Time") : tr("Quality"));
         page.setQuality(runTimes, QUALITY_GOOD);
+        page.setFilesNote(TykSettings::libraryDir() + QStringLiteral("/gcode"), board->programName(), dotExtension);
         if (prompts.dialog(&page, QStringLiteral("Choose Quality")) == QDialog::Rejected || !guard) {
             qDebug("cancelled");
             return;
@@ -926,7 +931,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
     const QString proposed = board->programName();
     QString answer;
     for (;;) {
-        answer = prompts.saveFileName(this, tr("Choose File"), TykSettings::libraryDir() + QLatin1Char('/') + proposed,
+        answer = prompts.saveFileName(this, tr("Choose File"), GCodeDestination::proposedPath(board->filePath(), proposed),
                                       QStringLiteral("gcode (*%1)").arg(dotExtension));
         if (answer.isEmpty() || !guard)
             return;
@@ -937,6 +942,7 @@ void MainForm::fileCompileGCode(Board* board, const QString& machine)
                        "would be lost.\n\nChoose another folder for the G-code files."),
                     {tr("Ok")});
     }
+    GCodeDestination::remember(answer);
     if (!extension.isEmpty() && answer.endsWith(dotExtension)) {
         answer.chop(dotExtension.size());
         qDebug("removing extenson from user specified name");

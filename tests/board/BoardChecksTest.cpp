@@ -292,6 +292,65 @@ TEST(BoardChecks, TooDeepListsHiddenCarvingsOnceWithTheLogLine)
         << log.lines().join('\n').toStdString();
 }
 
+// The compile's refusal says, for each carving, the depth it asks, the
+// deepest its bits and the board allow, what bounds that and what to change:
+// a vector cut by its bit, a relief on the machines that rough first by the
+// roughing bit, a relief whose bit reaches past the board by the board.
+TEST(BoardChecks, TooDeepReasonsGiveTheDepthsAndWhatToChange)
+{
+    Bit quarter(QStringLiteral("Quarter"), Bit::Straight, 0.125f, 0, 0);
+    quarter.description.maxDepth = 0.25f;
+    Bit eighth(QStringLiteral("Eighth"), Bit::Straight, 0.125f, 0, 0);
+    eighth.description.maxDepth = 0.125f;
+    Bit long_(QStringLiteral("Long"), Bit::Straight, 0.25f, 0, 0);
+    long_.description.maxDepth = 1.0f;
+    const float one = 1000.0f;
+    struct Row {
+        const char* what;
+        bool relief;
+        Bit* bit;
+        Bit* rough;
+        double depth; // units, 32 per inch
+        const char* said;
+    } const rows[] = {
+        {"vector cut past its bit", false, &quarter, nullptr, 12,
+         "\"Deep\" asks 0.375 in; the board and its bits allow 0.250 in (the Quarter bit reaches 0.250 in, the board "
+         "is 0.750 in thick). Make it 0.250 in deep or less, or give it a bit that reaches 0.375 in."},
+        {"relief past the roughing bit", true, &quarter, &eighth, 16,
+         "\"Deep\" asks 0.500 in; the board and its bits allow 0.152 in (the Quarter bit reaches 0.250 in, the "
+         "roughing bit Eighth reaches 0.125 in, the board is 0.750 in thick). Make it 0.152 in deep or less, or choose "
+         "a roughing bit that reaches 0.473 in."},
+        {"relief past the board", true, &long_, nullptr, 30,
+         "\"Deep\" asks 0.938 in; the board and its bits allow 0.777 in (the Long bit reaches 1.000 in, the board is "
+         "0.750 in thick). Make it 0.777 in deep or less, or make the board thicker."},
+    };
+    for (const Row& row : rows) {
+        auto board = makeBoard();
+        Carving* c = nullptr;
+        if (row.relief) {
+            board->machineTarget = row.rough ? QStringLiteral("Tarvish2") : QString();
+            board->setPatternBit(row.bit, false);
+            if (row.rough)
+                board->setRoughBit(row.rough, false);
+            c = new Carving(board.get(), 0, Pattern(QStringLiteral("R"), 1, 1, &one, 1, 0, 0, 1, 1), 10, 10, 64, 64, 0);
+        } else {
+            c = box(board.get(), 10, 10, 40, 40);
+            c->defaultCut->bit = row.bit;
+        }
+        c->name = QStringLiteral("Deep");
+        ASSERT_TRUE(c->currentCut) << row.what;
+        c->currentCut->depth = row.depth;
+        QList<QString> names, reasons;
+        EXPECT_FALSE(board->validateCarveDepth(names, &reasons)) << row.what;
+        EXPECT_EQ(names, QList<QString>{QStringLiteral("Deep")}) << row.what;
+        ASSERT_EQ(reasons.size(), 1) << row.what;
+        EXPECT_EQ(reasons[0].toStdString(), std::string(row.said)) << row.what;
+        c->currentCut->bit = nullptr;
+        board->setPatternBit(nullptr, false);
+        board->setRoughBit(nullptr, false);
+    }
+}
+
 TEST(BoardChecks, ConformCheckNamesFlaggedCarvingsAndGroupsAndRendersOnlyOnChange)
 {
     CountingRenderer renderer;

@@ -616,6 +616,27 @@ TEST_F(OneClick, APuffSwellsAClosedFigureAndComesOffAgain)
     EXPECT_EQ(BoardEditor::carvingTextShape(c), 0);
 }
 
+// A puff's default depth is its height unless the board's carving bit does
+// not reach that far: then the deepest the board and its bit allow, so that
+// the compile takes the default as it is made.
+TEST_F(OneClick, APuffsDefaultDepthFitsTheBoardsBit)
+{
+    FakePuffs puffs;
+    Bit shallow(QStringLiteral("Shallow"), Bit::Straight, 0.0625f, 0, 0);
+    shallow.description.maxDepth = 0.125f;
+    board->setPatternBit(&shallow, false);
+    Carving* c = makeOutline(board, {{100, 100}, {300, 100}, {300, 200}, {100, 200}}, true);
+    BoardEditor::setCarvingPuff(c, 1);
+    ASSERT_TRUE(c->region);
+    // 0.25 inch asked; the bit reaches 0.125 inch and the depth check allows
+    // 0.027 inch beyond: 19.456 units, 19 whole.
+    EXPECT_DOUBLE_EQ(double(c->currentCut->depth), 19);
+    EXPECT_TRUE(c->currentCut->validateMaxDepth());
+    QList<QString> names;
+    EXPECT_TRUE(board->validateCarveDepth(names));
+    board->setPatternBit(nullptr, false);
+}
+
 TEST_F(OneClick, ATextPlacedWithAShapeIsPuffedAndFeatherFlipped)
 {
     FakePuffs puffs;

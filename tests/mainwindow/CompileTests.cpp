@@ -797,7 +797,15 @@ TEST_F(CompileEndToEnd, OffBoardAndTooDeepCarvingsStopByLineAndKind)
         for (const auto& m : shown)
             if (m.id == 47 || m.id == 48) {
                 EXPECT_EQ(m.id, row.stop);
-                EXPECT_EQ(m.text, QStringLiteral("Culprit\n"));
+                if (m.id == 48) {
+                    EXPECT_EQ(m.text, QStringLiteral("Culprit\n"));
+                } else {
+                    // The depth asked, the deepest allowed and what to change.
+                    EXPECT_TRUE(m.text.startsWith(QStringLiteral("\"Culprit\" asks 3.000 in; the board and its bits "
+                                                                 "allow "))) << m.text.toStdString();
+                    EXPECT_TRUE(m.text.contains(QStringLiteral("Make it "))) << m.text.toStdString();
+                    EXPECT_TRUE(m.text.endsWith(QLatin1Char('\n'))) << m.text.toStdString();
+                }
                 stopped = true;
             }
         EXPECT_EQ(stopped, row.stop != -1) << whatWasAsked(prompts).join(',').toStdString();

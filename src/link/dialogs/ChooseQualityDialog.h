@@ -26,6 +26,10 @@ public:
     // The chosen quality: Good with fewer than two entries, else Good or
     // Best by the entry.
     int quality() const;
+    // Shows what the times are and which files the compile wrote where, and
+    // what Accept then writes (`extension` with its dot).
+    void setFilesNote(const QString& workFolder, const QString& baseName, const QString& extension);
+    static QString filesText(const QString& workFolder, const QString& baseName, const QString& extension, bool best);
 
     // Names by quality (Draft 0 to Optimal 3).
     static const QMap<unsigned char, QString>& _qualityList;
@@ -38,4 +42,5 @@ public slots:
 private:
     QComboBox* qualityComboBox = nullptr;
     QLabel* qualityLabel = nullptr;
+    QLabel* filesLabel = nullptr;
 };

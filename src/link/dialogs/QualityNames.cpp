@@ -1,5 +1,6 @@
 #include "link/dialogs/QualityNames.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 const QMap<unsigned char, QString>& wizardQualityNames()
@@ -33,4 +34,14 @@ QString qualityItemText(const QMap<unsigned char, QString>& names, int key, cons
 {
     const QString name = key >= 0 && key <= 0xFF ? names.value(static_cast<unsigned char>(key)) : QString();
     return name + QStringLiteral(" - ") + carveTimeText(times.isEmpty() ? 0 : times.first());
+}
+
+QString simulationStatusText(const QString& status)
+{
+    if (!status.contains(QLatin1String("Est. Time")))
+        return status;
+    return status + QLatin1Char('\n') +
+           QCoreApplication::translate("QualityNames",
+                                       "(Est. Time is the operation under way; the whole carve's time of each "
+                                       "quality follows when the simulation ends.)");
 }

@@ -17,3 +17,7 @@ QString carveTimeText(int seconds);
 // "NAME - HH:MM:SS" with the first time of the list, 00:00:00 when it holds
 // none; a key without a name gives an empty name.
 QString qualityItemText(const QMap<unsigned char, QString>& names, int key, const QList<int>& times);
+// The simulation's progress line: the emulator's status (whose "Est. Time"
+// is the simulated time of the operation under way) and a line saying so,
+// since the quality page then gives the whole carve's time.
+QString simulationStatusText(const QString& status);
