@@ -2,6 +2,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingGroup.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/CarvingVectorGroup.h"
@@ -17,6 +18,8 @@
 #include "patterns/Surface.h"
 
 #include <QHash>
+
+#include <functional>
 #include <QPixmap>
 
 #include <cmath>
@@ -222,10 +225,33 @@ void Carving::setName(const QString& n)
         QStringLiteral("Sine"),   QStringLiteral("Drill"),
     };
     static QHash<QString, int> counters;
-    if (counted.contains(n))
-        name = n + QString::number(++counters[n]);
-    else
+    if (!counted.contains(n)) {
         name = n;
+        return;
+    }
+    // Numbered past every carving of the board already named so ("Rectangle2"
+    // after "Rectangle1", also one read from a file); a carving without a
+    // board counts on from the last number given.
+    if (_board) {
+        int highest = 0;
+        std::function<void(CarvingNode*)> visit = [&](CarvingNode* node) {
+            if (node != this && node->name.startsWith(n)) {
+                bool ok = false;
+                const int k = node->name.mid(n.size()).toInt(&ok);
+                if (ok && k > highest && node->name.mid(n.size()).at(0).isDigit())
+                    highest = k;
+            }
+            if (auto* group = dynamic_cast<CarvingGroup*>(node))
+                for (CarvingNode* child : std::as_const(group->children))
+                    visit(child);
+        };
+        for (int face = 0; face < 6; ++face)
+            for (int i = 0; CarvingNode* node = _board->nodeAt(face, i); ++i)
+                visit(node);
+        name = n + QString::number(highest + 1);
+        return;
+    }
+    name = n + QString::number(++counters[n]);
 }
 
 // ---- Capabilities ----

@@ -104,6 +104,29 @@ TEST_F(Carvings, DrawingToolNamesAreNumbered)
     EXPECT_NE(d->name, QStringLiteral("Connected Lines"));
 }
 
+// Each drawing-tool name is unique on its board: the second rectangle is
+// "Rectangle2", one after a "Rectangle7" read from a file is "Rectangle8",
+// and a carving does not count its own old name.
+TEST_F(Carvings, DrawingToolNamesAreUniqueOnTheirBoard)
+{
+    Carving* a = make();
+    a->setName(QStringLiteral("Rectangle"));
+    EXPECT_EQ(a->name, QStringLiteral("Rectangle1"));
+    Carving* b = make();
+    b->setName(QStringLiteral("Rectangle"));
+    EXPECT_EQ(b->name, QStringLiteral("Rectangle2"));
+    b->setName(QStringLiteral("Rectangle"));
+    EXPECT_EQ(b->name, QStringLiteral("Rectangle2"));
+    Carving* read = make();
+    read->name = QStringLiteral("Rectangle7");
+    // Names that only begin alike do not count.
+    Carving* other = make();
+    other->name = QStringLiteral("Rectangle 12");
+    Carving* c = make();
+    c->setName(QStringLiteral("Rectangle"));
+    EXPECT_EQ(c->name, QStringLiteral("Rectangle8"));
+}
+
 TEST_F(Carvings, TabsGoOnlyOnABitlessThreeVertexOutline)
 {
     struct Case {

@@ -36,8 +36,17 @@ TEST(DxfChooseMachineDialog, TheFormIsLoaded)
     d.hide();
     ASSERT_NE(combo(d, "chooseMachineComboBox"), nullptr);
     EXPECT_EQ(combo(d, "chooseMachineComboBox")->count(), 2);
-    // The form's size with the margin round it.
-    EXPECT_EQ(d.size(), QSize(249 + 2 * FormMargin, 124 + 2 * FormMargin));
+    // As wide as the form, as high as what it shows: the hidden resolution
+    // row leaves no empty half between the machine and the buttons.
+    EXPECT_EQ(d.width(), 249 + 2 * FormMargin);
+    EXPECT_LT(d.height(), 124 + 2 * FormMargin);
+    d.show();
+    QComboBox* machines = combo(d, "chooseMachineComboBox");
+    ASSERT_NE(machines, nullptr);
+    const int gap = ok->mapTo(&d, QPoint()).y() - (machines->mapTo(&d, QPoint()).y() + machines->height());
+    EXPECT_LT(gap, machines->height()) << "between the machine row and the buttons";
+    EXPECT_GE(d.height(), d.minimumSizeHint().height());
+    d.hide();
     EXPECT_FALSE(d.windowFlags() & Qt::WindowContextHelpButtonHint);
 }
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 
 DxfChooseMachineDialog::DxfChooseMachineDialog(QWidget* parent, const char*, bool)
@@ -22,6 +23,13 @@ DxfChooseMachineDialog::DxfChooseMachineDialog(QWidget* parent, const char*, boo
     // The import reads only the target; the resolution row never shows.
     chooseResolutionComboBox->hide();
     ui.label_2->hide();
+    // Without that row the form's own size leaves half the window empty: the
+    // window takes the size of what it shows, kept where it was centred.
+    if (QLayout* own = layout())
+        own->activate();
+    const QPoint centre = geometry().center();
+    resize(minimumSizeHint().expandedTo(QSize(width(), 0)).boundedTo(QSize(width(), height())));
+    move(centre - rect().center());
 }
 
 QString DxfChooseMachineDialog::getTarget() const
