@@ -15,6 +15,7 @@
 #include "mainwindow/NewDialog.h"
 #include "templates/dialogs/FenceDialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -98,6 +99,29 @@ void selectPage(NewProjectDialog& d, int page)
 }
 
 } // namespace
+
+// The machine list drops below its box with every machine in view: no
+// scroller and no row cut in half.
+TEST(NewProjectDialog, TheMachineListShowsEveryRow)
+{
+    auto d = dialog();
+    d->show();
+    QCoreApplication::processEvents();
+    QComboBox* box = d->boardDialog()->form().machineListComboBox;
+    ASSERT_GE(box->count(), 3);
+    box->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    for (int row = 0; row < box->count(); ++row) {
+        const QRect item = view->visualRect(box->model()->index(row, 0));
+        EXPECT_TRUE(view->viewport()->rect().contains(item)) << "row " << row << " " << item.y() << "+"
+                                                             << item.height() << " in "
+                                                             << view->viewport()->height();
+    }
+    box->hidePopup();
+    d->hide();
+}
 
 TEST(NewProjectDialog, RailRowsFollowTemplatesAndMachine)
 {

@@ -71,6 +71,9 @@ QString ownRules(const Palette& p)
                "#Footer { border: none; border-top: 1px solid %2; }"
                "#Pages QPushButton { padding: 3px 8px; min-width: 0px; }"
                "#Pages QPushButton:default { font-weight: normal; background: %3; }"
+               // A list that drops below the box shows every machine at once;
+               // the popup laid over the box fits only two and a half rows.
+               "QComboBox { combobox-popup: 0; }"
                "QComboBox::drop-down { width: 18px; border: none; }"
                "QComboBox::down-arrow { image: url(%4); width: 8px; height: 5px; }"
                "#FencePage QAbstractSpinBox, #LithoPage QAbstractSpinBox { background: %5; color: %6;"
