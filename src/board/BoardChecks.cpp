@@ -108,13 +108,20 @@ QString Board::tooDeepReason(const Carving* c, const Cut* cut, int face) const
         const double reach = roughingBit->maxDepth() * _unitsPerInch;
         bounds << QCoreApplication::translate("Board", "the roughing bit %1 reaches %2")
                       .arg(roughingBit->description.name, length(reach));
-        roughBounds = std::fabs(reach + allowance - allowed) < 0.5 && (!bit || roughingBit->maxDepth() < bit->maxDepth());
-        if (roughBounds)
+        roughBounds = std::fabs(reach + allowance - allowed) < 0.5;
+        // The deeper of the two does not bound it.
+        if (bit && roughingBit->maxDepth() > bit->maxDepth())
+            roughBounds = false;
+        else if (bit && roughingBit->maxDepth() < bit->maxDepth())
             bitBounds = false;
     }
     bounds << QCoreApplication::translate("Board", "the board is %1 thick").arg(length(thick));
     QString change;
-    if (roughBounds)
+    if (roughBounds && bitBounds)
+        change = QCoreApplication::translate("Board", "Make it %1 deep or less, or give it a bit, and the board a "
+                                                      "roughing bit, that reach %2.")
+                     .arg(length(allowed), length(asked - allowance));
+    else if (roughBounds)
         change = QCoreApplication::translate("Board", "Make it %1 deep or less, or choose a roughing bit that reaches %2.")
                      .arg(length(allowed), length(asked - allowance));
     else if (bitBounds)

@@ -320,6 +320,10 @@ TEST(BoardChecks, TooDeepReasonsGiveTheDepthsAndWhatToChange)
          "\"Deep\" asks 0.500 in; the board and its bits allow 0.152 in (the Quarter bit reaches 0.250 in, the "
          "roughing bit Eighth reaches 0.125 in, the board is 0.750 in thick). Make it 0.152 in deep or less, or choose "
          "a roughing bit that reaches 0.473 in."},
+        {"relief past both bits alike", true, &quarter, &quarter, 16,
+         "\"Deep\" asks 0.500 in; the board and its bits allow 0.277 in (the Quarter bit reaches 0.250 in, the "
+         "roughing bit Quarter reaches 0.250 in, the board is 0.750 in thick). Make it 0.277 in deep or less, or give "
+         "it a bit, and the board a roughing bit, that reach 0.473 in."},
         {"relief past the board", true, &long_, nullptr, 30,
          "\"Deep\" asks 0.938 in; the board and its bits allow 0.777 in (the Long bit reaches 1.000 in, the board is "
          "0.750 in thick). Make it 0.777 in deep or less, or make the board thicker."},
