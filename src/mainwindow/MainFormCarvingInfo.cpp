@@ -255,8 +255,15 @@ void showOnBar(QToolBar* bar, QWidget* widget, bool shown)
 // nothing is selected there.
 bool selectionBox(Board* board, int face, Dim* left, Dim* top, Dim* right, Dim* bottom)
 {
+    // The carvings of a selected group count too: the size shown is that of
+    // the box a size typed here scales.
+    QList<Carving*> shown;
+    CarvingNodeIterator all(board->rootList(face), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = all.toFirst(); n; n = all.nav(true))
+        if (auto* c = static_cast<Carving*>(n); c->selected || c->groupSelected())
+            shown.append(c);
     bool any = false;
-    for (Carving* c : selectedCarvings(board, face)) {
+    for (Carving* c : std::as_const(shown)) {
         Dim x, y, w, h;
         c->dimensionsExact(&x, &y, &w, &h);
         const Dim r = x + w, b = y + h;
