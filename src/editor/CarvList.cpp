@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -144,6 +145,11 @@ CarvList::~CarvList()
     // would deselect the board's carvings through a destroyed list).
     disconnect(this, nullptr, this, nullptr);
     dragValidator = nullptr;
+    // The rows outlive this part: they must not reach its row index.
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (auto* row = dynamic_cast<CarvListItem*>(*it))
+            row->owner = nullptr;
+    rowOf.clear();
 }
 
 void CarvList::setTypeActions(const QList<QAction*>& merge, const QList<QAction*>& clip)
@@ -379,8 +385,29 @@ void CarvList::repopulate()
         const bool was = blockSignals(true);
         contextItem = nullptr;
         clear();
+        QList<QTreeWidgetItem*> chosen;
+        selecting = &chosen;
         if (board && face >= 0 && face <= 5)
             popList(board->rootList(face), nullptr);
+        selecting = nullptr;
+        // The selected rows in runs of neighbours under one parent, selected
+        // in one call.
+        QItemSelection selection;
+        QModelIndex first, last;
+        for (QTreeWidgetItem* row : std::as_const(chosen)) {
+            const QModelIndex at = indexFromItem(row);
+            if (last.isValid() && at.parent() == last.parent() && at.row() == last.row() + 1) {
+                last = at;
+                continue;
+            }
+            if (first.isValid())
+                selection.select(first, last);
+            first = last = at;
+        }
+        if (first.isValid())
+            selection.select(first, last);
+        if (!selection.isEmpty())
+            selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         blockSignals(was);
     }
     qDebug("CarvList: repopulated board, face %d -> %d top-level items", face,
@@ -389,10 +416,12 @@ void CarvList::repopulate()
 
 void CarvList::popList(const QList<CarvingNode*>& nodes, CarvListItem* parent)
 {
-    // Each row goes in first place, so walking backwards leaves list order.
-    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it) {
-        CarvingNode* node = *it;
-        auto* row = parent ? new CarvListItem(parent, nullptr) : new CarvListItem(this, nullptr);
+    // Each row goes after the one before it: rows put in first place would move
+    // every row already made (and the selection's indexes) once per row.
+    QTreeWidgetItem* previous = nullptr;
+    for (CarvingNode* node : nodes) {
+        auto* row = parent ? new CarvListItem(parent, previous) : new CarvListItem(this, previous);
+        previous = row;
         row->init(this, node);
         if (CarvingGroup* g = asGroup(node); g && !keepsChildrenOut(g)) {
             popList(g->children, row);
@@ -405,10 +434,21 @@ CarvListItem* CarvList::findItem(CarvingNode* node) const
 {
     if (!node)
         return nullptr;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (CarvListItem* found = findItem(topLevelItem(i), node))
-            return found;
-    return nullptr;
+    CarvListItem* row = rowOf.value(node);
+    return row && row->node == node && row->treeWidget() == this ? row : nullptr;
+}
+
+void CarvList::noteRow(CarvListItem* row)
+{
+    if (row && row->node)
+        rowOf.insert(row->node, row);
+}
+
+void CarvList::forgetRow(CarvListItem* row)
+{
+    const auto known = rowOf.find(row->node);
+    if (known != rowOf.end() && known.value() == row)
+        rowOf.erase(known);
 }
 
 CarvListItem* CarvList::findItem(QTreeWidgetItem* subtree, CarvingNode* node) const
@@ -452,7 +492,14 @@ void CarvList::refresh(CarvListItem* row)
     for (int col = 1; col <= 4; ++col)
         row->sync(col);
 
-    row->setSelected(node->selected);
+    // Only a change is passed on: each selection call costs as much as the
+    // rows already selected.
+    if (selecting) {
+        if (node->selected)
+            selecting->append(row);
+    } else if (row->isSelected() != node->selected) {
+        row->setSelected(node->selected);
+    }
     row->isUnion = c && c->carvingType() == Carving::Union;
     if (c)
         row->setHidden(c->shadowedByUnion());
@@ -493,7 +540,7 @@ void CarvList::nodeInserted(CarvingNode* node)
         CarvingNode* previous = node->prevSibling();
         CarvListItem* afterRow = nullptr;
         if (previous)
-            afterRow = parentRow ? findItem(parentRow, previous) : findItem(previous);
+            afterRow = findItem(previous);
         if (afterRow && afterRow->parent() != parentRow)
             afterRow = nullptr;
         auto* row = parentRow ? new CarvListItem(parentRow, afterRow) : new CarvListItem(this, afterRow);

@@ -6,6 +6,7 @@
 
 #include "library/dialogs/DragList.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QList>
@@ -41,6 +42,10 @@ public:
     Board* listedBoard() const;
     int listedFace() const { return face; }
     CarvListItem* findItem(CarvingNode* node) const;
+    // Notes a new row of a node, for findItem (every row is made through
+    // CarvListItem::init, which calls this), and forgets a row going away.
+    void noteRow(CarvListItem* row);
+    void forgetRow(CarvListItem* row);
     CarvListItem* findItem(QTreeWidgetItem* subtree, CarvingNode* node) const;
     // Refreshes one row from its node.
     void refresh(CarvListItem* row);
@@ -109,6 +114,13 @@ private:
     int face = -1;
     Board* dyingBoard = nullptr;
     bool refreshing = false;
+    // While the rows are rebuilt: the rows to select, selected together after
+    // (one selection per row would cost the square of the rows).
+    QList<QTreeWidgetItem*>* selecting = nullptr;
+    // Each listed node's row (rows take themselves out as they are deleted):
+    // a scan of the whole tree per lookup would cost the square of the rows
+    // when an import adds thousands.
+    QHash<const CarvingNode*, CarvListItem*> rowOf;
     bool updatePending = false;
     QMenu* menu = nullptr;
     QIcon mergeIcons[4];

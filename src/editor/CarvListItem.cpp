@@ -16,22 +16,30 @@ CarvListItem::CarvListItem(CarvListItem* parent, QTreeWidgetItem* after)
 {
 }
 
+CarvListItem::~CarvListItem()
+{
+    if (owner)
+        owner->forgetRow(this);
+}
+
 CarvList* CarvListItem::list() const
 {
     return qobject_cast<CarvList*>(treeWidget());
 }
 
-void CarvListItem::init(CarvList* owner, CarvingNode* n)
+void CarvListItem::init(CarvList* lister, CarvingNode* n)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
     node = n;
     if (n && n->type == CarvingNode::GroupNodeType)
         setExpanded(static_cast<CarvingGroup*>(n)->expanded);
-    if (owner) {
-        owner->refresh(this);
+    if (lister) {
+        owner = lister;
+        lister->noteRow(this);
+        lister->refresh(this);
         // The window's type actions apply once there is something to apply them to.
         if (!parent())
-            for (QAction* a : owner->mergeActions + owner->clipActions)
+            for (QAction* a : lister->mergeActions + lister->clipActions)
                 a->setEnabled(true);
     }
 }

@@ -16,6 +16,7 @@ public:
     // At the top level of the list, or under a parent row, after a row (none: first).
     CarvListItem(CarvList* list, QTreeWidgetItem* after);
     CarvListItem(CarvListItem* parent, QTreeWidgetItem* after);
+    ~CarvListItem() override;
 
     void init(CarvList* list, CarvingNode* node);
     QString getText(int column) const override;
@@ -26,4 +27,6 @@ public:
     CarvingNode* node = nullptr;
     // The node was a union when last refreshed (read once the node is going).
     bool isUnion = false;
+    // The list whose row index holds this row (cleared when the list goes first).
+    CarvList* owner = nullptr;
 };

@@ -13,8 +13,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
+
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,49 @@ TEST_F(CarvListPanel, SelectingRowsSelectsTheirNodesWithOneDeferredUpdate)
     EXPECT_TRUE(c->selected);
     QCoreApplication::processEvents();
     EXPECT_EQ(list.deferredUpdates, updates + 1);
+}
+
+// An import of a traced photo leaves thousands of selected outlines in one group: their
+// rows are listed in order and selected as their nodes are, the selection made in one
+// call and never once per row (which costs the square of the rows).
+TEST_F(CarvListPanel, ThousandsOfSelectedRowsListInOrderWithTheirSelection)
+{
+    auto* g = new CarvingGroup(board, 0, nullptr);
+    g->setName(QStringLiteral("svg_group"));
+    CarvingNode* after = nullptr;
+    QList<Carving*> made;
+    for (int i = 0; i < 6000; ++i) {
+        const double x = 10 + (i % 100) * 14, y = 10 + (i / 100) * 16;
+        Carving* k = makeOutline(board, {{x, y}, {x + 10, y}, {x + 10, y + 10}}, true);
+        k->setName(QStringLiteral("path %1").arg(i));
+        k->moveTo(g, after);
+        after = k;
+        // Every row but each seventh selected: runs of neighbours and gaps.
+        k->selected = i % 7 != 3;
+        made.append(k);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    list.repopulate();
+    const qint64 ms = clock.elapsed();
+    CarvListItem* groupRow = list.findItem(g);
+    ASSERT_TRUE(groupRow);
+    ASSERT_EQ(groupRow->childCount(), int(made.size()));
+    int selectedRows = 0;
+    for (int i = 0; i < groupRow->childCount(); ++i) {
+        auto* row = static_cast<CarvListItem*>(groupRow->child(i));
+        ASSERT_EQ(row->node, made.at(i)) << i;
+        EXPECT_EQ(row->isSelected(), made.at(i)->selected) << i;
+        selectedRows += row->isSelected() ? 1 : 0;
+    }
+    EXPECT_EQ(selectedRows, 6000 - 6000 / 7 - (6000 % 7 > 3 ? 1 : 0));
+    EXPECT_EQ(list.selectedItems().size(), selectedRows);
+    // A refresh of every row after the board's selection changed keeps them.
+    made.at(0)->selected = false;
+    list.refresh();
+    EXPECT_FALSE(list.findItem(made.at(0))->isSelected());
+    EXPECT_EQ(list.selectedItems().size(), selectedRows - 1);
+    std::cout << "6000 rows listed in " << ms << " ms\n";
 }
 
 TEST_F(CarvListPanel, ACounterboreGroupIsOneRow)
