@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QImage>
+#include <QSignalBlocker>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -197,6 +198,10 @@ bool SvgImporter::_readAll(const QByteArray& bytes, QString& error)
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     qDebug("starting final pass");
+    // The board tells its listeners (the carving list) of no single shape of
+    // the pass: one row per shape, made, moved into the group and selected one
+    // by one, costs the square of the shapes. Its caller lists the group whole.
+    const QSignalBlocker quiet(board);
     if (!processFile(reader, error)) {
         _rollBack(ownMark);
         _rollBack(boardMark);

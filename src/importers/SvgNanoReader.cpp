@@ -22,6 +22,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <QSignalBlocker>
+
 #include <cfloat>
 #include <cmath>
 
@@ -149,6 +151,8 @@ bool SvgImporter::importNano(const QString& path, QString& error)
         return false;
     }
 
+    // As in the XML reader: no listener hears of each shape (see _readAll).
+    const QSignalBlocker quiet(board);
     group = new CarvingGroup(board, face, nullptr);
     group->setName(QStringLiteral("svg_group"));
     const double W = board->faceWidthUnits(face), H = board->faceHeightUnits(face);
