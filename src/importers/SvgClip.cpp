@@ -307,6 +307,20 @@ RingSet intersect(const RingSet& subject, bool evenOdd, const RingSet& clip)
     return combine(Polygon::ClipType::Intersection, filled(subject, evenOdd), clip, Polygon::FillRule::EvenOdd);
 }
 
+RingSet intersectOpen(const RingSet& runs, const RingSet& clip)
+{
+    if (runs.empty() || clip.empty())
+        return RingSet();
+    // The same fine grid as the booleans: the clipper's is fixed in units.
+    QRectF box = bounds(runs).united(bounds(clip));
+    const double extent = std::max({box.width(), box.height(), 1e-12});
+    const double s = 1.0 / (extent * kGridShare * Polygon::BooleanScale);
+    if (!std::isfinite(s) || !(s > 0))
+        return RingSet();
+    const QTransform up = QTransform::fromTranslate(-box.x(), -box.y()) * QTransform::fromScale(s, s);
+    return map(Polygon::clipOpen(map(runs, up), map(clip, up), Polygon::FillRule::EvenOdd), up.inverted());
+}
+
 QString pathData(const RingSet& rings)
 {
     QString d;

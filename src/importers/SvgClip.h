@@ -52,6 +52,9 @@ QRectF bounds(const RingSet& rings);
 // The part of the subject (filled by the given rule) that lies in the clip,
 // computed finely whatever the drawing's units.
 RingSet intersect(const RingSet& subject, bool evenOdd, const RingSet& clip);
+// The parts of open runs (a line's, a polyline's or an open path's subpaths, each followed
+// from its first point to its last) that lie in the clip, as open runs, computed as finely.
+RingSet intersectOpen(const RingSet& runs, const RingSet& clip);
 // Path data of closed straight runs ("M x y L ... Z" for each ring).
 QString pathData(const RingSet& rings);
 

@@ -363,13 +363,20 @@ bool SvgImporter::_addClipped(const SvgTree::Node& n, const QTransform& here, QS
     bool open = false;
     const Polygon::RingSet outline = SvgClip::outline(n, &open);
     if (open) {
-        // A line has no inside to cut; it keeps its own form.
-        ++_leftOut.openClipped;
-        _ctm = here;
-        bool known = true;
-        if (!_addElement(n.name, n.attributes, error, &known)) {
-            _failedName = n.name;
-            return false;
+        // A line has no inside: what shows of it are the runs of its subpaths
+        // inside the clip, each an open polyline in the root's coordinates.
+        const Polygon::RingSet runs = SvgClip::intersectOpen(SvgClip::map(outline, here), *_clip);
+        _ctm = QTransform();
+        for (const Polygon::Ring& run : runs) {
+            QString points;
+            for (const Polygon::Point& p : run)
+                points += QString::number(p.x, 'g', 17) + u',' + QString::number(p.y, 'g', 17) + u' ';
+            QXmlStreamAttributes a;
+            a.append(QStringLiteral("points"), points);
+            if (!addPolyline(a, error)) {
+                _failedName = n.name;
+                return false;
+            }
         }
         return true;
     }

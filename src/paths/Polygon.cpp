@@ -269,6 +269,52 @@ RingSet boolean(ClipType type, const RingSet& subjects, const RingSet& clips, Fi
     return {};
 }
 
+RingSet clipOpen(const RingSet& runs, const RingSet& clips, FillRule fill)
+{
+    try {
+        CL::Paths out;
+        {
+            CL::Clipper clipper;
+            clipper.PreserveCollinear(true);
+            CL::Path buffer;
+            for (const Ring& run : runs) {
+                if (!toGrid(run, BooleanScale, buffer)) {
+                    qDebug() << "polygon: open clip refused a coordinate that is not finite or out of range";
+                    return {};
+                }
+                if (buffer.size() >= 2)
+                    clipper.AddPath(buffer, CL::ptSubject, false);
+            }
+            if (!addToGrid(clips, CL::ptClip, clipper, buffer)) {
+                qDebug() << "polygon: open clip refused a coordinate that is not finite or out of range";
+                return {};
+            }
+            // Open subjects come back only through a tree.
+            CL::PolyTree tree;
+            if (!clipper.Execute(CL::ctIntersection, tree, fillType(fill), fillType(fill)))
+                return {};
+            CL::OpenPathsFromPolyTree(tree, out);
+        }
+        const double inv = 1.0 / BooleanScale;
+        RingSet result;
+        for (const CL::Path& path : out) {
+            if (path.size() < 2)
+                continue;
+            Ring run;
+            run.reserve(path.size());
+            for (const CL::IntPoint& q : path)
+                run.push_back({static_cast<double>(q.X) * inv, static_cast<double>(q.Y) * inv});
+            result.push_back(std::move(run));
+        }
+        return result;
+    } catch (const std::exception& e) {
+        qDebug() << "polygon: open clip failed:" << e.what();
+    } catch (...) {
+        qDebug() << "polygon: open clip failed";
+    }
+    return {};
+}
+
 RingSet unite(const RingSet& subjects, FillRule fill)
 {
     return boolean(ClipType::Union, subjects, {}, fill);

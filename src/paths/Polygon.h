@@ -39,6 +39,10 @@ constexpr double DefaultMiterLimit = 2.0;
 // finite or lies outside the clipper's range gives the empty set.
 RingSet boolean(ClipType type, const RingSet& subjects, const RingSet& clips, FillRule fill);
 RingSet unite(const RingSet& subjects, FillRule fill);
+// The parts of open runs (each a polyline from its first point to its last, never closed)
+// that lie inside the clips filled by the rule, as open runs of two points or more, on the
+// booleans' grid and under their limits.
+RingSet clipOpen(const RingSet& runs, const RingSet& clips, FillRule fill);
 
 // Every ring moved by delta: positive delta grows a positively oriented ring. A distance below
 // half a grid step returns the input unchanged. Joined ends use |delta| on both sides. The

@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         // comes in whole, and the note says why.
         FixtureCase{"clipPicture", "clip-picture.svg", 1,
                     {QStringLiteral("a clip path or mask could not be applied (cut by a picture)")}, {"plate"}},
+        // A plotting library's stroked wave, an open path cut by the plot's
+        // clip rectangle: its four runs inside the plot (counted from its path
+        // data) fill the box rsvg-convert paints, not the wave's own.
+        FixtureCase{"plotClipsOpenPath", "matplotlib-clipped.svg", 4, {}, {}},
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false},
         // Two copies in place go (a path drawn again, a use of a path where
         // it stands); translated copies and near neighbours stay.

@@ -2,6 +2,8 @@
 // join types, refusal of coordinates the clipper cannot take, area and containment.
 #include "paths/Polygon.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,4 +174,28 @@ TEST(Polygon, BooleansByFillRule)
                 50.0, 1e-9);
 }
 
+// Open runs cut by a region: a line across a square keeps the chord inside it, a polyline
+// that leaves and comes back gives two runs, one wholly outside gives none, and a
+// coordinate the grid cannot take gives the empty set.
+TEST(Polygon, OpenRunsAreCutToTheClipAndStayOpen)
+{
+    const RingSet square = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
+    const auto sorted = [](Ring r) {
+        if (r.front().x > r.back().x)
+            std::reverse(r.begin(), r.end());
+        return r;
+    };
+    const RingSet across = clipOpen({{{-10, 5}, {20, 5}}}, square, FillRule::EvenOdd);
+    ASSERT_EQ(across.size(), 1u);
+    EXPECT_EQ(sorted(across[0]), (Ring{{0, 5}, {10, 5}}));
+    // In at x = 2, out through the top at x = 4, back in at x = 6, out at x = 8.
+    const RingSet wave =
+        clipOpen({{{2, -2}, {2, 5}, {4, 15}, {6, 15}, {6, 5}, {8, 5}, {8, -5}}}, square,
+                          FillRule::EvenOdd);
+    ASSERT_EQ(wave.size(), 2u);
+    EXPECT_TRUE(clipOpen({{{20, 20}, {30, 30}}}, square, FillRule::EvenOdd).empty());
+    EXPECT_TRUE(clipOpen({{{0, 0}, {1e300, 5}}}, square, FillRule::EvenOdd).empty());
+}
+
 } // namespace polygontest
+
