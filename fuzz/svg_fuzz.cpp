@@ -110,6 +110,11 @@ HB_FUZZ_SEEDS(all)
                     "</clipPath></defs><use id=\"u\" href=\"#s\" x=\"5\" width=\"40\" height=\"10\" "
                     "clip-path=\"url(#c)\"/><text>t</text><image/><g style=\"display: none\"><rect width=\"1\"/></g>"));
     // Every path command, absolute and relative, with the number forms.
+    // Open stroked runs under a clip rectangle, as plotting libraries draw them.
+    seeds.add(QStringLiteral("clipped-open-path"),
+              svgOf("<defs><clipPath id=\"plot\"><rect x=\"10\" y=\"10\" width=\"60\" height=\"40\"/></clipPath></defs>"
+                    "<path clip-path=\"url(#plot)\" style=\"fill:none;stroke:#000\" d=\"M0 30 L20 0 L40 60 L60 -5 L90 30\"/>"
+                    "<polyline clip-path=\"url(#plot)\" points=\"0,0 100,60\"/>"));
     seeds.add(QStringLiteral("path-lines"), svgOf("<path d=\"M10-20 L30 0 H 50 V 40 h-5 v-5 l 3 3 Z m 5 5 l1e1,2E+1 .5.5z\"/>"));
     seeds.add(QStringLiteral("path-curves"),
               svgOf("<path fill=\"none\" d=\"M0 0 C 10 10 20 10 30 0 S 50 -10 60 0 c 5 5 10 5 15 0 s 10 -5 15 0 "
