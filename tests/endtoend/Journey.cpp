@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "board/ProjectFile.h"
 #include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
@@ -207,6 +208,7 @@ std::vector<Journey::Step> Journey::_steps() const
             {"flat texts show", &Journey::flatTextsShow},
             {"basic library pattern", &Journey::basicLibraryPattern},
             {"star cut out with tabs", &Journey::starCutOutWithTabs},
+            {"star cut-out follows its star", &Journey::starCutOutFollowsItsStar},
             // The tips look over what the steps before carved; nothing applied.
             {"design tips", &Journey::designTips},
             {"compile G-code", &Journey::compileGCode},
@@ -1836,6 +1838,65 @@ QString Journey::starCutOutWithTabs()
     if (!message.isEmpty())
         return QStringLiteral("the cut-out said: ") + message;
     m_ui.screenshot(QStringLiteral("star-cutout"));
+    return {};
+}
+
+// The star's cut-out goes where the star goes: a click on the star and two
+// inches of arrow presses towards the front carry the moat and its eight tab
+// lines along by the same two inches; Undo brings all of them back.
+QString Journey::starCutOutFollowsItsStar()
+{
+    auto* view = qobject_cast<BoardWin*>(_boardView());
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return QStringLiteral("no board in view");
+    CarvingGroup* held = nullptr;
+    for (CarvingNode* node : board->rootList(0))
+        if (auto* g = dynamic_cast<CarvingGroup*>(node); g && g->name == QStringLiteral("Five Point Star Cutout"))
+            held = g;
+    if (!held)
+        return QStringLiteral("the star's cut-out is not held with the star in a group \"Five Point Star Cutout\"");
+    const QList<Carving*> parts = held->leafCarvings();
+    if (parts.size() != 10)
+        return QStringLiteral("the star's group holds %1 carvings, not the star, its moat and eight tabs").arg(parts.size());
+    auto extents = [&parts] {
+        QList<QRectF> out;
+        for (Carving* c : parts) {
+            double x = 0, y = 0, w = 0, h = 0;
+            c->dimensions(&x, &y, &w, &h);
+            out << QRectF(x, y, w, h);
+        }
+        return out;
+    };
+    const QList<QRectF> made = extents();
+    if (!m_ui.press(QStringLiteral("pointerToolAction")))
+        return QStringLiteral("no pointer tool");
+    const QRect cell = _area(1, 1);
+    Ui::click(_boardView(), cell.topRight() + QPoint(-cell.width() / 5, cell.height() / 5));
+    Ui::settle(500);
+    if (!held->selected)
+        return QStringLiteral("a click on the star does not select it with its cut-out");
+    for (int i = 0; i < 200; ++i)
+        Ui::key(_boardView(), Qt::Key_Down);
+    const double step = 2 * board->unitsPerInch();
+    auto movedBy = [&](double dy) {
+        const QList<QRectF> now = extents();
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (std::fabs(now[i].left() - made[i].left()) > 0.5 || std::fabs(now[i].top() - made[i].top() - dy) > 0.5)
+                return false;
+        return true;
+    };
+    if (!Ui::waitFor([&] { return movedBy(step); }, 30000))
+        return QStringLiteral("two inches of arrow presses did not move the star, its moat and its tabs alike");
+    Ui::settle(2000);
+    m_ui.screenshot(QStringLiteral("star-cutout-moved"));
+    if (!m_ui.press(QStringLiteral("Undo")))
+        Ui::key(_boardView(), Qt::Key_Z, Qt::ControlModifier);
+    if (!Ui::waitFor([&] { return movedBy(0); }, 30000))
+        return QStringLiteral("Undo did not bring the star and its cut-out back together");
+    Ui::settle(1000);
+    board->clearSelected();
+    view->update(true);
     return {};
 }
 

@@ -75,6 +75,7 @@ private:
                        const std::function<QString(QWidget*)>& choose);
     QString basicLibraryPattern();
     QString starCutOutWithTabs();
+    QString starCutOutFollowsItsStar();
     QString designTips();
     // Drags the library's pattern of that name onto the board view at `at`.
     QString _dropFromLibrary(const QString& name, const QPoint& at);
