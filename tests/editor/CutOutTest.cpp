@@ -7,6 +7,7 @@
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
+#include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingPathOps.h"
 #include "carving/Cut.h"
@@ -400,6 +401,23 @@ TEST_F(CutOut, TheMoatAndItsTabsFollowThePatternAndUndoBringsThemBack)
     EXPECT_TRUE(extentOf(moat).adjusted(-1, -1, 1, 1).contains(extentOf(relief)));
     ASSERT_TRUE(history->undo(nullptr, false));
     sameAsMade("undo of the resize");
+}
+
+// A pattern already in a group of the user's keeps that group: the moat and
+// its tabs join it, and no group is made round it.
+TEST_F(CutOut, APatternInAGroupTakesItsCutOutIntoThatGroup)
+{
+    auto* other = new Carving(board, 0, flatRelief(64, 64), 1000, 300, 64, 64, 0);
+    auto* group = new CarvingGroup(board, 0, nullptr);
+    ASSERT_TRUE(relief->moveTo(group, nullptr));
+    ASSERT_TRUE(other->moveTo(group, relief));
+    relief->setSelected(true, false);
+    view.carvingCutout();
+    ASSERT_NE(cutOutOf(board, relief), nullptr);
+    EXPECT_EQ(board->rootList(0), QList<CarvingNode*>{group});
+    EXPECT_EQ(group->leafCarvings().size(), 11) << "the two patterns, the moat and eight tabs";
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_EQ(group->leafCarvings(), (QList<Carving*>{relief, other}));
 }
 
 TEST_F(CutOut, ACornerTheOffsetRepeatsIsTakenOut)
