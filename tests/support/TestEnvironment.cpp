@@ -33,6 +33,10 @@ void isolate()
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(v.name, dir.toLocal8Bit());
     }
+    // The fonts are the test build's own choice (tests/support/fonts.conf.in),
+    // for this process and the programs it starts: a font the machine has
+    // beside them would change a size, a layout or a pixel a test checks.
+    qputenv("FONTCONFIG_FILE", HB_TEST_FONTCONFIG);
     // The tests read the program's debug lines (a user's log is without
     // them), in this process and in the programs it starts; a rule of the
     // developer's own comes after and wins.
