@@ -112,7 +112,17 @@ public:
     void setupProjection();
     // Where the model points land on the screen under the view's turn at
     // `scale`, moved by (dx, dy): the rectangle round them (rows from the top).
+    // Empty while the view has no context yet (the matrices are the driver's
+    // to give).
     QRect arcBallScreenRect(float scale, int dx, int dy, const std::vector<std::array<double, 3>>& points);
+    // Whether the view's context exists, so that the driver's matrices and
+    // viewport can be read.
+    bool hasContext() const { return m_glInitialized && context(); }
+    // The widget rectangle (rows from the top, in a view `height` rows high) of
+    // projected window bounds (rows from the bottom), held within what a
+    // widget coordinate takes and rounded to the nearest pixel or cut toward
+    // zero; empty when a bound is not a number.
+    static QRect windowRect(double minX, double maxX, double minY, double maxY, int height, bool nearest);
     void setupView(bool clear, bool rotate);
     void setupLighting();
     void setSurfaceProperties(Finish finish);

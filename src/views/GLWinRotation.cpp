@@ -344,8 +344,28 @@ void GLWin::drawOverlay()
     setColor(White, true);
 }
 
+QRect GLWin::windowRect(double minX, double maxX, double minY, double maxY, int height, bool nearest)
+{
+    // A tenth of the int range: room for the sums and differences a fit and
+    // a pan make of the corners.
+    constexpr double limit = 200'000'000.0;
+    double b[4] = {minX, maxX, minY, maxY};
+    for (double& v : b) {
+        if (!std::isfinite(v))
+            return {};
+        v = std::clamp(v, -limit, limit);
+    }
+    const auto column = [nearest](double x) { return nearest ? int(std::lround(x)) : int(x); };
+    const auto row = [nearest, height](double y) {
+        return nearest ? height - 1 - int(std::lround(y)) : int(height - 1 - y);
+    };
+    return QRect(QPoint(column(b[0]), row(b[3])), QPoint(column(b[1]), row(b[2])));
+}
+
 QRect GLWin::arcBallScreenRect(float scale, int dx, int dy, const std::vector<std::array<double, 3>>& points)
 {
+    if (!hasContext() || points.empty())
+        return {};
     makeCurrent();
     setupProjection();
     double mv[16], pr[16];
@@ -370,6 +390,5 @@ QRect GLWin::arcBallScreenRect(float scale, int dx, int dy, const std::vector<st
         maxY = std::max(maxY, wy);
     }
     const int H = viewHeight() > 0 ? viewHeight() : height();
-    return QRect(QPoint(int(std::lround(minX)), H - 1 - int(std::lround(maxY))),
-                 QPoint(int(std::lround(maxX)), H - 1 - int(std::lround(minY))));
+    return windowRect(minX, maxX, minY, maxY, H, true);
 }

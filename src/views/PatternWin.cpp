@@ -103,7 +103,7 @@ bool PatternWin::drawScene(int stepX, int stepY, bool interruptible, bool* label
 
 QRect PatternWin::objectRect(float scale, int x, int y)
 {
-    if (!m_pattern.body || m_pattern.width() <= 0 || m_pattern.height() <= 0)
+    if (!m_pattern.body || m_pattern.width() <= 0 || m_pattern.height() <= 0 || !hasContext())
         return {};
     makeCurrent();
     setupProjection();
@@ -131,7 +131,7 @@ QRect PatternWin::objectRect(float scale, int x, int y)
             maxY = std::max(maxY, wy);
         }
     const int V = vp[3] > 0 ? vp[3] : viewHeight();
-    return QRect(QPoint(int(minX), int(V - 1 - maxY)), QPoint(int(maxX), int(V - 1 - minY)));
+    return windowRect(minX, maxX, minY, maxY, V, false);
 }
 
 ViewObject::ObjectPoint PatternWin::objectCoord(int x, int y)

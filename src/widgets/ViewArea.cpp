@@ -22,6 +22,34 @@ namespace {
 
 using TykMath::roundHalfAway;
 
+// The most a pan or a pan limit may be, either way: a scroll bar takes an int
+// range and shows the pan as min + max - pan, which stays an int at three
+// times this. A view's rectangle can be anything (a view not shown yet, a
+// huge zoom), so every sum of its corners is made in 64 bits and held here.
+constexpr qint64 panLimit = qint64(1) << 28;
+
+int heldPan(qint64 v)
+{
+    return int(std::clamp(v, -panLimit, panLimit));
+}
+
+int heldPan(double v)
+{
+    if (!(v == v))
+        return 0;
+    return roundHalfAway(std::clamp(v, double(-panLimit), double(panLimit)));
+}
+
+qint64 rectWidth(const QRect& r)
+{
+    return qint64(r.right()) - qint64(r.left()) + 1;
+}
+
+qint64 rectHeight(const QRect& r)
+{
+    return qint64(r.bottom()) - qint64(r.top()) + 1;
+}
+
 } // namespace
 
 QPoint ViewArea::roundedPosition(const QPointF& p)
@@ -139,13 +167,13 @@ void ViewArea::setMinMaxPan(const QRect& r)
     }
     const int w = m_child ? m_child->width() : 0;
     const int h = m_child ? m_child->height() : 0;
-    const int mx = w / 10, my = h / 10;
+    const qint64 mx = w / 10, my = h / 10;
     // At any pan inside the limits a tenth of the view stays between the
     // object's far edge and the border.
-    m_minPanX = mx - r.right();
-    m_maxPanX = w - mx - r.left();
-    m_minPanY = my - r.bottom();
-    m_maxPanY = h - my - r.top();
+    m_minPanX = heldPan(mx - r.right());
+    m_maxPanX = heldPan(w - mx - r.left());
+    m_minPanY = heldPan(my - r.bottom());
+    m_maxPanY = heldPan(h - my - r.top());
     // A pan already outside (after a zoom) widens the limit rather than
     // making the object jump.
     if (m_panX < m_minPanX)
@@ -161,13 +189,13 @@ void ViewArea::setMinMaxPan(const QRect& r)
     m_barsUpdating = true;
     if (m_hBar) {
         m_hBar->setRange(m_minPanX, m_maxPanX);
-        m_hBar->setSingleStep((m_maxPanX - m_minPanX) / 33 + 1);
-        m_hBar->setPageStep(r.width());
+        m_hBar->setSingleStep(int((qint64(m_maxPanX) - m_minPanX) / 33 + 1));
+        m_hBar->setPageStep(heldPan(rectWidth(r)));
     }
     if (m_vBar) {
         m_vBar->setRange(m_minPanY, m_maxPanY);
-        m_vBar->setSingleStep((m_maxPanY - m_minPanY) / 33 + 1);
-        m_vBar->setPageStep(r.height());
+        m_vBar->setSingleStep(int((qint64(m_maxPanY) - m_minPanY) / 33 + 1));
+        m_vBar->setPageStep(heldPan(rectHeight(r)));
     }
     m_barsUpdating = false;
 }
@@ -279,7 +307,7 @@ void ViewArea::fit()
         fh = m_child->height();
     // The object is to fill two thirds of the viewport.
     const auto f = [fw, fh](const QRect& r) {
-        return std::min(float(fw) / float(3 * r.width() / 2), float(fh) / float(3 * r.height() / 2));
+        return std::min(float(fw) / float(3 * rectWidth(r) / 2), float(fh) / float(3 * rectHeight(r) / 2));
     };
     float scale = f(r1);
     // The view's pixel extent need not be proportional to the scale: refine twice.
@@ -293,8 +321,8 @@ void ViewArea::fit()
     m_scale = scale;
     m_minScale = scale / 10.0f;
     m_maxScale = std::max(float(std::min(fw, fh)) / 100.0f, 40.0f * scale);
-    m_panX = fw / 2 - (r4.left() + r4.right()) / 2;
-    m_panY = fh / 2 - (r4.top() + r4.bottom()) / 2;
+    m_panX = heldPan(fw / 2 - (qint64(r4.left()) + r4.right()) / 2);
+    m_panY = heldPan(fh / 2 - (qint64(r4.top()) + r4.bottom()) / 2);
     setMinMaxPan(r4);
     layoutChild(false);
 }
@@ -327,8 +355,8 @@ void ViewArea::childResize(QResizeEvent* event)
         m_defaultScale *= r;
     m_minScale *= r;
     m_maxScale *= r;
-    m_panX = roundHalfAway(m_panX * r);
-    m_panY = roundHalfAway(m_panY * r);
+    m_panX = heldPan(double(m_panX * r));
+    m_panY = heldPan(double(m_panY * r));
     setMinMaxPan();
     layoutChild(false);
 }
@@ -397,8 +425,8 @@ void ViewArea::zoom(float factor, bool redraw)
     // views) fixed on screen.
     const float q = next / m_scale;
     m_scale = next;
-    m_panX = roundHalfAway(m_panX * q);
-    m_panY = roundHalfAway(m_panY * q);
+    m_panX = heldPan(double(m_panX * q));
+    m_panY = heldPan(double(m_panY * q));
     setMinMaxPan();
     layoutChild(redraw);
 }
@@ -406,8 +434,8 @@ void ViewArea::zoom(float factor, bool redraw)
 void ViewArea::zoom(float factor, const QPoint& centre, bool redraw)
 {
     if (centre.x() >= 0 && centre.y() >= 0 && m_child) {
-        m_panX += m_child->width() / 2 - centre.x();
-        m_panY += m_child->height() / 2 - centre.y();
+        m_panX = heldPan(qint64(m_panX) + m_child->width() / 2 - centre.x());
+        m_panY = heldPan(qint64(m_panY) + m_child->height() / 2 - centre.y());
     }
     zoom(factor, redraw);
 }
@@ -421,8 +449,8 @@ void ViewArea::pan(int dx, int dy)
             return hi;
         return v;
     };
-    const int x = clamp(m_panX + dx, m_minPanX, m_maxPanX);
-    const int y = clamp(m_panY + dy, m_minPanY, m_maxPanY);
+    const int x = clamp(heldPan(qint64(m_panX) + dx), m_minPanX, m_maxPanX);
+    const int y = clamp(heldPan(qint64(m_panY) + dy), m_minPanY, m_maxPanY);
     if (x == m_panX && y == m_panY)
         return;
     m_panX = x;
@@ -433,8 +461,8 @@ void ViewArea::pan(int dx, int dy)
 void ViewArea::setZoomAndPan(float scale, int panX, int panY)
 {
     m_scale = scale;
-    m_panX = panX;
-    m_panY = panY;
+    m_panX = heldPan(qint64(panX));
+    m_panY = heldPan(qint64(panY));
 }
 
 void ViewArea::zoomAt(float factor, const QPointF& position)
@@ -454,8 +482,8 @@ void ViewArea::zoomAt(float factor, const QPointF& position)
     const QPoint p(2 * c.x() - m.x() - roundHalfAway(d.x() * factor),
                    2 * c.y() - m.y() - roundHalfAway(d.y() * factor));
     if (p.x() >= 0 && p.y() >= 0 && m_child) {
-        m_panX += m_child->width() / 2 - p.x();
-        m_panY += m_child->height() / 2 - p.y();
+        m_panX = heldPan(qint64(m_panX) + m_child->width() / 2 - p.x());
+        m_panY = heldPan(qint64(m_panY) + m_child->height() / 2 - p.y());
     }
     zoom(factor, true);
 }
