@@ -73,6 +73,9 @@ TEST(TestFonts, TheDefaultFontsAreTheChosenOnes)
         {QFont(QStringLiteral("No Such Family")), "DejaVu Sans"},
         {QFont(QStringLiteral("serif")), "DejaVu Serif"},
         {QFont(QStringLiteral("monospace")), "DejaVu Sans Mono"},
+        // The ribbon's labels and the board's dimensions name these.
+        {QFont(QStringLiteral("Helvetica")), "Liberation Sans"},
+        {QFont(QStringLiteral("Arial")), "Liberation Sans"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QFontInfo(c.font).family(), QString::fromLatin1(c.family)) << qPrintable(c.font.family());
