@@ -219,10 +219,14 @@ TEST_F(MeshView, EachGuideDrawsOnlyBehindItsSwitch)
         {&STLWin::setShowRefAxis, "reference axis"},   {&STLWin::setShowBox, "bounding box"},
         {&STLWin::setShowPlane, "slicing plane"},
     };
+    // The call goes through local copies of the view and the setter: GCC's
+    // vptr check misreads a member-function pointer called on a fixture member.
+    STLWin* const shown = view;
     for (const auto& [set, label] : guides) {
-        (view->*set)(true);
+        const Setter setter = set;
+        (shown->*setter)(true);
         EXPECT_NE(render(), bare) << label;
-        (view->*set)(false);
+        (shown->*setter)(false);
         EXPECT_EQ(render(), bare) << label << " off again";
     }
 }

@@ -206,7 +206,7 @@ TEST_F(DownloadFile, AStreamedInstallerIsStoredOnlyWhenWholeAndAsListed)
     const QString file = QStringLiteral("Plankwise_6_012_00123.dmg");
     QByteArray listed(12 * 1024 * 1024 + 321, '\0');
     for (int i = 0; i < listed.size(); ++i)
-        listed[i] = char((i * 7919) >> 5);
+        listed[i] = char((qint64(i) * 7919) >> 5);
     const QString source = serve("updates/Plankwise/" + file, listed);
     QList<QString> newest;
     ASSERT_TRUE(manager()->checkForUpdate(D::Plankwise, 6, newest, false));

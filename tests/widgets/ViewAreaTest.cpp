@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -24,6 +26,8 @@ public:
     {
         if (empty)
             return QRect();
+        if (answer)
+            return *answer;
         return QRect(panX, panY, int(std::lround(units.width() * scale)),
                      int(std::lround(units.height() * scale)));
     }
@@ -49,6 +53,7 @@ public:
     void keyButtonUpdate(int modifiers) override { lastModifiers = modifiers; }
 
     bool empty = false;
+    std::optional<QRect> answer; // at every scale, when set
     QSize units{100, 50};
     InputMode pressMode = PanDrag;
     int redraws = 0, presses = 0, doublePresses = 0, keys = 0;
@@ -334,6 +339,58 @@ TEST(ViewArea, ScrollBarsShowTheInvertedPanAndKeepTheScale)
 
     host.allowVBar(false);
     EXPECT_EQ(host.verticalBar(), nullptr);
+}
+
+// Whatever rectangle a view answers (a view not shown yet, a huge zoom), the
+// fit, the pan limits and the scroll bars are numbers a scroll bar takes:
+// limits within a quarter of the int range, in order, with a positive step.
+TEST(ViewArea, AnyRectangleGivesPanLimitsAScrollBarTakes)
+{
+    const int most = 1 << 28;
+    const struct {
+        const char* label;
+        QRect rect;
+    } cases[] = {
+        {"the whole int plane", QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX))},
+        {"at the far corner", QRect(QPoint(INT_MAX - 10, INT_MAX - 10), QPoint(INT_MAX, INT_MAX))},
+        {"at the near corner", QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MIN + 10, INT_MIN + 10))},
+        {"wider than the int range", QRect(QPoint(-2'000'000'000, 0), QPoint(2'000'000'000, 10))},
+        {"empty", QRect()},
+        {"negative size", QRect(100, 100, -50, -20)},
+        {"a pixel", QRect(0, 0, 1, 1)},
+        {"ordinary", QRect(-40, -30, 400, 200)},
+    };
+    for (const auto& c : cases) {
+        ViewArea host;
+        host.resize(600, 400);
+        auto* view = new FakeView(&host);
+        host.setChild(view, view);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host)) << c.label;
+        view->answer = c.rect;
+        host.childResize(nullptr);
+        const float scale = host.currentScale();
+        EXPECT_TRUE(std::isfinite(scale) && scale >= 0.0f) << c.label;
+        if (!c.rect.isValid())
+            EXPECT_EQ(scale, 0.0f) << c.label;
+        host.setMinMaxPan(c.rect);
+        host.pan(INT_MAX, INT_MIN);
+        host.zoom(8.0f, false);
+        for (const QScrollBar* bar : {host.horizontalBar(), host.verticalBar()}) {
+            ASSERT_TRUE(bar) << c.label;
+            EXPECT_LE(bar->minimum(), bar->maximum()) << c.label;
+            EXPECT_GE(bar->minimum(), -most) << c.label;
+            EXPECT_LE(bar->maximum(), most) << c.label;
+            EXPECT_GT(bar->singleStep(), 0) << c.label;
+            EXPECT_GE(bar->pageStep(), 0) << c.label;
+        }
+        EXPECT_LE(host.minPanX(), host.panX()) << c.label;
+        EXPECT_LE(host.panX(), host.maxPanX()) << c.label;
+        EXPECT_LE(host.minPanY(), host.panY()) << c.label;
+        EXPECT_LE(host.panY(), host.maxPanY()) << c.label;
+        EXPECT_LE(std::abs(host.panX()), most) << c.label;
+        EXPECT_LE(std::abs(host.panY()), most) << c.label;
+    }
 }
 
 TEST(ViewArea, WithoutAViewForwardingIsEmpty)
