@@ -12,6 +12,9 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 QJsonObject WebServiceProcess::Reply::json() const
 {
     return QJsonDocument::fromJson(body).object();
@@ -51,6 +54,16 @@ bool WebServiceProcess::start(const QString& stateFolder)
     m_process->setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--state"),
                                         m_stateFolder} +
                             m_arguments);
+    // The stand-in ends with the test program however that ends (a failed
+    // check's abort, a sanitizer's halt, a kill): the kernel sends it SIGTERM
+    // when its parent goes, and a parent gone before the request took hold
+    // is seen at once.
+    const pid_t parent = ::getpid();
+    m_process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
     m_process->start();
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("hb-webservice did not start: ") + m_process->errorString();
@@ -95,6 +108,11 @@ void WebServiceProcess::stop()
 bool WebServiceProcess::running() const
 {
     return m_process && m_process->state() == QProcess::Running;
+}
+
+qint64 WebServiceProcess::processId() const
+{
+    return running() ? m_process->processId() : 0;
 }
 
 QByteArray WebServiceProcess::standardError()

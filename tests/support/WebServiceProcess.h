@@ -1,6 +1,7 @@
 // Starts the local stand-in of the maker's web services (hb-webservice) for
 // one test: on a free loopback port, with a private state folder, stopped by
-// its process id when the fixture goes. Also a small blocking HTTP client for
+// its process id when the fixture goes, and ended by the kernel when the test
+// program dies without stopping it. Also a small blocking HTTP client for
 // the tests' own requests and the stand-in's control path.
 #pragma once
 
@@ -41,6 +42,8 @@ public:
     bool start(const QString& stateFolder = QString());
     void stop();
     bool running() const;
+    // The running stand-in's process id; 0 when none runs.
+    qint64 processId() const;
     QString error() const { return m_error; }
     QString stateFolder() const { return m_stateFolder; }
     // Everything the program wrote to standard error so far.
