@@ -174,10 +174,52 @@ function(hb_test NAME)
   if(HB_UNITY)
     target_compile_options(${_exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>) # in a batch GCC takes each test file for a header and flags its anonymous-namespace fixtures
   endif()
-  gtest_discover_tests(${_exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${_props})
+  if(ARG_MAIN STREQUAL "gtest")
+    # No Qt to load: a process per test costs next to nothing.
+    gtest_discover_tests(${_exe}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${_props})
+  else()
+    hb_discover_suites(${_exe} PREFIX ${NAME}/ PROPERTIES ${_props})
+  endif()
+endfunction()
+
+# hb_discover_suites(TARGET PREFIX prefix PROPERTIES ...): one ctest entry per
+# test suite of TARGET, named PREFIX and the suite (cmake/HbTestSuites.cmake),
+# listed when ctest starts and the program or the lister is newer than the
+# list. Every test runs; each process loads Qt once for its suite rather than
+# once for each test (about 6,500 test processes a run, most of their CPU time
+# being that load). The entry points print the line by which a suite that
+# skipped a test and failed none is reported skipped.
+function(hb_discover_suites TARGET)
+  cmake_parse_arguments(ARG "" "PREFIX" "PROPERTIES" ${ARGN})
+  set(_props "")
+  foreach(_p IN LISTS ARG_PROPERTIES)
+    string(APPEND _props " [==[${_p}]==]")
+  endforeach()
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR})
+  set(_list ${_dir}/${TARGET}_suites.cmake)
+  set(_include ${_dir}/${TARGET}_include.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"set(HB_SUITES_EXE [===[$<TARGET_FILE:${TARGET}>]===])
+set(HB_SUITES_PREFIX [===[${ARG_PREFIX}]===])
+set(HB_SUITES_FILE [===[${_list}]===])
+set(HB_SUITES_DIR [===[${_dir}]===])
+set(HB_SUITES_PROPS [===[${_props}]===])
+set(HB_SUITES_TIMEOUT 60)
+if(EXISTS \"\${HB_SUITES_EXE}\")
+  if(NOT EXISTS \"\${HB_SUITES_FILE}\" OR \"\${HB_SUITES_EXE}\" IS_NEWER_THAN \"\${HB_SUITES_FILE}\"
+     OR [===[${PROJECT_SOURCE_DIR}/cmake/HbTestSuites.cmake]===] IS_NEWER_THAN \"\${HB_SUITES_FILE}\"
+     OR [===[${_include}]===] IS_NEWER_THAN \"\${HB_SUITES_FILE}\")
+    include([===[${PROJECT_SOURCE_DIR}/cmake/HbTestSuites.cmake]===])
+  endif()
+  include(\"\${HB_SUITES_FILE}\")
+else()
+  add_test(${TARGET}_NOT_BUILT ${TARGET}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # hb_bench(NAME LINKS lib... [MAIN gl]): bench/NAME_bench.cpp on Google Benchmark;

@@ -2,6 +2,7 @@
 // object, offscreen, in a private HOME, XDG folders and TMPDIR. The program
 // started as a process draws its GL views on a private Xvfb with llvmpipe.
 #include "GlEnvironment.h"
+#include "RunAllTests.h"
 #include "TestEnvironment.h"
 
 #include "account/CredentialStore.h"
@@ -35,5 +36,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     CredentialStore::usePrivateFileOnly(true);
     TykApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

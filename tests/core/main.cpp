@@ -2,6 +2,7 @@
 // (the font service needs the font database) around the tests in a private
 // HOME, XDG folders and TMPDIR, or a child mode that a test started.
 #include "ChildProcess.h"
+#include "RunAllTests.h"
 #include "TestEnvironment.h"
 
 #include <QGuiApplication>
@@ -18,5 +19,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

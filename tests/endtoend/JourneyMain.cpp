@@ -5,6 +5,7 @@
 // session's steps drive it; the program then ends as it does for a user.
 #include "Journey.h"
 
+#include "RunAllTests.h"
 #include "TestEnvironment.h"
 
 #include "app/Startup.h"
@@ -31,5 +32,5 @@ int main(int argc, char** argv)
     TestEnvironment::isolate();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

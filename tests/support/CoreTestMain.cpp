@@ -1,4 +1,5 @@
 // Test entry for libraries that need a Qt event loop but no display.
+#include "RunAllTests.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -10,5 +11,5 @@ int main(int argc, char** argv)
     TestEnvironment::isolate();
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }

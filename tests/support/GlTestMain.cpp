@@ -1,6 +1,7 @@
 // Test entry for OpenGL tests: a private Xvfb, llvmpipe and a QApplication on it.
 // A machine where no context can be made fails the run; GL tests never skip.
 #include "GlEnvironment.h"
+#include "RunAllTests.h"
 #include "TestEnvironment.h"
 
 #include "core/LoadedModules.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "OpenGL test set-up failed: %s\n", qPrintable(error));
         return 1;
     }
-    const int result = RUN_ALL_TESTS();
+    const int result = runAllTests();
     // The driver a test's context loaded stays until the process ends (as
     // checkContext keeps it): the display closes with the application.
     keepLoadedModules();

@@ -1,5 +1,6 @@
 // Test entry for widget tests: a QApplication on the offscreen platform
 // unless the environment names another (Xvfb runs for screenshots).
+#include "RunAllTests.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -13,5 +14,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runAllTests();
 }
