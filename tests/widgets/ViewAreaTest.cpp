@@ -371,8 +371,9 @@ TEST(ViewArea, AnyRectangleGivesPanLimitsAScrollBarTakes)
         host.childResize(nullptr);
         const float scale = host.currentScale();
         EXPECT_TRUE(std::isfinite(scale) && scale >= 0.0f) << c.label;
-        if (!c.rect.isValid())
+        if (!c.rect.isValid()) {
             EXPECT_EQ(scale, 0.0f) << c.label;
+        }
         host.setMinMaxPan(c.rect);
         host.pan(INT_MAX, INT_MIN);
         host.zoom(8.0f, false);
