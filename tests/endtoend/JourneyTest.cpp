@@ -11,11 +11,14 @@
 #include "GlEnvironment.h"
 #include "Rs274.h"
 
+#include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/ProjectFile.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/Cut.h"
 #include "curves/SplineOutlineProvider.h"
+#include "paths/SmPath.h"
 #include "shapes/ShapeCarvingOps.h"
 #include "shapes/ShapeSurfaces.h"
 
@@ -30,9 +33,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <signal.h>
 #include <unistd.h>
@@ -197,51 +203,196 @@ std::vector<Feed> movesOf(const rs274::RsRun& rs)
     return out;
 }
 
-// What the G-code does around one cut-out of the design: a figure whose
-// extent the journey noted (board inches, "x0 y0 x1 y1 thickness"; the
-// G-code's y runs the other way across the 8 in board). It must be cut
-// through the board all round the figure, within the cut-out's clearance,
-// and held by tabs: stretches of the through cut where the bit rises to a
-// tab's top (an eighth of an inch at most above the bottom) and goes down
-// again within a short run.
-struct CutOutSeen {
-    int through = 0;
-    bool allRound = false;
-    double farthest = 0; // of the through moves beyond the figure's extent, inches
-    int tabs = 0;        // tab stretches, those closer than 0.15 in to another counted once
+// A cut figure of the saved design in the G-code's inches (its y runs up from
+// the board's bottom edge, the board's down from its top, across the 8 in
+// board): the outline its cut follows, the holding tabs the design gives it
+// (each the points of a tab: a cut's anchor, or a tab line laid across a
+// cut-out's outline), and how far inside the outline the cutter's centre goes through
+// the board: the bit's radius, the sloped edge of a feathered cut-out, and
+// a tolerance.
+struct CutFigure {
+    std::vector<QPointF> outline;
+    QRectF box;
+    double reach = 0;
+    std::vector<std::vector<QPointF>> tabs;
 };
 
-CutOutSeen cutOutIn(const std::vector<Feed>& moves, const QString& fact)
+QPointF gcodePoint(double x, double y, double unitsPerInch)
 {
-    CutOutSeen seen;
+    return {x / unitsPerInch, 8 - y / unitsPerInch};
+}
+
+std::vector<QPointF> outlinePoints(Carving* carving, double unitsPerInch, int count)
+{
+    std::vector<QPointF> points;
+    SmPath* path = carving->getSmPath();
+    const double length = path ? path->preciseLength() : 0;
+    for (int i = 0; length > 0 && i < count; ++i) {
+        double x = 0, y = 0;
+        if (path->getPointAtPreciseDistance(length * i / count, x, y) >= 0)
+            points.push_back(gcodePoint(x, y, unitsPerInch));
+    }
+    return points;
+}
+
+bool insideOf(const std::vector<QPointF>& polygon, QPointF p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const QPointF a = polygon[i], b = polygon[j];
+        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+            inside = !inside;
+    }
+    return inside;
+}
+
+double distanceTo(const std::vector<QPointF>& polygon, QPointF p)
+{
+    double best = 1e9;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const QPointF a = polygon[j], d = polygon[i] - polygon[j];
+        const double l = QPointF::dotProduct(d, d);
+        const double u = l > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / l, 0.0, 1.0) : 0.0;
+        const QPointF q = a + u * d - p;
+        best = std::min(best, std::hypot(q.x(), q.y()));
+    }
+    return best;
+}
+
+QRectF boxOf(const std::vector<QPointF>& points)
+{
+    QRectF box;
+    for (const QPointF& p : points)
+        box = box.isNull() ? QRectF(p, QSizeF(1e-9, 1e-9)) : box.united(QRectF(p, QSizeF(1e-9, 1e-9)));
+    return box;
+}
+
+// The figure of the saved board at the extent the journey noted ("x0 y0 x1
+// y1 thickness", board inches): the cut path drawn there, its tabs its cut's
+// anchors; or the feathered cut-out grown round it, its tabs the tab lines
+// laid across its outline. Empty when the board holds neither.
+std::optional<CutFigure> cutFigureAt(Board& board, const QString& fact)
+{
     const QStringList f = fact.split(QLatin1Char(' '));
     if (f.size() != 5)
-        return seen;
-    const double x0 = f[0].toDouble(), x1 = f[2].toDouble();
-    const double y0 = 8 - f[3].toDouble(), y1 = 8 - f[1].toDouble(), t = f[4].toDouble();
-    // Anything within an inch of the figure belongs to it.
-    const double near = 1.0;
-    auto around = [&](const Feed& m) {
-        return !m.rapid && m.x >= x0 - near && m.x <= x1 + near && m.y >= y0 - near && m.y <= y1 + near;
+        return std::nullopt;
+    const QRectF noted(QPointF(f[0].toDouble(), f[1].toDouble()), QPointF(f[2].toDouble(), f[3].toDouble()));
+    const double u = board.unitsPerInch();
+    std::vector<Carving*> carvings;
+    CarvingNodeIterator it(board.rootList(0), CarvingNodeIterator::CarvingsOnly);
+    for (CarvingNode* n = it.toFirst(); n; n = it.nav(true))
+        carvings.push_back(static_cast<Carving*>(n));
+    auto boxOfCarving = [u](Carving* c) {
+        double x = 0, y = 0, w = 0, h = 0;
+        c->dimensions(&x, &y, &w, &h);
+        return QRectF(x / u, y / u, w / u, h / u);
     };
+    // The stock cutting bit (1/8 in) cuts a path that names no bit of its own.
+    auto bitRadius = [](const Cut* cut) { return (cut->bit ? cut->bit->width() : 0.125) / 2; };
+    const double tolerance = 0.05;
+    for (Carving* c : carvings) {
+        const Cut* cut = c->currentCut;
+        const QRectF box = boxOfCarving(c);
+        if (!cut || cut->tabCount() == 0 || std::abs(box.left() - noted.left()) > 0.02 ||
+            std::abs(box.top() - noted.top()) > 0.02 || std::abs(box.right() - noted.right()) > 0.02 ||
+            std::abs(box.bottom() - noted.bottom()) > 0.02)
+            continue;
+        CutFigure figure;
+        figure.outline = outlinePoints(c, u, 360);
+        figure.box = boxOf(figure.outline);
+        figure.reach = bitRadius(cut) + c->feather / u + tolerance;
+        for (int i = 0; i < cut->tabCount(); ++i)
+            figure.tabs.push_back({gcodePoint(cut->tabAnchor(i).x, cut->tabAnchor(i).y, u)});
+        return figure;
+    }
+    Carving* grown = nullptr;
+    for (Carving* c : carvings) {
+        const Cut* cut = c->currentCut;
+        const QRectF box = boxOfCarving(c);
+        if (c->region && cut && cut->fullDepth && box.contains(noted) &&
+            (!grown || box.width() < boxOfCarving(grown).width()))
+            grown = c;
+    }
+    if (!grown)
+        return std::nullopt;
+    CutFigure figure;
+    figure.outline = outlinePoints(grown, u, 360);
+    figure.box = boxOf(figure.outline);
+    figure.reach = bitRadius(grown->currentCut) + grown->feather / u + tolerance;
+    for (Carving* c : carvings) {
+        if (c == grown || c->region || c->carvingType() != Carving::VectorOutline)
+            continue;
+        // The cut-out lays each short tab line from near the figure to just
+        // past its grown outline.
+        const std::vector<QPointF> line = outlinePoints(c, u, 16);
+        const QRectF within = figure.box.adjusted(-0.1, -0.1, 0.1, 0.1);
+        if (line.size() >= 2 && within.contains(line.front()) && within.contains(line.back()))
+            figure.tabs.push_back(line);
+    }
+    return figure;
+}
+
+// What the G-code does round one cut figure. Every 10-degree sector about the
+// outline's middle is cut: the cutter's centre goes through the board inside
+// the outline within the figure's reach of it, or, in a sector a tab holds
+// (or one beside it), at least down to a tab's top (an eighth of an inch at
+// most above the bottom, with room for a wedge's ramp). Tab stretches are
+// runs of the through cut where the bit rises to a tab's top and goes down
+// again within a short run; each is held against the design's tabs.
+struct CutOutSeen {
+    int through = 0;
+    double farthest = 0;  // of the through moves beyond the figure's outline, inches
+    QStringList uncut;    // the sectors cut neither through nor to a tab's top along the outline, "30-40"
+    int tabsHeld = 0;     // the design's tabs a tab stretch stands at (within a quarter inch)
+    int strayTabs = 0;    // tab stretches at no tab of the design
+};
+
+CutOutSeen cutOutIn(const std::vector<Feed>& moves, const CutFigure& figure, double thickness)
+{
+    CutOutSeen seen;
+    const double t = thickness;
+    const QPointF centre = figure.box.center();
+    auto sectorOf = [&](QPointF p) {
+        const double a = std::atan2(p.y() - centre.y(), p.x() - centre.x()) * 180 / M_PI;
+        return int(std::floor((a < 0 ? a + 360 : a) / 10)) % 36;
+    };
+    std::array<bool, 36> held{};
+    for (const auto& tab : figure.tabs)
+        for (const QPointF& p : tab)
+            for (int d : {-1, 0, 1})
+                held[size_t((sectorOf(p) + d + 36) % 36)] = true;
+    const QRectF near = figure.box.adjusted(-0.3, -0.3, 0.3, 0.3);
+    auto around = [&](const Feed& m) { return !m.rapid && near.contains(m.x, m.y); };
     auto through = [t](const Feed& m) { return m.z <= -t + 1e-3; };
-    double lx = 1e9, hx = -1e9, ly = 1e9, hy = -1e9;
-    for (const Feed& m : moves)
-        if (around(m) && through(m)) {
+    const double tabTop = -t + 0.25;
+    std::array<bool, 36> cutThrough{}, cutToTab{};
+    for (size_t i = 1; i < moves.size(); ++i) {
+        const Feed &a = moves[i - 1], &b = moves[i];
+        if (!around(a) || !around(b) || a.z > tabTop || b.z > tabTop)
+            continue;
+        const bool deep = through(a) && through(b);
+        if (through(b)) {
             ++seen.through;
-            lx = std::min(lx, m.x);
-            hx = std::max(hx, m.x);
-            ly = std::min(ly, m.y);
-            hy = std::max(hy, m.y);
-            const double dx = std::max({x0 - m.x, m.x - x1, 0.0}), dy = std::max({y0 - m.y, m.y - y1, 0.0});
-            seen.farthest = std::max(seen.farthest, std::hypot(dx, dy));
+            if (!insideOf(figure.outline, {b.x, b.y}))
+                seen.farthest = std::max(seen.farthest, distanceTo(figure.outline, {b.x, b.y}));
         }
-    // A cut path runs on the figure's own outline, a cut-out round it: each
-    // reaches every side of the figure's extent.
-    const double side = 0.1;
-    seen.allRound = seen.through > 0 && lx < x0 + side && hx > x1 - side && ly < y0 + side && hy > y1 - side;
+        // Points of the move every fiftieth of an inch.
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        const int steps = std::max(1, int(length / 0.02));
+        for (int k = 0; k <= steps; ++k) {
+            const QPointF p(a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps);
+            const size_t s = size_t(sectorOf(p));
+            if (cutThrough[s] || (!deep && cutToTab[s]))
+                continue;
+            if (insideOf(figure.outline, p) && distanceTo(figure.outline, p) <= figure.reach)
+                (deep ? cutThrough : cutToTab)[s] = true;
+        }
+    }
+    for (size_t s = 0; s < 36; ++s)
+        if (!cutThrough[s] && !(held[s] && cutToTab[s]))
+            seen.uncut << QStringLiteral("%1-%2").arg(s * 10).arg(s * 10 + 10);
     // Tab stretches: through, up to a tab's top, through again.
-    std::vector<std::pair<double, double>> tops;
+    std::vector<QPointF> tops;
     int state = 0;
     double run = 0;
     Feed top{}, last{};
@@ -252,29 +403,61 @@ CutOutSeen cutOutIn(const std::vector<Feed>& moves, const QString& fact)
             state = through(m) ? 1 : 0;
         } else if (state == 1) {
             // A wedge tab ramps up to its top: the ramp's moves keep the watch.
-            if (m.z >= -t + 0.05 && m.z <= -t + 0.25) {
+            if (m.z >= -t + 0.05 && m.z <= tabTop) {
                 state = 2;
                 run = 0;
                 top = m;
-            } else if (m.z > -t + 0.25) {
+            } else if (m.z > tabTop) {
                 state = 0;
             }
         } else {
             run += std::hypot(m.x - last.x, m.y - last.y);
             if (through(m)) {
-                if (run <= 0.4 && std::none_of(tops.begin(), tops.end(), [&](const auto& p) {
-                        return std::hypot(p.first - top.x, p.second - top.y) < 0.15;
-                    }))
+                if (run <= 0.4)
                     tops.emplace_back(top.x, top.y);
                 state = 1;
-            } else if (m.z > -t + 0.25 || run > 0.4) {
+            } else if (m.z > tabTop || run > 0.4) {
                 state = 0;
             }
         }
         last = m;
     }
-    seen.tabs = int(tops.size());
+    std::vector<bool> standsAt(figure.tabs.size(), false);
+    for (const QPointF& p : tops) {
+        bool atTab = false;
+        for (size_t i = 0; i < figure.tabs.size(); ++i)
+            if (distanceTo(figure.tabs[i].size() > 1 ? figure.tabs[i] : std::vector<QPointF>{figure.tabs[i][0], figure.tabs[i][0]}, p) <= 0.25) {
+                standsAt[i] = true;
+                atTab = true;
+            }
+        if (!atTab)
+            ++seen.strayTabs;
+    }
+    seen.tabsHeld = int(std::count(standsAt.begin(), standsAt.end(), true));
     return seen;
+}
+
+// A copy of the G-code beside it, named `name`, with the depth of each feed
+// move the rule picks set to what it gives (every feed line of ours names
+// X, Y and Z).
+QString depthsRewritten(const QString& gcode, const QString& name,
+                        const std::function<std::optional<double>(double x, double y, double z)>& depth)
+{
+    QFile in(gcode);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    static const QRegularExpression feed(QStringLiteral("^G1 X(\\S+) Y(\\S+) Z(\\S+)(.*)$"));
+    QStringList lines = QString::fromLatin1(in.readAll()).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (const QRegularExpressionMatch m = feed.match(line); m.hasMatch())
+            if (const std::optional<double> z = depth(m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()))
+                line = QStringLiteral("G1 X%1 Y%2 Z%3%4").arg(m.captured(1), m.captured(2)).arg(*z, 0, 'f', 6).arg(m.captured(4));
+    const QString copy = QFileInfo(gcode).dir().filePath(name);
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return {};
+    out.write(lines.join(QLatin1Char('\n')).toLatin1());
+    return copy;
 }
 
 } // namespace
@@ -344,20 +527,80 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_GT(wider, -0.6);
     EXPECT_LT(wider, 0.6);
     EXPECT_EQ(design.facts.value(QStringLiteral("svg-transforms-carvings")), QStringLiteral("5"));
-    // Both cut-outs go through the board with their tabs: the drawn circle's
-    // cut path and the library star's carving cut-out (its clearance is
-    // 1.5 x the widest bit + 0.15 in, a little over a third of an inch here).
+    // Both cut-outs go through the board all round with their tabs: the
+    // drawn circle's cut path (its three tabs) and the library star's carving
+    // cut-out (its clearance is 1.5 x the widest bit + 0.15 in, a little over
+    // a third of an inch here; its eight tab lines), as the saved design has
+    // them.
     const std::vector<Feed> feeds = movesOf(rs);
-    for (const char* key : {"cutout-circle", "cutout-star"}) {
-        const QString fact = design.facts.value(QString::fromLatin1(key));
-        ASSERT_FALSE(fact.isEmpty()) << key;
-        const CutOutSeen seen = cutOutIn(feeds, fact);
+    QString openError;
+    SplineOutlineProvider::installSplineOutlines();
+    ShapeSurfaces::install();
+    ShapeCarvingOps::install();
+    std::unique_ptr<Board> designed(ProjectFile::open(design.facts.value(QStringLiteral("saved")), &openError));
+    ASSERT_TRUE(designed) << openError.toStdString();
+    const double thickness = designed->faceDepth(0) / designed->unitsPerInch();
+    std::optional<CutFigure> circle;
+    for (const auto& [key, tabs] : {std::pair<const char*, int>{"cutout-circle", 3}, {"cutout-star", 8}}) {
+        const std::optional<CutFigure> figure =
+            cutFigureAt(*designed, design.facts.value(QString::fromLatin1(key)));
+        ASSERT_TRUE(figure) << key << ": the saved design has no cut figure at "
+                            << design.facts.value(QString::fromLatin1(key)).toStdString();
+        EXPECT_EQ(int(figure->tabs.size()), tabs) << key << ": the design's tabs";
+        const CutOutSeen seen = cutOutIn(feeds, *figure, thickness);
         EXPECT_GT(seen.through, 0) << key << ": nothing cut through the board";
-        EXPECT_TRUE(seen.allRound) << key << ": not cut through all round";
-        EXPECT_LT(seen.farthest, 0.6) << key << ": cut through " << seen.farthest << " in from the figure";
-        EXPECT_GE(seen.tabs, 2) << key << ": no tabs hold it";
-        std::cout << key << ": " << seen.through << " moves through the board, the farthest " << seen.farthest
-                  << " in from the figure, " << seen.tabs << " tab stretches\n";
+        EXPECT_TRUE(seen.uncut.isEmpty()) << key << ": not cut along the outline in the sectors (degrees) "
+                                          << seen.uncut.join(QStringLiteral(", ")).toStdString();
+        EXPECT_LT(seen.farthest, 0.05) << key << ": cut through " << seen.farthest << " in outside the outline";
+        EXPECT_EQ(seen.tabsHeld, int(figure->tabs.size())) << key << ": tab stretches at the design's tabs";
+        EXPECT_EQ(seen.strayTabs, 0) << key << ": tab stretches where the design has no tab";
+        std::cout << key << ": " << seen.through << " moves through the board, " << seen.tabsHeld << " of "
+                  << figure->tabs.size() << " tabs held\n";
+        if (QLatin1String(key) == QLatin1String("cutout-circle"))
+            circle = figure;
+    }
+    // The checks fail on copies of the G-code with the circle left uncut in
+    // one sector away from its tabs, and with one of its tabs cut through.
+    ASSERT_TRUE(circle && !circle->tabs.empty());
+    const QPointF middle = circle->box.center();
+    int open = 0;
+    {
+        const CutOutSeen seen = cutOutIn(feeds, *circle, thickness);
+        auto sector = [&](double x, double y) {
+            const double a = std::atan2(y - middle.y(), x - middle.x()) * 180 / M_PI;
+            return int(std::floor((a < 0 ? a + 360 : a) / 10)) % 36;
+        };
+        std::array<bool, 36> tabbed{};
+        for (const auto& tab : circle->tabs)
+            for (int d : {-2, -1, 0, 1, 2})
+                tabbed[size_t((sector(tab[0].x(), tab[0].y()) + d + 36) % 36)] = true;
+        while (open < 36 && tabbed[size_t(open)])
+            ++open;
+        ASSERT_LT(open, 36);
+        ASSERT_TRUE(seen.uncut.isEmpty());
+        const QRectF near = circle->box.adjusted(-0.3, -0.3, 0.3, 0.3);
+        const QString uncut = depthsRewritten(gcode, QStringLiteral("one-sector-uncut.nc"),
+                                              [&](double x, double y, double z) -> std::optional<double> {
+                                                  if (near.contains(x, y) && sector(x, y) == open && z <= -thickness + 1e-3)
+                                                      return -thickness + 0.3;
+                                                  return std::nullopt;
+                                              });
+        const rs274::RsRun lifted = rs274::interpret(uncut);
+        ASSERT_EQ(lifted.exitCode, 0) << lifted.errors.toStdString();
+        EXPECT_EQ(cutOutIn(movesOf(lifted), *circle, thickness).uncut,
+                  QStringList{QStringLiteral("%1-%2").arg(open * 10).arg(open * 10 + 10)});
+        const QPointF tab = circle->tabs[0][0];
+        const QString untabbed = depthsRewritten(
+            gcode, QStringLiteral("one-tab-cut-through.nc"), [&](double x, double y, double z) -> std::optional<double> {
+                if (std::hypot(x - tab.x(), y - tab.y()) <= 0.3 && z > -thickness + 1e-3 && z < -thickness + 0.3)
+                    return -thickness - 0.02;
+                return std::nullopt;
+            });
+        const rs274::RsRun through = rs274::interpret(untabbed);
+        ASSERT_EQ(through.exitCode, 0) << through.errors.toStdString();
+        const CutOutSeen without = cutOutIn(movesOf(through), *circle, thickness);
+        EXPECT_EQ(without.tabsHeld, int(circle->tabs.size()) - 1);
+        EXPECT_TRUE(without.uncut.isEmpty()) << without.uncut.join(QStringLiteral(", ")).toStdString();
     }
     // The DXF workspace listed every shape of the row of pegs, as ezdxf
     // counted the entities it wrote.
