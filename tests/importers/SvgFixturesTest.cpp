@@ -118,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         // clip rectangle: its four runs inside the plot (counted from its path
         // data) fill the box rsvg-convert paints, not the wave's own.
         FixtureCase{"plotClipsOpenPath", "matplotlib-clipped.svg", 4, {}, {}},
+        // A bitmap tracer's trace of a dithered picture: each of its 115
+        // sub-paths (as make-potrace.sh counts them) is a carving, and together
+        // they fill the box rsvg-convert paints.
+        FixtureCase{"tracedPhoto", "potrace-photo.svg", 115, {}, {}},
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false},
         // Two copies in place go (a path drawn again, a use of a path where
         // it stands); translated copies and near neighbours stay.
