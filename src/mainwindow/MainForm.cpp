@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
+#include "editor/CarvListWin.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/LibrarySaveProvider.h"
@@ -257,8 +258,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 30. The style sheet went on first (above).
 
     // 31.
-    connectIfPresent(panel(QLatin1String(CarvListWinKey)), SIGNAL(editOperation(CarvingNode*)), this,
-                     SLOT(editOperation(CarvingNode*)));
+    if (auto* list = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
+        connect(list, &CarvListWin::editOperation, this, &MainForm::editOperation);
 }
 
 MainForm::~MainForm()
@@ -464,7 +465,8 @@ void MainForm::buildSideDock()
     if (list) {
         list->hide();
         list->installEventFilter(this);
-        connectIfPresent(this, SIGNAL(winChanged(BoardWin*)), list, SLOT(setBoardWin(BoardWin*)));
+        if (auto* carvList = qobject_cast<CarvListWin*>(list))
+            connect(this, &MainForm::winChanged, carvList, &CarvListWin::setBoardWin);
     }
 
     makePanel(PatternToolsKey, nullptr, QString(), QString());

@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "core/MachineTargets.h"
 #include "core/dialogs/Prompts.h"
+#include "editor/CarvListWin.h"
 #include "mainwindow/providers/GeneratorProvider.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/providers/NewProjectProvider.h"
@@ -197,8 +198,8 @@ bool MainForm::newFromTemplate(const QString& path, double widthIn, double heigh
         if (!description.isEmpty() && board->notes().trimmed().isEmpty()) {
             board->setNotes(description);
             // The carving list's notes button shows that the project has notes.
-            if (QObject* list = panel(QLatin1String(CarvListWinKey)))
-                QMetaObject::invokeMethod(list, "setBoardWin", Q_ARG(BoardWin*, view));
+            if (auto* list = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
+                list->setBoardWin(view);
         }
     }
 
