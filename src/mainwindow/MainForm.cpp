@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
+#include "core/Undo.h"
 #include "editor/CarvListWin.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/DockIcons.h"
@@ -291,6 +292,12 @@ MainForm::~MainForm()
     for (QObject* made : std::as_const(m_panels)) {
         if (made && !made->parent())
             delete made;
+    }
+    // The board views go with the window's children, after this body: their
+    // histories' last state change would call a window that is already gone.
+    for (BoardWin* view : findChildren<BoardWin*>()) {
+        if (view->undoHistory)
+            QObject::disconnect(view->undoHistory, nullptr, this, nullptr);
     }
 }
 

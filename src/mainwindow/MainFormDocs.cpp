@@ -5,6 +5,7 @@
 // nothing paints or renders in them.
 #include "mainwindow/MainForm.h"
 
+#include "core/Undo.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
 #include "mainwindow/DocumentTabWidget.h"
@@ -64,12 +65,11 @@ void MainForm::applySurfaceDefaults(Board* board)
 
 namespace {
 
-// The board view's history reaches the undo and redo actions once the edit
-// commands provide the slot that takes it.
+// The board view's history keeps the undo and redo actions in step.
 void connectUndo(MainForm* form, BoardWin* view)
 {
-    if (view->undoHistory && form->metaObject()->indexOfSlot("setUndoState(Undo*)") >= 0)
-        QObject::connect(view->undoHistory, SIGNAL(stateChanged(Undo*)), form, SLOT(setUndoState(Undo*)));
+    if (view->undoHistory)
+        QObject::connect(view->undoHistory, &Undo::stateChanged, form, &MainForm::setUndoState);
 }
 
 GLWin::Finish viewFinish(const Board* board)
