@@ -52,7 +52,8 @@ void MainForm::launchUpdate()
             return;
         }
     }
-    auto* helper = new MyProgressHelper(tr("Downloading Plankwise"), this, SLOT(finishUpdate(QString)));
+    auto* helper = new MyProgressHelper(tr("Downloading Plankwise"), this);
+    connect(helper, &MyProgressHelper::finish, this, &MainForm::finishUpdate);
     m_updateDownload = helper;
     updates->downloadInstaller(newest, helper);
 }

@@ -3,11 +3,10 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MyProgressBar.h"
 
-MyProgressHelper::MyProgressHelper(const QString& title, MainForm* form, const char* slot) : m_form(form)
+MyProgressHelper::MyProgressHelper(const QString& title, MainForm* form) : m_form(form)
 {
     if (form && form->progressBar() && form->progressBar()->ownText() != title)
         form->setProgressText(title);
-    connect(this, SIGNAL(finish(QString)), form, slot);
 }
 
 MyProgressHelper::~MyProgressHelper()

@@ -1,6 +1,6 @@
 // The status bar's progress bar during a program update download: shows the
-// download's title and progress, and when it ends clears the bar, hands the
-// stored file to the window's slot and deletes itself.
+// download's title and progress, and when it ends clears the bar, emits
+// finish with the stored file and deletes itself.
 #pragma once
 
 #include "mainwindow/providers/ProgramUpdateProvider.h"
@@ -14,8 +14,7 @@ class MainForm;
 class MyProgressHelper : public QObject, public ProgramUpdateProvider::Listener {
     Q_OBJECT
 public:
-    // `slot` in Qt's string form, e.g. SLOT(finishUpdate(const QString&)).
-    MyProgressHelper(const QString& title, MainForm* form, const char* slot);
+    MyProgressHelper(const QString& title, MainForm* form);
     ~MyProgressHelper() override;
 
     void progress(int received, int expected) override;
