@@ -730,6 +730,7 @@ void MainForm::fileCompileProject(Board* board)
         }
         if (!carveTimes[0].isEmpty() && carveTimes[0].first() != 0) {
             auto card = std::make_unique<FileDialog>(this, caption.toLatin1().constData(), true);
+            connect(card.get(), &FileDialog::myCompile, this, &MainForm::compile, Qt::DirectConnection);
             card->setObjectName(QStringLiteral("Upload Compiled Board"));
             card->setWindowTitle(caption);
             card->setQuality(carveTimes);

@@ -237,6 +237,7 @@ protected:
     std::unique_ptr<FileDialog> writeDialog(QList<QList<int>> lists, QList<QByteArray> programs, int version)
     {
         auto d = std::make_unique<FileDialog>(&recorder, "Write", true);
+        QObject::connect(d.get(), &FileDialog::myCompile, &recorder, &CompileRecorder::compile, Qt::DirectConnection);
         QList<int> times[4];
         for (int i = 0; i < 4 && i < lists.size(); ++i)
             times[i] = lists.at(i);

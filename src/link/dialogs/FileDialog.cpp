@@ -97,15 +97,6 @@ FileDialog::FileDialog(QWidget* parent, const char* title, bool modal)
             hasSavedPosition = false;
     }
     flash = std::make_unique<FlashUtil>();
-    if (parent && parent->metaObject()->indexOfSlot(
-                      "compile(uint,QByteArray&,QString,QList<int>,QualityEnum,QString&)")
-                      >= 0) {
-        connect(this, SIGNAL(myCompile(uint, QByteArray&, QString, QList<int>, QualityEnum, QString&)), parent,
-                SLOT(compile(uint, QByteArray&, QString, QList<int>, QualityEnum, QString&)),
-                Qt::DirectConnection);
-    } else if (parent) {
-        qWarning("the card dialog's parent has no compile slot");
-    }
 }
 
 FileDialog::FileDialog(QWidget* parent)

@@ -48,8 +48,8 @@ public:
     // Quality names by slot (Draft 0 to Optimal 3).
     static const QMap<unsigned char, QString>& _qualityList;
 
-    // The stand-alone dialog; `parent` receives myCompile in its slot
-    // compile(uint, QByteArray&, const QString&, QList<int>, QualityEnum, QString&).
+    // The stand-alone dialog. Whoever writes with it connects myCompile
+    // directly: the program is patched in place before the dialog goes on.
     FileDialog(QWidget* parent, const char* title, bool modal);
     // The page embedded in the account dialog.
     explicit FileDialog(QWidget* parent);
