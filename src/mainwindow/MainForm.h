@@ -427,7 +427,7 @@ public:
     void showPatternTab() override;
 
     // ---- ViewHost ----
-    QObject* toolSignalSource() override { return this; }
+    void connectToolChanged(QObject* receiver, std::function<void(int tool)> onTool) override;
     bool isMainWindow(const QWidget* window) const override;
     int currentTool() const override { return m_currentTool; }
     bool viewLabelsChecked() const override;

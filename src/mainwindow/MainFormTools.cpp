@@ -34,6 +34,11 @@ int MainForm::toolOfAction(const QAction* chosen) const
     return -1;
 }
 
+void MainForm::connectToolChanged(QObject* receiver, std::function<void(int tool)> onTool)
+{
+    connect(this, &MainForm::toolChanged, receiver, std::move(onTool));
+}
+
 void MainForm::toolSelected()
 {
     if (auto* chosen = qobject_cast<QAction*>(sender()))

@@ -43,8 +43,7 @@ BoardWin::BoardWin(ViewArea* host_, const char* name, Qt::WindowFlags flags) : G
     setAcceptDrops(true);
 
     if (ViewHost* h = ViewHost::instance())
-        if (QObject* source = h->toolSignalSource())
-            connect(source, SIGNAL(toolChanged(int)), this, SLOT(toolChanged(int)));
+        h->connectToolChanged(this, [this](int tool) { toolChanged(tool); });
     buildMenus();
     update(false);
 }

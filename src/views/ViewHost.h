@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Board;
 class OfflineTask;
 class QObject;
@@ -20,8 +22,9 @@ public:
     static void setInstance(ViewHost* host);
     static ViewHost* instance();
 
-    // The object that emits toolChanged(int), or null.
-    virtual QObject* toolSignalSource() { return nullptr; }
+    // Has `onTool` hear every new current tool for as long as `receiver`
+    // lives; outside a main window the tool never changes.
+    virtual void connectToolChanged(QObject* /*receiver*/, std::function<void(int tool)> /*onTool*/) {}
     // Whether the widget is the main window (views in dialogs work with the pointer tool).
     virtual bool isMainWindow(const QWidget* window) const = 0;
     virtual int currentTool() const = 0;

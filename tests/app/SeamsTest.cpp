@@ -251,7 +251,7 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         OWN(BoardHost, showPatternTab),
         OWN(BoardHost, colWidget),
         OWN(BoardHost, verifyFont),
-        OWN(ViewHost, toolSignalSource),
+        OWN(ViewHost, connectToolChanged),
         OWN(EditorHost, slaveWin),
         OWN(EditorHost, resetToolAfterUse),
         OWN(EditorHost, autoJoin),
@@ -299,7 +299,14 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     ASSERT_NE(tools->colWidget(), nullptr);
     EXPECT_EQ(board->colWidget(), tools->colWidget()) << "the library browser";
     EXPECT_EQ(editor->patternTools(), tools);
-    EXPECT_EQ(ViewHost::instance()->toolSignalSource(), form);
+    {
+        QObject listener;
+        int heard = -1;
+        ViewHost::instance()->connectToolChanged(&listener, [&heard](int tool) { heard = tool; });
+        form->setTool(MainForm::PanTool);
+        EXPECT_EQ(heard, int(MainForm::PanTool)) << "the window's tool changes";
+        form->setTool(MainForm::PointerTool);
+    }
     EXPECT_EQ(editor->pasteAction(), form->action(QStringLiteral("Paste")));
     EXPECT_EQ(editor->groupAction(), form->action(QStringLiteral("Make Group")));
     EXPECT_EQ(editor->duplicateAction(), form->action(QStringLiteral("Duplicate")));

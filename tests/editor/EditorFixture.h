@@ -30,7 +30,10 @@ public:
     FakeEditorHost() { setInstance(this); }
     ~FakeEditorHost() override { setInstance(nullptr); }
 
-    QObject* toolSignalSource() override { return this; }
+    void connectToolChanged(QObject* receiver, std::function<void(int)> onTool) override
+    {
+        connect(this, &FakeEditorHost::toolChanged, receiver, std::move(onTool));
+    }
     bool isMainWindow(const QWidget*) const override { return inMain; }
     int currentTool() const override { return tool; }
     bool viewLabelsChecked() const override { return false; }
