@@ -156,14 +156,10 @@ MainForm::MainForm(bool startedWithoutFiles)
     for (QToolBar* bar : findChildren<QToolBar*>())
         bar->installEventFilter(this);
 
-    // 13.
-    QObject* cutOut = makePanel(CutOutDialogKey, this, QString(), QString());
-    connectIfPresent(cutOut, SIGNAL(flipClicked()), this, SLOT(cutFlip()));
-    connectIfPresent(cutOut, SIGNAL(hideToggled(bool)), this, SLOT(cutHide(bool)));
+    // 13. Their factories connect their buttons to the window.
+    makePanel(CutOutDialogKey, this, QString(), QString());
     makePanel(TabDialogKey, this, QString(), QString());
-    QObject* tilt = makePanel(CarvTiltDialogKey, this, QString(), QString());
-    connectIfPresent(tilt, SIGNAL(aboutToClose()), this, SLOT(tiltClosing()));
-    connectIfPresent(tilt, SIGNAL(tiltChanged()), this, SLOT(tiltChanged()));
+    makePanel(CarvTiltDialogKey, this, QString(), QString());
 
     // 14.
     if (QClipboard* clipboard = QGuiApplication::clipboard())

@@ -75,7 +75,8 @@ public:
     Bit* currentBit = nullptr;
 
 signals:
-    // The window connects these by name: both act on the selection at once.
+    // Both act on the selection at once (connected where the window's
+    // dialog is made).
     void flipClicked();
     void hideToggled(bool hidden);
 

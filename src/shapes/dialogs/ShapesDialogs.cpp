@@ -20,10 +20,17 @@ namespace ShapesDialogs {
 void install()
 {
     // The window keeps one of each for its whole life, parented to itself.
+    // The cut-out dialog's Flip and Hide act on the selection at once, and
+    // closing the tilt panel goes back to the pointer tool.
     if (!PanelRegistry::has(QLatin1String(MainForm::CutOutDialogKey)))
         PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
                                        [](MainForm& window, QWidget*) -> QObject* {
-                                           return new CutOutDialog(&window, "CutOutDialog", true);
+                                           auto* dialog = new CutOutDialog(&window, "CutOutDialog", true);
+                                           QObject::connect(dialog, &CutOutDialog::flipClicked, &window,
+                                                            &MainForm::cutFlip);
+                                           QObject::connect(dialog, &CutOutDialog::hideToggled, &window,
+                                                            &MainForm::cutHide);
+                                           return dialog;
                                        });
     if (!PanelRegistry::has(QLatin1String(MainForm::TabDialogKey)))
         PanelRegistry::registerFactory(
@@ -31,7 +38,14 @@ void install()
             [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
     if (!PanelRegistry::has(QLatin1String(MainForm::CarvTiltDialogKey)))
         PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey),
-                                       [](MainForm& window, QWidget*) -> QObject* { return new CarvTiltDialog(&window); });
+                                       [](MainForm& window, QWidget*) -> QObject* {
+                                           auto* tilt = new CarvTiltDialog(&window);
+                                           QObject::connect(tilt, &CarvTiltDialog::aboutToClose, &window,
+                                                            &MainForm::tiltClosing);
+                                           QObject::connect(tilt, &CarvTiltDialog::tiltChanged, &window,
+                                                            &MainForm::tiltChanged);
+                                           return tilt;
+                                       });
     // The board's "Select Surface": the chosen contour, texture or material.
     BoardEditorLauncher::surfaceDialog = [](Board*, const TykPtr<Surface>& seed, int type,
                                             TykPtr<Surface>* chosen) {
