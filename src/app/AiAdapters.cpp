@@ -1,6 +1,7 @@
 // The AI requests' dialogs, job, readers and line-art import.
 #include "app/AiAdapters.h"
 
+#include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AiGeneratePatternDialog.h"
 #include "account/dialogs/AiPatternJob.h"
 #include "account/dialogs/AiRelief.h"
@@ -42,8 +43,8 @@ bool AiPatternAdapter::runDialog(QWidget* parent, bool offerLineArt, QObject* cr
                                  bool* hasPicture)
 {
     AiGeneratePatternDialog dialog(parent);
-    if (credits && credits->metaObject()->indexOfSlot("setBalance(double)") >= 0)
-        QObject::connect(&dialog, SIGNAL(balanceChanged(double)), credits, SLOT(setBalance(double)));
+    if (auto* bar = qobject_cast<AiCreditsBar*>(credits))
+        QObject::connect(&dialog, &AiGeneratePatternDialog::balanceChanged, bar, &AiCreditsBar::setBalance);
     dialog.setLineArtOffered(offerLineArt);
     if (Prompts::instance().dialog(&dialog, QStringLiteral("AiGeneratePatternDialog")) != QDialog::Accepted)
         return false;
