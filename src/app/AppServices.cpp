@@ -168,8 +168,17 @@ void installPanels()
         };
         return panel;
     });
+    // Its Generate opens the AI dialog; its sign-in link the account dialog,
+    // from the event loop once the click has returned.
     PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
-                                   [](MainForm&, QWidget* parent) -> QObject* { return new AiCreditsBar(parent); });
+                                   [](MainForm& window, QWidget* parent) -> QObject* {
+                                       auto* bar = new AiCreditsBar(parent);
+                                       QObject::connect(bar, &AiCreditsBar::generateClicked, &window,
+                                                        &MainForm::aiGeneratePattern);
+                                       QObject::connect(bar, &AiCreditsBar::signInClicked, &window,
+                                                        &MainForm::helpManageAction_activated, Qt::QueuedConnection);
+                                       return bar;
+                                   });
     // The project groups panel, made hidden at start-up for the Libraries tab.
     ProjectGroupsAdapter::install();
     // The SVG library, the "Libraries" tab over the pattern, project and SVG

@@ -75,25 +75,6 @@ const char* const MainForm::AssistantPanelKey = "AssistantPanel";
 const char* const MainForm::AiCreditsBarKey = "AiCreditsBar";
 const char* const MainForm::MediaManagerKey = "MediaManager";
 
-namespace {
-
-// Connects a registered object by signal and slot names, when both exist.
-void connectIfPresent(QObject* sender, const char* signal, QObject* receiver, const char* method,
-                      Qt::ConnectionType type = Qt::AutoConnection)
-{
-    if (!sender || !receiver)
-        return;
-    // SIGNAL() and SLOT() put a code digit before the name.
-    const QByteArray signalName = QMetaObject::normalizedSignature(signal + 1);
-    const QByteArray methodName = QMetaObject::normalizedSignature(method + 1);
-    if (sender->metaObject()->indexOfSignal(signalName.constData()) < 0
-        || receiver->metaObject()->indexOfMethod(methodName.constData()) < 0)
-        return;
-    QObject::connect(sender, signal, receiver, method, type);
-}
-
-} // namespace
-
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
 {
@@ -203,9 +184,6 @@ MainForm::MainForm(bool startedWithoutFiles)
         m_form.verticalLayout->insertWidget(0, bar);
     m_form.verticalLayout->setContentsMargins(0, 0, 0, 0);
     m_form.verticalLayout->setSpacing(0);
-    connectIfPresent(credits, SIGNAL(generateClicked()), this, SLOT(aiGeneratePattern()));
-    connectIfPresent(credits, SIGNAL(signInClicked()), this, SLOT(helpManageAction_activated()),
-                     Qt::QueuedConnection);
 
     // 20.
     m_form.dockTabWidget->setCurrentIndex(2);

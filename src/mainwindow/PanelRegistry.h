@@ -7,10 +7,10 @@
 // shows an empty placeholder with the tab's icon and tool tip for a panel
 // that nobody registered.
 //
-// What the window connects when a made object has it (by signal name):
-// the cut-out dialog's flipClicked() and hideToggled(bool), the tilt dialog's
-// aboutToClose() and tiltChanged(), the AI credit bar's generateClicked() and
-// signInClicked(); the media catalogue's scanBackground() slot is called.
+// A factory connects what its object asks of the window (the cut-out
+// dialog's Flip and Hide, the tilt panel's changes and close, the AI credit
+// bar's Generate and sign-in); the window calls the media catalogue's
+// scanBackground() slot when it has one.
 #pragma once
 
 #include <QString>
