@@ -262,13 +262,16 @@ MainForm::~MainForm()
         PatternLibraryProvider::setInstance(nullptr);
     if (ActiveBoardView::instance() == this)
         ActiveBoardView::setInstance(nullptr);
-    // Panels made without a parent that never became dock tabs.
+    // Panels made without a parent that never became dock tabs. The others
+    // and the board views go with the window's children, after this body:
+    // what they send on the way (a history's last state change) must not
+    // call a window that is already gone.
     for (QObject* made : std::as_const(m_panels)) {
         if (made && !made->parent())
             delete made;
+        else if (made)
+            QObject::disconnect(made, nullptr, this, nullptr);
     }
-    // The board views go with the window's children, after this body: their
-    // histories' last state change would call a window that is already gone.
     for (BoardWin* view : findChildren<BoardWin*>()) {
         if (view->undoHistory)
             QObject::disconnect(view->undoHistory, nullptr, this, nullptr);
