@@ -195,8 +195,11 @@ public:
     void drawRadialEndsWidthAxis(double radius, double W, double L);
     // Vertex normals of the column positions first, first + step, ... below end of
     // one row; prevRow or nextRow null when there is none.
+    // The rows two before and two after, where there are such, widen the
+    // window the slopes are taken over.
     void calcNormals(Point3d<float>* out, const float* prevRow, const float* row, const float* nextRow, int count,
-                     int first, int end, float k, int step, float n) const;
+                     int first, int end, float k, int step, float n, const float* farPrevRow = nullptr,
+                     const float* farNextRow = nullptr) const;
     void computeViewBoardRect(int W, int H, int& x0, int& y0, int& x1, int& y1) const;
 
     // The light position (x, y, z, 0) of a light-position index for a view of the

@@ -25,11 +25,32 @@ const float* gridRow(const float* grid, int W, int r)
 
 } // namespace
 
+// A sample's normal is that of the field's slope there, from the differences
+// across it both ways, two samples out each way and over the two rows and
+// columns either side too, weighted as a smoothed derivative (1 4 6 4 1
+// across, 1 2 to the pairs along). Summing the faces of the triangles round
+// the sample instead turned the normals of a steep step (the wall of a flat
+// carving) with whichever of its triangles caught the step, and a wall at an
+// angle to the grid is a staircase of such steps: light and dark streaks down
+// the wall. The wider window sees the wall's run rather than the stair it is
+// sampled as. On flat and evenly sloped ground all the differences agree, so
+// that shades as it did. Pairs with a missing sample are left out; with no
+// pair left, the one-sided difference beside the field's edge or a gap.
 void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* row, const float* nextRow, int count,
-                        int first, int end, float k, int step, float n) const
+                        int first, int end, float k, int step, float n, const float* farPrevRow,
+                        const float* farNextRow) const
 {
     const float scale = m_normalScale > 0.0f ? m_normalScale : glScale();
     const float s = float(step);
+    const float* rows[5] = {farPrevRow, prevRow, row, nextRow, farNextRow};
+    constexpr float Across[5] = {1.0f, 4.0f, 6.0f, 4.0f, 1.0f};
+    constexpr float Along[3] = {0.0f, 2.0f, 1.0f};
+    const auto value = [n](const float* r, int col, float* z) {
+        if (!r || r[col] == n)
+            return false;
+        *z = r[col];
+        return true;
+    };
     for (int i = 0; i < count; ++i) {
         const int c = first + i * step;
         const float h = row[c];
@@ -37,29 +58,50 @@ void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* 
             out[i] = {0.0f, 0.0f, -scale};
             continue;
         }
-        const float z = h * k;
-        const bool hasL = i > 0;
-        const int cl = c - step;
-        const int cr = std::min(c + step, end - 1);
-        const bool hasR = cr != c && cr > c;
-        const float sr = float(cr - c);
-        const auto has = [n](const float* r, int col) { return r && r[col] != n; };
-        const auto dz = [k, z](const float* r, int col) { return r[col] * k - z; };
-        Point3d<float> sum;
-        // The sample, L, the previous row at c.
-        if (hasL && has(row, cl) && has(prevRow, c))
-            sum += {s * dz(row, cl), s * dz(prevRow, c), s * s};
-        // The sample, the next row at c, the next row at L.
-        if (hasL && has(nextRow, c) && has(nextRow, cl))
-            sum += {s * (dz(nextRow, cl) - dz(nextRow, c)), -s * dz(nextRow, c), s * s};
-        // The sample, R, the previous row at R.
-        if (hasR && has(row, cr) && has(prevRow, cr))
-            sum += {-s * dz(row, cr), sr * (dz(prevRow, cr) - dz(row, cr)), s * sr};
-        // The sample, the next row at R, the next row at c.
-        if (hasR && has(nextRow, cr) && has(nextRow, c))
-            sum += {s * (dz(nextRow, c) - dz(nextRow, cr)), -sr * dz(nextRow, c), s * sr};
-        const float len = sum.length();
-        out[i] = len > 0.0f ? sum * (scale / len) : Point3d<float>(0.0f, 0.0f, -scale);
+        // Rises and runs of the pairs about the sample, along the row (x)
+        // and down the column (y).
+        float riseX = 0.0f, runX = 0.0f, riseY = 0.0f, runY = 0.0f;
+        for (int o = -2; o <= 2; ++o) {
+            const int oc = c + o * step;
+            const bool columnIn = oc >= 0 && oc < end;
+            for (int d = 1; d <= 2; ++d) {
+                const float w = Across[o + 2] * Along[d];
+                float z0, z1;
+                // Along row o, d samples either way of the sample's column.
+                const int l = c - d * step, r = c + d * step;
+                if (l >= 0 && r < end && value(rows[o + 2], l, &z0) && value(rows[o + 2], r, &z1)) {
+                    riseX += w * (z1 - z0);
+                    runX += w * 2.0f * d * s;
+                }
+                // Down column o, d rows either way of the sample's row.
+                if (columnIn && value(rows[2 - d], oc, &z0) && value(rows[2 + d], oc, &z1)) {
+                    riseY += w * (z1 - z0);
+                    runY += w * 2.0f * d * s;
+                }
+            }
+        }
+        float gx = 0.0f, gy = 0.0f;
+        bool sloped = runX > 0.0f || runY > 0.0f;
+        const int cl = c - step, cr = std::min(c + step, end - 1);
+        float z1;
+        if (runX > 0.0f)
+            gx = riseX / runX;
+        else if (cl >= 0 && value(row, cl, &z1))
+            gx = (h - z1) / s, sloped = true;
+        else if (cr > c && value(row, cr, &z1))
+            gx = (z1 - h) / float(cr - c), sloped = true;
+        if (runY > 0.0f)
+            gy = riseY / runY;
+        else if (value(prevRow, c, &z1))
+            gy = (h - z1) / s, sloped = true;
+        else if (value(nextRow, c, &z1))
+            gy = (z1 - h) / s, sloped = true;
+        if (!sloped) {
+            out[i] = {0.0f, 0.0f, -scale};
+            continue;
+        }
+        const Point3d<float> up(-gx * k, -gy * k, 1.0f);
+        out[i] = up * (scale / up.length());
     }
 }
 
@@ -82,10 +124,22 @@ void GLWin::rowNormals(Point3d<float>* out, const float* grid, int W, const std:
     const float* row = gridRow(grid, W, rows[i].data);
     const float* prevRow = hasPrev ? gridRow(grid, W, rows[prev].data) : nullptr;
     const float* nextRow = hasNext ? gridRow(grid, W, rows[next].data) : nullptr;
+    // Two rows out, for the slopes' wider window; a closed surface runs on past its seam.
+    const float* farPrevRow = nullptr;
+    const float* farNextRow = nullptr;
+    if (closedRows && last > 4) {
+        const size_t at = i % last;
+        farPrevRow = gridRow(grid, W, rows[(at + last - 2) % last].data);
+        farNextRow = gridRow(grid, W, rows[(at + 2) % last].data);
+    } else if (!(closedRows)) {
+        farPrevRow = i >= 2 ? gridRow(grid, W, rows[i - 2].data) : nullptr;
+        farNextRow = i + 2 <= last ? gridRow(grid, W, rows[i + 2].data) : nullptr;
+    }
     // The closing column of the rotary strip repeats column 0.
     const bool closingCol = wrap == Wrap::HeightAxis;
     const int regular = int(cols.size()) - (closingCol ? 1 : 0);
-    calcNormals(out, prevRow, row, nextRow, regular, cols[0].data, wrap == Wrap::Flat ? m_cullEnd : W, k, step, n);
+    calcNormals(out, prevRow, row, nextRow, regular, cols[0].data, wrap == Wrap::Flat ? m_cullEnd : W, k, step, n,
+                farPrevRow, farNextRow);
     if (closingCol)
         out[regular] = out[0];
     if (wrap == Wrap::HeightAxis) {

@@ -250,6 +250,17 @@ void GLWin::tileRowNormals(Point3d<float>* out, const float* grid, int W, int H,
     const float* row = latticeRow(grid, W, rows[i].data);
     const float* prevRow = hasPrev ? latticeRow(grid, W, rows[prev].data) : nullptr;
     const float* nextRow = hasNext ? latticeRow(grid, W, rows[next].data) : nullptr;
+    // Two rows out, for the slopes' wider window; a closed surface runs on past its seam.
+    const float* farPrevRow = nullptr;
+    const float* farNextRow = nullptr;
+    if (wrap == Wrap::WidthAxis && last > 4) {
+        const size_t at = i % last;
+        farPrevRow = latticeRow(grid, W, rows[(at + last - 2) % last].data);
+        farNextRow = latticeRow(grid, W, rows[(at + 2) % last].data);
+    } else if (!(wrap == Wrap::WidthAxis)) {
+        farPrevRow = i >= 2 ? latticeRow(grid, W, rows[i - 2].data) : nullptr;
+        farNextRow = i + 2 <= last ? latticeRow(grid, W, rows[i + 2].data) : nullptr;
+    }
     const bool closingCol = wrap == Wrap::HeightAxis;
     const size_t regular = cols.size() - (closingCol ? 1 : 0);
     // The normals of a whole row take the sample before the first column as
@@ -259,13 +270,14 @@ void GLWin::tileRowNormals(Point3d<float>* out, const float* grid, int W, int H,
     const size_t to = std::min(j1, regular - 1);
     m_normals.resize(std::max(m_normals.size(), to - from + 2));
     if (to >= from && j0 <= to)
-        calcNormals(m_normals.data(), prevRow, row, nextRow, int(to - from + 1), cols[from].data, W, k, step, n);
+        calcNormals(m_normals.data(), prevRow, row, nextRow, int(to - from + 1), cols[from].data, W, k, step, n,
+                    farPrevRow, farNextRow);
     for (size_t j = j0; j <= std::min(j1, to); ++j)
         out[j - j0] = m_normals[j - from];
     if (closingCol && j1 >= regular) {
         // The closing column repeats column 0, the first of its row.
         Point3d<float> first;
-        calcNormals(&first, prevRow, row, nextRow, 1, cols[0].data, W, k, step, n);
+        calcNormals(&first, prevRow, row, nextRow, 1, cols[0].data, W, k, step, n, farPrevRow, farNextRow);
         out[regular - j0] = first;
     }
     if (wrap == Wrap::HeightAxis) {

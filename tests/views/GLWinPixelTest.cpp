@@ -487,3 +487,61 @@ TEST_F(GLWinPixels, SurfacesAreDecimatedToThePixelsAndCulledToTheView)
     EXPECT_LE(side, size_t(2 * 2 * 64 * 64));
     EXPECT_LT(side, middle);
 }
+
+namespace {
+
+// A flat-bottomed round pocket, as a flat carving cuts one: its wall a
+// single-sample step all the way round, so it runs at every angle.
+std::vector<float> roundPocket(int size, float radius, float depth)
+{
+    std::vector<float> grid(size_t(size) * size, 0.0f);
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c) {
+            const float dx = c - size / 2.0f + 0.5f, dy = r - size / 2.0f + 0.5f;
+            if (dx * dx + dy * dy < radius * radius)
+                grid[size_t(r) * size + c] = -depth;
+        }
+    return grid;
+}
+
+} // namespace
+
+TEST_F(GLWinPixels, TheWallOfAFlatPocketShadesEvenlyAlongItsRun)
+{
+    // Seen from the front and above, lit from the side, the far wall of a
+    // round pocket faces the eye across its whole run.
+    constexpr int Size = 100;
+    const std::vector<float> grid = roundPocket(Size, 30.0f, 20.0f);
+    GLWin::_lightPos = 3;
+    showLarge();
+    view.arcBall().setRotation(TykMath::Quaternion::rotationDegrees(-35.0, 1.0, 0.0, 0.0));
+    for (const int step : {1, 2}) {
+        drawGridAt(grid, Size, Size, step);
+        const QImage image = view.render();
+        // Down each column of pixels, the middle of the wall's run of pixels
+        // (those not shaded as the flat ground round it): its shade beside
+        // the next column's.
+        const QRgb ground = image.pixel(60, 200);
+        const auto onWall = [ground](QRgb c) { return !isClear(c) && maxChannelDifference(c, ground) > 8; };
+        int worst = 0, columns = 0;
+        QRgb previous = 0;
+        for (int x = 115; x < 185; ++x) {
+            int top = -1, bottom = -1;
+            for (int y = 0; y < image.height() / 2; ++y)
+                if (onWall(image.pixel(x, y))) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+            ASSERT_GE(top, 0) << "step " << step << " x " << x;
+            const QRgb middle = image.pixel(x, (top + bottom) / 2);
+            if (columns++ > 0)
+                worst = std::max(worst, maxChannelDifference(middle, previous));
+            previous = middle;
+        }
+        // Summed triangle faces changed it by over 30 from one column to
+        // the next at the stair's treads.
+        EXPECT_LE(worst, 24) << "step " << step;
+    }
+    view.resetView();
+}
