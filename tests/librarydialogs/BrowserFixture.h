@@ -50,6 +50,8 @@ protected:
             for (const char* key : {"patterns/myPatternsFolderMigrated", "patterns/migrationFlagRevalidated",
                                     "patterns/orderPrefixesRemoved"})
                 settings.setValue(key, true);
+            // "Scale to fit board" starts from its default.
+            settings.remove(QStringLiteral("/state/library/scaleToFit"));
         }
         ColWidget::migrationOffered = true;
         ColWidget::tidyOffered = true;

@@ -24,6 +24,20 @@ QStringList menuTexts(QMenu* menu)
 
 } // namespace
 
+// "Scale to fit board" is ticked on a first run; the user's choice then
+// holds for every browser made later (the next start) and when one shows.
+TEST_F(BrowserFixture, ScaleToFitKeepsTheUsersChoice)
+{
+    EXPECT_TRUE(browser->scaleToFitCheckBox->isChecked());
+    browser->scaleToFitCheckBox->setChecked(false);
+    auto later = std::make_unique<ColWidget>();
+    EXPECT_FALSE(later->scaleToFitCheckBox->isChecked());
+    later->show();
+    EXPECT_FALSE(later->scaleToFitCheckBox->isChecked());
+    later->scaleToFitCheckBox->setChecked(true);
+    EXPECT_TRUE(ColWidget().scaleToFitCheckBox->isChecked());
+}
+
 TEST_F(BrowserFixture, FormHasItsNamesTextsAndNoStoreTabWithoutAStore)
 {
     EXPECT_EQ(browser->objectName(), "VColWidget");

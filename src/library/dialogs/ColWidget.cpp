@@ -29,6 +29,7 @@ LibrarySearchCounters ColWidget::searchCounters;
 namespace {
 
 const char* const favoritesFileName = "My Patterns.mpn5";
+const char* const scaleToFitKey = "/state/library/scaleToFit";
 const char* const materialsFileName = "materials.mpn5";
 
 QList<ColWidget*>& liveInstances()
@@ -87,9 +88,19 @@ ColWidget::ColWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, f
             tabWidget->removeTab(index);
     }
 
+    // "Scale to fit board" is the user's choice and outlasts the run.
+    scaleToFitCheckBox->setChecked(scaleToFitSaved());
+    connect(scaleToFitCheckBox, &QCheckBox::toggled, this,
+            [](bool on) { TykSettings().setValue(QLatin1String(scaleToFitKey), on); });
+
     validator = new MyDragValidator(this, itemList);
     itemList->dragValidator = validator;
     liveInstances().append(this);
+}
+
+bool ColWidget::scaleToFitSaved()
+{
+    return TykSettings().value(QLatin1String(scaleToFitKey), true).toBool();
 }
 
 ColWidget::~ColWidget()
@@ -136,7 +147,7 @@ void ColWidget::disableSearchTab()
 
 void ColWidget::show()
 {
-    scaleToFitCheckBox->setChecked(true);
+    scaleToFitCheckBox->setChecked(scaleToFitSaved());
     if (!scanned)
         rescan();
     if (!itemList->currentItem() && itemList->topLevelItemCount() > 0)

@@ -97,6 +97,8 @@ public:
     bool isScanned() const { return scanned; }
     void disableSearchTab();
     void show();
+    // The saved state of "Scale to fit board" (on until the user turns it off).
+    static bool scaleToFitSaved();
     int findUrl(const QUrl& url, bool add);
     const QList<QUrl>& urls() const { return collectionUrls; }
     bool selectItem(const CollectionItem& item);
