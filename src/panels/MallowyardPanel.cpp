@@ -64,8 +64,41 @@ MallowyardPanel::MallowyardPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(m_tabs, 1);
 
     connect(m_search, &QLineEdit::returnPressed, this, &MallowyardPanel::onSearch);
-    connect(m_patterns, &QListWidget::itemDoubleClicked, this, &MallowyardPanel::onPatternActivated);
-    connect(m_projects, &QListWidget::itemDoubleClicked, this, &MallowyardPanel::onProjectActivated);
+    // A store item opens as a web store's does: on a click, and on Return
+    // (or a double-click) on the current one.
+    for (QListWidget* list : {m_patterns, m_projects}) {
+        connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open(item); });
+        connect(list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { open(item); });
+    }
+}
+
+void MallowyardPanel::open(QListWidgetItem* item)
+{
+    // The clicks of a double-click open the item once.
+    if (item && item == m_lastOpened && m_sinceOpened.isValid() &&
+        m_sinceOpened.elapsed() < 2 * QApplication::doubleClickInterval())
+        return;
+    m_lastOpened = item;
+    m_sinceOpened.start();
+    if (!item)
+        return;
+    // An item whose window is open already is brought to the front, not
+    // opened (and downloaded) twice.
+    const bool project = item->listWidget() == m_projects;
+    const QString id = item->data(Qt::UserRole).toString();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* shown = qobject_cast<PatternQuorrel*>(window);
+        if (shown && shown->isVisible() && shown->storeId() == id &&
+            (shown->kind() == PatternQuorrel::Project) == project) {
+            shown->raise();
+            shown->activateWindow();
+            return;
+        }
+    }
+    if (project)
+        onProjectActivated(item);
+    else
+        onPatternActivated(item);
 }
 
 void MallowyardPanel::showEvent(QShowEvent* event)

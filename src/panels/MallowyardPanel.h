@@ -1,11 +1,12 @@
 // The "Mallowyard" tab of the side panel: the store's patterns and projects
-// that match a search, with their thumbnails; a double-click opens the store
-// item panel, from which the user downloads and installs the item. It asks
+// that match a search, with their thumbnails; a click opens the store item
+// panel, from which the user downloads and installs the item. It asks
 // the store nothing until it is first shown.
 #pragma once
 
 #include "web/dialogs/PatternQuorrel.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,8 @@ protected:
 
 private:
     void _search(const QString& text);
+    // Opens the store item window for a list entry (of either list).
+    void open(QListWidgetItem* item);
 
     QLineEdit* m_search = nullptr;
     QTabWidget* m_tabs = nullptr;
@@ -55,4 +58,6 @@ private:
     bool m_shown = false;
     bool m_busy = false;
     QPointer<QObject> m_projectGroups;
+    QListWidgetItem* m_lastOpened = nullptr;
+    QElapsedTimer m_sinceOpened;
 };

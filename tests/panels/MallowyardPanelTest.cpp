@@ -199,6 +199,31 @@ TEST_F(MallowyardPanelTest, DoubleClicksOpenTheStoreItemPanel)
     EXPECT_EQ(storeWindow(), nullptr);
 }
 
+// A click on a store entry opens its store item panel, as a web store's
+// does; the clicks of a double-click open it once, and Return opens the
+// current entry.
+TEST_F(MallowyardPanelTest, AClickOpensTheStoreItemPanelOnce)
+{
+    RecordingStore store;
+    MallowyardPanel panel;
+    panel.resize(400, 600);
+    panel.show();
+    ASSERT_TRUE(waitFor([&] { return panel.patternsList()->count() > 2 && !panel.isBusy(); }));
+    QListWidget* list = panel.patternsList();
+    const auto idOf = [&](int row) { return list->item(row)->data(Qt::UserRole).toString(); };
+    const auto centre = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(0));
+    EXPECT_EQ(store.shown, QStringList({idOf(0)}));
+    // A double-click: its first click, then the double-click event.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre(1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(store.shown, QStringList({idOf(0), idOf(1)}));
+    QTest::qWait(2 * QApplication::doubleClickInterval() + 50);
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(store.shown, QStringList({idOf(0), idOf(1), idOf(2)}));
+}
+
 // A project installed from the store item window joins the project groups,
 // its record made from the store's.
 TEST_F(MallowyardPanelTest, AnInstalledProjectJoinsTheProjectGroups)
@@ -213,12 +238,20 @@ TEST_F(MallowyardPanelTest, AnInstalledProjectJoinsTheProjectGroups)
         QListWidgetItem* entry = panel.projectsList()->item(0);
         const QString id = entry->data(Qt::UserRole).toString();
         const QString title = entry->text();
-        emit panel.projectsList()->itemDoubleClicked(entry);
+        emit panel.projectsList()->itemClicked(entry);
         PatternQuorrel* window = storeWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->kind(), PatternQuorrel::Project);
         ASSERT_NE(window->item(), nullptr);
         EXPECT_TRUE(window->item()->itemIsA("Project"));
+        // Clicked again while its window is open: that window, not another.
+        window->show();
+        QTest::qWait(2 * QApplication::doubleClickInterval() + 50);
+        emit panel.projectsList()->itemClicked(entry);
+        int windows = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            windows += qobject_cast<PatternQuorrel*>(top) != nullptr;
+        EXPECT_EQ(windows, 1);
 
         // What the window's install unpacked, then its signal.
         touch(root() + "/Unpacked/Unpacked.tvn", "board");

@@ -87,6 +87,8 @@ public:
     void setOwnsItem(bool owns) { m_ownsItem = owns; }
     CollectionItem* item() const { return m_item; }
     ItemEnum kind() const { return m_kind; }
+    // The store id of the item shown.
+    const QString& storeId() const { return m_id; }
 
     void progress(int received, int expected) override;
     void complete(DownloadManager::DLTypeEnum kind, QString name, QString file) override;
