@@ -739,7 +739,8 @@ void rejectWith(QWidget* dialog, QString* problem, const QString& why)
 }
 
 // Presses a command of the Carving page, through its group's drop-down when
-// the page is too narrow and folded the group into one button. The command is
+// the page is too narrow and folded the group into one button (a group of
+// one command runs it at that press, with no drop-down). The command is
 // enabled for the selection once the window has caught up with the step
 // before (which a slow build takes seconds to do), and the drop-down shows it
 // once it has been laid out: both are waited for.
@@ -752,6 +753,9 @@ QString pressFolded(Ui& ui, const QString& command, const QString& group)
             return {};
         return QStringLiteral("no \"%1\" on the Carving page").arg(group);
     }
+    Ui::settle(200);
+    if (!QApplication::activePopupWidget())
+        return {};
     if (!Ui::waitFor([&] { return ui.press(command); }, 30000))
         return QStringLiteral("no enabled \"%1\" under \"%2\"").arg(command, group);
     return {};
@@ -1472,12 +1476,15 @@ QString Journey::drilledHole()
             return rejectWith(dialog, &problem, QStringLiteral("\"Drill Tool\" offers no \"Place\""));
         Ui::click(place);
     });
-    // A narrow ribbon folds the Drill group into a button that opens it.
-    if (!Ui::button(QStringLiteral("Drill Tool")) && !m_ui.press(QStringLiteral("Drill")))
+    // A narrow ribbon folds the Drill group into one button, which runs the
+    // group's one command at the first click.
+    if (Ui::button(QStringLiteral("Drill Tool"))) {
+        if (QString failed = _pickTool(QStringLiteral("Drill Tool")); !failed.isEmpty())
+            return failed;
+    } else if (!m_ui.press(QStringLiteral("Drill"))) {
         return QStringLiteral("no Drill group on the ribbon");
+    }
     Ui::settle(300);
-    if (QString failed = _pickTool(QStringLiteral("Drill Tool")); !failed.isEmpty())
-        return failed;
     if (!Ui::waitFor([&armed] { return *armed; }, 5000))
         return QStringLiteral("the drill tool opened no \"Drill Tool\"");
     if (!problem.isEmpty())
@@ -4538,11 +4545,13 @@ QString Journey::slicerAndDragsterSamples()
         });
         if (QString failed = _openRibbonPage(QStringLiteral("Importing")); !failed.isEmpty())
             return failed;
-        // A group the page has no room for shows its buttons in a popup.
+        // A group the page has no room for folds into one button: a group of
+        // one command runs it at that press, others show theirs in a popup.
         if (!m_ui.press(QLatin1String(run.text))) {
-            if (m_ui.press(button))
-                Ui::settle(500);
-            if (!m_ui.press(QLatin1String(run.text)))
+            if (!m_ui.press(button))
+                return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
+            Ui::settle(500);
+            if (QApplication::activePopupWidget() && !m_ui.press(QLatin1String(run.text)))
                 return QStringLiteral("no enabled \"%1\" on the Importing page").arg(button);
         }
         if (QString failed = _settleOn(problem, [&] { return closed; }, 90000, 1000); !failed.isEmpty())

@@ -1,6 +1,7 @@
 // The ribbon shell: pages and their tabs, the page signal, group placement,
 // the recent-files page and the quick-access bar.
 #include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonButton.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QTest>
 #include <QTimer>
 #include <QGridLayout>
@@ -313,4 +315,31 @@ TEST(Ribbon, AButtonShownOnAHiddenPageIsFittedWhenThePageComesBack)
     QTest::qWait(50);
     ASSERT_TRUE(page->isVisible());
     EXPECT_TRUE(cut().isEmpty()) << cut().join(", ").toStdString();
+}
+
+// A collapsed group of one command runs it on the first click; a group of
+// several opens its popup to choose from.
+TEST(Ribbon, ACollapsedGroupOfOneCommandRunsIt)
+{
+    RibbonMainWindow window;
+    RibbonPage* page = window.ribbonBar()->addPage(QStringLiteral("Importing"));
+    RibbonGroup* single = page->addGroup(QStringLiteral("DXF Layout"));
+    RibbonGroup* several = page->addGroup(QStringLiteral("Shapes"));
+    QAction layout(QStringLiteral("DXF Layout")), circle(QStringLiteral("Circle")), square(QStringLiteral("Square"));
+    single->addAction(&layout);
+    several->addAction(&circle);
+    several->addAction(&square);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    single->setCollapsed(true);
+    several->setCollapsed(true);
+    QSignalSpy ran(&layout, &QAction::triggered);
+    QTest::mouseClick(single->collapsedButton(), Qt::LeftButton);
+    EXPECT_EQ(ran.count(), 1);
+    EXPECT_FALSE(single->popup()->isVisible());
+    QSignalSpy circles(&circle, &QAction::triggered);
+    QTest::mouseClick(several->collapsedButton(), Qt::LeftButton);
+    EXPECT_TRUE(several->popup()->isVisible());
+    EXPECT_EQ(circles.count(), 0);
+    several->popup()->hide();
 }

@@ -3,6 +3,7 @@
 
 #include "platform/ribbon/RibbonButton.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFrame>
 #include <QGridLayout>
@@ -123,8 +124,26 @@ void RibbonGroup::setCollapsed(bool collapsed)
     updateGeometry();
 }
 
+QToolButton* RibbonGroup::soleButton() const
+{
+    const QList<QAbstractButton*> buttons = m_body->findChildren<QAbstractButton*>();
+    auto* only = buttons.size() == 1 ? qobject_cast<QToolButton*>(buttons.first()) : nullptr;
+    if (!only || only->menu() || (only->defaultAction() && only->defaultAction()->menu()))
+        return nullptr;
+    for (QWidget* w : m_body->findChildren<QWidget*>())
+        if (w != only && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel*>(w))
+            return nullptr;
+    return only;
+}
+
 void RibbonGroup::showPopup()
 {
+    // A popup holding one button would take a second click for the only
+    // thing there is to do.
+    if (QToolButton* only = soleButton()) {
+        only->click();
+        return;
+    }
     if (!m_popup)
         return;
     m_popup->adjustSize();

@@ -40,7 +40,8 @@ public:
     // Compact: the group's ribbon buttons take small icons and two-line labels.
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
-    // Collapsed: one button, named by the title, opens the content in a popup.
+    // Collapsed: one button, named by the title, opens the content in a popup;
+    // a group of a single command button runs that command at once instead.
     void setCollapsed(bool collapsed);
     bool isCollapsed() const { return m_collapsed; }
     RibbonButton* collapsedButton() const { return m_collapsedButton; }
@@ -67,6 +68,9 @@ private:
     void place(QWidget* widget, bool large);
 
     void showPopup();
+    // The group's one command button when it holds nothing else to use
+    // (no second button, no field, no menu); else null.
+    QToolButton* soleButton() const;
 
     // Where a restacked grid's buttons sat before the group went compact.
     struct FullCell {
