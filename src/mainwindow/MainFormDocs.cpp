@@ -252,10 +252,21 @@ bool MainForm::promptSave(ViewArea* area)
     if (QWidget* page = pageOf(area))
         m_tabWidget->setCurrentWidget(page);
     // With several boards open the question names the one it is about: its
-    // file, or the name it was made with while it has none.
+    // file, or the name it was made with while it has none, or else its
+    // page's title and its size.
     QString name = QFileInfo(board->filePath()).fileName();
     if (name.isEmpty())
         name = board->name();
+    if (name.isEmpty()) {
+        const double upm = board->upm > 0 ? board->upm : 1;
+        const QWidget* page = pageOf(area);
+        const int index = page ? m_tabWidget->indexOf(page) : -1;
+        name = tr("%1, %2 x %3 %4")
+                   .arg(index >= 0 ? m_tabWidget->tabText(index) : tr("Untitled Board"))
+                   .arg(board->faceWidthUnits(0) / upm, 0, 'g', 4)
+                   .arg(board->faceHeightUnits(0) / upm, 0, 'g', 4)
+                   .arg(board->isMetric() ? tr("cm") : tr("in"));
+    }
     const QString message =
         name.isEmpty() ? tr("Your board has changed.  Do you want to save these changes?")
                        : tr("Your board \"%1\" has changed.  Do you want to save these changes?").arg(name.toHtmlEscaped());

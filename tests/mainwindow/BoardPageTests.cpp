@@ -535,28 +535,31 @@ TEST_F(BoardPages, ClosingTheWindowAsksForEachModifiedBoardAndStopsAtCancel)
     EXPECT_FALSE(form().isVisible());
 }
 
-// With two boards open each question names its board: the file of a saved
-// one, the name of one not saved yet.
+// With several boards open each question names its board: the file of a
+// saved one, the name of one not saved yet, else its page title and size.
 TEST_F(BoardPages, EachSaveQuestionNamesItsBoard)
 {
     ScriptedPrompts prompts;
     Board* saved = makeBoard();
     saved->setFilePath(QDir::tempPath() + QStringLiteral("/left sign.tvn"));
-    auto* fresh = new Board(128, 256, 128, 32, Board::Inches, QStringLiteral("Door <Sign>"), false, false, false,
+    auto* named = new Board(128, 256, 128, 32, Board::Inches, QStringLiteral("Door <Sign>"), false, false, false,
                             false);
-    form().createWin(saved, nullptr, false);
-    form().createWin(fresh, nullptr, false);
-    markModified(saved);
-    markModified(fresh);
+    auto* untitled = new Board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
+    for (Board* board : {saved, named, untitled}) {
+        form().createWin(board, nullptr, false);
+        markModified(board);
+    }
     QStringList texts;
     const auto read = [&](QDialog* dialog) { texts << static_cast<PromptToSaveDlg*>(dialog)->save_label->text(); };
-    prompts.answer(PromptToSaveDlg::DontSave, read);
-    prompts.answer(PromptToSaveDlg::DontSave, read);
+    for (int i = 0; i < 3; ++i)
+        prompts.answer(PromptToSaveDlg::DontSave, read);
     EXPECT_TRUE(form().close());
-    ASSERT_EQ(texts.size(), 2);
+    ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Your board \"left sign.tvn\" has changed."))) << texts[0].toStdString();
     // Shown as rich text: the name's own angle brackets stay text.
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Your board \"Door &lt;Sign&gt;\" has changed."))) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("Your board \"Untitled Board, 12 x 8 in\" has changed.")))
+        << texts[2].toStdString();
 }
 
 TEST_F(BoardPages, CancellingTheSecondBoardKeepsItAndTheWindow)
