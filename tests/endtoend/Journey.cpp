@@ -61,6 +61,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QMenu>
 #include <QAbstractItemView>
@@ -212,6 +213,7 @@ std::vector<Journey::Step> Journey::_steps() const
             // The tips look over what the steps before carved; nothing applied.
             {"design tips", &Journey::designTips},
             {"compile G-code", &Journey::compileGCode},
+            {"status bar in the G-code's coordinates", &Journey::statusBarInTheGCodesCoordinates},
             {"save", &Journey::save},
             {"share the project", &Journey::shareTheProject},
             {"save as template", &Journey::saveAsTemplate},
@@ -2093,6 +2095,51 @@ QString Journey::designTips()
     Ui::settle(500);
     if (int(_carvingList().size()) != carvings)
         return QStringLiteral("the tips window changed the carvings");
+    return {};
+}
+
+// The pointer over the 12 x 8 in board near its front-left and its
+// back-right corners: the status bar measures from the front-left, as the
+// G-code and the axis marker do (Y grows away from the user).
+QString Journey::statusBarInTheGCodesCoordinates()
+{
+    QWidget* view = _boardView();
+    const QRect board = _boardOnScreen();
+    auto* bar = m_ui.main()->findChild<QStatusBar*>();
+    if (!view || board.width() < 120 || board.height() < 80 || !bar)
+        return QStringLiteral("the board is not in view");
+    const QRegularExpression numbers(QStringLiteral(R"re(Front Face: ([0-9.]+)" x ([0-9.]+)" x )re"));
+    const struct {
+        double x, y; // inches from the front-left corner
+    } points[] = {{1.5, 1.0}, {10.5, 7.0}};
+    for (const auto& p : points) {
+        const QPoint at(board.left() + int(board.width() * p.x / 12), board.bottom() - int(board.height() * p.y / 8));
+        QString text;
+        QTest::mouseMove(view, at - QPoint(3, 3));
+        QTest::mouseMove(view, at);
+        const bool shown = Ui::waitFor(
+            [&] {
+                for (QLabel* label : bar->findChildren<QLabel*>())
+                    if (numbers.match(label->text()).hasMatch())
+                        text = label->text();
+                return !text.isEmpty();
+            },
+            5000);
+        if (!shown)
+            return QStringLiteral("the status bar names no point over the board");
+        const QRegularExpressionMatch m = numbers.match(text);
+        const double x = m.captured(1).toDouble(), y = m.captured(2).toDouble();
+        _fact(QStringLiteral("status at %1,%2 in").arg(p.x).arg(p.y), text.trimmed());
+        // The view's perspective and the board's edges on screen bend the
+        // measure a little: within 0.4 in (measured from the back, Y would
+        // be 6 in off).
+        if (std::fabs(x - p.x) > 0.4 || std::fabs(y - p.y) > 0.4)
+            return QStringLiteral("over %1 x %2 in from the front-left the status bar reads \"%3\"")
+                .arg(p.x)
+                .arg(p.y)
+                .arg(text);
+    }
+    m_ui.screenshot(QStringLiteral("status-bar-coordinates"));
     return {};
 }
 

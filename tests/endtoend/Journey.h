@@ -80,6 +80,7 @@ private:
     // Drags the library's pattern of that name onto the board view at `at`.
     QString _dropFromLibrary(const QString& name, const QPoint& at);
     QString compileGCode();
+    QString statusBarInTheGCodesCoordinates();
     QString save();
     QString sliceToLayers();
     QString tileTheProject();
