@@ -47,6 +47,9 @@ protected:
         world.setMounts({QStringLiteral("/dev/sdb1 %1 vfat").arg(volume)});
         writer = std::make_unique<SimulatedCardWriter>(1024 * 1024, 16 * 1024);
         CardWriterTransport::setInstance(writer.get());
+        // Start-up installs the firmware store once per process; what was
+        // installed before this test is put back after it.
+        previousStore = FirmwareStore::instance();
         FirmwareAdapters::install();
         // The card holds an older image of the newer line.
         writeFile(QFileInfo(volume).canonicalFilePath() + QStringLiteral("/TARVISH/main.tvf"),
@@ -55,7 +58,7 @@ protected:
 
     void TearDown() override
     {
-        FirmwareStore::setInstance(nullptr);
+        FirmwareStore::setInstance(previousStore);
         CardWriterTransport::setInstance(nullptr);
         TykSettings settings;
         settings.remove(QLatin1String(DownloadManager::UpdateUrlKey));
@@ -93,6 +96,7 @@ protected:
     CardVolumeWorld world;
     QString volume;
     std::unique_ptr<SimulatedCardWriter> writer;
+    FirmwareStore* previousStore = nullptr;
 };
 
 TEST_F(CardFirmwarePage, ShowsTheCardsImageAndTheNewestFetchedFromTheService)
