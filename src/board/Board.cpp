@@ -124,10 +124,21 @@ Board::~Board()
     deleteDiscarded();
     deleteTrees();
     // A history the board made itself dies with it; one handed over by a view
-    // belongs to the view.
+    // belongs to the view, and no longer settles this board.
     if (ownsHistory)
         delete _undoHistory;
+    else if (_undoHistory)
+        _undoHistory->setBeforeChange({});
     _undoHistory = nullptr;
+}
+
+void Board::watchHistory()
+{
+    // An undo, a redo or a new step reaches the board from anywhere (a menu,
+    // a key, a queued call, a timer): the background render that reads the
+    // board ends before the history changes it.
+    if (_undoHistory)
+        _undoHistory->setBeforeChange([this] { settleRendersForEdit(); });
 }
 
 void Board::removeAllNodes()
@@ -212,9 +223,12 @@ void Board::init(int upm_, MeasureSystem measureSystem_, const QString& name_)
         _undoHistory->clear();
         if (ownsHistory)
             delete _undoHistory;
+        else
+            _undoHistory->setBeforeChange({});
     }
     _undoHistory = new Undo(2);
     ownsHistory = true;
+    watchHistory();
     selectionPending = false;
     needsRender = false;
     reservedWord = 0;
@@ -309,6 +323,9 @@ bool Board::resize(MeasureSystem measureSystem_, int upm_, int width, int height
     if (upm == upm_ && measureSystem == measureSystem_ && _faceWidth[0] == width && _faceHeight[0] == height &&
         _faceDepth[0] == thickness)
         return true;
+    // The units and the maps change under a render that reads them: it ends
+    // first, whoever resizes (the Setup page, an undo, a template).
+    settleRendersForEdit();
     const ResizeEvent::Size before{measureSystem, upm, _faceWidth[0], _faceHeight[0], _faceDepth[0]};
     const ResizeEvent::Size after{measureSystem_, upm_, width, height, thickness};
     if (recordUndo && _undoHistory)
@@ -428,9 +445,12 @@ void Board::setUndo(Undo* history)
         _undoHistory->clear();
         if (ownsHistory)
             delete _undoHistory;
+        else
+            _undoHistory->setBeforeChange({});
     }
     _undoHistory = history;
     ownsHistory = false;
+    watchHistory();
 }
 
 // ---- Selection notice ----
@@ -516,6 +536,15 @@ void Board::renderInBackground(bool updateInfo)
     }
     if (BoardRenderService* service = BoardRenderService::instance())
         service->renderInBackground(this, updateInfo);
+}
+
+void Board::renderLater(bool updateInfo)
+{
+    // Posted to the board itself: dropped with the board, and run from the
+    // event loop once every caller on the stack (a panel's last step, a
+    // destructor) has returned.
+    QMetaObject::invokeMethod(
+        this, [this, updateInfo] { renderInBackground(updateInfo); }, Qt::QueuedConnection);
 }
 
 void Board::settleRender()

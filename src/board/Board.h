@@ -412,6 +412,10 @@ public:
     // what it shows until the render has ended. Requests made meanwhile are
     // gathered into one render after it; a plain render() waits for it first.
     void renderInBackground(bool updateInfo = true);
+    // The same, asked for from the event loop: what ends an edit (a panel
+    // that hands the board back, a close) asks for its render here, so that
+    // no render and no wait for one runs on its own stack.
+    void renderLater(bool updateInfo = true);
     // Waits for a background render of this board, if any, and finishes it
     // (its signal and view refresh); before a compile attaches its builder.
     void settleRender();
@@ -922,6 +926,9 @@ public slots:
 private:
     // The preview render that follows a compile.
     void renderAfterCompile();
+    // Has the board's history settle the board's renders before it changes
+    // the board (Undo::setBeforeChange).
+    void watchHistory();
     // The face grids as BoardFaceSource (the board's own faceWidth answers
     // doubles for the vertex layer).
     class FaceSource : public BoardFaceSource {

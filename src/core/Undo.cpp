@@ -122,6 +122,7 @@ void Undo::insert(UndoEvent* event, bool modifies)
 
 UndoEvent* Undo::checkPoint(const QString& label)
 {
+    aboutToChange();
     if (position > 0 && events[position - 1]) {
         UndoEvent* last = events[position - 1];
         if (label.isEmpty())
@@ -183,6 +184,8 @@ bool Undo::undoTo(int at, bool dropRedo)
 bool Undo::undoAbove(int goal)
 {
     const int start = position;
+    if (position - 1 > goal)
+        aboutToChange();
     while (position - 1 > goal) {
         UndoEvent* event = events[position - 1];
         if (!_apply(event, false)) {
@@ -222,6 +225,8 @@ bool Undo::redo(void* to)
     }
 
     const int start = position;
+    if (position <= goal)
+        aboutToChange();
     while (position <= goal) {
         UndoEvent* event = events[position];
         if (!_apply(event, true)) {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class Undo : public QObject, public UndoHistoryTarget {
     Q_OBJECT
 public:
@@ -44,6 +46,13 @@ public:
     void _clearUndone();
     void setState(bool canUndo, bool canRedo, bool modified);
 
+    // Run before the history changes what it records: as a user step opens
+    // (checkPoint) and before an undo or redo applies its first event. The
+    // document's owner settles there what reads the document beside it (a
+    // board's background render is cancelled and joined), whoever called:
+    // a menu, a key, a queued call, a timer or a test. Empty: nothing runs.
+    void setBeforeChange(std::function<void()> hook) { beforeChange = std::move(hook); }
+
     // Clears the target of every event in every history that refers to it.
     static void forgetTarget(UndoTarget* target);
     // Finalizes, as if every history dropped them now, the target's events
@@ -70,6 +79,12 @@ signals:
     void stateChanged(Undo* undo);
 
 private:
+    void aboutToChange() const
+    {
+        if (beforeChange)
+            beforeChange();
+    }
+    std::function<void()> beforeChange;
     // Disposes one event and keeps checkPointCount in step.
     void disposeCounted(UndoEvent* event, bool undone);
     void dropUndone();

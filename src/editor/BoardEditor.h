@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QRectF>
 #include <QSet>
@@ -532,7 +533,9 @@ public:
     bool rightClickArmed = false;
     int rightClickX = 0, rightClickY = 0;
     bool controlPointsBySession = false;
-    BoardWin* surrogate = nullptr;
+    // The panel's view that stands in for this one; guarded, so that a panel
+    // taken down without handing the view back leaves nothing dangling.
+    QPointer<BoardWin> surrogate;
     // The vertex the figure under construction continues at, and whether the
     // figure was continued from an existing end point.
     Vertex* drawVertex = nullptr;

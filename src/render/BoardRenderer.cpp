@@ -158,11 +158,44 @@ void BoardRenderer::setWaitClock(Clock c, Sleep s)
 
 void BoardRenderer::waitForTask(const OfflineTask& task)
 {
-    waitUntil([&] { return task.isFinished(); }, [&] { return task.state.load(); });
+    waitUntil(&task, [&] { return task.isFinished(); }, [&] { return task.state.load(); });
 }
 
-void BoardRenderer::waitUntil(const std::function<bool()>& ended, const std::function<OfflineTask::State()>& state)
+namespace {
+
+// The keys of the waits on this thread's stack, outermost first (a compile
+// waits for its own render on its own thread).
+std::vector<const void*>& threadWaits()
 {
+    thread_local std::vector<const void*> waits;
+    return waits;
+}
+
+} // namespace
+
+bool BoardRenderer::waitingOn(const void* key)
+{
+    const std::vector<const void*>& waits = threadWaits();
+    return std::find(waits.begin(), waits.end(), key) != waits.end();
+}
+
+bool BoardRenderer::waitUntil(const void* key, const std::function<bool()>& ended,
+                              const std::function<OfflineTask::State()>& state)
+{
+    // The events processed below may ask for the same wait again (a timer
+    // or a posted call that renders the board being waited for): the inner
+    // wait would end the outer one's render under it. It is refused.
+    if (waitingOn(key)) {
+        qDebug("render: a wait asked for again from inside itself is refused");
+        return false;
+    }
+    std::vector<const void*>& waits = threadWaits();
+    waits.push_back(key);
+    struct Done {
+        std::vector<const void*>& waits;
+        const void* key;
+        ~Done() { waits.erase(std::find(waits.begin(), waits.end(), key)); }
+    } done{waits, key};
     const Clock now = clock ? clock : Clock(realClock);
     const Sleep pause = sleep ? sleep : Sleep([&](int ms) { waitForEnd(ended, ms); });
     const qint64 start = now();
@@ -178,6 +211,7 @@ void BoardRenderer::waitUntil(const std::function<bool()>& ended, const std::fun
             nextReport += 15000;
         }
     }
+    return true;
 }
 
 void BoardRenderer::render(Board* board, bool first, bool updateInfo)
@@ -210,6 +244,10 @@ RenderTask* BoardRenderer::startTask(Board* board, bool first)
             inFlight.push_back(board);
         ensurePoll();
     }
+    // The request is taken now, on the thread that starts the render: an
+    // edit after this asks for the next render, and the render's own thread
+    // never writes the flag the edits write.
+    board->needsRender = false;
     auto* task = new RenderTask(&board->renderTasks, board, first);
     hold(task);
     SmPath::renderBegin();
@@ -275,9 +313,16 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
     if (board->editorBoard || board->envelopeBoard || board->trajectoryBoard) {
         board->renderWaiting = true;
         noteViewStep(board);
+        board->needsRender = false;
         board->renderReal();
         board->renderWaiting = false;
     } else {
+        // A render asked for from inside this board's own wait (a nested
+        // event loop) is refused: it runs once the wait is over.
+        if (board->renderWaiting || waitingOn(board)) {
+            board->renderAgain = true;
+            return;
+        }
         // A caller that renders in line needs the maps of its own render: a
         // background render of the board, stale beside it, is cancelled.
         settleBackground(board, false);
@@ -286,13 +331,13 @@ void BoardRenderer::renderOnce(Board* board, bool first, bool updateInfo)
             host->blockInput(true);
         RenderTask* task = startTask(board, first);
         board->renderWaiting = true;
-        waitForTask(*task);
+        waitUntil(board, [&] { return task->isFinished(); }, [&] { return task->state.load(); });
         // The bit applications and the closing task the body queued write
         // the maps and read the bits after it: the caller gets the maps of
         // its render, and may free or reuse what they work on, only once
         // they have all ended (a queued event may close the board meanwhile;
         // its destructor joins them).
-        waitUntil([&] { return !alive || !busyTask(*alive); },
+        waitUntil(board, [&] { return !alive || !busyTask(*alive); },
                   [&] {
                       const OfflineTask* busy = alive ? busyTask(*alive) : nullptr;
                       return busy ? busy->state.load() : OfflineTask::OK;
@@ -494,6 +539,11 @@ void BoardRenderer::cancelEntry(Background& b, bool renderAgain)
 
 void BoardRenderer::cancelForEdit()
 {
+    // Background renders are started, watched and ended on the GUI thread
+    // alone (a compile's copy changes on its own thread, with none of them).
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
     lastCancel = realClock();
     std::vector<Background> running;
     running.swap(background);

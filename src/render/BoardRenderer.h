@@ -111,8 +111,13 @@ protected:
 
 private:
     // waitForTask's loop for any end: `ended` read under the pool lock,
-    // `state` for the log line.
-    void waitUntil(const std::function<bool()>& ended, const std::function<OfflineTask::State()>& state);
+    // `state` for the log line. The wait is on `key` (a board, a task): a
+    // wait on a key already waited on further up the stack, asked for by an
+    // event processed in that wait, is refused at once (false).
+    bool waitUntil(const void* key, const std::function<bool()>& ended,
+                   const std::function<OfflineTask::State()>& state);
+    // Whether this thread is inside a wait on `key`.
+    static bool waitingOn(const void* key);
     struct Background {
         QPointer<Board> board;
         Board* key = nullptr;

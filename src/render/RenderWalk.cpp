@@ -486,7 +486,6 @@ void renderFace(Board& board, Board::Face face, bool analysis, OfflineTask** cha
     }
     board.clearZSnapshot();
     board.pocketFloorFace = -1;
-    board.needsRender = false;
     if (script && (board.rotary || board.fourthAxis))
         script->updateBackDepth(static_cast<int>(board.faceDepthUnits(0) - board.rotaryBackDepth / 16));
 }

@@ -321,26 +321,30 @@ public:
 
 } // namespace
 
-// The editor closes through a deferred delete, which no input event
-// announces, and sets the carvings it edited dirty: a render running on
-// beside the window (started while the dock was closing) is cancelled before.
+// The editor hands back at its close (OK here, by a plain call, which no
+// input event announces): a render running beside the window is cancelled
+// before the carvings are set dirty, and the board's render is asked for
+// from the event loop after the close and the deferred deletes, never from
+// the close or the panel's destructor.
 TEST_F(ProfileEditor, ClosingCancelsTheRunningRendersBeforeItTouchesTheCarvings)
 {
     ProfileEditWidget* panel = open(Surface::TypeExtrude);
     ASSERT_TRUE(panel);
     drawProfile(panel);
     QPointer<ProfileEditWidget> guard(panel);
-    panel->buttonOk->click();
-    ASSERT_FALSE(guard.isNull());
     ProfileCloseRenderer renderer;
     BoardRenderService* const old = BoardRenderService::instance();
     BoardRenderService::setInstance(&renderer);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    BoardRenderService::setInstance(old);
-    EXPECT_TRUE(guard.isNull());
+    panel->buttonOk->click();
     ASSERT_FALSE(renderer.calls.isEmpty());
     EXPECT_EQ(renderer.calls.first(), QStringLiteral("cancel"));
+    EXPECT_FALSE(renderer.calls.contains(QStringLiteral("render")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(renderer.calls.contains(QStringLiteral("render")));
+    QCoreApplication::processEvents();
+    BoardRenderService::setInstance(old);
     EXPECT_TRUE(renderer.calls.contains(QStringLiteral("render")));
 }
 

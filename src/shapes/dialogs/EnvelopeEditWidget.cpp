@@ -9,6 +9,8 @@
 #include "core/Undo.h"
 #include "shapes/Envelope.h"
 
+#include <QPointer>
+
 EnvelopeEditWidget* EnvelopeEditWidget::open(Carving* carving, QWidget* parent)
 {
     if (!carving || !carving->board())
@@ -83,11 +85,37 @@ void EnvelopeEditWidget::createEnvelope()
 
 EnvelopeEditWidget::~EnvelopeEditWidget()
 {
-    VectorGroupHost* host = VectorGroupHost::instance();
-    hide();
-    if (host) {
-        host->saveBoardWinOptions();
-        host->setSurrogate(activeWin, nullptr);
+    // Only the panel's own objects go here: no window work, no render and no
+    // wait for one. Taken down without OK or Cancel (its window closing), the
+    // window's part runs as a queued step on the document view, if it is
+    // still there.
+    if (!returned) {
+        Board* home = activeWin ? activeWin->board() : nullptr;
+        if (home)
+            home->settleRendersForEdit();
+        if (home && carving)
+            carving->setDirty();
+        if (activeWin) {
+            activeWin->setReadOnly(false);
+            const QPointer<BoardWin> doc(activeWin);
+            QMetaObject::invokeMethod(
+                activeWin.data(),
+                [doc] {
+                    VectorGroupHost* host = VectorGroupHost::instance();
+                    if (!doc)
+                        return;
+                    if (host) {
+                        host->setSurrogate(doc, nullptr);
+                        host->setActiveWin(doc);
+                        host->setTool(0);
+                        host->updateActions();
+                        host->showWindow();
+                    }
+                    if (Board* board = doc->board())
+                        board->renderInBackground(true);
+                },
+                Qt::QueuedConnection);
+        }
     }
     // The envelope keeps its board: the view lets go of it first.
     if (editWin) {
@@ -97,6 +125,29 @@ EnvelopeEditWidget::~EnvelopeEditWidget()
         delete editWin;
         editWin = nullptr;
     }
+    if (working && (!carving || carving->envelope != working))
+        delete working;
+    working = nullptr;
+}
+
+void EnvelopeEditWidget::handBack()
+{
+    if (returned)
+        return;
+    returned = true;
+    VectorGroupHost* host = VectorGroupHost::instance();
+    Board* home = activeWin ? activeWin->board() : nullptr;
+    // A render still reading the carving set dirty below ends first.
+    if (home)
+        home->settleRendersForEdit();
+    if (host) {
+        host->saveBoardWinOptions();
+        host->setSurrogate(activeWin, nullptr);
+    }
+    // The envelope keeps its board: the view, deleted with the panel, lets
+    // go of it now.
+    if (editWin && working && working->board)
+        working->board->setView(nullptr);
     if (host) {
         host->setActiveWin(activeWin);
         host->setTool(0);
@@ -107,18 +158,17 @@ EnvelopeEditWidget::~EnvelopeEditWidget()
         carving->setDirty();
     if (activeWin) {
         activeWin->setReadOnly(false);
-        if (Board* board = activeWin->board())
-            board->render(false, true);
+        // From the event loop, once this step has returned.
+        if (home)
+            home->renderLater(true);
     }
-    if (working && carving->envelope != working)
-        delete working;
-    working = nullptr;
 }
 
 void EnvelopeEditWidget::finish()
 {
     done = true;
     hide();
+    handBack();
     deleteLater();
 }
 
@@ -146,6 +196,10 @@ void EnvelopeEditWidget::okPressed()
 {
     if (done)
         return;
+    // OK may come from a queued call as well as a click: no render reads the
+    // carving while it takes its envelope.
+    if (activeWin && activeWin->board())
+        activeWin->board()->settleRendersForEdit();
     noteEdits();
     if (working && working->isValid() && working->modified) {
         carving->setEnvelope(working);

@@ -40,7 +40,12 @@ public slots:
 
 private:
     void createEnvelope();
+    // OK's and Cancel's last step: hands back, then goes by a deferred delete.
     void finish();
+    // Gives the document view and the window back what the panel took and
+    // asks for the board's render from the event loop; once, never from the
+    // destructor (which leaves the window's part to a queued step).
+    void handBack();
     QList<double> outlineState() const;
 
     Carving* carving = nullptr;
@@ -49,5 +54,6 @@ private:
     // Guarded: the window may take its views down before the panel.
     QPointer<BoardWin> activeWin;
     bool done = false;
+    bool returned = false;
     QList<double> seenOutline;
 };

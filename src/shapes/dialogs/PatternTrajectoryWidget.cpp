@@ -265,11 +265,42 @@ void PatternTrajectoryWidget::createTrajectory()
 
 PatternTrajectoryWidget::~PatternTrajectoryWidget()
 {
-    VectorGroupHost* host = VectorGroupHost::instance();
-    hide();
-    if (host) {
-        host->saveBoardWinOptions();
-        host->setSurrogate(mainView, nullptr);
+    // Only the panel's own objects go here: no window work, no render and no
+    // wait for one. Taken down without OK or Cancel (its window closing), the
+    // window's part runs as a queued step on the document view, if it is
+    // still there.
+    if (!returned) {
+        Board* home = mainView ? mainView->board() : nullptr;
+        if (home)
+            home->settleRendersForEdit();
+        if (home && carving)
+            carving->setDirty();
+        if (mainView) {
+            mainView->setReadOnly(false);
+            const QPointer<BoardWin> doc(mainView);
+            const bool restoreLibrary = libraryHidden;
+            const MainForm::DockFront front = libraryFront;
+            QMetaObject::invokeMethod(
+                mainView.data(),
+                [doc, restoreLibrary, front] {
+                    VectorGroupHost* host = VectorGroupHost::instance();
+                    if (!doc)
+                        return;
+                    if (host) {
+                        host->setSurrogate(doc, nullptr);
+                        host->setActiveWin(doc);
+                        host->setTool(0);
+                        host->updateActions();
+                        host->showWindow();
+                    }
+                    if (restoreLibrary)
+                        if (MainForm* window = EditWin2d::hostingWindow())
+                            window->restoreDockFront(front);
+                    if (Board* board = doc->board())
+                        board->renderInBackground(true);
+                },
+                Qt::QueuedConnection);
+        }
     }
     if (view) {
         view->notOwner = true;
@@ -278,6 +309,29 @@ PatternTrajectoryWidget::~PatternTrajectoryWidget()
         delete view;
         view = nullptr;
     }
+    if (trajectory && (!carving || carving->trajectory != trajectory))
+        delete trajectory;
+    trajectory = nullptr;
+}
+
+void PatternTrajectoryWidget::handBack()
+{
+    if (returned)
+        return;
+    returned = true;
+    VectorGroupHost* host = VectorGroupHost::instance();
+    Board* home = mainView ? mainView->board() : nullptr;
+    // A render still reading the carving set dirty below ends first.
+    if (home)
+        home->settleRendersForEdit();
+    if (host) {
+        host->saveBoardWinOptions();
+        host->setSurrogate(mainView, nullptr);
+    }
+    // The trajectory keeps its board: the view, deleted with the panel,
+    // lets go of it now.
+    if (view && trajectory && trajectory->board)
+        trajectory->board->setView(nullptr);
     if (host) {
         host->setActiveWin(mainView);
         host->setTool(0);
@@ -291,12 +345,9 @@ PatternTrajectoryWidget::~PatternTrajectoryWidget()
     if (libraryHidden)
         if (MainForm* window = EditWin2d::hostingWindow())
             window->restoreDockFront(libraryFront);
-    if (mainView)
-        if (Board* board = mainView->board())
-            board->render(false, true);
-    if (trajectory && carving->trajectory != trajectory)
-        delete trajectory;
-    trajectory = nullptr;
+    // From the event loop, once this step has returned.
+    if (home)
+        home->renderLater(true);
 }
 
 int PatternTrajectoryWidget::selectedSlot() const
@@ -478,6 +529,10 @@ void PatternTrajectoryWidget::okPressed()
 {
     if (done)
         return;
+    // OK may come from a queued call as well as a click: no render reads the
+    // carving while it takes its trajectory.
+    if (mainView && mainView->board())
+        mainView->board()->settleRendersForEdit();
     if (trajectory && !trajectory->bundles.isEmpty()) {
         trajectory->genPreview(true);
         carving->setPatternTrajectory(trajectory, true);
@@ -503,6 +558,7 @@ void PatternTrajectoryWidget::finish()
 {
     done = true;
     hide();
+    handBack();
     deleteLater();
 }
 

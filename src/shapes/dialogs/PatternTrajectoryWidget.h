@@ -90,7 +90,12 @@ private:
     // An indent or offset entry of a slot: the typed length into the field.
     void lengthChanged(QLineEdit* const (&edits)[Slots], double PatternBundle::*field, const QString& text);
     void refreshCarvingInfo();
+    // OK's and Cancel's last step: hands back, then goes by a deferred delete.
     void finish();
+    // Gives the document view and the window back what the panel took and
+    // asks for the board's render from the event loop; once, never from the
+    // destructor (which leaves the window's part to a queued step).
+    void handBack();
 
     Carving* carving = nullptr;
     PatternTrajectory* trajectory = nullptr;
@@ -114,4 +119,5 @@ private:
     QButtonGroup* slotGroup = nullptr;
     bool preview = false;
     bool done = false;
+    bool returned = false;
 };

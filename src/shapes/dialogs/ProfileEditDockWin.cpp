@@ -8,6 +8,7 @@
 #include "mainwindow/MainForm.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMainWindow>
 
@@ -100,6 +101,7 @@ ProfileEditDockWin::ProfileEditDockWin(Surface::Type type, QList<Carving*> carvi
         perspectiveWasOn = perspective->isChecked();
         perspective->setChecked(false);
     }
+    connect(editor, &ProfileEditWidget::handingBack, this, &ProfileEditDockWin::givePerspectiveBack);
     editor->show();
     QCoreApplication::processEvents();
     setFocus();
@@ -112,8 +114,37 @@ ProfileEditDockWin::~ProfileEditDockWin()
     settings.setValue(keyHeight, height());
     settings.setValue(keyX, x());
     settings.setValue(keyY, y());
+    if (perspectiveGivenBack)
+        return;
+    // Toggling perspective is the window's work: a queued step of its own,
+    // dropped when the window goes too.
+    if (QAction* perspective = perspectiveAction(window)) {
+        const QPointer<QAction> action(perspective);
+        const bool on = perspectiveWasOn;
+        QMetaObject::invokeMethod(
+            perspective,
+            [action, on] {
+                if (action)
+                    action->setChecked(on);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ProfileEditDockWin::givePerspectiveBack()
+{
+    if (perspectiveGivenBack)
+        return;
+    perspectiveGivenBack = true;
     if (QAction* perspective = perspectiveAction(window))
         perspective->setChecked(perspectiveWasOn);
+}
+
+void ProfileEditDockWin::closeEvent(QCloseEvent* event)
+{
+    if (editor && !editor->handedBack())
+        editor->cancelLater();
+    QDockWidget::closeEvent(event);
 }
 
 void ProfileEditDockWin::newPlace(Qt::DockWidgetArea area)

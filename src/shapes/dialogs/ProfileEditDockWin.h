@@ -19,7 +19,8 @@ public:
     // the surface first, then a two-rail sweep's second rail).
     ProfileEditDockWin(Surface::Type type, QList<Carving*> carvings, QWidget* parent, const char* title = nullptr,
                        Qt::WindowFlags flags = {});
-    // Stores the size and position and gives perspective back its state.
+    // Stores the size and position. Perspective comes back with the editor's
+    // hand-back; a dock taken down without one leaves it to a queued step.
     ~ProfileEditDockWin() override;
 
     // The editor in the main window; null without a window, a carving or a
@@ -31,7 +32,16 @@ public:
 public slots:
     void newPlace(Qt::DockWidgetArea area);
 
+protected:
+    // Closing the dock (its window's close on a floating dock, a close from
+    // the window) is the editor's Cancel, run from the event loop: no
+    // hand-back, render or wait runs inside the close.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // The window's perspective as it was before the editor opened.
+    void givePerspectiveBack();
+    bool perspectiveGivenBack = false;
     ProfileEditWidget* editor = nullptr;
     QPointer<QWidget> window;
     bool perspectiveWasOn = false;

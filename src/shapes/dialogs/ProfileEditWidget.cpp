@@ -77,6 +77,21 @@ QList<QPointF> samplePoints(SmPath* path)
     return points;
 }
 
+using ComboDefaults = QList<QPair<QPointer<ComboToolButton>, QPointer<QAction>>>;
+
+// The window's part of the editor's close: its tool mode, the document view
+// active again, the actions and the tools the combined buttons showed.
+void restoreWindow(MainForm* w, BoardWin* docView, const ComboDefaults& defaults)
+{
+    w->setProfileEditToolMode(false);
+    w->setActiveWin(docView);
+    w->setTool(0);
+    w->updateActions();
+    for (const auto& [button, tool] : defaults)
+        if (button && tool && tool->isEnabled())
+            button->setDefaultAction(tool);
+}
+
 } // namespace
 
 ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWidget* parent, const char* name,
@@ -144,42 +159,81 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
 
 ProfileEditWidget::~ProfileEditWidget()
 {
-    // Run by a deferred delete, which no input event announces: the renders
-    // that read the carvings set dirty below end first.
-    if (docView && docView->board())
-        docView->board()->settleRendersForEdit();
-    MainForm* w = EditWin2d::hostingWindow();
-    if (w) {
-        w->saveBoardWinOptions();
-        w->setProfileEditToolMode(false);
+    // Only the editor's own objects go here: no window work, no render and
+    // no wait for one (an event loop nested in a destructor can delete the
+    // dock that is deleting this panel). OK, Cancel and the dock's close hand
+    // back before; taken down without them (its window closing, the dock
+    // deleted), the window's part runs as a queued step of the window's own.
+    if (!returned) {
+        Board* home = docView ? docView->board() : nullptr;
+        // The carvings set dirty below are read by any render still running:
+        // it is cancelled and joined first (no event loop).
+        if (home)
+            home->settleRendersForEdit();
+        if (docView) {
+            docView->setReadOnly(false);
+            docView->clearGuideCurves();
+        }
+        if (home)
+            for (Carving* c : std::as_const(carvings))
+                c->setDirty();
+        if (MainForm* w = EditWin2d::hostingWindow()) {
+            QPointer<MainForm> window(w);
+            QPointer<BoardWin> doc(docView);
+            const ComboDefaults defaults = comboDefaults;
+            QMetaObject::invokeMethod(
+                w,
+                [window, doc, defaults] {
+                    if (!window)
+                        return;
+                    restoreWindow(window, doc, defaults);
+                    if (doc)
+                        if (Board* board = doc->board())
+                            board->renderInBackground(true);
+                },
+                Qt::QueuedConnection);
+        }
     }
-    if (auto* editor = qobject_cast<BoardEditor*>(docView.data()))
-        editor->setSurrogate(nullptr);
+    // The document view's stand-in goes with its profile board (the view's
+    // pointer to it is guarded).
     if (view) {
         if (Board* b = view->board())
             b->setView(nullptr);
-        delete view; // with it the profile board
+        delete view;
         view = nullptr;
     }
+}
+
+void ProfileEditWidget::handBack()
+{
+    if (returned)
+        return;
+    returned = true;
+    emit handingBack();
+    Board* home = docView ? docView->board() : nullptr;
+    // Whatever started it, a render still reading the carvings set dirty
+    // below ends first.
+    if (home)
+        home->settleRendersForEdit();
+    MainForm* w = EditWin2d::hostingWindow();
+    if (w)
+        w->saveBoardWinOptions();
+    if (auto* editor = qobject_cast<BoardEditor*>(docView.data()))
+        editor->setSurrogate(nullptr);
     // Writable before the window refreshes its actions, or a Cancel would
     // leave every drawing tool disabled.
     if (docView) {
         docView->setReadOnly(false);
         docView->clearGuideCurves();
     }
-    if (w) {
-        w->setActiveWin(docView);
-        w->setTool(0);
-        w->updateActions();
-        for (const auto& [button, tool] : std::as_const(comboDefaults))
-            if (button && tool && tool->isEnabled())
-                button->setDefaultAction(tool);
-    }
+    if (w)
+        restoreWindow(w, docView, comboDefaults);
     for (Carving* c : std::as_const(carvings))
         c->setDirty();
-    if (docView)
-        if (Board* board = docView->board())
-            board->render(false, true);
+    // Asked for from the event loop, once this step and the close that called
+    // it have returned: no render and no wait for one on their stack.
+    if (home)
+        home->renderLater(true);
 }
 
 void ProfileEditWidget::setDirection(double degrees)
@@ -571,6 +625,10 @@ void ProfileEditWidget::on_buttonOk_clicked(bool)
 {
     if (closing)
         return;
+    // OK may come from a queued call as well as a click: no render reads the
+    // region while it takes its surface.
+    if (docView && docView->board())
+        docView->board()->settleRendersForEdit();
     if (docView) {
         docView->setReadOnly(false);
         docView->clearGuideCurves();
@@ -651,9 +709,21 @@ void ProfileEditWidget::on_buttonCancel_clicked(bool)
     close();
 }
 
+void ProfileEditWidget::cancelLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!closing)
+                on_buttonCancel_clicked();
+        },
+        Qt::QueuedConnection);
+}
+
 void ProfileEditWidget::close()
 {
     closing = true;
+    handBack();
     QWidget* dock = parentWidget();
     if (auto* main = qobject_cast<QMainWindow*>(dock ? dock->parentWidget() : nullptr))
         if (auto* d = qobject_cast<QDockWidget*>(dock))

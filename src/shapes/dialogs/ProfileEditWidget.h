@@ -64,7 +64,17 @@ public:
     // (Normal span), end against start when reversed; 64 bits wide.
     static qint64 railSpanSquared(const QList<QPointF>& p, const QList<QPointF>& q, bool reversed);
 
+    // Whether the editor has given the document view and the window back
+    // what it took (by OK, Cancel or the dock's close).
+    bool handedBack() const { return returned; }
+
+signals:
+    // The hand-back begins: the dock gives the window back its perspective.
+    void handingBack();
+
 public slots:
+    // The dock's close: Cancel, run from the event loop.
+    void cancelLater();
     void on_buttonOk_clicked(bool checked = false);
     void on_buttonCancel_clicked(bool checked = false);
     void on_clearButton_clicked(bool checked = false);
@@ -78,7 +88,15 @@ public slots:
 
 private:
     void prepareBoard();
+    // OK's and Cancel's last step: hands back, then takes the dock down
+    // through deferred deletes.
     void close();
+    // Gives the document view and the window back what the editor took
+    // (the view's place, read-only, the tool mode, the combined buttons'
+    // tools) and asks for the board's render from the event loop. Once;
+    // never from the destructor, which leaves the window's part to a queued
+    // step of the window's own.
+    void handBack();
     void rerender();
     // Every carving of the profile board's top face, groups walked into.
     QList<Carving*> profileCarvings() const;
@@ -93,6 +111,7 @@ private:
     // Guarded: the window may take its views down before the panel.
     QPointer<BoardWin> docView;
     bool closing = false;
+    bool returned = false;
     QString dumpPath;
     // The tools the window's combined buttons showed before the editor
     // disabled some of them, given back when it closes.

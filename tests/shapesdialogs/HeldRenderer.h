@@ -1,0 +1,131 @@
+// A board renderer whose background render bodies hold until the test lets
+// them go or the render is cancelled (they stop then, as the real body does
+// at its next check): a render still running for as long as a test needs,
+// whatever the machine's speed. Renders on the GUI thread (the boards of the
+// editors, which render at once) are not held. The profile editor's table
+// and the command sweep use it.
+#pragma once
+
+#include "board/Board.h"
+#include "board/BoardRenderService.h"
+#include "render/BoardRenderer.h"
+#include "render/RenderBody.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+class HeldRenderer : public BoardRenderer {
+public:
+    void renderReal(Board* board) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++bodies;
+            ++holding;
+            while (!open && !RenderBody::stopped(*board))
+                opened.wait_for(lock, std::chrono::milliseconds(2));
+            --holding;
+            if (!open) {
+                ++stopped;
+                // What the board said when the cancel reached the body: an
+                // edit that changed it before the cancel shows here.
+                stoppedUpm = board->upm;
+                return;
+            }
+        }
+        BoardRenderer::renderReal(board);
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = false;
+    }
+    int bodyCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bodies;
+    }
+    int stoppedCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stopped;
+    }
+    int holdingCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return holding;
+    }
+    int upmAtStop()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stoppedUpm;
+    }
+    // Starts a background render of the board and waits until its body
+    // holds on the render thread; false when none came within 10 s.
+    bool startHeld(Board* board)
+    {
+        const int before = bodyCount();
+        board->renderInBackground(true);
+        return turnUntil([&] { return bodyCount() > before && holdingCount() > 0; }, 10000);
+    }
+    // Turns the event loop until `done` or `ms` have passed; deferred
+    // deletes run too, as the program's own loop runs them (a loop turned
+    // by hand outside any event loop leaves them queued).
+    static bool turnUntil(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+    // Lets every render go and turns the loop until the board has none
+    // running or waiting to run again.
+    bool settle(Board* board, int ms = 20000)
+    {
+        letGo();
+        return turnUntil([&] { return !backgroundRenderRunning(board) && !renderPending(board); }, ms);
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int bodies = 0;
+    int stopped = 0;
+    int holding = 0;
+    int stoppedUpm = -1;
+};
+
+// Installs a renderer for the scope and gives the old one back after.
+class RendererScope {
+public:
+    explicit RendererScope(BoardRenderService* service) : old(BoardRenderService::instance())
+    {
+        BoardRenderService::setInstance(service);
+    }
+    ~RendererScope() { BoardRenderService::setInstance(old); }
+    RendererScope(const RendererScope&) = delete;
+    RendererScope& operator=(const RendererScope&) = delete;
+
+private:
+    BoardRenderService* old;
+};
