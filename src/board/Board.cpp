@@ -540,6 +540,11 @@ void Board::renderInBackground(bool updateInfo)
 
 void Board::renderLater(bool updateInfo)
 {
+    // While renders are deferred the request is only recorded, as any is.
+    if (renderDeferral > 0) {
+        renderRequested = true;
+        return;
+    }
     // Posted to the board itself: dropped with the board, and run from the
     // event loop once every caller on the stack (a panel's last step, a
     // destructor) has returned.

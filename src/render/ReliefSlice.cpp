@@ -54,6 +54,9 @@ bool BoardRenderer::sliceRelief(Board* board, const QList<Carving*>& carvings, c
         return false;
     }
     const Pattern relief(board->faceSource(), solo.face(), box.x(), box.y(), box.width(), box.height(), false);
+    // The relief is copied out: the board is put back and rendered before
+    // the slicing.
+    solo.close();
     if (height && relief.body)
         *height = relief.body->rise;
 

@@ -45,7 +45,11 @@ SoloRelief::SoloRelief(Board& board, const QList<Carving*>& carvings) : board(bo
 
 SoloRelief::~SoloRelief()
 {
-    close();
+    // A session left open (an early return) puts the board back here, but
+    // asks for its render from the event loop: a destructor runs no render
+    // and no wait for one.
+    if (restore())
+        board.renderLater(true);
 }
 
 QRect SoloRelief::bounds(const std::function<bool(float, quint16)>& test) const
@@ -73,8 +77,14 @@ QRect SoloRelief::bounds(const std::function<bool(float, quint16)>& test) const
 
 void SoloRelief::close()
 {
+    if (restore())
+        board.render(false, true);
+}
+
+bool SoloRelief::restore()
+{
     if (closed)
-        return;
+        return false;
     closed = true;
     for (CarvingNode* node : std::as_const(hiddenHere))
         node->hide(false, false);
@@ -88,5 +98,5 @@ void SoloRelief::close()
     if (board.subsampleFactor != savedFactor)
         board.setResolutionSubsampleFactor(savedFactor, false);
     board.setDirty();
-    board.render(false, true);
+    return true;
 }

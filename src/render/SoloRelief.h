@@ -3,7 +3,8 @@
 // Vectorizing and relief slicing read the face while the session is open;
 // closing it shows the nodes again, drops anything the render recorded in
 // the undo history, puts back the working resolution and renders the whole
-// board again, so the user's board is as it was.
+// board again, so the user's board is as it was (a session its caller leaves
+// open is put back by its destructor, and rendered from the event loop).
 #pragma once
 
 #include "board/Board.h"
@@ -32,10 +33,15 @@ public:
     // The smallest rectangle of the face's cells the test passes (z value
     // and owner value of the cell); empty when none does.
     QRect bounds(const std::function<bool(float z, quint16 owner)>& test) const;
-    // Closes the session (once; the destructor closes it otherwise).
+    // Closes the session (once) and renders the board again before it
+    // returns; a session the caller does not close is put back by the
+    // destructor, whose render follows from the event loop.
     void close();
 
 private:
+    // Shows the nodes again, drops what the render recorded and puts back
+    // the resolution; false when the session was closed already.
+    bool restore();
     Board& board;
     Board::Face _face = Board::Face0;
     QList<CarvingNode*> hiddenHere;

@@ -267,6 +267,7 @@ PathList BoardRenderer::vectorize(Board* board, const QList<Carving*>& carvings,
             box = QRect(0, 0, 1, 1);
         const Pattern relief(board->faceSource(), solo.face(), box.x(), box.y(), box.width(), box.height(), false);
         traced = relief.trace(1, box.x(), box.y());
+        solo.close();
     }
     return Vectorize::cleanOutlines(traced, board->unitsPerInch(), holes, settings);
 }

@@ -5,6 +5,7 @@
 #include "app/RunProfile.h"
 #include "board/Board.h"
 #include "board/ProjectFile.h"
+#include "render/BoardRenderer.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
@@ -1233,12 +1234,23 @@ ProfileEditor openProfileEditor(QWidget* main)
 
 // Closes the profile editor with its button of that name (`label` as the
 // user reads it), or why it did not close.
-QString closeProfileEditor(Ui& ui, const ProfileEditor& editor, const QString& button, const QString& label)
+// With `rendering`, the button gets its real press and release while a render
+// of that board runs (asked for just before, as an edit's would be), and
+// another is asked for while the dock goes: the program survives the close.
+QString closeProfileEditor(Ui& ui, const ProfileEditor& editor, const QString& button, const QString& label,
+                           Board* rendering = nullptr)
 {
     auto* b = Ui::child<QPushButton>(editor.dock, button);
     if (!b)
         return QStringLiteral("the profile editor has no ") + label;
+    if (rendering) {
+        rendering->renderInBackground(true);
+        if (!BoardRenderer::instance()->backgroundRenderRunning(rendering))
+            return QStringLiteral("no render of the board ran as the profile editor's ") + label + " was pressed";
+    }
     Ui::click(b);
+    if (rendering)
+        rendering->renderInBackground(true);
     if (!Ui::waitFor([&ui] { return !openProfileEditor(ui.main()).dock; }, 5000))
         return QStringLiteral("the profile editor stayed open after ") + label;
     return {};
@@ -1273,9 +1285,10 @@ int carvingsOn(BoardWin* view)
 QString Journey::extrudedProfile()
 {
     // The rectangle is extruded: the profile editor docks under the board, a
-    // line drawn across its profile board is the profile, OK gives the
-    // rectangle its extrude, and a double click on the rectangle opens the
-    // editor again with the line. Undo gives the edge profile back after.
+    // line drawn across its profile board is the profile, OK (pressed while a
+    // render of the board runs) gives the rectangle its extrude, and a double
+    // click on the rectangle opens the editor again with the line, closed by
+    // Cancel while a render runs too. Undo gives the edge profile back after.
     QWidget* document = _boardView();
     Carving* rectangle = selectedProfile(document).carving;
     if (!rectangle)
@@ -1298,7 +1311,9 @@ QString Journey::extrudedProfile()
     if (carvingsOn(editor.view) == 0)
         return QStringLiteral("the line drawn in the profile editor made no profile");
     m_ui.press(QStringLiteral("pointerToolAction"));
-    if (QString failed = closeProfileEditor(m_ui, editor, QStringLiteral("buttonOk"), QStringLiteral("OK"));
+    auto* documentView = qobject_cast<BoardWin*>(document);
+    if (QString failed = closeProfileEditor(m_ui, editor, QStringLiteral("buttonOk"), QStringLiteral("OK"),
+                                            documentView ? documentView->board() : nullptr);
         !failed.isEmpty())
         return failed;
     Ui::settle(2000);
@@ -1319,11 +1334,11 @@ QString Journey::extrudedProfile()
         return QStringLiteral("a double click on the extruded rectangle opened no profile editor");
     Ui::settle(1000);
     const int kept = carvingsOn(editor.view);
-    auto* cancel = Ui::child<QPushButton>(editor.dock, QStringLiteral("buttonCancel"));
-    if (cancel)
-        Ui::click(cancel);
-    if (!Ui::waitFor([this] { return !openProfileEditor(m_ui.main()).dock; }, 5000))
-        return QStringLiteral("the profile editor stayed open after Cancel");
+    auto* shown = qobject_cast<BoardWin*>(_boardView());
+    if (QString failed = closeProfileEditor(m_ui, editor, QStringLiteral("buttonCancel"), QStringLiteral("Cancel"),
+                                            shown ? shown->board() : nullptr);
+        !failed.isEmpty())
+        return failed;
     Ui::settle(1000);
     m_board = _boardOnScreen();
     if (kept == 0)

@@ -286,6 +286,44 @@ TEST_F(Scheduling, NestedRequestDuringTheWaitRunsOnceAfterIt)
     EXPECT_FALSE(board->renderWaiting);
 }
 
+// A wait asked for again from inside itself (an event processed in the wait
+// that waits on the same task) is refused at once: the inner wait returns
+// with the task still running, and the outer one ends with the task.
+TEST_F(Scheduling, AWaitOnTheSameTaskFromInsideItselfIsRefused)
+{
+    class Idle : public OfflineTask {
+    public:
+        bool run() override { return true; }
+    } task;
+    task.state.store(OfflineTask::Running);
+    BoardRenderer* renderer = BoardRenderer::instance();
+    qint64 now = 0;
+    int pauses = 0;
+    bool innerReturned = false, stillRunning = false;
+    renderer->setWaitClock([&] { return now; },
+                           [&](int ms) {
+                               now += ms;
+                               if (++pauses == 1) {
+                                   renderer->waitForTask(task);
+                                   innerReturned = true;
+                                   stillRunning = !task.isFinished();
+                               }
+                               if (pauses == 3)
+                                   task.state.store(OfflineTask::OK);
+                           });
+    renderer->waitForTask(task);
+    EXPECT_TRUE(innerReturned);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_TRUE(task.isFinished());
+    EXPECT_EQ(pauses, 3);
+    // The refusal is for the same task only: a wait on it after the first
+    // has ended runs as any does.
+    task.state.store(OfflineTask::Running);
+    pauses = 1;
+    renderer->waitForTask(task);
+    EXPECT_EQ(pauses, 3);
+}
+
 TEST_F(Scheduling, BoardClosedWhileItsRenderWaits)
 {
     Board* board = ordinaryBoard();

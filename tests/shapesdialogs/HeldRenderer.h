@@ -20,12 +20,33 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 
 class HeldRenderer : public BoardRenderer {
 public:
+    // Only a background render's body holds: one waited for in line (a
+    // command that needs the maps at once) runs as it comes.
+    void renderInBackground(Board* board, bool updateInfo) override
+    {
+        const bool running = backgroundRenderRunning(board);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed.insert(board);
+        }
+        BoardRenderer::renderInBackground(board, updateInfo);
+        if (running || !backgroundRenderRunning(board)) {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed.erase(board);
+        }
+    }
     void renderReal(Board* board) override
     {
+        bool held = false;
         if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            held = armed.erase(board) > 0;
+        }
+        if (held) {
             std::unique_lock<std::mutex> lock(mutex);
             ++bodies;
             ++holding;
@@ -108,6 +129,8 @@ public:
 private:
     std::mutex mutex;
     std::condition_variable opened;
+    // Boards whose next body on a render thread is a background render's.
+    std::set<const Board*> armed;
     bool open = false;
     int bodies = 0;
     int stopped = 0;

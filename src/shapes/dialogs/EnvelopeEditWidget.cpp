@@ -144,10 +144,14 @@ void EnvelopeEditWidget::handBack()
         host->saveBoardWinOptions();
         host->setSurrogate(activeWin, nullptr);
     }
-    // The envelope keeps its board: the view, deleted with the panel, lets
-    // go of it now.
-    if (editWin && working && working->board)
-        working->board->setView(nullptr);
+    // The envelope keeps its board (the carving may make it anew before the
+    // panel is deleted): the view lets go of it now.
+    if (editWin) {
+        editWin->notOwner = true;
+        if (working && working->board)
+            working->board->setView(nullptr);
+        editWin->setBoard(nullptr);
+    }
     if (host) {
         host->setActiveWin(activeWin);
         host->setTool(0);

@@ -328,10 +328,14 @@ void PatternTrajectoryWidget::handBack()
         host->saveBoardWinOptions();
         host->setSurrogate(mainView, nullptr);
     }
-    // The trajectory keeps its board: the view, deleted with the panel,
-    // lets go of it now.
-    if (view && trajectory && trajectory->board)
-        trajectory->board->setView(nullptr);
+    // The trajectory keeps its board (the carving may make it anew before
+    // the panel is deleted): the view lets go of it now.
+    if (view) {
+        view->notOwner = true;
+        if (trajectory && trajectory->board)
+            trajectory->board->setView(nullptr);
+        view->setBoard(nullptr);
+    }
     if (host) {
         host->setActiveWin(mainView);
         host->setTool(0);
