@@ -50,10 +50,14 @@ public:
     // boards, other threads and compiles render as render() does.
     //
     // The render thread reads (and fills in) the carvings while the GUI thread
-    // goes on, so no edit may run beside it. The one guard is an event filter
-    // on the application: every event that can reach a handler that edits
-    // (eventMayEdit) first cancels and joins every background render
-    // (cancelForEdit), before any widget, dialog or shortcut sees it. Hover
+    // goes on, so no edit may run beside it. Every entry point that changes a
+    // board cancels and joins its renders itself first (the board's history
+    // before a step, an undo or a redo; a resize; the editors' hand-backs;
+    // posted calls through cancelRendersForEdit), whoever calls it; an event
+    // filter on the application is the fast path: every event that can reach
+    // a handler that edits (eventMayEdit) first cancels and joins every
+    // background render (cancelForEdit), before any widget, dialog or
+    // shortcut sees it. Hover
     // moves, paints, timers and posted calls pass, as they did while a render
     // was waited for in line. A cancelled render is stale, the newest edit
     // wins: its board renders again once no button is held and input has been
