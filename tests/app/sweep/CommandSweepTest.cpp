@@ -304,10 +304,6 @@ protected:
         view->selFaceIndex = 0;
         board->doSelectionChanged();
         form->updateActions();
-        if (qEnvironmentVariableIsSet("HB_SWEEP_DEBUG"))
-            std::fprintf(stderr, "select: %d selected, Delete %d, Copy %d, active %p view %p\n", board->numSelected(),
-                         form->action(QStringLiteral("Delete"))->isEnabled(),
-                         form->action(QStringLiteral("Copy"))->isEnabled(), (void*)form->activeWin(), (void*)view.data());
     }
 
     // The board as its project record holds it.
