@@ -457,7 +457,7 @@ TEST_F(CutOut, TheStepsAfterTheTracingCancelItsRenderFirst)
     view.carvingCutout();
     ASSERT_NE(cutOutOf(board, relief), nullptr);
     ASSERT_GE(renders.calls.size(), 3) << renders.calls.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(renders.calls.first(), QStringLiteral("render"));
+    EXPECT_EQ(renders.afterLeadingCancels().value(0), QStringLiteral("render"));
     EXPECT_EQ(renders.calls.last(), QStringLiteral("render"));
     EXPECT_TRUE(renders.eachRenderCancelledBeforeTheNext()) << renders.calls.join(QLatin1Char(' ')).toStdString();
 }

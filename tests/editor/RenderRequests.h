@@ -17,6 +17,15 @@ public:
     void render(Board*, bool, bool) override { calls << QStringLiteral("render"); }
     void renderInBackground(Board*, bool) override { calls << QStringLiteral("render"); }
     void cancelForEdit() override { calls << QStringLiteral("cancel"); }
+    // The calls after the cancels that come first: a command's opening step
+    // (its history's new step) settles whatever ran before the command.
+    QStringList afterLeadingCancels() const
+    {
+        QStringList rest = calls;
+        while (!rest.isEmpty() && rest.first() == QLatin1String("cancel"))
+            rest.removeFirst();
+        return rest;
+    }
     // Whether every render asked for was cancelled before the next edit's
     // request: no edit of the command ran beside a render it started.
     bool eachRenderCancelledBeforeTheNext() const
