@@ -674,6 +674,19 @@ void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)
     }
     if ((board->fullResPreview.load() != 0) == on)
         return;
+    // The window's switch follows the board and calls back here: a call
+    // from inside this one is the same switch. When the board cannot take
+    // the new factor its state goes back, and the two would call each other
+    // without end.
+    static const Board* switching = nullptr;
+    if (switching == board)
+        return;
+    const Board* const outer = switching;
+    switching = board;
+    struct Restore {
+        const Board* outer;
+        ~Restore() { switching = outer; }
+    } restore{outer};
     board->fullResPreview.store(on ? 1 : 0);
     const int factor = on ? 1 : board->sizeBasedPreviewSsf();
     qDebug("setFullResPreview: ssf = %d (fullRes=%d upm=%d %s, %.0f units/inch)", factor, on ? 1 : 0, board->upm,
