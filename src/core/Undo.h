@@ -28,7 +28,10 @@ public:
 
     // Undoes back to `to` (an event of this history) or, with null, to the
     // previous check point.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual" // hides UndoHistoryTarget::undo on purpose (see there)
     bool undo(void* to, bool dropRedo);
+#pragma GCC diagnostic pop
     // Undoes every done event past the first `at` (a `position` taken
     // earlier), check points or not; false when there is none or one fails
     // (what was undone then is put back).
