@@ -166,10 +166,12 @@ void installPanels()
             if (owner)
                 owner->highlightAction(name);
         };
+        QObject::connect(&window, &MainForm::assistantFocusAsked, panel, &AssistantPanel::focusInput);
         return panel;
     });
     // Its Generate opens the AI dialog; its sign-in link the account dialog,
-    // from the event loop once the click has returned.
+    // from the event loop once the click has returned; it asks its balance
+    // again whenever the window asks.
     PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
                                    [](MainForm& window, QWidget* parent) -> QObject* {
                                        auto* bar = new AiCreditsBar(parent);
@@ -177,6 +179,8 @@ void installPanels()
                                                         &MainForm::aiGeneratePattern);
                                        QObject::connect(bar, &AiCreditsBar::signInClicked, &window,
                                                         &MainForm::helpManageAction_activated, Qt::QueuedConnection);
+                                       QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar,
+                                                        &AiCreditsBar::refresh);
                                        return bar;
                                    });
     // The project groups panel, made hidden at start-up for the Libraries tab.

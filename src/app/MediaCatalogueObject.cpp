@@ -26,7 +26,10 @@ void MediaCatalogueObject::install()
         // One catalogue per process: a second window shares the first's.
         if (MediaManager::getInstance())
             return nullptr;
-        return new MediaCatalogueObject(&window);
+        // Scanned from the start, on pool threads.
+        auto* media = new MediaCatalogueObject(&window);
+        media->scanBackground();
+        return media;
     });
     ManageDialog::setCatalogueLookup([](const QString& checksum, QString* kind, QString* name) {
         MediaManager* catalogue = MediaManager::getInstance();

@@ -1,5 +1,5 @@
 // The media catalogue as the main window makes it at start-up: the window
-// owns this object and calls its scanBackground() slot by name; the account
+// owns this object, whose factory starts its scans; the account
 // dialog's purchase tables ask the catalogue through the lookup installed
 // here.
 #pragma once
@@ -22,7 +22,6 @@ public:
     // catalogue lookup.
     static void install();
 
-public slots:
     void scanBackground();
 
 private:

@@ -70,9 +70,11 @@ void SvgLibraryAdapter::install()
     UserSvgProvider::setInstance(&adapter);
     SvgLibraryHost::setInstance(&adapter);
     // Made hidden at start-up, for the Libraries tab to adopt.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey), [](MainForm&, QWidget* parent) -> QObject* {
+    // Its pictures are tinted again for each new theme.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey), [](MainForm& window, QWidget* parent) -> QObject* {
         auto* panel = new SvgLibrary(parent);
         panel->hide();
+        QObject::connect(&window, &MainForm::themeApplied, panel, &SvgLibrary::retintForTheme);
         return panel;
     });
     PanelRegistry::registerFactory(
@@ -80,7 +82,9 @@ void SvgLibraryAdapter::install()
             auto* tools = qobject_cast<PatternTools*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
             auto* projects = qobject_cast<ProjectToolsUI*>(window.panel(QLatin1String(MainForm::ProjectToolsKey)));
             auto* svg = qobject_cast<SvgLibrary*>(window.panel(QLatin1String(MainForm::SvgLibraryKey)));
-            return new LibrariesPanel(tools, projects, svg, parent);
+            auto* panel = new LibrariesPanel(tools, projects, svg, parent);
+            QObject::connect(&window, &MainForm::patternsPageAsked, panel, &LibrariesPanel::showPatternsTab);
+            return panel;
         });
     PanelRegistry::registerFactory(QLatin1String(MainForm::MallowyardPanelKey),
                                    [](MainForm&, QWidget* parent) -> QObject* { return new MallowyardPanel(parent); });

@@ -188,11 +188,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 20.
     m_form.dockTabWidget->setCurrentIndex(2);
 
-    // 21.
-    if (QObject* media = makePanel(MediaManagerKey, nullptr, QString(), QString())) {
-        if (media->metaObject()->indexOfMethod("scanBackground()") >= 0)
-            QMetaObject::invokeMethod(media, "scanBackground");
-    }
+    // 21. The media catalogue; its factory starts its scans.
+    makePanel(MediaManagerKey, nullptr, QString(), QString());
 
     // 22.
     assignKeyboardShortcuts();

@@ -77,9 +77,7 @@ void MainForm::aiLineArtSizes(double* carveHeightIn, double* grooveIn) const
 
 void MainForm::refreshAiCredits()
 {
-    QObject* bar = panel(QLatin1String(AiCreditsBarKey));
-    if (bar && bar->metaObject()->indexOfMethod("refresh()") >= 0)
-        QMetaObject::invokeMethod(bar, "refresh");
+    emit aiCreditsRefreshAsked();
 }
 
 void MainForm::aiGeneratePattern()

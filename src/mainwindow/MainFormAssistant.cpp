@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
@@ -240,8 +241,9 @@ void MainForm::showAssistant()
     const int index = m_form.dockTabWidget->indexOf(page);
     if (index >= 0)
         m_form.dockTabWidget->setCurrentIndex(index);
-    if (assistant->metaObject()->indexOfMethod("focusInput()") >= 0)
-        QMetaObject::invokeMethod(assistant, "focusInput");
+    // A page that takes no focus request (a placeholder) gets the focus itself.
+    if (isSignalConnected(QMetaMethod::fromSignal(&MainForm::assistantFocusAsked)))
+        emit assistantFocusAsked();
     else
         page->setFocus();
 }

@@ -214,8 +214,7 @@ void MainForm::showPatternTab()
     const int index = m_form.dockTabWidget->indexOf(page);
     if (index >= 0)
         m_form.dockTabWidget->setCurrentIndex(index);
-    if (libraries->metaObject()->indexOfMethod("showPatternsTab()") >= 0)
-        QMetaObject::invokeMethod(libraries, "showPatternsTab");
+    emit patternsPageAsked();
 }
 
 QString MainForm::applicationsFolder()

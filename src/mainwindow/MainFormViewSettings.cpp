@@ -6,7 +6,9 @@
 
 #include "board/Board.h"
 #include "core/TykSettings.h"
+#include "editor/CarvListWin.h"
 #include "geometry/Quaternion.h"
+#include "text/TextDialog.h"
 #include "mainwindow/ComboToolButton.h"
 #include "views/BoardWin.h"
 #include "views/GLWin.h"
@@ -23,18 +25,6 @@
 
 using TykMath::Quaternion;
 
-namespace {
-
-// Calls a slot of a panel that a higher library made, when the panel has it.
-template <typename... Args>
-void callIfPresent(QObject* target, const char* signature, const char* name, Args... args)
-{
-    if (target && target->metaObject()->indexOfMethod(signature) >= 0)
-        QMetaObject::invokeMethod(target, name, Qt::DirectConnection, args...);
-}
-
-} // namespace
-
 // ---- Faces ----
 
 void MainForm::showFace(const Quaternion& rotation, int face)
@@ -44,8 +34,8 @@ void MainForm::showFace(const Quaternion& rotation, int face)
         return;
     view->setFaceQuat(rotation);
     view->selFaceIndex = face;
-    callIfPresent(panel(QLatin1String(CarvListWinKey)), "setFace(Board*,int)", "setFace",
-                  Q_ARG(Board*, view->board()), Q_ARG(int, face));
+    if (auto* list = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
+        list->setFace(view->board(), face);
 }
 
 void MainForm::frontFaceSelected(QAction* chosen)
@@ -209,8 +199,9 @@ MainForm::ThemeColours MainForm::themeColours(int mode)
 void MainForm::applyTheme()
 {
     // The font samples are drawn in the theme's colours.
-    callIfPresent(panel(QLatin1String(TextDialogKey)), "refreshFontIcons()", "refreshFontIcons");
-    callIfPresent(panel(QLatin1String(SvgLibraryKey)), "retintForTheme()", "retintForTheme");
+    if (auto* text = qobject_cast<TextDialog*>(panel(QLatin1String(TextDialogKey))))
+        text->refreshFontIcons();
+    emit themeApplied();
     if (!m_form.standardToolbar)
         return;
 

@@ -9,8 +9,10 @@
 //
 // A factory connects what its object asks of the window (the cut-out
 // dialog's Flip and Hide, the tilt panel's changes and close, the AI credit
-// bar's Generate and sign-in); the window calls the media catalogue's
-// scanBackground() slot when it has one.
+// bar's Generate and sign-in) and what the window asks of it (the credit
+// bar's refresh, the assistant's focus, the Libraries tab's Patterns page,
+// the SVG library's tint after a theme change),
+// and starts the media catalogue's scans.
 #pragma once
 
 #include <QString>

@@ -79,7 +79,7 @@ public:
     // caller owns, null before any outline was drawn.
     SplineData* rawTextSplines() const;
     // Draws every font sample again (theme change).
-    Q_INVOKABLE void refreshFontIcons();
+    void refreshFontIcons();
 
     // Preview and fitting.
     void updatePreview();

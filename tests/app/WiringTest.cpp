@@ -10,6 +10,7 @@
 #include "account/AccountManager.h"
 #include "account/dialogs/AiCreditsBar.h"
 #include "account/dialogs/AiGeneratePatternDialog.h"
+#include "account/dialogs/AiRelief.h"
 #include "app/AiAdapters.h"
 #include "app/AppServices.h"
 #include "board/Board.h"
@@ -25,13 +26,27 @@
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/providers/ProgramUpdateProvider.h"
+#include "panels/LibrariesPanel.h"
+#include "panels/SvgLibrary.h"
+#include "patterns/Pattern.h"
+#include "support/LogCapture.h"
+#include "web/dialogs/MediaManager.h"
+#include "account/dialogs/AssistantPanel.h"
 #include "shapes/dialogs/CarvTiltDialog.h"
 #include "shapes/dialogs/CutOutDialog.h"
+#include "text/FontListItem.h"
 #include "views/BoardWin.h"
+#include "widgets/HbTheme.h"
 #include "widgets/ViewArea.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QPointer>
 
@@ -183,6 +198,14 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
     auto* tilt = panel<CarvTiltDialog>(MainForm::CarvTiltDialogKey);
     auto* credits = panel<AiCreditsBar>(MainForm::AiCreditsBarKey);
     auto* list = panel<CarvListWin>(MainForm::CarvListWinKey);
+    auto* svg = panel<SvgLibrary>(MainForm::SvgLibraryKey);
+    ASSERT_NE(svg, nullptr);
+    QTreeWidgetItem* svgItem = nullptr;
+    auto* assistant = panel<AssistantPanel>(MainForm::AssistantPanelKey);
+    auto* libraries = panel<LibrariesPanel>(MainForm::LibrariesPanelKey);
+    ASSERT_NE(assistant, nullptr);
+    ASSERT_NE(libraries, nullptr);
+    ASSERT_GT(libraries->tabs()->count(), 1);
     ASSERT_NE(cutOut, nullptr);
     ASSERT_NE(tilt, nullptr);
     ASSERT_NE(credits, nullptr);
@@ -197,6 +220,14 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
     AccountDialogProvider* const accountsBefore = AccountDialogProvider::instance();
     ProgramUpdateProvider* const updatesBefore = ProgramUpdateProvider::instance();
     std::unique_ptr<ToolRecordingView> toolView;
+    std::unique_ptr<LogCapture> log;
+    const auto blackSquare = [] {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.fillRect(4, 4, 8, 8, Qt::black);
+        return picture;
+    };
 
     const struct Row {
         const char* connection;
@@ -251,6 +282,37 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          [&] { toolView = std::make_unique<ToolRecordingView>(new ViewArea, "tools"); },
          [&] { form->setTool(MainForm::CircleTool); },
          [&] { return toolView->tools.contains(int(MainForm::CircleTool)); }},
+        {"window asks the credits again -> the credit bar asks its balance",
+         [&] {
+             TykSettings().setValue(QLatin1String(AiRelief::EndpointKey), QStringLiteral("http://plank.example/ai"));
+             log = std::make_unique<LogCapture>();
+         },
+         [&] { emit form->aiCreditsRefreshAsked(); },
+         [&] {
+             const bool asked = log->contains(QStringLiteral("host \"plank.example\" may not carry the account token"));
+             log.reset();
+             TykSettings().remove(QLatin1String(AiRelief::EndpointKey));
+             return asked;
+         }},
+        {"window shows the assistant -> its question field has the focus", [&] { form->setFocus(); },
+         [&] { form->showAssistant(); },
+         [&] { return form->focusWidget() && assistant->isAncestorOf(form->focusWidget())
+                      && qobject_cast<QLineEdit*>(form->focusWidget()); }},
+        {"window shows the patterns -> the Libraries tab's Patterns page", [&] { libraries->tabs()->setCurrentIndex(1); },
+         [&] { form->showPatternTab(); }, [&] { return libraries->tabs()->currentIndex() == 0; }},
+        {"view settings show a face -> the carving list lists it", [&] { list->setFace(board, 0); },
+         [&] { form->rearFaceSelected(nullptr); },
+         [&] { return list->list()->listedFace() == 3; }},
+        {"theme applied -> the text dialog draws its font samples again",
+         [&] { FontListItem::iconPalBase = QColor(1, 2, 3); },
+         [&] { HbTheme::apply(HbTheme::currentMode()); },
+         [&] { return FontListItem::iconPalBase == QApplication::palette().color(QPalette::Base); }},
+        {"window themeApplied -> the SVG library tints its pictures again",
+         [&] {
+             svgItem = SvgLibrary::addSvgItem(new QTreeWidgetItem(svg->tree()), {"x", "X", blackSquare()});
+             svgItem->setIcon(0, QIcon());
+         },
+         [&] { emit form->themeApplied(); }, [&] { return !svgItem->icon(0).isNull(); }},
         {"installer download finish -> the window opens the stored installer",
          [&] { ProgramUpdateProvider::setInstance(&updates); },
          [&] {
@@ -275,6 +337,28 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
     AiPatternProvider::setInstance(aiBefore);
     AccountDialogProvider::setInstance(accountsBefore);
     ProgramUpdateProvider::setInstance(updatesBefore);
+}
+
+// The catalogue's factory starts its scans: a pattern in the user's folder
+// when the window starts is in the catalogue once they end.
+TEST_F(Wiring, TheMediaCatalogueScansAsTheWindowStarts)
+{
+    form.reset();
+    const QUuid uuid = QUuid::createUuid();
+    std::vector<float> heights(6, 0.5f);
+    Pattern pattern(QStringLiteral("Oak leaf"), 3, 2, heights.data(), 0, 0, 0, 0, 0);
+    pattern.body->uuid.fromUuid(uuid);
+    const QString folder = TykSettings::myPatternsDir();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("Oak leaf.ptn"));
+    ASSERT_TRUE(pattern.save(file));
+    form = std::make_unique<MainForm>(false);
+    MediaManager* media = MediaManager::getInstance();
+    ASSERT_NE(media, nullptr);
+    media->waitForScans();
+    EXPECT_TRUE(media->isAvailable(MediaManager::getId(&pattern), true));
+    form.reset();
+    QFile::remove(file);
 }
 
 TEST_F(Wiring, TheAiDialogsBalanceReachesTheCreditBar)

@@ -199,7 +199,8 @@ public:
     int created = 0;
 };
 
-// The credit bar as the window knows it: an object with a refresh() slot.
+// The credit bar as the window knows it: what its factory connects to the
+// window's request for the credits.
 class CreditBar : public QObject {
     Q_OBJECT
 public slots:
@@ -214,8 +215,9 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey), [this](MainForm&, QWidget*) {
+        PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey), [this](MainForm& window, QWidget*) {
             bar = new CreditBar;
+            QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &CreditBar::refresh);
             return bar;
         });
         ASSERT_TRUE(folder.isValid());

@@ -1,5 +1,6 @@
 // Stand-ins for views and panels that higher libraries make: the window
-// only knows them by class name or by slot.
+// knows the one by its class name, the other through the signal its
+// factory connects.
 #pragma once
 
 #include "views/BoardWin.h"
@@ -16,22 +17,11 @@ public:
     using BoardWin::BoardWin;
 };
 
-// Records the faces the window shows in the carving list.
-class FaceList : public QWidget {
-    Q_OBJECT
-public:
-    QList<int> faces;
-public slots:
-    void setFace(Board*, int face) { faces.append(face); }
-};
-
-// Counts the theme's calls that the text dialog and the SVG library take.
+// Counts the SVG library's tints after a theme change.
 class ThemedPanel : public QWidget {
     Q_OBJECT
 public:
-    int fontIcons = 0;
     int retints = 0;
 public slots:
-    void refreshFontIcons() { ++fontIcons; }
     void retintForTheme() { ++retints; }
 };

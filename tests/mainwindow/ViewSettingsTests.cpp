@@ -7,10 +7,13 @@
 #include "board/Board.h"
 #include "board/BoardRenderService.h"
 #include "core/Undo.h"
+#include "editor/CarvList.h"
+#include "editor/CarvListWin.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/PanelRegistry.h"
+#include "text/FontListItem.h"
 #include "text/TextDialog.h"
 #include "views/BoardWin.h"
 #include "views/GLWin.h"
@@ -20,6 +23,7 @@
 #include "support/NullRenderService.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -51,9 +55,9 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        PanelRegistry::registerFactory(QLatin1String(MainForm::CarvListWinKey),
-                                       [this](MainForm&, QWidget*) { return list = new FaceList; });
         MainForm& form = build();
+        // The window's own carving list, as the program has it.
+        list = qobject_cast<CarvListWin*>(form.panel(QLatin1String(MainForm::CarvListWinKey)));
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
@@ -77,7 +81,7 @@ protected:
     }
 
     NullRenderer renderer;
-    FaceList* list = nullptr;
+    CarvListWin* list = nullptr;
 };
 
 } // namespace
@@ -185,7 +189,8 @@ TEST_F(ViewSettings, FaceActionsTurnTheViewAndShowTheFace)
         {"Rear Face 180", true, over * Quaternion::rotationDegrees(180, 0, 0, 1), 3},
     };
     for (const auto& row : rows) {
-        list->faces.clear();
+        // Listing the other face first, so that the command's listing shows.
+        list->setFace(view->board(), row.face == 0 ? 3 : 0);
         view->selFaceIndex = 7;
         QAction* chosen = form().action(QLatin1String(row.action));
         ASSERT_NE(chosen, nullptr) << row.action;
@@ -196,7 +201,7 @@ TEST_F(ViewSettings, FaceActionsTurnTheViewAndShowTheFace)
         finishTurn(view);
         EXPECT_TRUE(sameRotation(view->arcBall().rotation(), row.rotation)) << row.action;
         EXPECT_EQ(view->selFaceIndex, row.face) << row.action;
-        EXPECT_EQ(list->faces, QList<int>{row.face}) << row.action;
+        EXPECT_EQ(list->list()->listedFace(), row.face) << row.action;
     }
     // "Rear Face CW" and "Front Face CW" turn opposite ways about z: undoing
     // the turn-over of the rear leaves +90 against the front's -90.
@@ -371,29 +376,27 @@ TEST_F(ViewSettings, TexturesAndTheCentreGridLeaveTheBoardUnmodified)
 
 TEST_F(MainFormTest, TheThemeReachesTheTextDialogAndTheSvgLibrary)
 {
-    ThemedPanel* text = nullptr;
+    TextDialog* text = nullptr;
     ThemedPanel* svg = nullptr;
     PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
-                                   [&](MainForm&, QWidget*) { return text = new ThemedPanel; });
-    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey),
-                                   [&](MainForm&, QWidget*) { return svg = new ThemedPanel; });
+                                   [&](MainForm& window, QWidget*) { return text = new TextDialog(&window); });
+    // The SVG library's factory connects its tint to the window's theme signal.
+    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey), [&](MainForm& window, QWidget*) {
+        svg = new ThemedPanel;
+        QObject::connect(&window, &MainForm::themeApplied, svg, &ThemedPanel::retintForTheme);
+        return svg;
+    });
     build();
     ASSERT_NE(text, nullptr);
     ASSERT_NE(svg, nullptr);
     const HbTheme::Mode start = HbTheme::currentMode();
+    // A font sample drawn on another theme's field colour.
+    FontListItem::iconPalBase = QColor(1, 2, 3);
     HbTheme::toggle();
     HbTheme::apply(start);
-    EXPECT_EQ(text->fontIcons, 2);
+    // The samples were drawn again on the field colour of the theme in force.
+    EXPECT_EQ(FontListItem::iconPalBase, QApplication::palette().color(QPalette::Base));
     EXPECT_EQ(svg->retints, 2);
-    EXPECT_EQ(text->retints, 0);
-    EXPECT_EQ(svg->fontIcons, 0);
-}
-
-TEST(TextDialogTheme, TheRealDialogTakesTheThemeCallByName)
-{
-    // The window reaches the dialog by method name only.
-    TextDialog dialog;
-    EXPECT_GE(dialog.metaObject()->indexOfMethod("refreshFontIcons()"), 0);
 }
 
 } // namespace viewsettingstests

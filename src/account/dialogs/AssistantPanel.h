@@ -43,7 +43,7 @@ public:
     std::function<QVariantMap()> contextProvider;
     std::function<void(const QString&)> highlighter;
 
-    Q_INVOKABLE void focusInput();
+    void focusInput();
     QString endpoint() const;
 
     void netFinished(QUrl url, QMap<QString, QVariant> reply) override;
