@@ -4,7 +4,9 @@
 #include "app/ProgramUpdatesAdapter.h"
 #include "mainwindow/MainForm.h"
 
-MainFormWindow::MainFormWindow(bool startedWithoutFiles) : m_form(new MainForm(startedWithoutFiles))
+MainFormWindow::MainFormWindow(bool startedWithoutFiles)
+    : m_form(new MainForm(startedWithoutFiles))
+    , m_requests(m_form->shell(), &MainForm::importCollection)
 {
     // The wrapped projects a model makes open in this window's tabs.
     static MeshDocumentAdapter meshDocuments(m_form);
@@ -40,7 +42,7 @@ bool MainFormWindow::fileOpen(const QString& path, bool rememberFolder, bool asT
 void MainFormWindow::processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths)
 {
     qDebug("ipc: open request mode %u: %s", mode, qPrintable(paths.join(QLatin1Char('|'))));
-    m_form->processIpcOpenRequest(mode, paths);
+    m_requests.processIpcOpenRequest(mode, paths);
 }
 
 void MainFormWindow::checkForUpdates()
@@ -51,5 +53,5 @@ void MainFormWindow::checkForUpdates()
 void MainFormWindow::userNotify()
 {
     qDebug("ipc: notify");
-    m_form->userNotify();
+    m_requests.userNotify();
 }

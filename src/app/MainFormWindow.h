@@ -1,9 +1,11 @@
 // Start-up's view of the program's main window (MainForm): built through
 // AppWindow's factory, it forwards the opening of files and a second start's
-// requests, and logs what it was handed.
+// requests (to the window's request handler, made here), and logs what it was
+// handed.
 #pragma once
 
 #include "app/AppWindow.h"
+#include "mainwindow/MainFormRequestHandler.h"
 
 class MainForm;
 
@@ -25,4 +27,6 @@ public:
 
 private:
     MainForm* m_form; // lives until the process ends
+    // A second start's requests, carried out on the window.
+    MainFormRequestHandler m_requests;
 };

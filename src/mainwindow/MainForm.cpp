@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormShellAdapter.h"
 #include "mainwindow/providers/NewProjectProvider.h"
 
 #include "core/Cache.h"
@@ -77,6 +78,7 @@ const char* const MainForm::MediaManagerKey = "MediaManager";
 
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
+    , m_shell(std::make_unique<MainFormShellAdapter>(*this))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.

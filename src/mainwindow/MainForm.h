@@ -9,8 +9,8 @@
 // exactly one MainForm (true when the program was started without files to
 // open) and show it. The constructor publishes the window in `mainForm` and
 // MainWindowRef and installs it as the board, view, carving, library and
-// active-view host; the application entry hands it to the request queue
-// (IpcRequestQueue::setHandler) itself.
+// active-view host; the application entry makes its request handler
+// (MainFormRequestHandler, over shell()) and hands that to the request queue.
 #pragma once
 
 #include "bits/QualityEnum.h"
@@ -18,9 +18,9 @@
 #include "board/BoardHost.h"
 #include "geometry/Point2d.h"
 #include "carving/CarvingHost.h"
-#include "core/IpcRequestHandler.h"
 #include "library/dialogs/ActiveBoardView.h"
 #include "library/dialogs/LibraryHost.h"
+#include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
 #include "views/BoardWin.h"
@@ -37,6 +37,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 struct AiRequest;
 struct PictureReliefRequest;
@@ -88,8 +89,7 @@ class MainForm : public RibbonMainWindow,
                  public CarvingHost,
                  public StartWizardHost,
                  public LibraryHost,
-                 public ActiveBoardView,
-                 public IpcRequestHandler {
+                 public ActiveBoardView {
     Q_OBJECT
 public:
     using Tool = BoardTool::Tool;
@@ -180,6 +180,8 @@ public:
 
     // ---- Window parts ----
     const Form& form() const { return m_form; }
+    // What the host objects ask of the window.
+    MainFormShell& shell() const { return *m_shell; }
     MachineTargets* machineTargets() const { return m_machineTargets; }
     QMenu* boardMenu() const { return m_boardMenu; }
     // A property submenu of the board context menu by its title, or null.
@@ -510,10 +512,6 @@ public:
     // out); returns what was in front before.
     DockFront showPatternLibrary();
     void restoreDockFront(const DockFront& front);
-
-    // ---- IpcRequestHandler ----
-    void processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths) override;
-    void userNotify() override;
 
     // ---- Opening and saving ----
     // Shows the Open dialog in `folder` (the last project folder when null)
@@ -1083,6 +1081,7 @@ private:
 
     Form m_form;
     MachineTargets* m_machineTargets = nullptr;
+    std::unique_ptr<MainFormShell> m_shell;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

@@ -591,46 +591,6 @@ void MainForm::fileReset()
     close();
 }
 
-// ---- Second-instance requests ----
-
-void MainForm::processIpcOpenRequest(IpcRequestMode mode, QList<QString>& paths)
-{
-    qWarning("processIpcOpenRequest: called with mode: %u", mode);
-    switch (mode) {
-    case 0:
-        for (const QString& path : std::as_const(paths))
-            fileOpen(path, false, false, 0.0, 0.0);
-        break;
-    case 2:
-        for (const QString& path : std::as_const(paths))
-            importCollection(path);
-        break;
-    case 4:
-        if (paths.size() == 2) {
-            Pattern pattern;
-            if (!pattern.load(paths.at(0), true))
-                qWarning("Read of %s failed", qPrintable(paths.at(0)));
-            else if (!pattern.save(paths.at(1)))
-                qWarning("Save to %s failed", qPrintable(paths.at(1)));
-        }
-        break;
-    case 5:
-        qWarning("processIpcOpenRequest: test mode not implemented.");
-        break;
-    default:
-        qWarning("processIpcOpenRequest: invalid mode.");
-        break;
-    }
-}
-
-void MainForm::userNotify()
-{
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-}
-
 void MainForm::setCurrentWindow(QWidget* window)
 {
     const int index = window && m_tabWidget ? m_tabWidget->indexOf(window) : -1;

@@ -7,6 +7,7 @@
 #include "constraints/Vertex.h"
 #include "core/IpcRequest.h"
 #include "core/IpcRequestQueue.h"
+#include "mainwindow/MainFormRequestHandler.h"
 
 #include <QFileInfo>
 
@@ -58,8 +59,10 @@ TEST_F(FilesTest, SecondStartOpensItsFilesInOrderThenBringsTheWindowForward)
     closePage(0);
     form.showMinimized();
 
+    // The window's request handler, as start-up makes it.
+    MainFormRequestHandler handler(form.shell(), &MainForm::importCollection);
     IpcRequestQueue queue;
-    queue.setHandler(&form);
+    queue.setHandler(&handler);
     const QString request = admitted(0, {a, b});
     ASSERT_FALSE(request.isEmpty());
     queue.enqueue(&request);
@@ -93,8 +96,10 @@ TEST_F(FilesTest, SecondStartModesThatDoNothingOnlyLog)
         {1, {}, "processIpcOpenRequest: invalid mode."},
         {5, {}, "processIpcOpenRequest: test mode not implemented."},
     };
+    // The window's request handler, as start-up makes it.
+    MainFormRequestHandler handler(form.shell(), &MainForm::importCollection);
     IpcRequestQueue queue;
-    queue.setHandler(&form);
+    queue.setHandler(&handler);
     for (const Case& c : cases) {
         RequestLog log;
         const QString request = admitted(c.mode, c.paths);
