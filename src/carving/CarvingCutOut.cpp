@@ -34,6 +34,30 @@ CutExtent::CutExtent(CarvingBoard* b, int f, int r)
             ++w;
         halfWidth[static_cast<size_t>(j + radius)] = w;
     }
+    // The same differences extendCutExtent takes row by row for a centre
+    // further away, worked out once for the steps a path walks.
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            std::vector<DiscPiece>& pieces = stepPieces[(dy + 1) * 3 + dx + 1];
+            for (int j = -radius; j <= radius; ++j) {
+                const int w = halfWidth[static_cast<size_t>(j + radius)];
+                const int k = j + dy;
+                if (k < -radius || k > radius) {
+                    pieces.push_back({j, -w, w});
+                    continue;
+                }
+                const int v = halfWidth[static_cast<size_t>(k + radius)];
+                const int c = -dx - v, d = -dx + v;
+                if (d < -w || c > w) {
+                    pieces.push_back({j, -w, w});
+                    continue;
+                }
+                if (-w < c)
+                    pieces.push_back({j, -w, c - 1});
+                if (w > d)
+                    pieces.push_back({j, d + 1, w});
+            }
+        }
 }
 
 namespace {
@@ -180,6 +204,17 @@ void extendCutExtent(CutExtent& e, int x, int y)
     e.hasLast = true;
     e.lastX = x;
     e.lastY = y;
+    if (hadLast && x - px >= -1 && x - px <= 1 && y - py >= -1 && y - py <= 1) {
+        for (const CutExtent::DiscPiece& piece : e.stepPieces[(y - py + 1) * 3 + x - px + 1]) {
+            const int cy = y + piece.row;
+            if (cy < 0 || cy >= height)
+                continue;
+            queueCutExtentRow(e, rowRuns, cy, x + piece.from, x + piece.to);
+        }
+        if (e.faceRuns.size() >= cutExtentBatch)
+            readCutExtent(e);
+        return;
+    }
     for (int j = -r; j <= r; ++j) {
         const int cy = y + j;
         if (cy < 0 || cy >= height)
@@ -520,25 +555,75 @@ void Carving::renderCut(const Path* path, unsigned short flags)
     int gx = path->startX(), gy = path->startY();
     double length = 0;
     if (exact) {
+        // A stretch of points at a time: first their grid positions, the
+        // running length and the cells they leave, in a loop without calls
+        // (no double outlives a call in a register, so a length added up
+        // between calls would go through memory at every step); then the
+        // stretch to the builder as one run, then the routs of the cells
+        // left. The builder and the board each see their calls in the order
+        // a point-by-point walk makes them.
+        constexpr int stretch = 64;
+        int gxs[stretch] = {}, gys[stretch] = {};
+        double ux[stretch], uy[stretch];
+        int leftX[stretch], leftY[stretch];
+        double leftLength[stretch];
         int rx = roundCutGrid(gx, shift), ry = roundCutGrid(gy, shift);
         CutCellSpan spanX(rx, shift), spanY(ry, shift);
-        for (int i = 0;; ++i) {
-            if (script)
-                script->vectorOptimal(gx * inverse, gy * inverse, 0, 0);
-            if (!spanX.holds(gx) || !spanY.holds(gy)) {
-                rx = roundCutGrid(gx, shift);
-                ry = roundCutGrid(gy, shift);
-                spanX = CutCellSpan(rx, shift);
-                spanY = CutCellSpan(ry, shift);
+        // The cell pending and its length, kept here through the walk.
+        bool held = false;
+        int hx = 0, hy = 0;
+        double hl = 0;
+        for (int i = 0; i <= steps;) {
+            const int n = std::min(stretch, steps + 1 - i);
+            int left = 0;
+            for (int j = 0; j < n; ++j) {
+                gxs[j] = gx;
+                gys[j] = gy;
+                if (!spanX.holds(gx) || !spanY.holds(gy)) [[unlikely]] {
+                    rx = roundCutGrid(gx, shift);
+                    ry = roundCutGrid(gy, shift);
+                    spanX = CutCellSpan(rx, shift);
+                    spanY = CutCellSpan(ry, shift);
+                }
+                // One rout per cell, with the length of its last point.
+                if (held && (rx != hx || ry != hy)) {
+                    leftX[left] = hx;
+                    leftY[left] = hy;
+                    leftLength[left] = hl;
+                    ++left;
+                }
+                hx = rx;
+                hy = ry;
+                hl = length;
+                held = true;
+                if (i + j < steps) {
+                    const int code = Path::stepCode(bytes[i + j]);
+                    gx += table[code].dx;
+                    gy += table[code].dy;
+                    length += stepLength[code];
+                }
             }
-            cutAt(rx, ry, length);
-            if (i == steps)
-                break;
-            const int code = Path::stepCode(bytes[i]);
-            gx += table[code].dx;
-            gy += table[code].dy;
-            length += stepLength[code];
+            if (script) {
+                // The whole stretch, a fixed count that vectorizes: past n
+                // the values are unused.
+                for (int j = 0; j < stretch; ++j) {
+                    ux[j] = gxs[j] * inverse;
+                    uy[j] = gys[j] * inverse;
+                }
+                script->vectorOptimalRun(ux, uy, n, 0, 0);
+            }
+            for (int k = 0; k < left; ++k) {
+                int depth = tabs.depthAt(leftLength[k], T);
+                if (depth < 1)
+                    depth = 0;
+                board->rout(leftX[k], leftY[k], depth, id, bit, face);
+            }
+            i += n;
         }
+        pending = held;
+        px = hx;
+        py = hy;
+        pl = hl;
     } else {
         // The running length adds up the straight distances between points.
         double lastX = 0, lastY = 0;

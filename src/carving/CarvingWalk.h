@@ -142,6 +142,30 @@ private:
 
 namespace CarvingWalk {
 
+// The grid values at 2^shift grid steps a unit that round (half away from
+// zero) to the same unit cell as g: lo .. hi.
+struct GridCellSpan {
+    GridCellSpan(long long g, int shift)
+    {
+        const long long unit = 1LL << shift;
+        const long long half = unit >> 1;
+        const long long c = g >= 0 ? (g + half) >> shift : -((half - g) >> shift);
+        // Halves round away from zero: a cell right of zero reaches half a
+        // unit down, one left of it half a unit up.
+        const long long inner = unit - 1 - half;
+        const long long at = c * unit;
+        lo = c > 0 ? at - half : at - inner;
+        hi = c < 0 ? at + half : at + inner;
+    }
+    bool holds(long long g) const
+    {
+        return static_cast<unsigned long long>(g - lo) <= static_cast<unsigned long long>(hi - lo);
+    }
+
+    long long lo;
+    long long hi;
+};
+
 // A section of constant depth walked point by point on a path at a
 // power-of-two scale: the values fixed for the walk. Where its points and
 // routs go is the walk's sink (below).
@@ -175,9 +199,11 @@ struct WalkPlace {
 // point makes a call out to the sink, and no double stays in a register across a
 // call: a distance added up between calls would go through memory at every
 // step, and that chain would set the pace. So the walk goes a stretch at a
-// time: first the distance alone over up to `stretch` steps (where the
-// section ends), then the stretch's points with their calls, in the order a
-// step-by-step walk makes them. Unit is a cell factor of 1.
+// time, each pass a loop without calls: first the distance over up to
+// `stretch` steps (where the section ends) with the grid positions of the
+// points it passes, then those points in units, then the cells they leave
+// (the routs) and the corners among them; last the points to the builder.
+// Unit is a cell factor of 1.
 //
 // The sink takes the points as runs, run(xs, ys, n), the breaks of the
 // builder's run, flush(), and each stored cell the walk leaves, rout(u, v),
@@ -223,62 +249,97 @@ HB_BEST_ENCODING_CLONES [[gnu::noinline]] void walkConstantBuilding(const Consta
     // No rout is pending before the first point: the held cell starts as its own.
     int hu = cell(gx);
     int hv = cell(gy);
+    // A point stays in the rounded cell of the one before while its grid
+    // values stay in that cell's spans: only a point that leaves them is
+    // rounded (and snapped to the stored cell).
+    GridCellSpan spanX(gx, shift), spanY(gy, shift);
     constexpr int stretch = 32;
+    int pxs[stretch] = {}, pys[stretch] = {};
+    double xs[stretch], ys[stretch];
+    // The stretch's points after which the builder's run breaks, and the
+    // cells it leaves.
+    int breaks[stretch];
+    int leftU[stretch], leftV[stretch];
     for (bool last = false; !last;) {
-        // The points index .. to - 1 are walked; `index` then moves on to
-        // `to` unless the walk stops at the path's end.
-        int to = index;
+        // The points index .. index + n - 1 are walked as the distance is
+        // added up: their grid positions, the corners among them and the
+        // cells they leave. `index` then moves on past them unless the walk
+        // stops at the path's end.
+        int n = 0;
+        int breakCount = 0;
+        int leftCount = 0;
         for (;;) {
             if (!(distance + 0.5 < end)) {
                 last = true;
                 break;
             }
-            ++to;
-            if (to > steps) {
+            const int point = index + n;
+            pxs[n] = gx;
+            pys[n] = gy;
+            if (point >= nextCorner) [[unlikely]] {
+                while (corner < c.cornerCount && c.corners[corner] < point)
+                    ++corner;
+                nextCorner = cornerStep(corner);
+                if (nextCorner == point)
+                    breaks[breakCount++] = n;
+            }
+            if (!spanX.holds(gx) || !spanY.holds(gy)) [[unlikely]] {
+                spanX = GridCellSpan(gx, shift);
+                spanY = GridCellSpan(gy, shift);
+                const int u = cell(gx);
+                const int v = cell(gy);
+                if (u != hu || v != hv) {
+                    leftU[leftCount] = hu;
+                    leftV[leftCount] = hv;
+                    ++leftCount;
+                }
+                hu = u;
+                hv = v;
+            }
+            ++n;
+            if (point >= steps) {
                 last = true;
                 break;
             }
-            distance += lengths[Path::stepCode(bytes[to - 1])];
-            if (to - index == stretch)
+            const int code = Path::stepCode(bytes[point]);
+            gx += dxs[code];
+            gy += dys[code];
+            distance += lengths[code];
+            if (n == stretch)
                 break;
         }
+        if (n == 0)
+            break;
+        // The points in units, as the builder takes them.
+        const double inverse = c.inverse;
+        // The whole stretch, a fixed count that vectorizes: past n the
+        // values are unused.
+        if (c.rotary) {
+            const double width0 = c.width0;
+            for (int j = 0; j < stretch; ++j)
+                xs[j] = width0 - pxs[j] * inverse;
+        } else {
+            for (int j = 0; j < stretch; ++j)
+                xs[j] = pxs[j] * inverse;
+        }
+        for (int j = 0; j < stretch; ++j)
+            ys[j] = pys[j] * inverse;
+        for (int k = 0; k < leftCount; ++k)
+            sink.rout(leftU[k], leftV[k]);
         // The stretch's points go to the builder as runs, broken where a
         // corner flushes: the builder sees the calls a point-by-point walk
         // makes, in the same order.
-        double xs[stretch + 1], ys[stretch + 1];
-        int held = 0;
-        auto hand = [&]() HB_IN_CLONE {
-            if (held > 0)
-                sink.run(xs, ys, held);
-            held = 0;
-        };
-        for (; index < to; ++index) {
-            const double x = gx * c.inverse;
-            xs[held] = c.rotary ? c.width0 - x : x;
-            ys[held] = gy * c.inverse;
-            ++held;
-            if (index >= nextCorner) {
-                while (corner < c.cornerCount && c.corners[corner] < index)
-                    ++corner;
-                nextCorner = cornerStep(corner);
-                if (nextCorner == index) {
-                    hand();
-                    sink.flush();
-                }
-            }
-            const int u = cell(gx);
-            const int v = cell(gy);
-            if (u != hu || v != hv)
-                sink.rout(hu, hv);
-            hu = u;
-            hv = v;
-            if (index >= steps)
-                break;
-            const int code = Path::stepCode(bytes[index]);
-            gx += dxs[code];
-            gy += dys[code];
+        int from = 0;
+        for (int k = 0; k < breakCount; ++k) {
+            sink.run(xs + from, ys + from, breaks[k] + 1 - from);
+            sink.flush();
+            from = breaks[k] + 1;
         }
-        hand();
+        if (from < n)
+            sink.run(xs + from, ys + from, n - from);
+        // The walk stands on the point after the stretch, or on the path's
+        // last point.
+        index = std::min(index + n, steps);
     }
     at.gx = gx;
     at.gy = gy;

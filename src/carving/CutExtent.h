@@ -30,6 +30,16 @@ struct CutExtent {
     int yMax = 0;
     // The disc row by row: row j (index j + radius) spans i = -w .. w.
     std::vector<int> halfWidth;
+    // Cells i = from .. to of row j about a disc's centre.
+    struct DiscPiece {
+        int row;
+        int from;
+        int to;
+    };
+    // For a disc one step from the one before (by dx, dy, each -1 .. 1;
+    // index (dy + 1) * 3 + dx + 1): the cells of its rows that the one
+    // before did not cover, in the order of the rows.
+    std::vector<DiscPiece> stepPieces[9];
     bool firstCell = true;
     bool firstPoint = true;
     // The centre of the disc read last: the bounds are a minimum and a
