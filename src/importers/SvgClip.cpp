@@ -6,10 +6,13 @@
 #include "importers/SvgShapeRecorder.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace SvgClip {
 
@@ -115,10 +118,146 @@ RingSet filled(const RingSet& rings, bool evenOdd)
                    evenOdd ? Polygon::FillRule::EvenOdd : Polygon::FillRule::NonZero);
 }
 
+// Pixels of a picture in a mask beyond which it is not decoded: 16 million,
+// four times a 2048 x 2048 picture.
+constexpr qint64 kMaxPicturePixels = qint64(1) << 24;
+
+// What a filter between a mask and its picture does to the picture's
+// transparent pixels.
+enum class Filter {
+    None, // no filter: a pixel lets through by its luminance times its alpha
+    KeepsTransparent, // a colour matrix whose alpha is a multiple of the alpha: clear stays clear
+    Unknown, // anything else may paint where the picture is clear
+};
+
+Filter filterOf(const SvgTree& tree, const SvgTree::Node& n, Filter inherited)
+{
+    const QString id = urlTarget(property(n.attributes, QLatin1StringView("filter")));
+    if (id.isEmpty() || inherited == Filter::Unknown)
+        return inherited;
+    const int f = tree.ids.value(id, -1);
+    if (f < 0 || tree.nodes[size_t(f)].name != u"filter")
+        return Filter::Unknown;
+    int primitives = 0;
+    bool keeps = false;
+    for (int c : tree.nodes[size_t(f)].children) {
+        const SvgTree::Node& p = tree.nodes[size_t(c)];
+        if (p.isText())
+            continue;
+        ++primitives;
+        if (p.name != u"feColorMatrix" || p.attributes.value(QLatin1StringView("type")).trimmed() != u"matrix")
+            continue;
+        const QList<QStringView> v = p.attributes.value(QLatin1StringView("values")).split(u' ', Qt::SkipEmptyParts);
+        if (v.size() != 20)
+            continue;
+        // The fourth row gives the new alpha: from the alpha alone and
+        // without an offset, a clear pixel stays clear.
+        bool ok = true;
+        for (int i : {15, 16, 17, 19})
+            ok = ok && v[i].toDouble() == 0;
+        keeps = ok;
+    }
+    if (primitives == 1 && keeps)
+        return inherited == Filter::None ? Filter::KeepsTransparent : inherited;
+    return Filter::Unknown;
+}
+
+// The box, in the picture's pixels, of the pixels that can let something
+// through a mask: not clear, and without a filter not black either. An
+// empty box when none can; nothing when the picture cannot be read here (a
+// file outside the drawing, a kind Qt does not read, too large).
+std::optional<QRect> pictureShows(QStringView href, Filter filter, QSize* size)
+{
+    const QStringView h = href.trimmed();
+    const qsizetype comma = h.indexOf(u',');
+    if (!h.startsWith(u"data:image/") || comma < 0 || !h.left(comma).endsWith(u";base64"))
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromBase64(h.mid(comma + 1).toLatin1());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize s = reader.size();
+    if (!s.isValid() || s.isEmpty() || qint64(s.width()) * s.height() > kMaxPicturePixels)
+        return std::nullopt;
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || image.size() != s)
+        return std::nullopt;
+    *size = s;
+    int x0 = s.width(), y0 = s.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < s.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < s.width(); ++x) {
+            const QRgb p = row[x];
+            if (qAlpha(p) == 0 || (filter == Filter::None && (p & 0xffffff) == 0))
+                continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    return x1 < x0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+Polygon::Ring quad(const QRectF& r, const QTransform& t)
+{
+    Polygon::Ring ring;
+    for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+        const QPointF q = t.map(p);
+        ring.push_back({q.x(), q.y()});
+    }
+    return ring;
+}
+
+// What a picture in a mask can let through, in the mask's content
+// coordinates: the box of its pixels that show, or its whole place when
+// they cannot be read. False when nothing bounds it (an unknown filter, a
+// picture without a size).
+bool pictureBound(const SvgTree::Node& image, const QTransform& t, Filter filter, RingSet* out)
+{
+    if (filter == Filter::Unknown)
+        return false;
+    const QXmlStreamAttributes& a = image.attributes;
+    double x = 0, y = 0, w = 0, h = 0;
+    G::length(a.value(QLatin1StringView("x")), 0, &x);
+    G::length(a.value(QLatin1StringView("y")), 0, &y);
+    if (!G::length(a.value(QLatin1StringView("width")), 0, &w) ||
+        !G::length(a.value(QLatin1StringView("height")), 0, &h) || !(w > 0) || !(h > 0))
+        return false;
+    QTransform own;
+    G::transformList(a.value(QLatin1StringView("transform")), &own);
+    const QTransform here = own * t;
+    QSize size;
+    const std::optional<QRect> shows = pictureShows(SvgTree::href(a), filter, &size);
+    if (!shows) {
+        out->push_back(quad(QRectF(x, y, w, h), here));
+        return true;
+    }
+    if (shows->isEmpty())
+        return true;
+    // The pixels sit in the picture's place as its aspect rule puts them.
+    const QTransform place = G::viewBoxToViewport(
+        QRectF(0, 0, size.width(), size.height()), a.value(QLatin1StringView("preserveAspectRatio")), x, y, w, h);
+    const QRectF px(shows->x(), shows->y(), shows->width(), shows->height());
+    out->push_back(quad(px, place * here));
+    return true;
+}
+
+// What could not be read of a clip path's or mask's content: the first
+// reason, the places pictures may let something through, and whether some
+// of it has no bound at all.
+struct Unread {
+    QString why;
+    RingSet pictures;
+    bool unbounded = false;
+    bool picture = false;
+};
+
 // The union of the regions of what a clip path or mask holds, in its own
 // content coordinates.
-RingSet content(const SvgTree& tree, int node, const QTransform& t, bool mask, const QString& inheritedRule,
-                int depth, QString* unread)
+RingSet content(const SvgTree& tree, int node, const QTransform& t, bool mask, const QString& inheritedRule, int depth,
+    Filter filter, Unread* unread)
 {
     RingSet all;
     if (depth > kMaxDepth)
@@ -133,6 +272,16 @@ RingSet content(const SvgTree& tree, int node, const QTransform& t, bool mask, c
         QString rule = property(n.attributes, mask ? QLatin1StringView("fill-rule") : QLatin1StringView("clip-rule"));
         if (rule.isEmpty() || rule == u"inherit")
             rule = inheritedRule;
+        const Filter f = mask ? filterOf(tree, n, filter) : filter;
+        // A picture lets through what only its pixels tell: bounded by
+        // where those can show.
+        const auto picture = [&](const SvgTree::Node& image, const QTransform& at) {
+            if (unread->why.isEmpty())
+                unread->why = QStringLiteral("cut by a picture");
+            unread->picture = true;
+            if (!pictureBound(image, at, f, &unread->pictures))
+                unread->unbounded = true;
+        };
         if (isShape(n.name)) {
             bool open = false;
             all = unite(all, filled(map(outline(n, &open), here), rule == u"evenodd"));
@@ -150,16 +299,69 @@ RingSet content(const SvgTree& tree, int node, const QTransform& t, bool mask, c
                 G::transformList(s.attributes.value(QLatin1StringView("transform")), &sown);
                 bool open = false;
                 all = unite(all, filled(map(outline(s, &open), sown * placed), rule == u"evenodd"));
+            } else if (mask && s.name == u"image" && s.prefix.isEmpty() && !G::notDisplayed(s.attributes)) {
+                picture(s, placed);
             }
         } else if (mask && (n.name == u"g" || n.name == u"a" || n.name == u"switch")) {
-            all = unite(all, content(tree, c, here, mask, rule, depth + 1, unread));
+            all = unite(all, content(tree, c, here, mask, rule, depth + 1, f, unread));
+        } else if (mask && n.name == u"image") {
+            picture(n, here);
         } else if (n.name == u"text" || n.name == u"image" || n.name == u"foreignObject" || n.name == u"svg") {
-            // Letters or a picture let through what only their pixels tell.
-            if (unread->isEmpty())
-                *unread = n.name == u"text" ? QStringLiteral("cut by text") : QStringLiteral("cut by a picture");
+            // Letters (or content of another kind) let through what only
+            // their pixels tell, and nothing here bounds them.
+            if (unread->why.isEmpty())
+                unread->why = n.name == u"text" ? QStringLiteral("cut by text") : QStringLiteral("cut by a picture");
+            unread->unbounded = true;
         }
     }
     return all;
+}
+
+// A fraction of a box (objectBoundingBox units: "0.25" or "25%"), or
+// nothing when the text is not one.
+std::optional<double> fraction(QStringView text, double fallback)
+{
+    if (text.trimmed().isEmpty())
+        return fallback;
+    double v = 0;
+    if (!G::length(text, 1, &v))
+        return std::nullopt;
+    return v;
+}
+
+// A mask's own region (its x, y, width and height; by default the masked
+// element's box grown by a tenth each way), in the element's user space;
+// nothing when it cannot be known here (a group's box, a share of the
+// viewport).
+std::optional<QRectF> maskArea(const SvgTree::Node& mask, const std::function<QRectF()>& box)
+{
+    const QXmlStreamAttributes& a = mask.attributes;
+    const QStringView units = a.value(QLatin1StringView("maskUnits")).trimmed();
+    const QStringView xs = a.value(QLatin1StringView("x")), ys = a.value(QLatin1StringView("y"));
+    const QStringView ws = a.value(QLatin1StringView("width")), hs = a.value(QLatin1StringView("height"));
+    if (units == u"userSpaceOnUse") {
+        double v[4] = {0, 0, 0, 0};
+        int i = 0;
+        for (QStringView s : {xs, ys, ws, hs}) {
+            // A share of the viewport, or the default -10 % and 120 % of it.
+            if (s.trimmed().isEmpty() || s.trimmed().endsWith(u'%') || !G::length(s, 0, &v[i]))
+                return std::nullopt;
+            ++i;
+        }
+        if (!(v[2] > 0) || !(v[3] > 0))
+            return QRectF();
+        return QRectF(v[0], v[1], v[2], v[3]);
+    }
+    const QRectF b = box ? box() : QRectF();
+    if (b.isNull())
+        return std::nullopt;
+    const std::optional<double> fx = fraction(xs, -0.1), fy = fraction(ys, -0.1), fw = fraction(ws, 1.2),
+                                fh = fraction(hs, 1.2);
+    if (!fx || !fy || !fw || !fh)
+        return std::nullopt;
+    if (!(*fw > 0) || !(*fh > 0))
+        return QRectF();
+    return QRectF(b.x() + *fx * b.width(), b.y() + *fy * b.height(), *fw * b.width(), *fh * b.height());
 }
 
 } // namespace
@@ -205,7 +407,9 @@ RingSet outline(const SvgTree::Node& shape, bool* open)
         return rings;
     for (const SvgShapeImage::Shape& s : image.shapes)
         for (const SvgShapeImage::SubPath& sub : s.paths) {
-            if (!sub.closed)
+            // A move with nothing drawn after it (the "Z M 0 0" that ends
+            // every path cairo writes) leaves no open run.
+            if (!sub.closed && sub.xy.size() > 2)
                 *open = true;
             Polygon::Ring r = flatten(sub);
             if (r.size() >= 2)
@@ -222,7 +426,7 @@ bool evenOdd(const QXmlStreamAttributes& attributes)
 }
 
 Effect region(const SvgTree& tree, const SvgTree::Node& element, const std::function<QRectF()>& box, RingSet* out,
-              QString* why, bool* masked)
+    QString* why, bool* masked, QString* boundNote)
 {
     Effect effect = Effect::None;
     RingSet result;
@@ -249,17 +453,39 @@ Effect region(const SvgTree& tree, const SvgTree::Node& element, const std::func
         }
         const QString rule =
             property(c.attributes, mask ? QLatin1StringView("fill-rule") : QLatin1StringView("clip-rule"));
-        QString unread;
-        const RingSet r = content(tree, target, t, mask, rule, 0, &unread);
-        if (!unread.isEmpty()) {
-            *why = unread;
-            return Effect::Unread;
-        }
-        if (mask)
+        Unread unread;
+        RingSet r = content(tree, target, t, mask, rule, 0, Filter::None, &unread);
+        const std::optional<QRectF> area = mask ? maskArea(c, box) : std::nullopt;
+        bool bounded = false;
+        if (!unread.why.isEmpty()) {
+            // What cannot be read still shows only within its bound: the
+            // part of a picture that is not clear, the mask's own region.
+            if (!unread.unbounded) {
+                r = unite(r, unread.pictures);
+            } else if (area) {
+                r = area->isEmpty() ? RingSet() : RingSet {quad(*area, QTransform())};
+            } else {
+                *why = unread.why;
+                return Effect::Unread;
+            }
+            bounded = true;
+            if (boundNote->isEmpty())
+                *boundNote = unread.unbounded ? QStringLiteral("a mask that could not be read (%1) bounds what it "
+                                                               "masks by its region")
+                                                    .arg(unread.why)
+                                              : QStringLiteral("a mask made of a picture bounds what it masks by "
+                                                               "the part of the picture that shows");
+        } else if (mask) {
             *masked = true;
-        result = effect == Effect::Applied ? combine(Polygon::ClipType::Intersection, result, r,
-                                                     Polygon::FillRule::EvenOdd)
-                                           : r;
+        }
+        // Nothing shows outside a mask's region, whatever it holds.
+        if (area && !(bounded && unread.unbounded))
+            r = area->isEmpty() ? RingSet()
+                                : combine(Polygon::ClipType::Intersection, r, RingSet {quad(*area, QTransform())},
+                                      Polygon::FillRule::EvenOdd);
+        result = effect != Effect::None
+                     ? combine(Polygon::ClipType::Intersection, result, r, Polygon::FillRule::EvenOdd)
+                     : r;
         effect = Effect::Applied;
     }
     *out = std::move(result);

@@ -38,11 +38,14 @@ enum class Effect {
 // The region the element's clip-path and mask let through, in the element's
 // own user space (its transform applied): the union of the outlines of the
 // clip path's (or mask's) shapes, each with its own transform and rule, two
-// of them intersected. `box` is the element's box in that space, for a clip
-// path measured against it (objectBoundingBox), or null when not known.
-// `masked` is set when a mask took part.
+// of them intersected, a mask's within its own region. `box` is the
+// element's box in that space, for what is measured against it
+// (objectBoundingBox), or null when not known. `masked` is set when a mask
+// of shapes took part. A mask whose content cannot be read (a picture, text)
+// still bounds what it masks: by the part of its pictures that is not clear,
+// or else by its region; `boundNote` then says so (when it is empty).
 Effect region(const SvgTree& tree, const SvgTree::Node& element, const std::function<QRectF()>& box,
-              RingSet* region, QString* why, bool* masked);
+              RingSet* region, QString* why, bool* masked, QString* boundNote);
 // Whether the element's own fill rule (attribute or style) is "evenodd".
 bool evenOdd(const QXmlStreamAttributes& attributes);
 

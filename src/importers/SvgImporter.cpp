@@ -267,6 +267,19 @@ bool isShape(QStringView name)
            name == u"polyline" || name == u"path";
 }
 
+// A clipped run as the "points" of a polyline or polygon, in full
+// precision: the adders read it back as the file's own numbers.
+QXmlStreamAttributes pointsAttribute(const Polygon::Ring& ring)
+{
+    QString points;
+    points.reserve(qsizetype(ring.size()) * 40);
+    for (const Polygon::Point& p : ring)
+        points += QString::number(p.x, 'g', 17) + u',' + QString::number(p.y, 'g', 17) + u' ';
+    QXmlStreamAttributes a;
+    a.append(QStringLiteral("points"), points);
+    return a;
+}
+
 } // namespace
 
 bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
@@ -302,7 +315,7 @@ bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, co
             bool open = false;
             return isShape(name) ? SvgClip::bounds(SvgClip::outline(n, &open)) : QRectF();
         };
-        switch (SvgClip::region(tree, n, box, &region, &why, &masked)) {
+        switch (SvgClip::region(tree, n, box, &region, &why, &masked, &_leftOut.clipBounded)) {
         case SvgClip::Effect::None: break;
         case SvgClip::Effect::Unread:
             if (_leftOut.clipUnread.isEmpty())
@@ -368,12 +381,7 @@ bool SvgImporter::_addClipped(const SvgTree::Node& n, const QTransform& here, QS
         const Polygon::RingSet runs = SvgClip::intersectOpen(SvgClip::map(outline, here), *_clip);
         _ctm = QTransform();
         for (const Polygon::Ring& run : runs) {
-            QString points;
-            for (const Polygon::Point& p : run)
-                points += QString::number(p.x, 'g', 17) + u',' + QString::number(p.y, 'g', 17) + u' ';
-            QXmlStreamAttributes a;
-            a.append(QStringLiteral("points"), points);
-            if (!addPolyline(a, error)) {
+            if (!addPolyline(pointsAttribute(run), error)) {
                 _failedName = n.name;
                 return false;
             }
@@ -388,12 +396,7 @@ bool SvgImporter::_addClipped(const SvgTree::Node& n, const QTransform& here, QS
     for (const Polygon::Ring& ring : shown) {
         if (ring.size() < 3)
             continue;
-        QString points;
-        for (const Polygon::Point& p : ring)
-            points += QString::number(p.x, 'g', 17) + u',' + QString::number(p.y, 'g', 17) + u' ';
-        QXmlStreamAttributes a;
-        a.append(QStringLiteral("points"), points);
-        if (!addPolygon(a, error)) {
+        if (!addPolygon(pointsAttribute(ring), error)) {
             _failedName = n.name;
             return false;
         }

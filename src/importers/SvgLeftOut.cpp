@@ -30,6 +30,8 @@ QStringList SvgLeftOut::lines() const
         out.append(
             QStringLiteral("a clip path or mask could not be applied (%1); the shapes it cuts are imported whole")
                 .arg(clipUnread));
+    if (!clipBounded.isEmpty())
+        out.append(clipBounded);
     if (openClipped > 0)
         out.append(QStringLiteral("lines and open paths under a clip path are imported whole"));
     if (masked)

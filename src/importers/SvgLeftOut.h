@@ -1,6 +1,7 @@
 // What a read of an SVG drawing left out, told to the user in one line each:
 // text, the elements no reader draws (by name, with how often), clip paths
-// and masks that could not be applied, masks applied as outlines.
+// and masks that could not be applied, masks bounded by what they let
+// through although their content could not be read, masks applied as outlines.
 #pragma once
 
 #include <QList>
@@ -19,6 +20,9 @@ public:
     // Why a clip path or mask could not be applied (the first reason), or
     // empty when every one was.
     QString clipUnread;
+    // How a mask whose content could not be read bounded what it masks (the
+    // first such), or empty.
+    QString clipBounded;
     // A mask was applied (as the outline of its shapes).
     bool masked = false;
     // Lines and open paths under a clip path, imported whole.

@@ -212,7 +212,7 @@ void Writer::enterClip(const SvgTree::Node& n)
         bool open = false;
         return SvgClip::isShape(n.name) ? SvgClip::bounds(SvgClip::outline(n, &open)) : QRectF();
     };
-    switch (SvgClip::region(_tree, n, box, &region, &why, &masked)) {
+    switch (SvgClip::region(_tree, n, box, &region, &why, &masked, &leftOut.clipBounded)) {
     case SvgClip::Effect::None: break;
     case SvgClip::Effect::Unread:
         if (leftOut.clipUnread.isEmpty())
@@ -335,10 +335,29 @@ void Writer::element(int node, const QSizeF& viewport, int uses, bool copy)
         }
     }
     _out.writeStartElement(n.qualifiedName);
-    attributes(n.attributes, {}, copy);
     QSizeF size = viewport;
-    if (node == _tree.root)
+    QRectF box;
+    if (node == _tree.root && !G::viewBox(n.attributes, &box)) {
         G::viewport(n.attributes, true, &size);
+        // Without a view box a user unit is a pixel, the root's width and
+        // height only its viewport: the renderer gets them as a view box of
+        // the same size in plain pixels, so that it maps the drawing one to
+        // one (it would scale by its own reading of a width in points or
+        // millimetres, or stretch the drawing's extent over them).
+        if (size.width() > 0 && size.height() > 0) {
+            attributes(n.attributes, {"width", "height"}, copy);
+            const QString w = QString::number(size.width(), 'g', 17), h = QString::number(size.height(), 'g', 17);
+            _out.writeAttribute(QStringLiteral("width"), w);
+            _out.writeAttribute(QStringLiteral("height"), h);
+            _out.writeAttribute(QStringLiteral("viewBox"), QStringLiteral("0 0 ") + w + u' ' + h);
+        } else {
+            attributes(n.attributes, {}, copy);
+        }
+    } else {
+        attributes(n.attributes, {}, copy);
+        if (node == _tree.root)
+            G::viewport(n.attributes, true, &size);
+    }
     children(node, size, uses, copy);
     _out.writeEndElement();
 }

@@ -23,6 +23,8 @@ struct FixtureCase {
     bool ink = true;
 };
 
+const QString MaskPictureNote = QStringLiteral("a mask made of a picture bounds what it masks");
+
 void PrintTo(const FixtureCase& c, std::ostream* os)
 {
     *os << c.label;
@@ -110,10 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {QStringLiteral("masks are applied as the outlines of their shapes")},
                     {}},
-        // A mask whose picture alone tells what it lets through: the shape
-        // comes in whole, and the note says why.
-        FixtureCase{"clipPicture", "clip-picture.svg", 1,
-                    {QStringLiteral("a clip path or mask could not be applied (cut by a picture)")}, {"plate"}},
+        // A mask whose picture lets the whole plate through: the plate
+        // comes in whole, and the note says the picture bounded it.
+        FixtureCase{"clipPicture", "clip-picture.svg", 1, {MaskPictureNote}, {"plate"}},
+        // Masks as cairo writes them (pictures under a colour-matrix
+        // filter): a desktop icon's shapes under masks whose pictures are
+        // clear where the shapes lie come in as the 16 x 16 icon it paints;
+        // a square masked within a region shows only there. (Each path
+        // cairo writes ends in a lone move, which this reader takes for a
+        // copy in place.)
+        FixtureCase{"maskedIcon",
+                    "adwaita-appearance-masked.svg",
+                    4,
+                    {MaskPictureNote, QStringLiteral("4 shapes that repeated others")},
+                    {}},
+        FixtureCase{"maskPictureRegion",
+                    "mask-picture.svg",
+                    2,
+                    {MaskPictureNote, QStringLiteral("1 shape that repeated another")},
+                    {}},
         // A plotting library's stroked wave, an open path cut by the plot's
         // clip rectangle: its four runs inside the plot (counted from its path
         // data) fill the box rsvg-convert paints, not the wave's own.
@@ -180,10 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {QStringLiteral("masks are applied as the outlines of their shapes")},
                     {}},
-        // A mask whose picture alone tells what it lets through: the shape
-        // comes in whole, and the note says why.
-        FixtureCase{"clipPicture", "clip-picture.svg", 1,
-                    {QStringLiteral("a clip path or mask could not be applied (cut by a picture)")}, {"plate"}},
+        FixtureCase{"clipPicture", "clip-picture.svg", 1, {MaskPictureNote}, {"plate"}},
+        FixtureCase{"maskedIcon", "adwaita-appearance-masked.svg", 4, {MaskPictureNote}, {}},
+        FixtureCase{"maskPictureRegion", "mask-picture.svg", 2, {MaskPictureNote}, {}},
         // A straight arc (one radius 0) is a subpath of one segment.
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -209,7 +225,10 @@ TEST_P(SvgIconFixture, ImportsWholeInItsBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Icons, SvgIconFixture,
-                         ::testing::Combine(::testing::Values("tango-face-smile.svg", "tango-dialog-error.svg"),
+                         // The hard disk's root has no view box: its user
+                         // units are the pixels of its width and height.
+                         ::testing::Combine(::testing::Values("tango-face-smile.svg", "tango-dialog-error.svg",
+                                                              "tango-drive-harddisk.svg"),
                                             ::testing::Bool()),
                          [](const auto& info) {
                              std::string s = std::get<0>(info.param);
