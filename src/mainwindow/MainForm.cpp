@@ -3,6 +3,7 @@
 // renders.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormShellAdapter.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 #include "mainwindow/providers/NewProjectProvider.h"
 
 #include "core/Cache.h"
@@ -79,6 +80,8 @@ const char* const MainForm::MediaManagerKey = "MediaManager";
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
     , m_shell(std::make_unique<MainFormShellAdapter>(*this))
+    , m_startHost(std::make_unique<MainFormStartWizardHost>(
+          *m_shell, MainFormStartWizardHost::FileCommands{[this] { fileNew(); }, [this] { fileOpen(); }}))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
@@ -198,8 +201,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     getSettings();
 
     // 23.
-    if (startedWithoutFiles && m_showStartWizard)
-        m_startWizard = new StartWizard(this, this, "startWizard", Qt::FramelessWindowHint);
+    if (startedWithoutFiles && m_startHost->showOnStartup())
+        m_startWizard = new StartWizard(m_startHost.get(), this, "startWizard", Qt::FramelessWindowHint);
 
     // 24.
     {
@@ -510,7 +513,7 @@ void MainForm::getSettings()
             renderCache->setMaxSize(unsigned(budget));
     }
 
-    m_showStartWizard = settings.value(QStringLiteral("/startwizard/startup"), true).toBool();
+    m_startHost->setShowOnStartup(settings.value(QStringLiteral("/startwizard/startup"), true).toBool());
     m_standardUnits = settings.value(QStringLiteral("/state/general/standard"), true).toBool();
     m_profileDockPreference = settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt();
 

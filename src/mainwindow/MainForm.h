@@ -25,7 +25,6 @@
 #include "views/BoardTool.h"
 #include "views/BoardWin.h"
 #include "editor/EditorHost.h"
-#include "widgets/StartWizardHost.h"
 
 #include <QHash>
 #include <QIcon>
@@ -55,6 +54,7 @@ class QRadioButton;
 class RibbonGroup;
 class DocumentTabWidget;
 class MachineTargets;
+class MainFormStartWizardHost;
 class MyProgressBar;
 class NewDialog;
 class QAction;
@@ -87,7 +87,6 @@ class MainForm : public RibbonMainWindow,
                  public BoardHost,
                  public EditorHost,
                  public CarvingHost,
-                 public StartWizardHost,
                  public LibraryHost,
                  public ActiveBoardView {
     Q_OBJECT
@@ -281,7 +280,6 @@ public:
 
     // ---- State ----
     bool inputBlocked() const { return m_inputBlocked; }
-    bool showStartWizardFlag() const { return m_showStartWizard; }
     bool standardUnits() const { return m_standardUnits; }
     bool resetToolAfterUse() const override { return m_resetTool; }
     int profileDockPreference() const { return m_profileDockPreference; }
@@ -479,14 +477,12 @@ public:
     // groups, envelopes) unless one is installed.
     void ensurePanelHost();
 
-    // ---- StartWizardHost ----
-    QWidget* hostWindow() override { return this; }
-    bool showOnStartup() const override { return m_showStartWizard; }
-    void setShowOnStartup(bool show) override { m_showStartWizard = show; }
-    bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width,
-                  double height) override;
-    QString accountEmail() const override;
-    void sendReport(const QUrl& address, const QMap<QString, QVariant>& report) override;
+    // ---- Opening a file ----
+    // Opens a project, pattern or collection file; false when it could not be
+    // opened (the user was told why).
+    virtual bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height);
+    // The start screen's host (its show-on-startup flag among it).
+    MainFormStartWizardHost& startWizardHost() const { return *m_startHost; }
 
     // ---- LibraryHost ----
     QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
@@ -652,11 +648,11 @@ public slots:
 
     // Commands of the catalogue; the documents, compile and carving-property
     // work behind them is added with those commands.
-    void fileNew() override;
+    void fileNew();
     // File > New from Gallery… and Sign Maker…, offered by the new-project provider.
     void fileNewFromGallery();
     void fileSignMaker();
-    void fileOpen() override;
+    void fileOpen();
     void fileSave();
     void fileSaveAs();
     void fileSaveAsTemplate();
@@ -1082,6 +1078,7 @@ private:
     Form m_form;
     MachineTargets* m_machineTargets = nullptr;
     std::unique_ptr<MainFormShell> m_shell;
+    std::unique_ptr<MainFormStartWizardHost> m_startHost;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;
@@ -1176,7 +1173,6 @@ private:
     QCheckBox* m_conformBox = nullptr;
 
     bool m_inputBlocked = false;
-    bool m_showStartWizard = true;
     bool m_standardUnits = true;
     bool m_resetTool = true;
     int m_profileDockPreference = 0;

@@ -70,20 +70,6 @@ bool MainForm::scaleCarvings(const QList<Carving*>& carvings, double factor, Und
 }
 
 
-// ---- Start screen and library ----
-
-QString MainForm::accountEmail() const
-{
-    const AccountService* account = AccountService::instance();
-    return account ? account->email() : QString();
-}
-
-void MainForm::sendReport(const QUrl& address, const QMap<QString, QVariant>& report)
-{
-    NetworkManager::instance()->post(address, report, 600, nullptr);
-}
-
-
 // ---- Tool bar commands ----
 
 

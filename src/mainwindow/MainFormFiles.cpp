@@ -3,6 +3,7 @@
 // leaving a half-written file, Save As, save-to-folder, back-ups, close and
 // reset, and the requests a second start hands over.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
@@ -360,7 +361,7 @@ bool MainForm::samplesFileChoose(const QString& name)
             Prompts::instance().message(Prompts::Kind::Critical, this, 22, QString(), {tr("OK")});
         }
     }
-    auto* samples = new SamplesDialog(this, &target, this);
+    auto* samples = new SamplesDialog(this, &target, m_startHost.get());
     samples->setAttribute(Qt::WA_DeleteOnClose);
     samples->resize(300, 250);
     samples->setMaximumSize(600, 800);

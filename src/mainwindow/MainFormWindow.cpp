@@ -2,6 +2,7 @@
 // settings it keeps between runs, closing every board before itself and the
 // shutdown of what it started.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 
 #include "core/TykSettings.h"
 #include "mainwindow/ActionIcons.h"
@@ -100,7 +101,7 @@ void MainForm::recordGeometry()
 void MainForm::recordSettings()
 {
     TykSettings settings;
-    settings.setValue(QStringLiteral("/startwizard/startup"), m_showStartWizard);
+    settings.setValue(QStringLiteral("/startwizard/startup"), m_startHost->showOnStartup());
     recordGeometry();
     int texture = 0;
     if (action(QStringLiteral("Lithopane Texture"))->isChecked())

@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 
 #include "core/Cache.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
 #include "views/GLWin.h"
 #include "widgets/StartWizard.h"
@@ -149,7 +150,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     first.action(QStringLiteral("#autoRender"))->setChecked(false);
     first.resetToolBox()->setChecked(false);
     first.renderQualityButton()->setDefaultAction(first.action(QStringLiteral("Render Low")));
-    first.setShowOnStartup(false);
+    first.startWizardHost().setShowOnStartup(false);
     GLWin::_ambientLight = 3; // within the slider's 0 to 4
     GLWin::_lightPos = 3;
     GLWin::_perspectiveLevel = 1;
@@ -164,7 +165,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     EXPECT_FALSE(second.resetToolAfterUse());
     // The render quality is a board view's: without one it is not recorded.
     EXPECT_EQ(second.renderQualityButton()->defaultAction(), second.action(QStringLiteral("Render Best")));
-    EXPECT_FALSE(second.showOnStartup());
+    EXPECT_FALSE(second.startWizardHost().showOnStartup());
     EXPECT_EQ(second.startWizard(), nullptr);
     EXPECT_EQ(GLWin::_ambientLight, 3);
     EXPECT_EQ(GLWin::_lightPos, 3);

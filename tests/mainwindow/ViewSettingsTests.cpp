@@ -12,6 +12,7 @@
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 #include "mainwindow/PanelRegistry.h"
 #include "text/FontListItem.h"
 #include "text/TextDialog.h"
@@ -122,7 +123,7 @@ TEST_F(MainFormTest, RecordedSettingsHoldTheirDefaults)
     // A window built on them reads the same state back.
     m_form.reset();
     MainForm& second = build();
-    EXPECT_TRUE(second.showOnStartup());
+    EXPECT_TRUE(second.startWizardHost().showOnStartup());
     EXPECT_TRUE(second.action(QStringLiteral("Board Texture"))->isChecked());
     EXPECT_TRUE(second.action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_TRUE(second.action(QStringLiteral("#autoRender"))->isChecked());

@@ -8,12 +8,12 @@
 #include "core/Version.h"
 #include "link/dialogs/FileDialog.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 #include "mainwindow/WebLinks.h"
 #include "web/AccountAddress.h"
 #include "web/dialogs/DownloadManager.h"
 #include "web/dialogs/News.h"
 #include "widgets/PopupMessage.h"
-#include "widgets/StartWizardHost.h"
 #include "widgets/TextReader.h"
 
 #include <QAction>
@@ -583,8 +583,8 @@ void ManageDialog::_startScreenToggled(bool on)
     TykSettings settings;
     settings.setValue(QLatin1String(StartScreenKey), on);
     settings.sync();
-    if (StartWizardHost* host = mainForm)
-        host->setShowOnStartup(on);
+    if (mainForm)
+        mainForm->startWizardHost().setShowOnStartup(on);
 }
 
 void ManageDialog::queryTokenBalance()
