@@ -75,6 +75,8 @@ public:
         return true;
     }
 
+    void setBoardThickness(double inches) override { m_dialog._boardThickness = inches; }
+
 private:
     StlImportDialog m_dialog;
 };

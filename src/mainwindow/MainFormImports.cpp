@@ -13,6 +13,7 @@
 #include "core/MachineTargets.h"
 #include "link/dialogs/FileDialog.h"
 #include "patterns/Pattern.h"
+#include "views/BoardWin.h"
 #include "widgets/StartWizard.h"
 
 #include <QDialog>
@@ -130,6 +131,11 @@ void MainForm::importStlPattern()
     const std::unique_ptr<ModelImportProvider::Session> dialog = provider->openModelImport(this);
     if (!dialog)
         return;
+    // The relief goes to the library, and from there most often onto the
+    // open board: a relief deeper than that board is said in the dialog.
+    if (BoardWin* win = activeWin())
+        if (Board* board = win->board(); board && board->unitsPerInch() > 0)
+            dialog->setBoardThickness(board->faceDepthUnits(0) / board->unitsPerInch());
     // A save the user cancels goes back to the dialog, its model and sizes
     // kept; cancelling the dialog ends the command.
     for (;;) {

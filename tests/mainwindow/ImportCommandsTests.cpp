@@ -150,6 +150,7 @@ public:
             out->name = QStringLiteral("Model");
             return true;
         }
+        void setBoardThickness(double inches) override { m_owner.thicknesses << inches; }
 
     private:
         FakeModels& m_owner;
@@ -172,6 +173,7 @@ public:
     QList<bool> finishes;
     int runs = 0;
     QList<QWidget*> parents;
+    QList<double> thicknesses;
     QString goodScan = QStringLiteral("/card/SCANS/bowl.tvs");
     QString shortScan = QStringLiteral("/card/SCANS/cut.tvs");
     QStringList scans;
@@ -429,6 +431,28 @@ TEST_F(ImportCommands, ACancelledSaveBringsTheModelDialogBackAndItsCancelEnds)
         EXPECT_EQ(form.tabWidget()->count(), 0) << r.label;
         PatternLibraryProvider::setInstance(nullptr);
     }
+}
+
+TEST_F(ImportCommands, TheModelDialogIsToldTheOpenBoardsThickness)
+{
+    FakeModels models;
+    FakeLibrary library;
+    MainForm& form = build();
+    PatternLibraryProvider::setInstance(&library);
+    models.finishes = {false, false};
+    // No board open: nothing to be deeper than.
+    form.importStlPattern();
+    FakeTracing tracing;
+    tracing.choice.image = QImage(60, 40, QImage::Format_RGB32);
+    tracing.choice.image.fill(Qt::darkGreen);
+    tracing.choice.length = 12;
+    tracing.choice.width = 8;
+    tracing.choice.depth = 0.75;
+    form.importTextureFile();
+    ASSERT_TRUE(form.activeWin());
+    form.importStlPattern();
+    EXPECT_EQ(models.thicknesses, (QList<double>{0.75}));
+    PatternLibraryProvider::setInstance(nullptr);
 }
 
 // A window with the scan reader, the relief wizard and the library's save

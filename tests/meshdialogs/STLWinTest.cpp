@@ -63,6 +63,32 @@ StlShape square(quint32 attribute = 0)
                    triangle({-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, attribute)});
 }
 
+TEST_F(MeshView, DepthShadingShowsAHigherTopLighterThanALowerOne)
+{
+    // Two squares facing +z side by side, the right one a unit higher: lit
+    // alone both look the same from the top.
+    const StlShape steps =
+        meshOf({triangle({-2, -1, 0}, {0, -1, 0}, {0, 1, 0}), triangle({-2, -1, 0}, {0, 1, 0}, {-2, 1, 0}),
+                triangle({0, -1, 1}, {2, -1, 1}, {2, 1, 1}), triangle({0, -1, 1}, {2, 1, 1}, {0, 1, 1})});
+    ASSERT_TRUE(showMesh(steps));
+    const auto brightness = [](const QImage& image, double fx) {
+        const QRgb p = image.pixel(int(image.width() * fx), image.height() / 2);
+        return qRed(p) + qGreen(p) + qBlue(p);
+    };
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "shaded" : "lit alone");
+        view->setDepthShading(on);
+        const QImage image = render();
+        const int low = brightness(image, 0.3), high = brightness(image, 0.7);
+        EXPECT_TRUE(woodAt(image, image.width() * 3 / 10, image.height() / 2));
+        EXPECT_TRUE(woodAt(image, image.width() * 7 / 10, image.height() / 2));
+        if (on)
+            EXPECT_GT(high, low + 60);
+        else
+            EXPECT_NEAR(high, low, 6);
+    }
+}
+
 TEST_F(MeshView, UndercutsByAngleAreBlueAndFacetsAboveTheLimitWood)
 {
     ASSERT_TRUE(showMesh(square()));

@@ -417,6 +417,48 @@ TEST_F(ModelImport, A3mfIsReadInItsOwnUnitAndTheDefaultsApplyToItsRealSize)
     }
 }
 
+TEST_F(ModelImport, AReliefDeeperThanTheBoardIsSaidInWordsUntilItFits)
+{
+    // The 40 x 30 x 25 mm block with its cylinder, proposed 0.9843 in deep.
+    const QString block = QStringLiteral(HB_MESHDIALOGS_DATA "/units-millimeter.3mf");
+    const auto note = [this] { return dialog->findChild<QLabel*>(QStringLiteral("depthNoteLabel")); };
+    struct Row {
+        double thickness;
+        const char* depth; // typed after the proposal, or null
+        bool centimetres;
+        const char* said;  // what the note holds, or null when it is hidden
+        const char* label;
+    } rows[] = {
+        {0.75, nullptr, false, "the relief is 0.9843 in deep and the open board 0.75 in thick", "deeper"},
+        {0.75, nullptr, true, "the relief is 2.5 cm deep and the open board 1.905 cm thick", "in centimetres"},
+        {0.75, "0.5", false, nullptr, "typed to fit"},
+        {1.5, nullptr, false, nullptr, "a thicker board"},
+        {0, nullptr, false, nullptr, "no board open"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        dialog = std::make_unique<StlImportDialog>(nullptr, nullptr, false);
+        dialog->_boardThickness = r.thickness;
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(dialog->loadStlFile(block));
+        dialog->next();
+        ASSERT_EQ(dialog->currentId(), 1);
+        if (r.depth)
+            type(dialog->ui.depthEdit, QString::fromLatin1(r.depth));
+        if (r.centimetres)
+            dialog->ui.cmRadioButton->click();
+        ASSERT_TRUE(note());
+        if (r.said) {
+            EXPECT_TRUE(note()->isVisible());
+            EXPECT_TRUE(note()->text().contains(QLatin1String("Deeper than the board")));
+            EXPECT_TRUE(note()->text().contains(QLatin1String(r.said))) << qPrintable(note()->text());
+        } else {
+            EXPECT_FALSE(note()->isVisible()) << qPrintable(note()->text());
+        }
+    }
+}
+
 TEST_F(ModelImport, ReturnAndEnterNeverFinish)
 {
     openBox(2, 1, 0.5);

@@ -65,6 +65,9 @@ public:
         // Runs the dialog (again); true with `out` set to its finished relief
         // when it was accepted with one.
         virtual bool run(Pattern* out) = 0;
+        // The thickness (inches) of the board the relief is meant for; a
+        // deeper relief is said before it is accepted. 0 for no board.
+        virtual void setBoardThickness(double inches) = 0;
     };
 
     virtual ~ModelImportProvider() = default;

@@ -279,6 +279,14 @@ bool STLWin::drawScene(int, int, bool, bool* labelsWanted)
     const Pointd up = cutDirection(m_tilt, m_spin);
     const double limit = std::sin(m_undercutAngle);
     bool blue = false;
+    // The diffuse wood follows each corner's height from the model's floor
+    // to its top; the ambient stays, so the low parts do not turn black.
+    const double depth = m_shape.maxZ - m_shape.minZ;
+    const bool shaded = m_depthShading && depth > 0;
+    if (shaded) {
+        glColorMaterial(GL_FRONT, GL_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    }
     beginPrim(GL_TRIANGLES);
     for (const StlFile::Facet& facet : std::as_const(m_shape.facets)) {
         const bool under = undercutByRule(facet, up, limit, a1, a2);
@@ -295,10 +303,23 @@ bool STLWin::drawScene(int, int, bool, bool* labelsWanted)
         }
         // The model-view scales by the zoom: the normal is scaled to match.
         normal(float(facet.normal.x * zoom), float(facet.normal.y * zoom), float(facet.normal.z * zoom));
-        for (const Pointd& p : facet.vertex)
+        for (const Pointd& p : facet.vertex) {
+            if (shaded) {
+                if (under) {
+                    glColor3f(0.2f, 0.4f, 0.6f);
+                } else {
+                    const float t = float(std::clamp((p.z - m_shape.minZ) / depth, 0.0, 1.0));
+                    glColor3f(0.25f + 0.7f * t, 0.15f + 0.55f * t, 0.07f + 0.35f * t);
+                }
+            }
             vertex(float(p.x), float(p.y), float(p.z));
+        }
     }
     endPrim();
+    if (shaded) {
+        glDisable(GL_COLOR_MATERIAL);
+        glColor3f(0.6f, 0.4f, 0.2f);
+    }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
 
     drawGuides(zoom);

@@ -38,6 +38,11 @@ public:
     void setShape(const StlShape& shape);
     const StlShape& shape() const { return m_shape; }
 
+    // Colours the model by its height, darker wood low and lighter high, so
+    // that a view from the top shows its depth (lit alone, every face that
+    // looks up has one shade whatever its height).
+    void setDepthShading(bool on) { m_depthShading = on; }
+    bool depthShading() const { return m_depthShading; }
     void setShowPlane(bool on) { m_showPlane = on; }
     bool showPlane() const { return m_showPlane; }
     void setShowBox(bool on) { m_showBox = on; }
@@ -132,6 +137,7 @@ private:
     bool m_firstShown = false;
     StlShape m_shape;
     bool m_showBox = false;
+    bool m_depthShading = false;
     bool m_showLabels = false;
     bool m_rotary = false;
     bool m_showRefAxis = false;

@@ -123,10 +123,17 @@ StlImportDialog::StlImportDialog(QWidget* parent, const char* name, bool modal)
     _fileSizeLabel->setObjectName(QStringLiteral("fileSizeLabel"));
     _fileSizeLabel->setWordWrap(true);
     ui.sizeGrid->addWidget(_fileSizeLabel, 4, 0, 1, 3);
+    _depthNoteLabel = new QLabel(ui.sizeGroupBox);
+    _depthNoteLabel->setObjectName(QStringLiteral("depthNoteLabel"));
+    _depthNoteLabel->setWordWrap(true);
+    _depthNoteLabel->hide();
+    ui.sizeGrid->addWidget(_depthNoteLabel, 5, 0, 1, 3);
 
     _view = new STLWin(ui.StlPreview, "STLWin");
     ui.StlPreview->setChild(_view, _view);
     _view->setShowPlane(false);
+    // The model is seen from the top as the relief will be: its heights shaded.
+    _view->setDepthShading(true);
     // A vertical drag in the zoom mode zooms thirty times faster than the
     // hosts' default: the mesh fills the view at a small scale.
     ui.StlPreview->setZoomDragDivisor(10.0f);
@@ -337,6 +344,7 @@ bool StlImportDialog::set3dImage()
     _height = _shape.maxY - _shape.minY;
     _depth = _shape.maxZ - _shape.minZ;
     ui.showSizes(_width, _height, _depth, double(CmPerInch));
+    showDepthNote();
 
     StlShape copy = _shape;
     _pattern = copy.makePattern(StlShape::TopFace, _unitsPerInch, 1.0, true, nullptr, true, false);
@@ -528,6 +536,24 @@ void StlImportDialog::lockedChanged()
 void StlImportDialog::on_unitsButtonGroup_buttonClicked(QAbstractButton*)
 {
     ui.showSizes(_width, _height, _depth, double(CmPerInch));
+    showDepthNote();
+}
+
+void StlImportDialog::showDepthNote()
+{
+    // A millionth of an inch over is the rounding of the mesh's scaling, not
+    // a relief deeper than the board.
+    if (!(_boardThickness > 0) || !(_depth > _boardThickness + 1e-6)) {
+        _depthNoteLabel->clear();
+        _depthNoteLabel->hide();
+        return;
+    }
+    const QString unit = ui.cmRadioButton->isChecked() ? tr("cm") : tr("in");
+    _depthNoteLabel->setText(
+        tr("<font color=\"red\">Deeper than the board: the relief is %1 %3 deep and the open board %2 %3 "
+           "thick, so its deepest parts would cut through.</font>")
+            .arg(_setSize(_depth), _setSize(_boardThickness), unit));
+    _depthNoteLabel->show();
 }
 
 bool StlImportDialog::validate()

@@ -50,6 +50,10 @@ public:
     Pattern _pattern;
     // Inches: the wanted size of the relief's larger side, set before a load; 0 for none.
     double _targetSize = 0;
+    // Inches: the thickness of the board the relief is meant for (the open
+    // board's), set before the dialog runs; 0 for none. A relief deeper than
+    // it is said on the size page.
+    double _boardThickness = 0;
 
 public slots:
     void launchHelp();
@@ -87,10 +91,13 @@ private:
     double _getSize(const QString& text) const;
     // Shows a mesh in the mesh view and starts it over.
     void showShape();
+    void showDepthNote();
 
     STLWin* _view = nullptr;
     // The loaded model's size in its file's own unit, beside the proposal.
     QLabel* _fileSizeLabel = nullptr;
+    // Under the sizes: a relief deeper than the board, in words.
+    QLabel* _depthNoteLabel = nullptr;
     StlShape _shape;
     StlShape _origShape;
     PatternWin* _patternView = nullptr;
