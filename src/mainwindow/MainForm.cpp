@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormCarvingHost.h"
 #include "mainwindow/MainFormShellAdapter.h"
 #include "mainwindow/MainFormStartWizardHost.h"
 #include "mainwindow/providers/NewProjectProvider.h"
@@ -82,6 +83,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_shell(std::make_unique<MainFormShellAdapter>(*this))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(
           *m_shell, MainFormStartWizardHost::FileCommands{[this] { fileNew(); }, [this] { fileOpen(); }}))
+    , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *this,
+                                                          [this](const QString& text) { return action(text); }))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
@@ -156,7 +159,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     MainWindowRef::set(this);
     BoardHost::setInstance(this);
     ViewHost::setInstance(this);
-    CarvingHost::setInstance(this);
+    CarvingHost::setInstance(m_carvingHost.get());
     LibraryHost::setInstance(this);
     PatternLibraryProvider::setInstance(LibrarySaveProvider::shared());
     ActiveBoardView::setInstance(this);
@@ -256,7 +259,7 @@ MainForm::~MainForm()
         BoardHost::setInstance(nullptr);
     if (ViewHost::instance() == this)
         ViewHost::setInstance(nullptr);
-    if (CarvingHost::instance() == this)
+    if (CarvingHost::instance() == m_carvingHost.get())
         CarvingHost::setInstance(nullptr);
     if (LibraryHost::instance() == this)
         LibraryHost::setInstance(nullptr);

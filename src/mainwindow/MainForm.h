@@ -17,7 +17,6 @@
 #include "board/Board.h"
 #include "board/BoardHost.h"
 #include "geometry/Point2d.h"
-#include "carving/CarvingHost.h"
 #include "library/dialogs/ActiveBoardView.h"
 #include "library/dialogs/LibraryHost.h"
 #include "mainwindow/MainFormShell.h"
@@ -54,6 +53,7 @@ class QRadioButton;
 class RibbonGroup;
 class DocumentTabWidget;
 class MachineTargets;
+class MainFormCarvingHost;
 class MainFormStartWizardHost;
 class MyProgressBar;
 class NewDialog;
@@ -86,7 +86,6 @@ class MainForm : public RibbonMainWindow,
                  public BoardTool,
                  public BoardHost,
                  public EditorHost,
-                 public CarvingHost,
                  public LibraryHost,
                  public ActiveBoardView {
     Q_OBJECT
@@ -437,12 +436,6 @@ public:
     void trackTask(OfflineTask* task) override;
     void untrackTask(OfflineTask* task) override;
 
-    // ---- CarvingHost ----
-    QImage actionIcon(const QString& action, int width, int height) const override;
-    void information(int messageId) override;
-    bool scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history) override;
-    void refreshCarvingList() override;
-
     // ---- Board editor messages ----
     // The editor's catalogue boxes go through the prompts.
     int message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
@@ -775,7 +768,7 @@ public slots:
     void cropPattern();
     void carvingCutout();
     void CopyOffsetAction_activated();
-    void editText() override;
+    void editText();
     void replacePattern();
     void cleanUpPattern();
     void mergeStyleSelected(QAction* action);
@@ -1079,6 +1072,7 @@ private:
     MachineTargets* m_machineTargets = nullptr;
     std::unique_ptr<MainFormShell> m_shell;
     std::unique_ptr<MainFormStartWizardHost> m_startHost;
+    std::unique_ptr<MainFormCarvingHost> m_carvingHost;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

@@ -5,6 +5,7 @@
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/MainForm.h"
+#include "carving/CarvingHost.h"
 
 #include "bits/Bit.h"
 #include "board/Board.h"
@@ -328,7 +329,7 @@ void MainForm::pictureReliefReady(const PictureReliefRequest& plaque, const QStr
             setActiveWin(still);
             plaque.board->render(false, true);
             still->update(false);
-            refreshCarvingList();
+            CarvingHost::refreshList();
         }
     }
     saveAiRelief(&made, title);

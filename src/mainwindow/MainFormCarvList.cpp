@@ -29,8 +29,3 @@ QObject* MainForm::makeCarvListWin(QWidget* parent)
     return win;
 }
 
-void MainForm::refreshCarvingList()
-{
-    if (auto* win = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
-        win->list()->repopulate();
-}

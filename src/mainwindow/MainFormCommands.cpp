@@ -45,31 +45,6 @@ bool MainForm::viewLabelsChecked() const
 }
 
 
-// ---- Carving host ----
-
-QImage MainForm::actionIcon(const QString& name, int width, int height) const
-{
-    const QAction* found = action(name);
-    if (!found || found->icon().isNull())
-        return QImage();
-    return found->icon().pixmap(QSize(width, height)).toImage();
-}
-
-void MainForm::information(int messageId)
-{
-    Prompts::instance().message(Prompts::Kind::Information, this, messageId, QString(), {tr("OK")});
-}
-
-bool MainForm::scaleCarvings(const QList<Carving*>& carvings, double factor, Undo* history)
-{
-    // Until the editor's constraint-aware scaling is wired: the model's own.
-    CarvingHost::setInstance(nullptr);
-    const bool done = CarvingHost::scale(carvings, factor, history);
-    CarvingHost::setInstance(this);
-    return done;
-}
-
-
 // ---- Tool bar commands ----
 
 

@@ -4,6 +4,7 @@
 // in the user's "My SVGs".
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
+#include "carving/CarvingHost.h"
 #include "mainwindow/providers/SvgImportProviders.h"
 
 #include "board/Board.h"
@@ -114,7 +115,7 @@ bool MainForm::importSvgFromPath(const QString& path, QString& messages, bool us
     if (!placed.isEmpty())
         board->orientPlaced(placed);
     board->render(false, true);
-    refreshCarvingList();
+    CarvingHost::refreshList();
     updateActions(view);
     return true;
 }

@@ -2,6 +2,7 @@
 // new-board form alone), a template at a requested size, the named
 // generators, and boards other parts of the program have already built.
 #include "mainwindow/MainForm.h"
+#include "carving/CarvingHost.h"
 
 #include "board/Board.h"
 #include "core/MachineTargets.h"
@@ -96,7 +97,7 @@ void MainForm::fileNew()
         if (!board)
             break;
         createWin(board, nullptr, true);
-        QTimer::singleShot(0, this, [this] { refreshCarvingList(); });
+        QTimer::singleShot(0, this, [] { CarvingHost::refreshList(); });
         generators->startPictureRelief(dialog.get(), board);
         break;
     }

@@ -13,6 +13,7 @@
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormCarvingHost.h"
 #include "mainwindow/PanelRegistry.h"
 #include "account/AccountDialogOpener.h"
 #include "bits/BoardBitInfo.h"
@@ -232,11 +233,11 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         EXPECT_NE(BoardBitInfo::instance(), nullptr);
     }
 
-    // The window's own hosts are the window.
+    // The window's own hosts are the window or the host objects it made.
     EXPECT_EQ(dynamic_cast<MainForm*>(BoardHost::instance()), form);
     EXPECT_EQ(dynamic_cast<MainForm*>(ViewHost::instance()), form);
     EXPECT_EQ(dynamic_cast<MainForm*>(EditorHost::instance()), form);
-    EXPECT_EQ(dynamic_cast<MainForm*>(CarvingHost::instance()), form);
+    EXPECT_NE(dynamic_cast<MainFormCarvingHost*>(CarvingHost::instance()), nullptr);
     EXPECT_EQ(dynamic_cast<MainForm*>(LibraryHost::instance()), form);
     EXPECT_EQ(dynamic_cast<MainForm*>(ActiveBoardView::instance()), form);
 
@@ -305,6 +306,7 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         ViewHost::instance()->connectToolChanged(&listener, [&heard](int tool) { heard = tool; });
         form->setTool(MainForm::PanTool);
         EXPECT_EQ(heard, int(MainForm::PanTool)) << "the window's tool changes";
+        EXPECT_EQ(CarvingHost::tool(), int(MainForm::PanTool)) << "the tool carvings see";
         form->setTool(MainForm::PointerTool);
     }
     EXPECT_EQ(editor->pasteAction(), form->action(QStringLiteral("Paste")));
