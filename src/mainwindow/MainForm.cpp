@@ -3,6 +3,7 @@
 // renders.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormCarvingHost.h"
+#include "mainwindow/MainFormLibraryHost.h"
 #include "mainwindow/MainFormShellAdapter.h"
 #include "mainwindow/MainFormStartWizardHost.h"
 #include "mainwindow/providers/NewProjectProvider.h"
@@ -85,6 +86,10 @@ MainForm::MainForm(bool startedWithoutFiles)
           *m_shell, MainFormStartWizardHost::FileCommands{[this] { fileNew(); }, [this] { fileOpen(); }}))
     , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *this,
                                                           [this](const QString& text) { return action(text); }))
+    , m_libraryHost(std::make_unique<MainFormLibraryHost>(
+          *m_shell, *this, *this,
+          MainFormLibraryHost::Sculpting{[this] { return sculptingProgramFound(); },
+                                         [this](const Pattern& pattern) { return launchPatternFennimold(pattern); }}))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
@@ -160,7 +165,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     BoardHost::setInstance(this);
     ViewHost::setInstance(this);
     CarvingHost::setInstance(m_carvingHost.get());
-    LibraryHost::setInstance(this);
+    LibraryHost::setInstance(m_libraryHost.get());
     PatternLibraryProvider::setInstance(LibrarySaveProvider::shared());
     ActiveBoardView::setInstance(this);
 
@@ -261,7 +266,7 @@ MainForm::~MainForm()
         ViewHost::setInstance(nullptr);
     if (CarvingHost::instance() == m_carvingHost.get())
         CarvingHost::setInstance(nullptr);
-    if (LibraryHost::instance() == this)
+    if (LibraryHost::instance() == m_libraryHost.get())
         LibraryHost::setInstance(nullptr);
     if (PatternLibraryProvider::instance() == LibrarySaveProvider::shared())
         PatternLibraryProvider::setInstance(nullptr);

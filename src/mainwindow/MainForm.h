@@ -8,9 +8,11 @@
 // panel factories of the higher layers (PanelRegistry) first, then construct
 // exactly one MainForm (true when the program was started without files to
 // open) and show it. The constructor publishes the window in `mainForm` and
-// MainWindowRef and installs it as the board, view, carving, library and
-// active-view host; the application entry makes its request handler
-// (MainFormRequestHandler, over shell()) and hands that to the request queue.
+// MainWindowRef, installs it as the board, view and active-view host and
+// installs the host objects it makes over its shell() (carving host, library
+// host; the start screen's host goes to the start screen); the application
+// entry makes its request handler (MainFormRequestHandler, over shell()) and
+// hands that to the request queue.
 #pragma once
 
 #include "bits/QualityEnum.h"
@@ -18,7 +20,6 @@
 #include "board/BoardHost.h"
 #include "geometry/Point2d.h"
 #include "library/dialogs/ActiveBoardView.h"
-#include "library/dialogs/LibraryHost.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
@@ -40,6 +41,7 @@
 struct AiRequest;
 struct PictureReliefRequest;
 class Bit;
+class Pattern;
 class BoardWin;
 class CarvingNode;
 class QFileInfo;
@@ -54,6 +56,7 @@ class RibbonGroup;
 class DocumentTabWidget;
 class MachineTargets;
 class MainFormCarvingHost;
+class MainFormLibraryHost;
 class MainFormStartWizardHost;
 class MyProgressBar;
 class NewDialog;
@@ -86,7 +89,6 @@ class MainForm : public RibbonMainWindow,
                  public BoardTool,
                  public BoardHost,
                  public EditorHost,
-                 public LibraryHost,
                  public ActiveBoardView {
     Q_OBJECT
 public:
@@ -477,13 +479,13 @@ public:
     // The start screen's host (its show-on-startup flag among it).
     MainFormStartWizardHost& startWizardHost() const { return *m_startHost; }
 
-    // ---- LibraryHost ----
+    // ---- The window that parents dialogs, fonts, the sculpting program ----
     QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
     bool verifyFont(const QFont* font, const QString& patternName) override;
-    bool sculptingProgramFound() const override;
-    // The store picture of a pattern, drawn by a pattern view of its own.
-    QImage renderStoreThumb(Pattern* pattern, int size) override;
-    bool launchPatternFennimold(const Pattern& pattern) override;
+    // Whether an installed sculpting program was found; hands a pattern to
+    // it (true when it started).
+    bool sculptingProgramFound() const;
+    bool launchPatternFennimold(const Pattern& pattern);
     // ---- Pattern tool window ----
     PatternTools* patternTools() override;
     // What the side dock had in front, so that an editor that brought the
@@ -1073,6 +1075,7 @@ private:
     std::unique_ptr<MainFormShell> m_shell;
     std::unique_ptr<MainFormStartWizardHost> m_startHost;
     std::unique_ptr<MainFormCarvingHost> m_carvingHost;
+    std::unique_ptr<MainFormLibraryHost> m_libraryHost;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

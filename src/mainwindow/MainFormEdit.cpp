@@ -7,7 +7,6 @@
 #include "board/Board.h"
 #include "geometry/PathList.h"
 #include "render/Vectorize.h"
-#include "views/PatternWin.h"
 #include "mainwindow/OperationDialogs.h"
 
 #include <QClipboard>
@@ -209,11 +208,6 @@ void MainForm::editDrillGroup(CarvingGroup* group)
 {
     if (auto* editor = qobject_cast<BoardEditor*>(activeWin()); editor && group)
         editor->editDrillGroup(group);
-}
-
-QImage MainForm::renderStoreThumb(Pattern* pattern, int size)
-{
-    return pattern ? PatternWin::renderStoreThumb(*pattern, size) : QImage();
 }
 
 void MainForm::makeVectorGroup()

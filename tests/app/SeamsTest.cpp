@@ -14,6 +14,7 @@
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormCarvingHost.h"
+#include "mainwindow/MainFormLibraryHost.h"
 #include "mainwindow/PanelRegistry.h"
 #include "account/AccountDialogOpener.h"
 #include "bits/BoardBitInfo.h"
@@ -113,6 +114,12 @@ struct OnWindow<R (Base::*)(Args...) const, Window> {
     {                                                                                                      \
         #Base "::" #member,                                                                                \
             std::is_same_v<decltype(&MainForm::member), OnWindow<decltype(&Base::member), MainForm>::type> \
+    }
+
+// The same for a host object the window made in its place.
+#define OWN_ON(Host, Base, member)                                                                \
+    {                                                                                            \
+        #Base "::" #member, std::is_same_v<decltype(&Host::member), OnWindow<decltype(&Base::member), Host>::type> \
     }
 
 // What an interface with a built-in answer gives when nothing is installed:
@@ -238,7 +245,8 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     EXPECT_EQ(dynamic_cast<MainForm*>(ViewHost::instance()), form);
     EXPECT_EQ(dynamic_cast<MainForm*>(EditorHost::instance()), form);
     EXPECT_NE(dynamic_cast<MainFormCarvingHost*>(CarvingHost::instance()), nullptr);
-    EXPECT_EQ(dynamic_cast<MainForm*>(LibraryHost::instance()), form);
+    EXPECT_NE(dynamic_cast<MainFormLibraryHost*>(LibraryHost::instance()), nullptr);
+    EXPECT_EQ(LibraryHost::instance()->mainWindow(), form);
     EXPECT_EQ(dynamic_cast<MainForm*>(ActiveBoardView::instance()), form);
 
     // Each call of theirs with a default body has the window's own, with the
@@ -282,7 +290,7 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         OWN(EditorHost, textDialog),
         OWN(EditorHost, runTextDialog),
         OWN(EditorHost, keyholeDialog),
-        OWN(LibraryHost, renderStoreThumb),
+        OWN_ON(MainFormLibraryHost, LibraryHost, renderStoreThumb),
     };
     for (const Seam& s : bodies)
         EXPECT_TRUE(s.real) << s.name << " is left to its default";
