@@ -86,13 +86,15 @@ class StartWizard;
 class ViewArea;
 
 class MainForm : public RibbonMainWindow,
-                 public BoardTool,
                  public BoardHost,
                  public EditorHost,
                  public ActiveBoardView {
     Q_OBJECT
 public:
+    // The numbered tools, named as the window's own (MainForm::PanTool).
     using Tool = BoardTool::Tool;
+    using enum BoardTool::Tool;
+    static constexpr int LastTool = BoardTool::LastTool;
     using TabWidget = DocumentTabWidget;
 
     // The widgets of the window form, built first and kept for the window's life.
