@@ -1,12 +1,23 @@
 // The copy array dialog's offsets, modes and preview notices, and the value
 // entry popup's placement, variables and validation.
+#include "views/dialogs/BoardArrayEntry.h"
 #include "views/dialogs/EntryDialog.h"
 #include "views/dialogs/OffsetDialog.h"
 
+#include "board/Board.h"
+#include "board/BoardCarvingSteps.h"
+#include "board/BoardEditorLauncher.h"
+#include "board/BoardRenderService.h"
+#include "carving/Carving.h"
 #include "constraints/ConsValue.h"
+#include "core/Fio.h"
+#include "support/NullRenderService.h"
+#include "support/TestOutlines.h"
 #include "widgets/ConstraintVariables.h"
 #include "widgets/FractionEdit.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -16,6 +27,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -179,4 +192,137 @@ TEST(ValueEntry, ReturnAcceptsOnlyAcceptableText)
     EXPECT_EQ(d.exec(), QDialog::Accepted);
     EXPECT_TRUE(d.isValid());
     EXPECT_DOUBLE_EQ(d.getValue(), 2.5);
+}
+
+namespace {
+
+// A board of one figure with the window's "Copy Array" dialog installed.
+class CopyArrayCommand : public ::testing::Test {
+protected:
+    CopyArrayCommand()
+    {
+        BoardRenderService::setInstance(&renderService);
+        BoardArrayEntry::install();
+        figure = TestOutlines::rectangle(board.get(), 0, 40, 40, 128, 64);
+    }
+    ~CopyArrayCommand() override
+    {
+        board.reset();
+        BoardEditorLauncher::arrayDialog = nullptr;
+        BoardRenderService::setInstance(nullptr);
+    }
+
+    QByteArray saved() const
+    {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        return board->save(&fio) ? out : QByteArray("unsaved");
+    }
+    int carvings() const { return int(board->rootList(0).size()); }
+
+    // Runs the command and, once its dialog shows, hands it to `leave`.
+    bool run(const std::function<void(OffsetDialog*)>& leave)
+    {
+        bool seen = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<OffsetDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            leave(dialog);
+        });
+        answer.start(20);
+        // A way that did not close it: the test ends the run itself.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(QDialog::Rejected);
+        });
+        guard.start(3000);
+        BoardCarving::arrayCopies(board.get(), {figure});
+        const bool closedInTime = guard.isActive();
+        return seen && closedInTime;
+    }
+
+    NullRenderService renderService;
+    std::unique_ptr<Board> board =
+        std::make_unique<Board>(64, 768, 512, 48, Board::Inches, QString(), false, false, false, false);
+    Carving* figure = nullptr;
+};
+
+} // namespace
+
+// Opened on a carving that has no array yet, the dialog starts as a row of
+// two side by side, and OK takes exactly that.
+TEST_F(CopyArrayCommand, AFirstArrayAcceptsTheValuesItOpensWith)
+{
+    bool okEnabled = false;
+    ASSERT_TRUE(run([&](OffsetDialog* d) {
+        okEnabled = d->buttonOk->isEnabled();
+        EXPECT_TRUE(d->hCheckbox->isChecked());
+        EXPECT_EQ(d->hCountBox->value(), 2);
+        EXPECT_FALSE(d->vCheckbox->isChecked());
+        EXPECT_FALSE(d->cCheckbox->isChecked());
+        // The spacing the carving's width gave (128 units at 64 per inch).
+        EXPECT_DOUBLE_EQ(d->hSpacing(), 2.0);
+        QTest::mouseClick(d->buttonOk, Qt::LeftButton, {}, d->buttonOk->rect().center());
+    }));
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(figure->mirrorCopies.size(), 1);
+    EXPECT_TRUE(figure->arrayParams);
+}
+
+// Cancel, Escape and the window's close leave the board as it was.
+TEST_F(CopyArrayCommand, EveryOtherWayOutLeavesTheBoardAsItWas)
+{
+    const QByteArray before = saved();
+    const int count = carvings();
+    enum Way { CancelButton, Escape, WindowClose };
+    for (const Way way : {CancelButton, Escape, WindowClose}) {
+        SCOPED_TRACE(int(way));
+        EXPECT_TRUE(run([&](OffsetDialog* d) {
+            switch (way) {
+            case CancelButton:
+                QTest::mouseClick(d->buttonCancel, Qt::LeftButton, {}, d->buttonCancel->rect().center());
+                break;
+            case Escape:
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+                break;
+            case WindowClose: d->close(); break;
+            }
+        }));
+        EXPECT_EQ(carvings(), count);
+        EXPECT_TRUE(figure->mirrorCopies.isEmpty());
+        EXPECT_FALSE(figure->arrayParams);
+        EXPECT_EQ(saved(), before);
+    }
+}
+
+// The custom feather and draft popups open at the values their actions'
+// default texts give ("Feather: Custom", "Draft: Custom": 0), and a Return in
+// the field accepts those as they stand.
+TEST(ValueEntry, TheCustomPopupsAcceptTheirOpeningValues)
+{
+    const struct {
+        const char* label;
+        int decimals;
+        double min, max;
+    } rows[] = {{"feather", 3, 0, 1}, {"draft", 0, 1, 32}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        QWidget parent;
+        EntryDialog d(&parent, QPoint(0, 100));
+        d.setValue(0, row.decimals, row.min, row.max);
+        QTimer::singleShot(0, [&] { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Return); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { d.done(2); });
+        guard.start(3000);
+        EXPECT_EQ(d.exec(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(d.getValue(), 0.0);
+    }
 }

@@ -17,6 +17,12 @@ void BoardArrayEntry::install()
             const BoardEditorLauncher::ArrayParams& p = request.params;
             dialog.setParams(p.hCopies, p.vCopies, p.hSpacing, p.vSpacing, p.vIndent, p.vIndentAlt,
                              p.hReverse, p.vReverse, p.cCopies, p.cDiameter, p.cIndent);
+        } else {
+            // A first array starts as a row of two, side by side at the
+            // spacings the carvings' size gave: with no group ticked OK would
+            // refuse the very values the dialog opened with.
+            dialog.setParams(2, 0, dialog.hSpacing(), dialog.vSpacing(), 0, false, false, false, 0,
+                             dialog.cDiameter(), dialog.cIndent());
         }
         auto toPoints = [](const QList<OffsetDialog::CopyInfo>& list) {
             QList<QPoint> out;
