@@ -215,10 +215,11 @@ TEST_F(SaveDialogFixture, ANewCategoryOfAnExistingNameIsRefused)
 {
     store("Birds/x.ptn", "x");
     SaveItemDialog dialog;
+    // Offered a free name, the user types the one in use over it.
     prompts.name("Birds");
     prompts.button(1); // Cancel
     EXPECT_EQ(dialog.addNewCategory("Birds"), QString());
-    EXPECT_EQ(prompts.asked, QStringList({"name|Category Name|Birds", "warning|23|Retry,Cancel"}));
+    EXPECT_EQ(prompts.asked, QStringList({"name|Category Name|Birds 2", "warning|23|Retry,Cancel"}));
 
     prompts.asked.clear();
     prompts.name("Birds");
@@ -232,6 +233,39 @@ TEST_F(SaveDialogFixture, ANewCategoryOfAnExistingNameIsRefused)
     prompts.cancelName();
     EXPECT_EQ(dialog.addNewCategory("Whatever"), QString());
     EXPECT_FALSE(QFileInfo::exists(at("Whatever")));
+}
+
+// The name offered is free, so that OK with it makes the category: the
+// proposal itself, else the first of "NAME 2", "NAME 3", ... not in use.
+TEST_F(SaveDialogFixture, TheOfferedCategoryNameIsOneNotInUse)
+{
+    const struct {
+        const char* label;
+        QStringList existing;
+        const char* proposed;
+        const char* offered;
+    } rows[] = {
+        {"free", {}, "Birds", "Birds"},
+        {"taken", {"Birds"}, "Birds", "Birds 2"},
+        {"taken twice", {"Birds", "Birds 2"}, "Birds", "Birds 3"},
+        {"taken after the safe-name rule", {"Owls_"}, "Owls?", "Owls? 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        for (const QString& name : row.existing)
+            store(name + "/x.ptn", "x");
+        SaveItemDialog dialog;
+        prompts.asked.clear();
+        // OK with what the dialog offered.
+        prompts.answers.enqueue({0, QString::fromUtf8(row.offered)});
+        const QString made = dialog.addNewCategory(QString::fromUtf8(row.proposed));
+        EXPECT_EQ(prompts.asked, QStringList({QStringLiteral("name|Category Name|%1").arg(row.offered)}));
+        EXPECT_FALSE(made.isEmpty());
+        EXPECT_TRUE(QFileInfo(at(made)).isDir());
+        for (const QString& name : row.existing)
+            QDir(at(name)).removeRecursively();
+        QDir(at(made)).removeRecursively();
+    }
 }
 
 TEST_F(SaveDialogFixture, NewCategoryGoesBelowTheSelectedOne)

@@ -221,10 +221,15 @@ void SaveItemDialog::addNewCategory()
 QString SaveItemDialog::addNewCategory(const QString& proposed)
 {
     LibraryPrompts* prompts = LibraryPrompts::instance();
+    const QString base = selectedFolder();
+    // The name offered is one not in use ("Birds 2" when "Birds" is taken),
+    // so that OK takes what the dialog opened with.
     QString typed = proposed;
+    const QString stem = proposed.trimmed();
+    for (int n = 2; !stem.isEmpty() && QFileInfo(base + '/' + safeFileName(typed)).isDir() && n < 1000; ++n)
+        typed = QStringLiteral("%1 %2").arg(stem).arg(n);
     if (!prompts->getName(tr("Category Name"), typed))
         return QString();
-    const QString base = selectedFolder();
     for (;;) {
         const QString name = safeFileName(typed);
         if (!QFileInfo(base + '/' + name).isDir()) {
