@@ -232,3 +232,10 @@ void AnchorGroupDialog::on_cancelPushButton_clicked()
     qDebug("on_cancelPushButton_clicked()");
     emit cancelled();
 }
+
+void AnchorGroupDialog::reject()
+{
+    // Hidden first: the owner may delete the dialog when it hears.
+    QDialog::reject();
+    emit cancelled();
+}

@@ -33,6 +33,10 @@ public:
     double yOffset() const { return m_yOffset; }
     bool validate() const { return true; }
 
+    // Escape and the window's close are the Cancel button's: the owner hears
+    // cancelled() and takes the dialog down.
+    void reject() override;
+
 signals:
     void accepted();
     void cancelled();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -82,4 +83,44 @@ TEST(AnchorGroupDialog, TypedOffsetsAndButtons)
     dialog.setMetric(true);
     EXPECT_EQ(dialog.findChild<QLabel*>("xUnitsLabel")->text(), "cm.");
     EXPECT_EQ(dialog.findChild<QLabel*>("yUnitsLabel")->text(), "cm.");
+}
+
+// Opened, the dialog waits for the vertex the user clicks on the board and
+// says so; every way out of it is its Cancel: the owner hears cancelled()
+// (and takes the dialog down), never accepted().
+TEST(AnchorGroupDialog, EveryWayOutIsTheCancelButtons)
+{
+    enum Way { CancelButton, Escape, WindowClose };
+    for (const Way way : {CancelButton, Escape, WindowClose}) {
+        SCOPED_TRACE(int(way));
+        AnchorGroupDialog dialog;
+        Form form(dialog);
+        dialog.setBoardWidth(24);
+        dialog.setBoardHeight(12);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_FALSE(form.accept->isEnabled());
+        auto* instruction = dialog.findChild<QLabel*>("chooseVertexLabel");
+        ASSERT_TRUE(instruction);
+        EXPECT_TRUE(instruction->isVisible());
+        EXPECT_EQ(instruction->text(), "Click on the vertex you wish to use as the group reference.");
+
+        QSignalSpy accepted(&dialog, &AnchorGroupDialog::accepted);
+        QSignalSpy cancelled(&dialog, &AnchorGroupDialog::cancelled);
+        switch (way) {
+        case CancelButton: {
+            auto* cancel = dialog.findChild<QPushButton*>("cancelPushButton");
+            ASSERT_TRUE(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
+            break;
+        }
+        case Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
+        case WindowClose: dialog.close(); break;
+        }
+        EXPECT_EQ(cancelled.count(), 1);
+        EXPECT_EQ(accepted.count(), 0);
+        if (way != CancelButton) {
+            EXPECT_FALSE(dialog.isVisible());
+        }
+    }
 }
