@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
@@ -263,6 +264,14 @@ void PopupMessage::messageLinkHovered(const QString&)
 
 void PopupMessage::timerEvent(QTimerEvent*)
 {
+    accept();
+}
+
+void PopupMessage::mousePressEvent(QMouseEvent* event)
+{
+    // A press on a link is the label's (it follows the link); anywhere else
+    // on the balloon the user is done with it.
+    event->accept();
     accept();
 }
 

@@ -63,6 +63,8 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A click on the balloon puts it away, as its time-out would.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void connectAutoAdvance();

@@ -167,6 +167,28 @@ TEST(PopupMessage, TimeOutTellsTheHelperButAnOutsideCloseDoesNot)
     EXPECT_EQ(helper.calls, 1);
 }
 
+// A click on the balloon, on its text or beside it, puts it away as its
+// time-out would (the helper hears of it).
+TEST(PopupMessage, AClickPutsItAway)
+{
+    QPushButton target(QStringLiteral("Target"));
+    target.show();
+    for (const bool onText : {true, false}) {
+        SCOPED_TRACE(onText ? "on the text" : "on the body");
+        CountingHelper helper;
+        QPointer<PopupMessage> balloon =
+            new PopupMessage(QStringLiteral("Online"), 0, &target, PopupMessage::Below, &helper);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(balloon));
+        QWidget* at = onText ? static_cast<QWidget*>(balloon->label()) : balloon.data();
+        const QPoint where = onText ? balloon->label()->rect().center()
+                                    : balloon->bodyOffset() + QPoint(4, 4);
+        QTest::mouseClick(at, Qt::LeftButton, {}, where);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return gone(balloon); }, 2000));
+        EXPECT_EQ(helper.calls, 1);
+        delete balloon.data();
+    }
+}
+
 TEST(PopupMessage, LinksAcceptOnlyWithAHelper)
 {
     QLabel target(QStringLiteral("x"));
