@@ -158,8 +158,12 @@ QString TextDialog::outlineProblem() const
 
 void TextDialog::_updateOkState()
 {
-    const QString problem = outlineProblem();
-    ui.buttonOk->setEnabled(problem.isEmpty() && ui.textBox->toPlainText() != s_defaultText);
+    QString problem = outlineProblem();
+    const bool placeholder = ui.textBox->toPlainText() == s_defaultText;
+    ui.buttonOk->setEnabled(problem.isEmpty() && !placeholder);
+    // The placeholder is no text to place: OK waits, and says for what.
+    if (problem.isEmpty() && placeholder)
+        problem = QStringLiteral("Type the text to carve in the box above.");
     ui.okReasonLabel->setText(problem);
     ui.okReasonLabel->setVisible(!problem.isEmpty());
 }

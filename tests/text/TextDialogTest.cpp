@@ -93,6 +93,59 @@ TEST_F(TextDialogTest, TypingOverThePlaceholderEnablesOk)
     EXPECT_TRUE(d.ui.buttonOk->isEnabled());
 }
 
+// While the box holds the placeholder OK waits, and the dialog says for
+// what; the words go with the placeholder.
+TEST_F(TextDialogTest, OkWaitsForTheTextAndSaysSo)
+{
+    TextDialog& d = *dialog;
+    d.show();
+    EXPECT_FALSE(d.ui.buttonOk->isEnabled());
+    EXPECT_TRUE(d.ui.okReasonLabel->isVisibleTo(&d));
+    EXPECT_EQ(d.ui.okReasonLabel->text(), QStringLiteral("Type the text to carve in the box above."));
+    d.ui.textBox->setFocus();
+    QTest::keyClicks(d.ui.textBox, QStringLiteral("Oak"));
+    EXPECT_TRUE(d.ui.buttonOk->isEnabled());
+    EXPECT_FALSE(d.ui.okReasonLabel->isVisibleTo(&d));
+    d.setText(QString());
+    EXPECT_FALSE(d.ui.buttonOk->isEnabled());
+    EXPECT_TRUE(d.ui.okReasonLabel->isVisibleTo(&d));
+}
+
+// Run as Text Along Path runs it (a figure's outline to follow, no text
+// yet), each way out ends the run with 0: the Cancel button, Escape in the
+// text box, the window's close.
+TEST_F(TextDialogTest, CancelEscapeAndTheWindowsCloseEndTheRun)
+{
+    TextDialog& d = *dialog;
+    enum Way { CancelButton, Escape, WindowClose };
+    for (const Way way : {CancelButton, Escape, WindowClose}) {
+        SCOPED_TRACE(int(way));
+        d.setPathFollowMode(true);
+        d.setText(QString());
+        d.path = {TykMath::Point2d(0, 0), TykMath::Point2d(100, 0), TykMath::Point2d(100, 50)};
+        bool left = false;
+        QTimer::singleShot(50, &d, [&] {
+            left = true;
+            switch (way) {
+            case CancelButton:
+                QTest::mouseClick(d.ui.buttonCancel, Qt::LeftButton, {}, d.ui.buttonCancel->rect().center());
+                break;
+            case Escape: QTest::keyClick(d.ui.textBox, Qt::Key_Escape); break;
+            case WindowClose: d.close(); break;
+            }
+        });
+        // A way that did not close it: the test ends the run itself.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &d, [&] { d.done(2); });
+        guard.start(3000);
+        EXPECT_EQ(d.exec(nullptr), 0);
+        EXPECT_TRUE(left);
+        EXPECT_FALSE(d.isVisible());
+    }
+    d.setPathFollowMode(false);
+}
+
 TEST_F(TextDialogTest, AnEmptyTextResetsButKeepsModeAndFont)
 {
     TextDialog& d = *dialog;
