@@ -358,6 +358,46 @@ TEST_F(VectorGroupPanel, OpeningAndClosingGivesTheWindowBack)
     EXPECT_TRUE(host.calls.contains(QStringLiteral("updateActions")));
 }
 
+// OK and Cancel give the window back as they run, before the panel goes;
+// a panel taken down without them (its window closing) does no window work
+// in its destructor: that part runs from the event loop afterwards.
+TEST_F(VectorGroupPanel, TheWindowIsGivenBackOutsideThePanelsDestructor)
+{
+    const QStringList windowWork{QStringLiteral("setSurrogate"), QStringLiteral("setActiveWin"),
+                                 QStringLiteral("setTool 0"), QStringLiteral("updateActions"),
+                                 QStringLiteral("showWindow")};
+    auto hasAll = [&](const QStringList& calls) {
+        for (const QString& c : windowWork)
+            if (!calls.contains(c))
+                return false;
+        return true;
+    };
+    for (const bool byOk : {true, false}) {
+        SCOPED_TRACE(byOk ? "OK" : "Cancel");
+        ASSERT_TRUE(open());
+        host.calls.clear();
+        if (byOk)
+            panel->on_buttonOk_clicked(false);
+        else
+            panel->on_buttonCancel_clicked(false);
+        EXPECT_TRUE(hasAll(host.calls)) << host.calls.join(QLatin1Char(',')).toStdString();
+        host.calls.clear();
+        settle();
+        EXPECT_TRUE(host.calls.isEmpty()) << "the deletion does it again: "
+                                          << host.calls.join(QLatin1Char(',')).toStdString();
+    }
+
+    ASSERT_TRUE(open());
+    host.calls.clear();
+    delete panel;
+    panel = nullptr;
+    EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QLatin1Char(',')).toStdString();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(hasAll(host.calls)) << host.calls.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(host.surrogate, nullptr);
+    EXPECT_EQ(host.central, nullptr);
+}
+
 TEST_F(VectorGroupPanel, NoPanelForAGroupWithoutExtent)
 {
     auto* empty = new CarvingVectorGroup(board, 0, nullptr);

@@ -11,6 +11,7 @@
 #include "widgets/PerMinuteLabel.h"
 
 #include <QButtonGroup>
+#include <QMetaObject>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -162,19 +163,47 @@ VectorGroupWidget::VectorGroupWidget(CarvingVectorGroup* g, VectorGroupData* d, 
 
 VectorGroupWidget::~VectorGroupWidget()
 {
-    VectorGroupHost* host = VectorGroupHost::instance();
+    // Only the panel's own objects go here: no window work, no render and no
+    // wait for one (an event loop nested in a destructor can take down what
+    // is deleting this panel). OK and Cancel hand back before; taken down
+    // without them (its window closing), the window's part runs as a queued
+    // step on the document view, if it is still there.
+    if (!returned) {
+        Board* home = activeWin ? activeWin->board() : nullptr;
+        // The group's settings put back below are read by any render still
+        // running: it is cancelled and joined first (no event loop).
+        if (home)
+            home->settleRendersForEdit();
+        restoreLaser();
+        if (activeWin) {
+            const QPointer<BoardWin> doc(activeWin);
+            QMetaObject::invokeMethod(
+                activeWin.data(),
+                [doc] {
+                    if (!doc)
+                        return;
+                    if (VectorGroupHost* host = VectorGroupHost::instance()) {
+                        host->setSurrogate(doc, nullptr);
+                        host->setActiveWin(doc);
+                        host->setTool(0);
+                        host->updateActions();
+                        host->showWindow();
+                    }
+                    if (Board* board = doc->board()) {
+                        if (board->laser || board->isTarvish2())
+                            board->updateLaserBits();
+                        board->renderInBackground(true);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
     if (!accepted) {
-        // Whatever the laser form wrote goes back to what the group had.
-        if (!group->laserSettings.identicalTo(savedLaser))
-            group->setLaserSettings(savedLaser, false);
         delete data;
         data = nullptr;
     }
-    if (host) {
-        host->saveBoardWinOptions();
-        host->setSurrogate(activeWin, nullptr);
-    }
-    // The view does not own its board: it goes first, then the board.
+    // The view does not own its board: it goes first, then the board (the
+    // window's pointer to the view as a stand-in is guarded).
     if (editWin) {
         editWin->notOwner = true;
         delete editWin;
@@ -182,18 +211,42 @@ VectorGroupWidget::~VectorGroupWidget()
     }
     delete tempBoard;
     tempBoard = nullptr;
+}
+
+void VectorGroupWidget::restoreLaser()
+{
+    // Whatever the laser form wrote goes back to what the group had.
+    if (!accepted && group && !group->laserSettings.identicalTo(savedLaser))
+        group->setLaserSettings(savedLaser, false);
+}
+
+void VectorGroupWidget::handBack()
+{
+    if (returned)
+        return;
+    returned = true;
+    VectorGroupHost* host = VectorGroupHost::instance();
+    Board* home = activeWin ? activeWin->board() : nullptr;
+    // Whatever started it, a render still reading the group ends before its
+    // settings change.
+    if (home)
+        home->settleRendersForEdit();
+    restoreLaser();
     if (host) {
+        host->saveBoardWinOptions();
+        host->setSurrogate(activeWin, nullptr);
         host->setActiveWin(activeWin);
         host->setTool(0);
         host->updateActions();
         host->showWindow();
     }
-    if (activeWin)
-        if (Board* board = activeWin->board()) {
-            if (board->laser || board->isTarvish2())
-                board->updateLaserBits();
-            board->renderInBackground(true);
-        }
+    if (home) {
+        if (home->laser || home->isTarvish2())
+            home->updateLaserBits();
+        // Asked for from the event loop, once this step and the button that
+        // called it have returned: no render on their stack.
+        home->renderLater(true);
+    }
 }
 
 void VectorGroupWidget::carryChoicesOver(VectorGroupData* old)
@@ -280,6 +333,7 @@ void VectorGroupWidget::modeChanged()
 
 void VectorGroupWidget::close()
 {
+    handBack();
     QWidget::close();
     deleteLater();
 }

@@ -63,7 +63,15 @@ private:
     // A bit chooser over the group's board and face (the host's when one is
     // installed); null when none could be made.
     std::unique_ptr<BitSelect> makeBitChooser();
+    // OK and Cancel: the panel hands the board view back to the window and
+    // closes; it is deleted from the event loop.
     void close();
+    // The window's part of the close, once: the document view back, its
+    // tool, actions and tabs, and its render asked for from the event loop.
+    void handBack();
+    // Cancelled (or taken down without OK): the group's own laser settings
+    // come back.
+    void restoreLaser();
 
     // Guarded: the window may take its views down before the panel.
     QPointer<BoardWin> activeWin;
@@ -78,4 +86,6 @@ private:
     // writes the group's settings at once, and only OK keeps what it wrote.
     LaserSettings savedLaser;
     bool accepted = false;
+    // The window's part of the close has run.
+    bool returned = false;
 };
