@@ -174,8 +174,10 @@ void MainForm::closeEvent(QCloseEvent* event)
         if (!mainHostOf(page) && !qobject_cast<ViewArea*>(page))
             continue;
         m_lastSavePrompt = true;
+        // The page's close asks to save and takes its tab away at once; its
+        // deletion waits for the event loop. No loop turns here: a close
+        // handler that ran one could meet its own window's deletion.
         const bool closed = page->close();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!closed || !m_lastSavePrompt) {
             // The user kept this board: the window and the boards after it stay.
             m_lastSavePrompt = true;
