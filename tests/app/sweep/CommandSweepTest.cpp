@@ -35,6 +35,7 @@
 #include "shapes/dialogs/ProfileEditDockWin.h"
 #include "shapes/dialogs/ProfileEditWidget.h"
 #include "views/BoardWin.h"
+#include "widgets/PopupMessage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -47,6 +48,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -77,6 +79,39 @@ const char* wayName(Way way)
     case Way::Close: return "close";
     }
     return "?";
+}
+
+// Dialogs whose OK waits, as their own rules say, for what the user must
+// give first, each with the words it shows while it waits: OK with their
+// defaults is not a finding, and the way out there is Cancel.
+struct Waiting {
+    const char* dialog;
+    const char* shows;
+};
+const Waiting waitsForInput[] = {
+    // OK stays disabled while the box holds its placeholder.
+    {"TextDialog", "Type the text"},
+    // Accept is enabled once a vertex of the group is clicked on the board.
+    {"AnchorGroupDialog", "Click on the vertex you wish to use as the group reference."},
+};
+
+// The words the dialog shows while its OK waits, or null when it is not one
+// of those.
+const char* waitingWords(const QWidget* w)
+{
+    for (const Waiting& row : waitsForInput)
+        if (qstrcmp(w->metaObject()->className(), row.dialog) == 0)
+            return row.shows;
+    return nullptr;
+}
+
+// Whether a label of the dialog, shown, holds the words.
+bool showsWords(const QWidget* w, const char* words)
+{
+    for (const QLabel* label : w->findChildren<QLabel*>())
+        if (label->isVisibleTo(w) && label->text().contains(QString::fromUtf8(words)))
+            return true;
+    return false;
 }
 
 // Commands the sweep leaves out, each with its reason: they leave the board
@@ -148,23 +183,12 @@ const QSet<QString>& knownFindings()
         QStringLiteral("Slice to Layers | undo"),
         QStringLiteral("Make Group | undo"),
         QStringLiteral("Edit Text | undo"),
-        QStringLiteral("Design Tips | stays open: DesignTipsDialog"),
-        QStringLiteral("Design Tips | stays open: PopupMessage"),
         QStringLiteral("Tilt Tool | stays open: CarvTiltDialog"),
-        QStringLiteral("Position Group | stays open: AnchorGroupDialog"),
-        QStringLiteral("Copy Array | OK refused: OffsetDialog"),
-        QStringLiteral("Text Along Path | OK refused: TextDialog"),
-        QStringLiteral("Text Along Path | Cancel refused: TextDialog"),
-        QStringLiteral("Text Along Path | Escape refused: TextDialog"),
-        QStringLiteral("Text Along Path | close refused: TextDialog"),
         QStringLiteral("Cut Path | OK refused: CutOutDialog"),
         QStringLiteral("Cut Path | Cancel refused: CutOutDialog"),
         QStringLiteral("Cut Path | Escape refused: CutOutDialog"),
         QStringLiteral("Cut Path | close refused: CutOutDialog"),
         QStringLiteral("Puff | OK refused: PuffDialog"),
-        QStringLiteral("Feather: Custom | OK refused: EntryDialog"),
-        QStringLiteral("Draft: Custom | OK refused: EntryDialog"),
-        QStringLiteral("Extract Patterns | OK refused: GetNameDialog"),
         QStringLiteral("Edge Profile | OK refused: EdgeProfileDialog"),
     };
     return known;
@@ -223,6 +247,12 @@ protected:
         ASSERT_TRUE(view);
         ASSERT_EQ(view->board(), board.data());
         makeCarvings();
+        ASSERT_TRUE(renderer.settle(board));
+        // One background render to its end before the first round: the first
+        // fits the relief's pattern to the board (its saved bytes change),
+        // which the first command's undo would otherwise be blamed for.
+        renderer.hold();
+        ASSERT_TRUE(renderer.startHeld(board));
         ASSERT_TRUE(renderer.settle(board));
     }
     void TearDown() override
@@ -362,9 +392,11 @@ protected:
                         return b;
                 }
             const QStringList names = accept ? QStringList{QStringLiteral("buttonOk"), QStringLiteral("OkPushButton"),
-                                                           QStringLiteral("OKPushButton")}
+                                                           QStringLiteral("OKPushButton"),
+                                                           QStringLiteral("acceptPushButton")}
                                              : QStringList{QStringLiteral("buttonCancel"),
-                                                           QStringLiteral("CancelPushButton")};
+                                                           QStringLiteral("CancelPushButton"),
+                                                           QStringLiteral("cancelPushButton")};
             for (const QString& name : names)
                 if (auto* b = w->findChild<QAbstractButton*>(name); b && !b->isHidden() && b->isEnabled())
                     return b;
@@ -373,7 +405,8 @@ protected:
             for (QPushButton* b : w->findChildren<QPushButton*>()) {
                 QString t = b->text();
                 t.remove(QLatin1Char('&'));
-                const bool match = accept ? (t == QLatin1String("OK") || t == QLatin1String("Yes"))
+                const bool match = accept ? (t == QLatin1String("OK") || t == QLatin1String("Yes") ||
+                                             t == QLatin1String("Accept"))
                                           : (t == QLatin1String("Cancel") || t == QLatin1String("No") ||
                                              t == QLatin1String("Close"));
                 if (match && !b->isHidden() && b->isEnabled() && (!best || depth(b) < depth(best)))
@@ -388,6 +421,10 @@ protected:
         // docked editor no Escape: Cancel is the user's way out there.
         if (!dialog && (way == Way::Escape || (!dock && way == Way::Close)))
             way = Way::Cancel;
+        // A dialog whose OK waits for the user's input, and says so, is
+        // left as a user who has nothing to give leaves it: by Cancel.
+        if (way == Way::Ok && waitingWords(w) && showsWords(w, waitingWords(w)) && !buttonFor(true))
+            way = Way::Cancel;
         QAbstractButton* button = nullptr;
         if (way == Way::Ok || way == Way::Cancel)
             button = buttonFor(way == Way::Ok);
@@ -395,16 +432,32 @@ protected:
             button = box->buttons().first();
         if (!button && way == Way::Ok && box)
             button = box->defaultButton();
+        // A tool window whose only answer is its Close button: that is its OK.
+        if (!button && way == Way::Ok && !box)
+            for (QDialogButtonBox* buttons : w->findChildren<QDialogButtonBox*>())
+                if (QPushButton* close = buttons->button(QDialogButtonBox::Close);
+                    close && !close->isHidden() && close->isEnabled())
+                    button = close;
         if (button) {
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
             return;
         }
+        // A balloon message has no button: a click on it puts it away.
+        if (auto* balloon = qobject_cast<PopupMessage*>(w); balloon && way == Way::Ok) {
+            QTest::mouseClick(balloon, Qt::LeftButton, {}, balloon->rect().center());
+            return;
+        }
+        // Keys go where the user's keyboard sends them: to the field that has
+        // the focus (a Return in a value field accepts its popup).
+        QWidget* keys = w;
+        if (QWidget* focus = w->focusWidget(); focus && (focus == w || w->isAncestorOf(focus)))
+            keys = focus;
         if (way == Way::Ok) {
-            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(keys, Qt::Key_Return);
             return;
         }
         if (way != Way::Close && qobject_cast<QDialog*>(w)) {
-            QTest::keyClick(w, Qt::Key_Escape);
+            QTest::keyClick(keys, Qt::Key_Escape);
             return;
         }
         w->close();
@@ -554,8 +607,11 @@ TEST_F(CommandSweep, EveryCommandSurvivesARunningRenderAndEveryWayOutOfItsDialog
                 }
                 // A view switch the command flipped is flipped back, as a
                 // second command (also while a render runs).
+                // A command that opened a dialog shows the board's state in
+                // its check (the undo below gives that back): triggered again
+                // it would open its dialog again.
                 if (command->isCheckable() && command->isChecked() != wasChecked && command->isEnabled() &&
-                    !command->actionGroup())
+                    !command->actionGroup() && opened.isEmpty())
                     command->trigger();
                 // A queued command runs from the loop turned here: its
                 // dialogs are left the same way.
