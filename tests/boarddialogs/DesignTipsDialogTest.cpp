@@ -9,16 +9,20 @@
 #include "carving/Carving.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
+#include "core/Fio.h"
 #include "core/Undo.h"
 #include "patterns/Surface.h"
 #include "support/NullRenderService.h"
 #include "support/TestOutlines.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -224,4 +228,46 @@ TEST_F(DesignTipsWindow, NamesMadeOfMarkupShowAsWritten)
               QStringLiteral("<b>Bring the Height of the texture on &quot;&lt;b&gt;x&lt;/b&gt;&quot; down to 20%</b>"));
     EXPECT_EQ(labels[1]->textFormat(), Qt::PlainText);
     EXPECT_EQ(dialog.listWidget()->findChildren<QPushButton*>().size(), 1);
+}
+
+// The tool window is put away as a user puts it away: by its Close button,
+// by Escape and by its window's close; it goes (deleted with its close) and
+// leaves the board as it was, with no step in its history.
+TEST_F(DesignTipsWindow, CloseEscapeAndTheWindowsCloseEachPutItAway)
+{
+    texture(board.get(), 10, QStringLiteral("Tall"));
+    auto saved = [&] {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        return board->save(&fio) ? out : QByteArray("unsaved");
+    };
+    const QByteArray before = saved();
+    const int position = history.position;
+    enum Way { CloseButton, Escape, WindowClose };
+    for (const Way way : {CloseButton, Escape, WindowClose}) {
+        SCOPED_TRACE(int(way));
+        QPointer<DesignTipsDialog> dialog = new DesignTipsDialog(nullptr, board.get());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ASSERT_FALSE(dialog->currentTips().isEmpty());
+        switch (way) {
+        case CloseButton: {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(buttons);
+            QPushButton* close = buttons->button(QDialogButtonBox::Close);
+            ASSERT_TRUE(close && close->isEnabled());
+            QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+            break;
+        }
+        case Escape: QTest::keyClick(dialog, Qt::Key_Escape); break;
+        case WindowClose: dialog->close(); break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+        delete dialog.data();
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(history.position, position);
+    }
 }
