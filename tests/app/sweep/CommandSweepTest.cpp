@@ -184,12 +184,6 @@ const QSet<QString>& knownFindings()
         QStringLiteral("Make Group | undo"),
         QStringLiteral("Edit Text | undo"),
         QStringLiteral("Tilt Tool | stays open: CarvTiltDialog"),
-        QStringLiteral("Cut Path | OK refused: CutOutDialog"),
-        QStringLiteral("Cut Path | Cancel refused: CutOutDialog"),
-        QStringLiteral("Cut Path | Escape refused: CutOutDialog"),
-        QStringLiteral("Cut Path | close refused: CutOutDialog"),
-        QStringLiteral("Puff | OK refused: PuffDialog"),
-        QStringLiteral("Edge Profile | OK refused: EdgeProfileDialog"),
     };
     return known;
 }
