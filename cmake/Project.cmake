@@ -1,6 +1,9 @@
 # Shared rules for the program's libraries, tests and benchmarks.
 
-set(HB_WARNINGS -Wall -Wextra)
+# A virtual call declared with another signature (a const, an argument) hides
+# the one callers reach through the base, which then runs the base's body:
+# the build refuses it, with GCC as with clang.
+set(HB_WARNINGS -Wall -Wextra -Woverloaded-virtual -Werror=overloaded-virtual)
 
 # One precompiled header of the Qt and standard headers nearly every file
 # uses, built once and shared by every library that names no PCH of its own

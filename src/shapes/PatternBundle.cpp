@@ -33,7 +33,7 @@ void PatternBundle::clearPlacements()
     placements.clear();
 }
 
-bool PatternBundle::save(Fio* fio) const
+bool PatternBundle::saveBundle(Fio* fio) const
 {
     if (!outline || !carving) {
         fio->setError(QStringLiteral("A pattern along a path without its outline or carving cannot be saved"));

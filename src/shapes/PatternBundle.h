@@ -24,7 +24,10 @@ public:
 
     void clearPlacements();
 
-    bool save(Fio* fio) const;
+    // The bundle's own record: the pattern's, then its outline, carving and
+    // settings. Named apart from the pattern's save(header, detail), which a
+    // bundle keeps.
+    bool saveBundle(Fio* fio) const;
     // The bundle read for the working board, or null (the Fio keeps why).
     static PatternBundle* load(Fio* fio, Board* board);
 

@@ -269,7 +269,7 @@ bool PatternTrajectory::save(Fio* fio) const
         !fio->writeInt(dirty ? 1 : 0) || !fio->writeInt(int(bundles.size())))
         return false;
     for (const PatternBundle* b : bundles)
-        if (!b->save(fio))
+        if (!b->saveBundle(fio))
             return false;
     return true;
 }

@@ -39,6 +39,8 @@ public:
     explicit ProfileSurface(Type type);
     ProfileSurface(const ProfileSurface& other);
     ProfileSurface& operator=(const ProfileSurface& other);
+    // Assignment from any surface (each kind overrides it) beside the copy.
+    using Surface::operator=;
     using Surface::fill;
     using Surface::save;
     using Surface::load;

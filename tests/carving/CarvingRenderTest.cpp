@@ -1283,6 +1283,8 @@ class PlacedPuff : public Surface, public RegionSurface {
 public:
     PlacedPuff() : Surface(TypePuff) {}
     using Surface::fill;
+    // Assignment from any surface stays the base's, beside the class's own copy.
+    using Surface::operator=;
     Pattern* fill(float, int width, int height, int*, int*) override
     {
         std::vector<float> cells(static_cast<size_t>(width) * height, 2.0f);

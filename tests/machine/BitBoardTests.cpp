@@ -156,6 +156,7 @@ TEST(FirmwareBit, passStepping)
 // A board double for ownership checks: never moves.
 class StillBoard : public HB2::Board {
 public:
+    using HB2::Board::moveTo; // the feed-source move stays the board's
     BoardTypeEnum boardType() const override { return BOARD_FLAT; }
     HB2::Point<float> getSizePhys() const override { return {}; }
     void moveTo(HB2::Point<float>, float, bool) override {}

@@ -57,6 +57,7 @@ struct Move {
 // Logs what the runner asks of the board.
 class RecordingBoard : public HB2::Board {
 public:
+    using HB2::Board::moveTo; // the feed-source move stays the board's
     BoardTypeEnum boardType() const override { return type; }
     HB2::Point<float> getSizePhys() const override { return size; }
     void moveTo(HB2::Point<float> p, float v, bool) override { log.push_back({"move", p, -1, v, progressNow()}); }
@@ -473,6 +474,7 @@ TEST(GCodeProgress, countdownLines)
 class MotionBoard : public RecordingBoard {
 public:
     explicit MotionBoard(MotionRig& rig) : _rig(rig) {}
+    using RecordingBoard::moveTo; // the laser move is still recorded
     void moveTo(HB2::Point<float> p, float v, bool wait) override
     {
         RecordingBoard::moveTo(p, v, wait);

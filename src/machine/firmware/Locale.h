@@ -33,6 +33,9 @@ public:
     static float lbToKg(float lb) { return lb * 0.4536f; }
     static float kgToLb(float kg) { return kg / 0.4536f; }
 
+    // The locale listens to whole-number settings only; a real-valued one
+    // reaches the listener's own no-op.
+    using SettingsUpdate::_settingsChange;
     void _settingsChange(tagSettingsEnum tag, int value, Axis) override;
 
 private:
