@@ -5,6 +5,7 @@
 #include "account/CredentialStore.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/BasicLibrary.h"
+#include "core/SupportSite.h"
 #include "core/TykSettings.h"
 #include "web/StoreSite.h"
 #include "web/AccountAddress.h"
@@ -118,7 +119,7 @@ QList<QPair<QString, QString>> RunProfile::serviceSettings(const QUrl& base)
         {QStringLiteral("account/baseUrl"), root},
         {QStringLiteral("account/myAccountUrl"), root},
         {QStringLiteral("account/lostPasswordUrl"), root},
-        {QStringLiteral("support/baseUrl"), root},
+        {QLatin1String(SupportSiteKey), root},
         {QLatin1String(BasicLibrary::BaseUrlKey), root},
         {QStringLiteral("google/clientId"), QString::fromLatin1(DemoClientId)},
         {QStringLiteral("google/authEndpoint"), joinedPath(base, "/o/oauth2/v2/auth")},

@@ -1,5 +1,6 @@
 #include "web/SupportUploader.h"
 
+#include "core/SupportSite.h"
 #include "core/TykSettings.h"
 
 #include <QFile>
@@ -12,7 +13,7 @@
 QUrl SupportUploader::uploadUrl()
 {
     const QString base =
-        TykSettings().value("support/baseUrl", QStringLiteral("https://support.hobbelstane.com")).toString();
+        TykSettings().value(QLatin1String(SupportSiteKey), QLatin1String(SupportSiteDefault)).toString();
     QUrl url(base.endsWith(QLatin1Char('/')) ? base.chopped(1) : base);
     url.setPath(url.path() + QStringLiteral("/support_upload.php"));
     return url;

@@ -1,13 +1,15 @@
 // Opens the support site at the page or search of a help topic.
 #include "widgets/Help.h"
 
+#include "core/SupportSite.h"
 #include "core/TykSettings.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>
 
-const char* const Help::baseAddressKey = "/help/supportSite";
-const char* const Help::defaultBaseAddress = "https://support.hobbelstane.com";
+// The crash upload reads the same setting: one address for the whole site.
+const char* const Help::baseAddressKey = SupportSiteKey;
+const char* const Help::defaultBaseAddress = SupportSiteDefault;
 
 const QMap<int, QString> Help::_topicList = {
     {GettingStarted, QStringLiteral("/getting-started")},

@@ -2,6 +2,7 @@
 // addresses point at it, the demo account is signed in by a stored token, and
 // the stand-in is stopped by its process id when the program ends.
 #include "app/RunProfile.h"
+#include "widgets/Help.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,8 @@ TEST(RunProfile, SetUpWritesTheAddressesSignsInAndStopsTheStandIn)
     EXPECT_EQ(settings.value("update/baseUrl").toString(), base);
     EXPECT_EQ(settings.value("patterns/baseUrl").toString(), base);
     EXPECT_EQ(settings.value("store/baseUrl").toString(), base);
+    // Help > Help... and the crash upload read the support site from the same key.
+    EXPECT_EQ(settings.value(QLatin1String(Help::baseAddressKey)).toString(), base);
     EXPECT_EQ(settings.value("account/email").toString(), RunProfile::DemoEmail);
 
     // The sign-in is kept as a token in the profile's private file; never

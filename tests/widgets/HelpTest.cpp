@@ -1,5 +1,7 @@
 #include "widgets/Help.h"
 
+#include "core/TykSettings.h"
+
 #include <gtest/gtest.h>
 
 TEST(Help, TopicUrls)
@@ -27,7 +29,13 @@ TEST(Help, TopicUrls)
     EXPECT_EQ(Help::urlFor(Help::Keyhole, base).query(), "s=keyhole");
 }
 
-TEST(Help, BaseAddressIsASetting)
+TEST(Help, BaseAddressIsTheSupportSiteSetting)
 {
+    TykSettings().remove(QStringLiteral("support/baseUrl"));
     EXPECT_EQ(Help::baseAddress(), QString::fromLatin1(Help::defaultBaseAddress));
+    // The key the run profile writes for the local stand-in, and the crash
+    // upload reads: one address for the whole support site.
+    TykSettings().setValue(QStringLiteral("support/baseUrl"), QStringLiteral("http://127.0.0.1:8123"));
+    EXPECT_EQ(Help::urlFor(Help::GettingStarted).toString(), QStringLiteral("http://127.0.0.1:8123/getting-started"));
+    TykSettings().remove(QStringLiteral("support/baseUrl"));
 }
