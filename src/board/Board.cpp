@@ -422,6 +422,17 @@ bool Board::isTarvish() const
     return machineTarget == QLatin1String(tarvishTargetName);
 }
 
+QString Board::defaultName() const
+{
+    if (co2Car)
+        return QStringLiteral("CO2 Car");
+    if (rotary)
+        return QStringLiteral("Rotary Jig");
+    if (sled)
+        return QStringLiteral("Sled");
+    return QStringLiteral("Board");
+}
+
 bool Board::isTarvish2() const
 {
     return machineTarget == QLatin1String(tarvish2TargetName);

@@ -371,6 +371,9 @@ public:
     ConsPoint* anchorPoint(int kind, int face) { return &anchorPoints[kind][face]; }
     QString name() const { return _name; }
     void setName(const QString& name) { _name = name; }
+    // The name a board of this piece kind takes while it has none: "CO2 Car",
+    // "Rotary Jig", "Sled" or "Board" (the flags tested in that order).
+    QString defaultName() const;
     void setFilePath(const QString& path) { _filePath = path; }
     Bit* roughBit() const override { return roughingBit; }
     QString machineTargetName() const override { return machineTarget; }

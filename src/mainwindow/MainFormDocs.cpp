@@ -252,17 +252,19 @@ bool MainForm::promptSave(ViewArea* area)
     if (QWidget* page = pageOf(area))
         m_tabWidget->setCurrentWidget(page);
     // With several boards open the question names the one it is about: its
-    // file, or the name it was made with while it has none, or else its
-    // page's title and its size.
+    // file, or the name it was given while it has none, or else its name (a
+    // new board's default, as "Board") or page's title, with its size.
     QString name = QFileInfo(board->filePath()).fileName();
-    if (name.isEmpty())
+    if (name.isEmpty() && board->name() != board->defaultName())
         name = board->name();
     if (name.isEmpty()) {
         const double upm = board->upm > 0 ? board->upm : 1;
         const QWidget* page = pageOf(area);
         const int index = page ? m_tabWidget->indexOf(page) : -1;
         name = tr("%1, %2 x %3 %4")
-                   .arg(index >= 0 ? m_tabWidget->tabText(index) : tr("Untitled Board"))
+                   .arg(!board->name().isEmpty() ? board->name()
+                        : index >= 0             ? m_tabWidget->tabText(index)
+                                                 : tr("Untitled Board"))
                    .arg(board->faceWidthUnits(0) / upm, 0, 'g', 4)
                    .arg(board->faceHeightUnits(0) / upm, 0, 'g', 4)
                    .arg(board->isMetric() ? tr("cm") : tr("in"));

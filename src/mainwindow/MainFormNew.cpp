@@ -176,6 +176,9 @@ Board* MainForm::boardFromNewDialog(NewDialog* dialog)
         board->fourthAxis = true;
     }
     board->machineTarget = dialog->machineTarget();
+    // Named from the start as its compile would name it: the status text and
+    // the save question begin with the board's name.
+    board->setName(board->defaultName());
     return board;
 }
 

@@ -228,21 +228,14 @@ void renderReal(Board& board)
     BoardScript* script = board.boardScript();
     if (script) {
         BoardScript::PieceKind kind = BoardScript::PieceBoard;
-        QString name;
-        if (board.co2Car) {
+        if (board.co2Car)
             kind = BoardScript::PieceCo2Car;
-            name = QStringLiteral("CO2 Car");
-        } else if (board.rotary) {
+        else if (board.rotary)
             kind = BoardScript::PieceRotaryJig;
-            name = QStringLiteral("Rotary Jig");
-        } else if (board.sled) {
+        else if (board.sled)
             kind = BoardScript::PieceSled;
-            name = QStringLiteral("Sled");
-        } else {
-            name = QStringLiteral("Board");
-        }
         if (board.name().isEmpty())
-            board.setName(name);
+            board.setName(board.defaultName());
         script->addBoard(&board, kind);
     }
 

@@ -254,7 +254,9 @@ QString BoardWin::statusText(const BoardPixel& pixel) const
     const double upm = b->upm > 0 ? b->upm : 1;
     static const char* const faceNames[6] = {"Front Face", "Top Edge", "Left Edge", "Rear Face", "Bottom Edge",
                                              "Right Edge"};
-    const QString head = QStringLiteral("%1 %2: ").arg(b->name(), QLatin1String(faceNames[face]));
+    // A board read from an older file may have no name: the face leads then.
+    const QString head = b->name().isEmpty() ? QStringLiteral("%1: ").arg(QLatin1String(faceNames[face]))
+                                             : QStringLiteral("%1 %2: ").arg(b->name(), QLatin1String(faceNames[face]));
     auto num = [](double v) { return QString::asprintf("%.3f", v); };
     QString text;
     if (!b->rotary && !b->fourthAxis) {

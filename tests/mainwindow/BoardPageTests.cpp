@@ -545,21 +545,24 @@ TEST_F(BoardPages, EachSaveQuestionNamesItsBoard)
     auto* named = new Board(128, 256, 128, 32, Board::Inches, QStringLiteral("Door <Sign>"), false, false, false,
                             false);
     auto* untitled = new Board(128, 1536, 1024, 96, Board::Inches, QString(), false, false, false, false);
-    for (Board* board : {saved, named, untitled}) {
+    // A new board's default name tells no two apart: its size goes with it.
+    auto* defaulted = new Board(128, 768, 512, 96, Board::Inches, QStringLiteral("Board"), false, false, false, false);
+    for (Board* board : {saved, named, untitled, defaulted}) {
         form().createWin(board, nullptr, false);
         markModified(board);
     }
     QStringList texts;
     const auto read = [&](QDialog* dialog) { texts << static_cast<PromptToSaveDlg*>(dialog)->save_label->text(); };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         prompts.answer(PromptToSaveDlg::DontSave, read);
     EXPECT_TRUE(form().close());
-    ASSERT_EQ(texts.size(), 3);
+    ASSERT_EQ(texts.size(), 4);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Your board \"left sign.tvn\" has changed."))) << texts[0].toStdString();
     // Shown as rich text: the name's own angle brackets stay text.
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Your board \"Door &lt;Sign&gt;\" has changed."))) << texts[1].toStdString();
     EXPECT_TRUE(texts[2].contains(QStringLiteral("Your board \"Untitled Board, 12 x 8 in\" has changed.")))
         << texts[2].toStdString();
+    EXPECT_TRUE(texts[3].contains(QStringLiteral("Your board \"Board, 6 x 4 in\" has changed."))) << texts[3].toStdString();
 }
 
 TEST_F(BoardPages, CancellingTheSecondBoardKeepsItAndTheWindow)

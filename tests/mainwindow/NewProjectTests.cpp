@@ -212,7 +212,9 @@ TEST_F(NewProjectTest, FileNewMakesTheBoardOfTheForm)
         EXPECT_EQ(board->faceHeightUnits(0), c.height);
         EXPECT_EQ(board->faceDepthUnits(0), c.thickness);
         EXPECT_EQ(int(board->measureSystem), c.metric ? 1 : 0);
-        EXPECT_TRUE(board->name().isEmpty());
+        // Named as its compile names it, so that no text that begins with
+        // the name begins with a space.
+        EXPECT_EQ(board->name(), QStringLiteral("Board"));
         EXPECT_EQ(board->machineTarget, QStringLiteral("Tarvish"));
         EXPECT_FALSE(board->rotary || board->fourthAxis);
     }
@@ -240,6 +242,7 @@ TEST_F(NewProjectTest, TurnedBoardsCarryTheirFlags)
     EXPECT_EQ(rotary->faceWidthUnits(0), 1206); // pi x 384
     EXPECT_EQ(rotary->faceHeightUnits(0), 1536);
     EXPECT_EQ(rotary->machineTarget, QStringLiteral("Tarvish2"));
+    EXPECT_EQ(rotary->name(), QStringLiteral("Rotary Jig"));
 
     fillAndOk(&form, {"3", "0.5"}, false, NewDialog::FourthAxisTabIndex);
     std::unique_ptr<Board> axis(window.boardFromNewDialog(&form));

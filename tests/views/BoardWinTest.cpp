@@ -405,6 +405,17 @@ TEST(BoardStatus, TextsByBoardKind)
         p.y = c.y;
         EXPECT_EQ(view.statusText(p), QString::fromUtf8(c.expected)) << c.label;
     }
+    // A board without a name (read from an older file) leads with the face.
+    std::unique_ptr<Board> unnamed(makeBoard(256, 128));
+    unnamed->setName(QString());
+    TestBoardWin view;
+    view.notOwner = true;
+    BoardPixel p;
+    p.board = unnamed.get();
+    p.face = 0;
+    p.x = 64.4;
+    p.y = 32.0;
+    EXPECT_TRUE(view.statusText(p).startsWith(QStringLiteral("Front Face: 0.500\" x 0.750\""))) << view.statusText(p).toStdString();
 }
 
 TEST(BoardStatus, RotaryDiametersAndSuffixes)
