@@ -23,4 +23,7 @@ public:
     virtual void updateActions() = 0;
     // The import's error box (catalogue message 80) with the text.
     virtual void importError(const QString& text) = 0;
+    // The machine target of the board the user works on ("K/L/M", "Tarvish",
+    // "Tarvish2"), empty when none is open: the machine choice proposes it.
+    virtual QString machineTarget() const = 0;
 };

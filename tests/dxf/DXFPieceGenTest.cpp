@@ -38,6 +38,7 @@ public:
     void refreshCarving(CarvingNode* node) override { refreshed.push_back(node); }
     void updateActions() override { ++actions; }
     void importError(const QString& text) override { errors.append(text); }
+    QString machineTarget() const override { return {}; }
 
     std::vector<std::unique_ptr<Board>> boards;
     std::vector<CarvingNode*> refreshed;

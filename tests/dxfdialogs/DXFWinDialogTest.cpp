@@ -49,7 +49,9 @@ public:
     void refreshCarving(CarvingNode*) override {}
     void updateActions() override {}
     void importError(const QString& text) override { errors.append(text); }
+    QString machineTarget() const override { return openTarget; }
     std::vector<std::unique_ptr<Board>> boards;
+    QString openTarget;
     QStringList errors;
 };
 
@@ -235,10 +237,18 @@ TEST_F(WorkspaceDialog, FinishMakesBoardsAtTheLinesResolution)
         const char* machine;
         int preview;
         int upm;
+        const char* open = ""; // the machine of the board open in the window
+        const char* target = nullptr; // the boards' machine, when not the entry's own
     };
-    const Row rows[] = {{"Tarvish", 0, 1024}, {"Tarvish", 2, 400}, {"K/L/M series", 0, 128}, {"K/L/M series", 1, 50}};
+    const Row rows[] = {{"Tarvish", 0, 1024},
+                        {"Tarvish", 2, 400},
+                        {"K/L/M series", 0, 128},
+                        {"K/L/M series", 1, 50},
+                        {"Tarvish", 0, 1024, "Tarvish2", "Tarvish2"},
+                        {"K/L/M series", 0, 128, "Tarvish2"}};
     for (const Row& row : rows) {
         BoardKeeper host;
+        host.openTarget = QLatin1String(row.open);
         dialog = std::make_unique<DXFWinDialog>();
         dialog->setBoardHost(&host);
         prompts.scripts[QStringLiteral("DXFWinDialog")] = [&](QDialog*) {
@@ -260,7 +270,10 @@ TEST_F(WorkspaceDialog, FinishMakesBoardsAtTheLinesResolution)
         ASSERT_EQ(host.boards.size(), 1u) << row.machine;
         EXPECT_EQ(host.boards.front()->upm, row.upm) << row.machine << " " << row.preview;
         EXPECT_EQ(host.boards.front()->machineTarget,
-                  QLatin1String(QByteArray(row.machine) == "Tarvish" ? "Tarvish" : "K/L/M"));
+                  QLatin1String(row.target                            ? row.target
+                                : QByteArray(row.machine) == "Tarvish" ? "Tarvish"
+                                                                       : "K/L/M"))
+            << row.machine << " " << row.open;
     }
 }
 

@@ -126,3 +126,34 @@ TEST(CentreOnParentScreen, CentresInTheAvailableArea)
 }
 
 } // namespace
+
+// The choice starts at the entry that covers the open board's machine, and the
+// boards are made for that board's own machine where the entry covers it.
+TEST(DxfChooseMachineDialog, ProposesTheOpenBoardsMachine)
+{
+    const struct {
+        const char* board;
+        const char* chosen; // what the user picks; null leaves the proposal
+        const char* shown;
+        const char* generated;
+    } rows[] = {
+        {"Tarvish2", nullptr, "Tarvish", "Tarvish2"},
+        {"Tarvish", nullptr, "Tarvish", "Tarvish"},
+        {"K/L/M", nullptr, "K/L/M series", "K/L/M"},
+        {"", nullptr, "Tarvish", "Tarvish"},
+        {"Lathe", nullptr, "Tarvish", "Tarvish"},
+        {"Tarvish2", "K/L/M series", "K/L/M series", "K/L/M"},
+        {"K/L/M", "Tarvish", "Tarvish", "Tarvish"},
+    };
+    for (const auto& row : rows) {
+        DxfChooseMachineDialog d;
+        d.propose(QString::fromLatin1(row.board));
+        QComboBox* machine = combo(d, "chooseMachineComboBox");
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(machine->count(), 2) << row.board;
+        if (row.chosen)
+            machine->setCurrentIndex(machine->findText(QLatin1String(row.chosen)));
+        EXPECT_EQ(d.getTarget(), QLatin1String(row.shown)) << row.board;
+        EXPECT_EQ(d.generatedTarget(), QLatin1String(row.generated)) << row.board;
+    }
+}

@@ -394,23 +394,25 @@ int DXFWinDialog::exec(const QString& fileName)
     for (DXFModelItem* item = it.first(); item; item = it.next())
         if (auto* shape = qobject_cast<DXFShape*>(item))
             entities += int(shape->entities().size());
+    DxfBoardHost* host = _host;
+    if (!host) {
+        _ownHost = std::make_unique<MainFormDxfBoardHost>(qobject_cast<MainForm*>(parentWidget()));
+        host = _ownHost.get();
+    }
+    // The choice starts at the entry that covers the open board's machine.
     DxfChooseMachineDialog machine(this, "DxfChooseMachineDialog", true);
+    machine.propose(host->machineTarget());
     if (Prompts::instance().dialog(&machine, QStringLiteral("DxfChooseMachineDialog")) != QDialog::Accepted)
         return 0;
     QProgressDialog progress(tr("Creating Project"), tr("Cancel"), 0, entities, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(tr("Create Project"));
     progress.setValue(0);
-    const bool newer = machine.getTarget() == QLatin1String(tarvishTargetName);
+    const QString target = machine.generatedTarget();
+    const bool newer = target != QLatin1String(klmTargetName);
     const bool inches = _previewUnits == E_DXF_MEASUREMENT_UNITS_COMBOBOX_VALUE_INCHES;
-    const QString target = QLatin1String(newer ? tarvishTargetName : klmTargetName);
     const int resolution = newer ? (inches ? 1024 : 400) : (inches ? 128 : 50);
     qDebug("target = %s, max resolution = %d (auto per-board by size)", qPrintable(target), resolution);
-    DxfBoardHost* host = _host;
-    if (!host) {
-        _ownHost = std::make_unique<MainFormDxfBoardHost>(qobject_cast<MainForm*>(parentWidget()));
-        host = _ownHost.get();
-    }
     DxfProgressWindow window(&progress);
     DXFPieceGen gen(_importedUnits, _previewUnits);
     gen.convert(_fileName, _pModel, target, resolution, &window, host);

@@ -1,6 +1,7 @@
 // The DXF import's board host over the main window.
 #include "dxf/dialogs/MainFormDxfBoardHost.h"
 
+#include "board/Board.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/CarvList.h"
 #include "editor/CarvListWin.h"
@@ -30,6 +31,12 @@ void MainFormDxfBoardHost::updateActions()
 {
     if (_form)
         _form->updateActions();
+}
+
+QString MainFormDxfBoardHost::machineTarget() const
+{
+    BoardWin* view = _form ? _form->activeWin() : nullptr;
+    return view && view->board() ? view->board()->machineTarget : QString();
 }
 
 void MainFormDxfBoardHost::importError(const QString& text)

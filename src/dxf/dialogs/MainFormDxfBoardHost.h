@@ -15,6 +15,7 @@ public:
     void refreshCarving(CarvingNode* node) override;
     void updateActions() override;
     void importError(const QString& text) override;
+    QString machineTarget() const override;
 
 private:
     MainForm* _form;

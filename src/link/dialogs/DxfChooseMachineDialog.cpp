@@ -2,6 +2,8 @@
 
 #include "link/dialogs/FormPage.h"
 
+#include "core/TargetNames.h"
+
 #include "ui_DxfChooseMachine.h"
 
 #include <QComboBox>
@@ -35,6 +37,24 @@ DxfChooseMachineDialog::DxfChooseMachineDialog(QWidget* parent, const char*, boo
 QString DxfChooseMachineDialog::getTarget() const
 {
     return chooseMachineComboBox ? chooseMachineComboBox->currentText() : QString();
+}
+
+void DxfChooseMachineDialog::propose(const QString& boardTarget)
+{
+    proposed = boardTarget;
+    if (!chooseMachineComboBox)
+        return;
+    if (boardTarget == QLatin1String(tarvishTargetName) || boardTarget == QLatin1String(tarvish2TargetName))
+        chooseMachineComboBox->setCurrentIndex(chooseMachineComboBox->findText(QStringLiteral("Tarvish")));
+    else if (boardTarget == QLatin1String(klmTargetName))
+        chooseMachineComboBox->setCurrentIndex(chooseMachineComboBox->findText(QStringLiteral("K/L/M series")));
+}
+
+QString DxfChooseMachineDialog::generatedTarget() const
+{
+    if (getTarget() != QLatin1String(tarvishTargetName))
+        return QLatin1String(klmTargetName);
+    return proposed == QLatin1String(tarvish2TargetName) ? proposed : QLatin1String(tarvishTargetName);
 }
 
 void DxfChooseMachineDialog::setupResolution(bool metric)

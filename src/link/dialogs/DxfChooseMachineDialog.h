@@ -18,6 +18,14 @@ public:
 
     // The machine combo's text: "Tarvish" or "K/L/M series".
     QString getTarget() const;
+    // Makes current the entry that covers a board's machine target: "Tarvish"
+    // for the newer line ("Tarvish" and "Tarvish2"), "K/L/M series" for
+    // "K/L/M"; any other text leaves the first entry current.
+    void propose(const QString& boardTarget);
+    // The target the boards are generated for: the older line's for "K/L/M
+    // series"; for "Tarvish", the proposed board's own machine of the newer
+    // line ("Tarvish2" when it was proposed for one), else "Tarvish".
+    QString generatedTarget() const;
     // "50" to "400" for metric work, "128" to "1024" otherwise.
     void setupResolution(bool metric);
     // The resolution combo's text as a number; 0 when it is none.
@@ -30,6 +38,7 @@ public slots:
     void on_chooseResolutionComboBox_activated(int index);
 
 private:
+    QString proposed;
     QComboBox* chooseMachineComboBox = nullptr;
     QComboBox* chooseResolutionComboBox = nullptr;
     QPushButton* okPushButton = nullptr;
