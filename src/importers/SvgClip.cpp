@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace SvgClip {
 
@@ -166,7 +167,7 @@ Filter filterOf(const SvgTree& tree, const SvgTree::Node& n, Filter inherited)
 // through a mask: not clear, and without a filter not black either. An
 // empty box when none can; nothing when the picture cannot be read here (a
 // file outside the drawing, a kind Qt does not read, too large).
-std::optional<QRect> pictureShows(QStringView href, Filter filter, QSize* size)
+std::optional<QRect> decodePicture(QStringView href, Filter filter, QSize* size)
 {
     const QStringView h = href.trimmed();
     const qsizetype comma = h.indexOf(u',');
@@ -198,6 +199,32 @@ std::optional<QRect> pictureShows(QStringView href, Filter filter, QSize* size)
         }
     }
     return x1 < x0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// The same, for the last few pictures asked about: every use of a mask (and
+// each of the two passes of a read) asks again, and a drawing may use one
+// large picture many times.
+std::optional<QRect> pictureShows(QStringView href, Filter filter, QSize* size)
+{
+    struct Known {
+        QString href;
+        Filter filter;
+        std::optional<QRect> shows;
+        QSize size;
+    };
+    thread_local std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.filter == filter && k.href == href) {
+            *size = k.size;
+            return k.shows;
+        }
+    Known k{href.toString(), filter, std::nullopt, QSize()};
+    k.shows = decodePicture(href, filter, &k.size);
+    *size = k.size;
+    if (known.size() >= 4)
+        known.erase(known.begin());
+    known.push_back(std::move(k));
+    return known.back().shows;
 }
 
 Polygon::Ring quad(const QRectF& r, const QTransform& t)

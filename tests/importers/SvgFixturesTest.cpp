@@ -21,9 +21,15 @@ struct FixtureCase {
     QList<const char*> ids;
     // Whether the carvings together must fill the painted box.
     bool ink = true;
+    // Where nothing but a region bounds what shows (a mask of text): that
+    // region as the file states it, which the carvings fill and within which
+    // lies all rsvg-convert paints.
+    QRectF region = QRectF();
 };
 
 const QString MaskPictureNote = QStringLiteral("a mask made of a picture bounds what it masks");
+const QString MaskRegionNote =
+    QStringLiteral("a mask that could not be read (cut by text) bounds what it masks by its region");
 
 void PrintTo(const FixtureCase& c, std::ostream* os)
 {
@@ -74,6 +80,10 @@ TEST_P(SvgXmlFixture, ImportsAsDrawn)
         EXPECT_TRUE(hasCarvingBox(*importer, made, fact(f.file, id))) << id;
     if (f.ink) {
         EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(f.file, "ink"), 0.1));
+    }
+    if (!f.region.isNull()) {
+        EXPECT_TRUE(sameBox(drawnTotal(*importer, made), f.region, 0.05));
+        EXPECT_TRUE(f.region.contains(fact(f.file, "ink")));
     }
 }
 
@@ -131,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {MaskPictureNote, QStringLiteral("1 shape that repeated another")},
                     {}},
+        // A mask of letters: the panel is kept within the mask's region.
+        FixtureCase{"maskTextRegion", "mask-text.svg", 1, {MaskRegionNote}, {}, false, QRectF(10, 5, 50, 30)},
         // A plotting library's stroked wave, an open path cut by the plot's
         // clip rectangle: its four runs inside the plot (counted from its path
         // data) fill the box rsvg-convert paints, not the wave's own.
@@ -169,6 +181,10 @@ TEST_P(SvgNanoFixture, ImportsAsDrawn)
     if (f.ink) {
         EXPECT_TRUE(sameBox(drawnTotal(*importer, made), fact(f.file, "ink"), 0.1));
     }
+    if (!f.region.isNull()) {
+        EXPECT_TRUE(sameBox(drawnTotal(*importer, made), f.region, 0.05));
+        EXPECT_TRUE(f.region.contains(fact(f.file, "ink")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"clipPicture", "clip-picture.svg", 1, {MaskPictureNote}, {"plate"}},
         FixtureCase{"maskedIcon", "adwaita-appearance-masked.svg", 4, {MaskPictureNote}, {}},
         FixtureCase{"maskPictureRegion", "mask-picture.svg", 2, {MaskPictureNote}, {}},
+        FixtureCase{"maskTextRegion", "mask-text.svg", 1, {MaskRegionNote}, {}, false, QRectF(10, 5, 50, 30)},
         // A straight arc (one radius 0) is a subpath of one segment.
         FixtureCase{"straightArc", "straight-arc.svg", 2, {}, {"flat", "base"}, false}),
     [](const auto& info) { return std::string(info.param.label); });

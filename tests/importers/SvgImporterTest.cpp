@@ -1,7 +1,7 @@
 // The SVG importer's element walk: fitting to the face and the drop point,
 // definitions and their replays, skipped and unknown elements, and what a
 // failed import leaves behind (nothing).
-#include "SvgTestSupport.h"
+#include "SvgFixtureSupport.h"
 
 namespace svgtest {
 
@@ -209,6 +209,27 @@ TEST_F(SvgBoard, MissingFileFailsToOpen)
     QString error;
     EXPECT_FALSE(importer->import(dir.filePath(QStringLiteral("absent.svg")), error));
     EXPECT_EQ(error, QStringLiteral("File open failed :-("));
+}
+
+// A mask's picture whose header claims 65,536 x 65,536 pixels (a PNG of its
+// signature and header chunk alone, worked out by hand) is never decoded:
+// its place alone bounds what the mask lets through, in both readers.
+TEST_F(SvgBoard, AMaskPictureTooLargeToDecodeIsBoundedByItsPlace)
+{
+    const QByteArray text = svgBox(
+        "<defs><mask id=\"m\" maskUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"1000\" height=\"1000\">"
+        "<image x=\"100\" y=\"200\" width=\"300\" height=\"400\" preserveAspectRatio=\"none\" "
+        "href=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgABAAAAAQAACAYAAABshDDj\"/></mask></defs>"
+        "<rect x=\"0\" y=\"0\" width=\"1000\" height=\"1000\" mask=\"url(#m)\"/>");
+    for (const bool fillResolving : {false, true}) {
+        SCOPED_TRACE(fillResolving ? "fill-resolving" : "xml");
+        QString error;
+        ASSERT_TRUE(fillResolving ? importNanoText(text, &error) : importText(text, &error)) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QLatin1String("a mask made of a picture bounds what it masks"))) << qPrintable(error);
+        ASSERT_EQ(carvings().size(), 1);
+        EXPECT_TRUE(sameBox(toDrawing(*importer, drawnBox(carvings()[0])),
+                                     QRectF(100, 200, 300, 400), 0.5));
+    }
 }
 
 } // namespace svgtest
