@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormCarvingHost.h"
 #include "mainwindow/MainFormLibraryHost.h"
 #include "mainwindow/MainFormShellAdapter.h"
@@ -90,6 +91,7 @@ MainForm::MainForm(bool startedWithoutFiles)
           *m_shell, *this, *this,
           MainFormLibraryHost::Sculpting{[this] { return sculptingProgramFound(); },
                                          [this](const Pattern& pattern) { return launchPatternFennimold(pattern); }}))
+    , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
@@ -167,7 +169,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     CarvingHost::setInstance(m_carvingHost.get());
     LibraryHost::setInstance(m_libraryHost.get());
     PatternLibraryProvider::setInstance(LibrarySaveProvider::shared());
-    ActiveBoardView::setInstance(this);
+    ActiveBoardView::setInstance(m_activeView.get());
 
     // 16.
     connect(m_toolGroup, &QActionGroup::triggered, this, qOverload<QAction*>(&MainForm::toolSelected));
@@ -270,7 +272,7 @@ MainForm::~MainForm()
         LibraryHost::setInstance(nullptr);
     if (PatternLibraryProvider::instance() == LibrarySaveProvider::shared())
         PatternLibraryProvider::setInstance(nullptr);
-    if (ActiveBoardView::instance() == this)
+    if (ActiveBoardView::instance() == m_activeView.get())
         ActiveBoardView::setInstance(nullptr);
     // Panels made without a parent that never became dock tabs. The others
     // and the board views go with the window's children, after this body:

@@ -8,9 +8,9 @@
 // panel factories of the higher layers (PanelRegistry) first, then construct
 // exactly one MainForm (true when the program was started without files to
 // open) and show it. The constructor publishes the window in `mainForm` and
-// MainWindowRef, installs it as the board, view and active-view host and
-// installs the host objects it makes over its shell() (carving host, library
-// host; the start screen's host goes to the start screen); the application
+// MainWindowRef, installs it as the board and view host and installs the
+// host objects it makes over its shell() (carving host, library host, active
+// view; the start screen's host goes to the start screen); the application
 // entry makes its request handler (MainFormRequestHandler, over shell()) and
 // hands that to the request queue.
 #pragma once
@@ -19,7 +19,6 @@
 #include "board/Board.h"
 #include "board/BoardHost.h"
 #include "geometry/Point2d.h"
-#include "library/dialogs/ActiveBoardView.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
@@ -55,6 +54,7 @@ class QRadioButton;
 class RibbonGroup;
 class DocumentTabWidget;
 class MachineTargets;
+class MainFormActiveView;
 class MainFormCarvingHost;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
@@ -87,8 +87,7 @@ class ViewArea;
 
 class MainForm : public RibbonMainWindow,
                  public BoardHost,
-                 public EditorHost,
-                 public ActiveBoardView {
+                 public EditorHost {
     Q_OBJECT
 public:
     // The numbered tools, named as the window's own (MainForm::PanTool).
@@ -1078,6 +1077,7 @@ private:
     std::unique_ptr<MainFormStartWizardHost> m_startHost;
     std::unique_ptr<MainFormCarvingHost> m_carvingHost;
     std::unique_ptr<MainFormLibraryHost> m_libraryHost;
+    std::unique_ptr<MainFormActiveView> m_activeView;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

@@ -13,6 +13,7 @@
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormCarvingHost.h"
 #include "mainwindow/MainFormLibraryHost.h"
 #include "mainwindow/PanelRegistry.h"
@@ -247,7 +248,8 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     EXPECT_NE(dynamic_cast<MainFormCarvingHost*>(CarvingHost::instance()), nullptr);
     EXPECT_NE(dynamic_cast<MainFormLibraryHost*>(LibraryHost::instance()), nullptr);
     EXPECT_EQ(LibraryHost::instance()->mainWindow(), form);
-    EXPECT_EQ(dynamic_cast<MainForm*>(ActiveBoardView::instance()), form);
+    EXPECT_NE(dynamic_cast<MainFormActiveView*>(ActiveBoardView::instance()), nullptr);
+    EXPECT_EQ(ActiveBoardView::instance()->activeWin(), static_cast<QWidget*>(form->activeWin()));
 
     // Each call of theirs with a default body has the window's own, with the
     // interface's exact signature.
