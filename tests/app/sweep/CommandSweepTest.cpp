@@ -343,6 +343,13 @@ protected:
     }
 
     // The windows, dialogs and docks open beside the main window.
+    static QList<QPointer<QWidget>> guarded(const QSet<QWidget*>& windows)
+    {
+        QList<QPointer<QWidget>> out;
+        for (QWidget* w : windows)
+            out.append(w);
+        return out;
+    }
     QSet<QWidget*> openWindows() const
     {
         QSet<QWidget*> open;
@@ -575,21 +582,25 @@ TEST_F(CommandSweep, EveryCommandSurvivesARunningRenderAndEveryWayOutOfItsDialog
                 HeldRenderer::turnUntil([] { return false; }, 30);
                 HeldRenderer::turnUntil([&] { return !QApplication::activeModalWidget(); }, 8000);
                 for (int pass = 0; pass < 4; ++pass) {
-                    const QSet<QWidget*> fresh = openWindows() - already;
+                    // Held by guarded pointers: leaving one window may close
+                    // and delete another of them (a tool window's popup).
+                    const QList<QPointer<QWidget>> fresh = guarded(openWindows() - already);
                     if (fresh.isEmpty())
                         break;
-                    for (QWidget* w : fresh) {
-                        const QPointer<QWidget> alive(w);
-                        opened << QString::fromLatin1(w->metaObject()->className());
-                        leave(w, way);
+                    for (const QPointer<QWidget>& alive : fresh) {
+                        if (!alive)
+                            continue;
+                        opened << QString::fromLatin1(alive->metaObject()->className());
+                        leave(alive, way);
                         HeldRenderer::turnUntil([&] { return !alive || !alive->isVisibleTo(alive->window()); }, 3000);
                     }
                 }
                 HeldRenderer::turnUntil([&] { return (openWindows() - already).isEmpty(); }, 3000);
                 ASSERT_TRUE(form) << label.toStdString() << ": the window is gone";
                 ASSERT_TRUE(board) << label.toStdString() << ": the board is gone";
-                const QSet<QWidget*> stayed = openWindows() - already;
-                for (QWidget* w : stayed) {
+                for (const QPointer<QWidget>& w : guarded(openWindows() - already)) {
+                    if (!w)
+                        continue;
                     note(label, command->text(),
                          QStringLiteral("stays open: %1").arg(QString::fromLatin1(w->metaObject()->className())));
                     leave(w, Way::Cancel);
