@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -362,7 +363,7 @@ void Board::collectGroupLaserSettings(CarvingGroup* group, const LaserMaterial& 
             *differ = true;
         }
     };
-    for (CarvingNode* child : group->children) {
+    for (CarvingNode* child : std::as_const(group->children)) {
         if (child->type == CarvingNode::GroupNodeType) {
             if (child->laserSettings.op == LaserSettings::None)
                 collectGroupLaserSettings(static_cast<CarvingGroup*>(child), material, first, found, differ);

@@ -691,6 +691,10 @@ void BoardRenderer::setFullResPreview(Board* board, bool on, bool renderNow)
     const int factor = on ? 1 : board->sizeBasedPreviewSsf();
     qDebug("setFullResPreview: ssf = %d (fullRes=%d upm=%d %s, %.0f units/inch)", factor, on ? 1 : 0, board->upm,
            board->measureSystem == Board::Metric ? "metric" : "british", static_cast<double>(board->unitsPerInch()));
+    // Every carving is made again at the new factor: a render still reading
+    // them ends first, or it would rebuild them on its own thread while the
+    // window draws them.
+    board->settleRendersForEdit();
     board->setDirty();
     board->setResolutionSubsampleFactor(factor, renderNow);
     if (BoardHost* host = BoardHost::instance())

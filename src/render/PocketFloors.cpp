@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace PocketFloors {
 
@@ -70,6 +71,14 @@ void build(Board& board)
             SmPath* path = c->getSmPath();
             if (!path)
                 continue;
+            // Sampled finer than the window draws it. A preview's walk
+            // samples a copy, as the window draws the carving's own samples
+            // meanwhile; a compile's board is its own thread's alone.
+            std::optional<SmPath> copy;
+            if (!board.boardScript()) {
+                copy.emplace(*path);
+                path = &*copy;
+            }
             path->evaluate(0.3);
             if (path->samples().size() < 9)
                 continue;

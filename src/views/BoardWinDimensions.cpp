@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -199,7 +200,7 @@ void BoardWin::drawGroupAttachments(Board* board, int face)
             std::array<AdvCons, 2>& refs = advCons[c];
             refs = {};
             bool xFree = true, yFree = true;
-            for (Vertex* v : c->vertices()) {
+            for (Vertex* v : std::as_const(c->vertices())) {
                 drawAttachments(board, v, &xFree, &yFree);
                 if (v->centerPt)
                     drawAttachments(board, v->centerPt, &xFree, &yFree);

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -131,7 +132,7 @@ void BoardWin::drawFigures(Board* board, int f, bool interruptible)
             if (!board->trajectoryBoard) {
                 if (!interruptible && boxCanTake())
                     groupBox.add(c);
-                for (Vertex* v : c->vertices()) {
+                for (Vertex* v : std::as_const(c->vertices())) {
                     if (!shownByTool(v, tool))
                         continue;
                     const double vx = v->x(), vy = v->y();
@@ -209,7 +210,7 @@ void BoardWin::drawFigures(Board* board, int f, bool interruptible)
             refs = {};
             bool xFree = true, yFree = true;
             if (faceVisible[f])
-                for (Vertex* v : c->vertices()) {
+                for (Vertex* v : std::as_const(c->vertices())) {
                     if (!shownByTool(v, tool))
                         continue;
                     drawAttachments(board, v, &xFree, &yFree);
@@ -270,7 +271,7 @@ void BoardWin::drawFigures(Board* board, int f, bool interruptible)
             if (c->carvingType() == Carving::Union && !c->derivedSources.isEmpty())
                 source = c->derivedSources.first();
             const bool construction = source->first(Vertex::ConstructionPoint) != nullptr;
-            for (Vertex* v : source->vertices()) {
+            for (Vertex* v : std::as_const(source->vertices())) {
                 if (options.endPointsOnly && !(v->vertexType == Vertex::OutlinePoint && v->isEndpoint()))
                     continue;
                 if (!(v->allowX || v->allowY) || !shownByTool(v, tool))
@@ -322,7 +323,7 @@ void BoardWin::drawFigures(Board* board, int f, bool interruptible)
         auto* c = static_cast<Carving*>(node);
         if (c->carvingType() != Carving::VectorOutline)
             continue;
-        for (Vertex* v : c->vertices()) {
+        for (Vertex* v : std::as_const(c->vertices())) {
             Vertex *prev = nullptr, *next = nullptr;
             v->findPeers(&prev, &next);
             if (v->vertexType != Vertex::OutlinePoint || v->join != Vertex::PlainJoin || v->form != Vertex::LineForm ||

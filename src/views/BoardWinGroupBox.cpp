@@ -51,7 +51,7 @@ void BoardWin::GroupBox::add(Carving* c)
         // A lone figure that turns inside its box (a zig-zag) counts twice,
         // so that it gets its scaling box as well.
         if (c->carvingType() == Carving::VectorOutline)
-            for (Vertex* v : c->vertices()) {
+            for (Vertex* v : std::as_const(c->vertices())) {
                 if (v->vertexType != Vertex::OutlinePoint)
                     continue;
                 const double vx = v->x(), vy = v->y();
@@ -145,7 +145,7 @@ bool BoardWin::GroupBox::scale(Dim oldX, Dim oldY, Dim newX, Dim newY, bool keep
             copyOfBoxed = carvings.contains(s);
         if (copyOfBoxed)
             continue;
-        for (Vertex* v : c->vertices()) {
+        for (Vertex* v : std::as_const(c->vertices())) {
             if (v->vertexType == Vertex::OutlinePoint) {
                 if (v->centerPt && v->hasCenter())
                     points.append({v->centerPt, false});
@@ -233,7 +233,7 @@ bool BoardWin::GroupBox::scale(Dim oldX, Dim oldY, Dim newX, Dim newY, bool keep
     for (Carving* c : carvings) {
         if (!c->recenter())
             all = false;
-        for (Vertex* v : c->vertices()) {
+        for (Vertex* v : std::as_const(c->vertices())) {
             if (v->vertexType != Vertex::OutlinePoint)
                 continue;
             if (v->nextLink && v->form != Vertex::BezierForm)

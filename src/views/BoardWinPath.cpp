@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -143,7 +144,7 @@ void BoardWin::drawPath(Carving* c)
     }
 
     QList<Vertex*> tabs, corners;
-    for (Vertex* v : c->vertices()) {
+    for (Vertex* v : std::as_const(c->vertices())) {
         if (v->vertexType == Vertex::DistancePoint)
             tabs.append(v);
         else if (v->vertexType == Vertex::OutlinePoint)
