@@ -874,7 +874,8 @@ TEST_F(ToolModeTest, EveryToolModeRunsOrSaysWhyWithoutADisplay)
                                        [&](const QString& l) { return l.startsWith(QLatin1String(c.says)); });
         EXPECT_TRUE(found) << run.out.toStdString() << run.err.toStdString();
         EXPECT_FALSE(run.err.contains("could not connect to display")) << run.err.toStdString();
-        if (c.writes)
+        if (c.writes) {
             EXPECT_TRUE(QFileInfo(at(c.writes)).size() > 0) << c.writes;
+        }
     }
 }
