@@ -458,3 +458,26 @@ TEST(WebServiceDownloads, ServesTheBuildsBasicLibraryByDefault)
     EXPECT_EQ(archive.status, 200);
     EXPECT_TRUE(archive.body.startsWith("PK\x03\x04"));
 }
+
+// The help topics' pages and the site search answer, so that Help opens a
+// page of the stand-in under make run; other paths stay unknown.
+TEST_F(WebServiceTest, AnswersTheSupportSitesHelpPages)
+{
+    const struct {
+        const char* path;
+        int status;
+        const char* says;
+    } rows[] = {
+        {"/getting-started", 200, "<h1>Getting started</h1>"},
+        {"/learning_guide", 200, "<h1>Learning guide</h1>"},
+        {"/stl-importer-faq", 200, "<h1>3D model import</h1>"},
+        {"/", 200, "<h1>Support</h1>"},
+        {"/?s=import%20tracing%20image", 200, "Articles about &quot;import tracing image&quot;."},
+        {"/no-such-help", 404, ""},
+    };
+    for (const auto& row : rows) {
+        const auto reply = WebServiceProcess::send("GET", QUrl(service.base().toString() + QLatin1String(row.path)));
+        EXPECT_EQ(reply.status, row.status) << row.path;
+        EXPECT_TRUE(reply.body.contains(row.says)) << row.path << ": " << reply.body.constData();
+    }
+}

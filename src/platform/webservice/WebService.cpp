@@ -85,6 +85,7 @@ WebService::WebService(const Options& options, QObject* parent)
     m_identity.install(m_routes);
     m_news.install(m_routes);
     m_svgCatalog.install(m_routes);
+    m_support.install(m_routes);
     if (options.testControl) {
         m_control = std::make_unique<ServiceControl>(&m_identity, &m_state);
         m_control->install(m_routes);

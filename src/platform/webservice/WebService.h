@@ -13,6 +13,7 @@
 #include "platform/webservice/IdentityRoutes.h"
 #include "platform/webservice/LayerPlanRoutes.h"
 #include "platform/webservice/NewsRoutes.h"
+#include "platform/webservice/SupportRoutes.h"
 #include "platform/webservice/ServiceControl.h"
 #include "platform/webservice/ServiceRoute.h"
 #include "platform/webservice/ServiceState.h"
@@ -74,6 +75,7 @@ private:
     StoreRoutes m_store;
     TemplateStoreRoutes m_templateStore;
     NewsRoutes m_news;
+    SupportRoutes m_support;
     SvgCatalogRoutes m_svgCatalog;
     std::unique_ptr<ServiceControl> m_control;
 };
