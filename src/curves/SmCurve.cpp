@@ -174,12 +174,19 @@ void SmCurve::setCurve(Spline* curve)
         return;
     if (curve != m_curve.get())
         m_curve.reset(curve);
-    if (!m_box)
-        m_box = std::make_unique<nurbs::Box>();
-    nurbs::Box b;
-    if (!CurveQueries::tightBox(*m_curve, &b))
-        b = m_curve->hullBox();
-    *m_box = b;
+    // The tight box is kept for an ellipse alone, the one kind that reads it (its
+    // inner distance): the kernel's search for it costs more than everything else
+    // a traced outline's curve is made with. Every maker sets the kind first.
+    if (m_kind == KindEllipse) {
+        if (!m_box)
+            m_box = std::make_unique<nurbs::Box>();
+        nurbs::Box b;
+        if (!CurveQueries::tightBox(*m_curve, &b))
+            b = m_curve->hullBox();
+        *m_box = b;
+    } else {
+        m_box.reset();
+    }
     if (m_kind == KindNone) {
         if (m_curve->isLinear(0.1))
             m_kind = KindLine;
@@ -638,7 +645,9 @@ bool SmCurve::getBoundingBox(double& minX, double& minY, double& maxX, double& m
         return false;
     }
     double w = b - a;
-    double h = w / std::max(length(), 10.0);
+    // A curve measured by length spans its length in parameter: no integration
+    // is needed to know how many samples one per unit makes.
+    double h = w / std::max(m_curve->hasLengthParameter() ? w : length(), 10.0);
     Vec3 p = m_curve->point(a);
     if (extend) {
         minX = std::min(minX, p.x);
@@ -649,9 +658,13 @@ bool SmCurve::getBoundingBox(double& minX, double& minY, double& maxX, double& m
         minX = maxX = p.x;
         minY = maxY = p.y;
     }
-    long steps = long(std::floor(w / h + 1e-9));
-    for (long k = 1; k <= steps; ++k) {
-        Vec3 q = m_curve->point(std::min(b, a + k * h));
+    long steps = std::max(1L, long(std::floor(w / h + 1e-9)));
+    // As many samples as steps of one unit along the curve, taken at even
+    // steps of the spline's own parameter: the box needs points on the curve,
+    // not their spacing, and each length lookup costs a numerical integration.
+    const double ua = m_curve->toInner(a), ub = m_curve->toInner(b);
+    const auto widen = [&](double u) {
+        const Vec3 q = m_curve->innerPoint(u);
         if (q.x < minX)
             minX = q.x;
         else if (q.x > maxX)
@@ -660,7 +673,18 @@ bool SmCurve::getBoundingBox(double& minX, double& minY, double& maxX, double& m
             minY = q.y;
         else if (q.y > maxY)
             maxY = q.y;
-    }
+    };
+    for (long k = 1; k <= steps; ++k)
+        widen(k == steps ? ub : ua + (ub - ua) * double(k) / double(steps));
+    // The points where the pieces meet too: a circle's pieces meet at its
+    // quarter points, its extremes, which a carving's extent (truncated to
+    // whole units) must reach.
+    double last = ua;
+    for (double u : m_curve->innerKnots())
+        if (u > ua && u < ub && u != last) {
+            widen(u);
+            last = u;
+        }
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -71,10 +72,20 @@ void noteViewStep(Board* board)
 // window's drawing does meanwhile. Updated on the render's thread, a carving
 // would replace its smooth and raster paths under the window's drawing of
 // them (and the old smooth path could be retired by both sides at once).
-void settleCarvings(Board* board)
+void settleCarvings(Board* board, bool together)
 {
     for (int f = 0; f < Board::FaceCount; ++f) {
         CarvingNodeIterator it(board->rootList(f), CarvingNodeIterator::CarvingsOnly);
+        // Before a render, whose start has cancelled the board's tasks so that
+        // nothing reads them meanwhile, the dirty outlines that stand alone (an
+        // imported drawing's thousands) are brought up to date together on
+        // helper threads first.
+        if (together) {
+            std::vector<Carving*> carvings;
+            for (CarvingNode* node = it.toFirst(); node; node = it.nav(true))
+                carvings.push_back(static_cast<Carving*>(node));
+            Carving::updateAlone(carvings);
+        }
         for (CarvingNode* node = it.toFirst(); node; node = it.nav(true)) {
             auto* c = static_cast<Carving*>(node);
             if (c->isDirty())
@@ -233,7 +244,7 @@ RenderTask* BoardRenderer::startTask(Board* board, bool first)
     // A compile's copy is its own thread's alone: its walk brings its
     // outlines up to date together on helper threads.
     if (!board->boardScript())
-        settleCarvings(board);
+        settleCarvings(board, true);
     noteViewStep(board);
     // Its bit applications and closing task run after the body: the board is
     // watched until they have all ended, and edits meanwhile are guarded.
@@ -752,7 +763,7 @@ OfflineTask* BoardRenderer::renderActiveBand(Board* board, int face, int top, in
         // As for a preview render: the band only reads the outlines the
         // window draws meanwhile.
         if (!board->boardScript())
-            settleCarvings(board);
+            settleCarvings(board, false);
     }
     OfflineTask* task = newBandTask(board, face, top, bottom, serial);
     task->submit();

@@ -276,12 +276,14 @@ TEST(CarvingInfoRecord, TheCentreLockCentresAndStaysOn)
 
 TEST(CarvingInfoRecord, RadiiThatShowAlikeInInchesCountAsShared)
 {
-    // The ribbon shows radii in inches to three places: at 128 units per
-    // inch 128.01 and 128.05 both read 1.000, 128.2 reads 1.002.
+    // The ribbon shows radii in inches to three places. An oval's radius is
+    // half its extent, which is whole board units: at 128 units per inch
+    // 128.01, 128.05 and 128.2 all give 128 and read 1.000, 128.7 gives
+    // 128.5 and reads 1.004.
     struct Case {
         double first, second;
         bool shared;
-    } const cases[] = {{128.01, 128.05, true}, {128, 128.2, false}, {128, 128, true}};
+    } const cases[] = {{128.01, 128.05, true}, {128, 128.2, true}, {128, 128.7, false}, {128, 128, true}};
     for (const Case& k : cases) {
         Plank plank;
         SummaryHost host;

@@ -162,6 +162,34 @@ TEST(SmCurve, BoundingBoxes)
     EXPECT_EQ(maxX, 110);
 }
 
+// A carving's extent is its outlines' box truncated to whole units: a circle
+// of radius 128 must span 256 units, not 255.99, so its box reaches the
+// circle's extremes (the quarter points its pieces meet at).
+TEST(SmCurve, CircleBoxReachesItsExtremes)
+{
+    for (double r : {5.0, 128.0, 700.25}) {
+        SmCurve c;
+        ASSERT_TRUE(c.makeCircle(300, 400, 0, r, r, 0));
+        double minX, minY, maxX, maxY;
+        ASSERT_TRUE(c.getBoundingBox(minX, minY, maxX, maxY, false));
+        EXPECT_NEAR(minX, 300 - r, 1e-9) << r;
+        EXPECT_NEAR(maxX, 300 + r, 1e-9) << r;
+        EXPECT_NEAR(minY, 400 - r, 1e-9) << r;
+        EXPECT_NEAR(maxY, 400 + r, 1e-9) << r;
+    }
+    // A curve's box stays inside its control polygon's and holds both ends:
+    // a Bezier bulging to y = 75 at its middle (0.75 of the handles' 100).
+    SmCurve b;
+    ASSERT_TRUE(b.makeBezier(0, 0, 0, 0, 100, 0, 40, 100, 0, 40, 0, 0));
+    double minX, minY, maxX, maxY;
+    ASSERT_TRUE(b.getBoundingBox(minX, minY, maxX, maxY, false));
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(maxX, 40);
+    EXPECT_EQ(minY, 0);
+    EXPECT_NEAR(maxY, 75, 0.01);
+    EXPECT_LE(maxY, 75 + 1e-9);
+}
+
 TEST(SmCurve, PointArrayAddRules)
 {
     SmPointArray a;

@@ -1034,6 +1034,9 @@ bool Spline::reparametrizeByArcLength()
         }
     }
     std::vector<double> s = {0.0}, u = {m_knots.front()};
+    // The length of each piece between nodes, kept as measured: it is the table's
+    // piece length, which would otherwise be integrated a second time.
+    std::vector<double> pieces;
     for (size_t i = 0; i + 1 < m_knots.size(); ++i) {
         double a = m_knots[i], b = m_knots[i + 1];
         if (!(b > a))
@@ -1049,6 +1052,7 @@ bool Spline::reparametrizeByArcLength()
                 }
                 s.push_back(s.back() + l);
                 u.push_back(x);
+                pieces.push_back(l);
             }
         }
     }
@@ -1059,7 +1063,11 @@ bool Spline::reparametrizeByArcLength()
     }
     m_tableS = std::move(s);
     m_tableU = std::move(u);
-    refreshTable();
+    m_tableStale = false;
+    m_tableL = std::move(pieces);
+    m_tableV.assign(m_tableU.size(), 0.0);
+    for (size_t i = 0; i < m_tableU.size(); ++i)
+        m_tableV[i] = speed(m_tableU[i]);
     return true;
 }
 
