@@ -3,6 +3,7 @@
 
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
+#include "importers/SvgImportProgress.h"
 #include "importers/SvgImporter.h"
 #include "importers/SvgInputGuard.h"
 #include "importers/SvgPreview.h"
@@ -15,10 +16,32 @@
 #include "panels/SvgCatalog.h"
 #include "panels/SvgLibrary.h"
 
+#include <optional>
+
+namespace {
+
+// The caller's progress as the reader sees it.
+class ReaderProgress : public SvgImportProgress {
+public:
+    explicit ReaderProgress(SvgImportProvider::Progress* shown) : m_shown(shown) {}
+    void setValue(int percent) override { m_shown->setValue(percent); }
+    bool wasCanceled() const override { return m_shown->wasCanceled(); }
+
+private:
+    SvgImportProvider::Progress* m_shown;
+};
+
+} // namespace
+
 bool SvgLibraryAdapter::importSvg(Board* board, int face, Undo* undo, const Request& request, QString& messages,
                                   QList<Carving*>& placed)
 {
     SvgImporter importer(board, face, undo);
+    std::optional<ReaderProgress> progress;
+    if (request.progress) {
+        progress.emplace(request.progress);
+        importer.progress = &*progress;
+    }
     importer.resolveFills = request.resolveFills;
     if (request.at) {
         importer.dropAtPoint = true;

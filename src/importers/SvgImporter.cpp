@@ -5,6 +5,7 @@
 
 #include "importers/SvgClip.h"
 #include "importers/SvgGeometryAttributes.h"
+#include "importers/SvgImportProgress.h"
 #include "importers/SvgInputGuard.h"
 #include "importers/SvgLeftOut.h"
 #include "importers/SvgLog.h"
@@ -165,6 +166,8 @@ bool SvgImporter::import(const QString& path, QString& error)
     _replayed = 0;
     _replayRefused = false;
     _noDrawable = false;
+    _told = -1;
+    _canceled = false;
     removed = 0;
     notes.clear();
     qDebug("in SVG import: fileName is %s", qPrintable(path));
@@ -216,6 +219,8 @@ bool SvgImporter::_readAll(const QByteArray& bytes, QString& error)
     // Only copies in place go: every other shape the file draws is the
     // user's, however small or close to another.
     removeExactDuplicates();
+    if (progress)
+        progress->setValue(100);
     notes += _leftOut.lines();
     if (removed > 0)
         notes.append(removed == 1
@@ -282,10 +287,32 @@ QXmlStreamAttributes pointsAttribute(const Polygon::Ring& ring)
 
 } // namespace
 
+bool SvgImporter::_goOn()
+{
+    if (!progress)
+        return true;
+    if (_canceled)
+        return false;
+    // The preview pass only measures: a fifth of the bar; the final pass,
+    // which makes the carvings, the rest up to the clean-up.
+    ++_walked;
+    const double share = _walkTotal > 0 ? double(_walked) / double(_walkTotal) : 1.0;
+    const int percent = previewPass ? int(20 * share) : 20 + int(75 * share);
+    if (percent != _told) {
+        _told = percent;
+        progress->setValue(std::min(percent, 99));
+    }
+    if ((_walked & 63) == 0 || _walked == 1)
+        _canceled = progress->wasCanceled();
+    return !_canceled;
+}
+
 bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,
                         QString& error)
 {
     const SvgTree::Node& n = tree.nodes[size_t(node)];
+    if (uses == 0 && !_goOn())
+        return false;
     if (n.isText() || SvgGeometryAttributes::notDisplayed(n.attributes))
         return true;
     // Elements of another program's own vocabulary (an editor's settings,
@@ -511,8 +538,15 @@ bool SvgImporter::processFile(QXmlStreamReader& reader, QString& error)
     _leftOut.clear();
     _clip.reset();
     _failedName.clear();
+    _walked = 0;
+    _walkTotal = qint64(tree.nodes.size());
     const bool ok = _walk(tree, tree.root, QTransform(), QSizeF(), 0, error);
     _ctm = QTransform();
+    if (_canceled) {
+        error = QStringLiteral("Import canceled");
+        qDebug("%s", qPrintable(error));
+        return false;
+    }
     if (_replayRefused) {
         error = QStringLiteral("SVG definitions repeat too often.");
         qDebug("Error: %s", qPrintable(error));

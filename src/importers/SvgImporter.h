@@ -26,6 +26,7 @@
 
 class Board;
 class Path;
+class SvgImportProgress;
 class Carving;
 class CarvingGroup;
 class QXmlStreamReader;
@@ -133,6 +134,10 @@ public:
     bool resolveFills = false;
     bool centreLines = false;
     bool previewPass = true;
+    // Set by the caller: told how far the XML reader has come, and asked
+    // whether the user cancelled (then the import fails with "Import
+    // canceled" and leaves the board as it was). Not owned; may be null.
+    SvgImportProgress* progress = nullptr;
     int removed = 0;
     // What the read left out or changed, in the user's words.
     QStringList notes;
@@ -204,4 +209,13 @@ private:
     QString _failedName;
     // Set when the drawing's extent gives no finite scale.
     bool _noDrawable = false;
+    // The progress of the pass: elements walked of the tree's, the percent
+    // last told, and whether the user cancelled.
+    qint64 _walked = 0;
+    qint64 _walkTotal = 0;
+    int _told = -1;
+    bool _canceled = false;
+    // Tells the progress of the pass and answers false when the user has
+    // cancelled.
+    bool _goOn();
 };

@@ -702,10 +702,12 @@ public slots:
     // The SVG import of the command, the SVG library and the board view's
     // catalogue drops: onto face `face` (below 0: the face shown) of the
     // active view's board, centred on `at` when given. False with the reason
-    // in `messages` ("No board is open." without a board); true with any
-    // warnings there.
+    // in `messages` ("No board is open." without a board, "Import canceled"
+    // when the user cancelled the read); true with any warnings there.
     bool importSvgFromPath(const QString& path, QString& messages, bool useNano, const TykMath::Point2d* at,
                            int face, bool resolveFills, const QString& resolvedOut);
+    // Whether an import's messages tell of the user's own cancel.
+    static bool isCanceledImport(const QString& messages);
     // Declared, reached by no command, doing nothing.
     void importSurfaceFile();
     void importCarveOnScanFile();

@@ -10,10 +10,15 @@
 #include "board/Board.h"
 #include "core/TykSettings.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <optional>
 
 namespace {
 
@@ -31,7 +36,28 @@ void showSvgPreview(QLabel* label, const QString& path)
     }
 }
 
+// The XML reader's progress in a progress dialog, as a long G-code read
+// shows its own: setValue lets pending events run, so Cancel is seen.
+class DialogProgress : public SvgImportProvider::Progress {
+public:
+    explicit DialogProgress(QProgressDialog* dialog) : m_dialog(dialog) {}
+    void setValue(int percent) override
+    {
+        m_dialog->setValue(percent);
+        QCoreApplication::processEvents();
+    }
+    bool wasCanceled() const override { return m_dialog->wasCanceled(); }
+
+private:
+    QProgressDialog* m_dialog;
+};
+
 } // namespace
+
+bool MainForm::isCanceledImport(const QString& messages)
+{
+    return messages.startsWith(QLatin1String("Import canceled"));
+}
 
 void MainForm::importSvgFile()
 {
@@ -70,7 +96,9 @@ void MainForm::importSvgFile()
     settings.setLastFile(QFileInfo(path), TykSettings::Svg);
     QString messages;
     if (!importSvgFromPath(path, messages, false, nullptr, -1, false, QString())) {
-        Prompts::instance().box(Prompts::Kind::Warning, this, tr("Import Error"), messages, {tr("OK")});
+        // The user's own cancel needs no word.
+        if (!isCanceledImport(messages))
+            Prompts::instance().box(Prompts::Kind::Warning, this, tr("Import Error"), messages, {tr("OK")});
         return;
     }
     UserSvgProvider* mine = UserSvgProvider::instance();
@@ -109,9 +137,38 @@ bool MainForm::importSvgFromPath(const QString& path, QString& messages, bool us
     request.resolveFills = resolveFills;
     request.at = at;
     request.resolvedOut = resolvedOut;
+    // A drawing of thousands of shapes reads for a while: the XML reader
+    // shows its progress once it has taken 400 ms and can be cancelled, which
+    // leaves the board as it was. Renders asked for meanwhile (a timer's, a
+    // posted one) wait until the read is over.
+    std::optional<QProgressDialog> dialog;
+    std::optional<DialogProgress> progress;
+    if (!request.fillResolving) {
+        dialog.emplace(tr("Reading SVG..."), tr("Cancel"), 0, 100, this);
+        dialog->setWindowTitle(tr("Import SVG"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setMinimumDuration(400);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->setValue(0);
+        progress.emplace(&*dialog);
+        request.progress = &*progress;
+    }
+    QPointer<Board> alive(board);
+    ++board->renderDeferral;
     QList<Carving*> placed;
-    if (!reader->importSvg(board, face, board->undoHistory(), request, messages, placed))
+    const bool ok = reader->importSvg(board, face, board->undoHistory(), request, messages, placed);
+    if (dialog)
+        dialog->close();
+    if (!alive)
         return false;
+    if (--board->renderDeferral == 0 && board->renderRequested && !ok) {
+        board->renderRequested = false;
+        board->render(false, true);
+    }
+    if (!ok)
+        return false;
+    board->renderRequested = board->renderDeferral > 0 && board->renderRequested;
     if (!placed.isEmpty())
         board->orientPlaced(placed);
     board->render(false, true);

@@ -436,7 +436,7 @@ void SvgLibrary::onPlaceItem(const QString& id)
         return;
     if (placed && !messages.isEmpty())
         Prompts::instance().box(Prompts::Kind::Warning, this, tr("SVG Import Warnings"), messages, {tr("OK")});
-    else if (!placed)
+    else if (!placed && !messages.startsWith(QLatin1String("Import canceled")))
         Prompts::instance().box(Prompts::Kind::Warning, this, tr("SVG Import Error"),
                                 messages.isEmpty() ? tr("Could not place \"%1\".").arg(id) : messages, {tr("OK")});
     _busy = false;

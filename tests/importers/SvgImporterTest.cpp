@@ -3,6 +3,11 @@
 // failed import leaves behind (nothing).
 #include "SvgFixtureSupport.h"
 
+#include "importers/SvgImportProgress.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace svgtest {
 
 TEST_F(SvgBoard, FitsTheDrawingToTheFace)
@@ -176,6 +181,68 @@ TEST_F(SvgBoard, FailureInTheFinalPassTakesBackWhatItMade)
     EXPECT_EQ(board->rootList(0), QList<CarvingNode*>{before});
     EXPECT_EQ(int(history.events.size()), events);
     EXPECT_EQ(history.position, position);
+}
+
+namespace {
+
+// Records what the reader tells and cancels once asked `cancelAt` times
+// (never at 0).
+class CountingProgress : public SvgImportProgress {
+public:
+    explicit CountingProgress(int cancelAt) : m_cancelAt(cancelAt) {}
+    void setValue(int percent) override { values.push_back(percent); }
+    bool wasCanceled() const override { return m_cancelAt > 0 && ++m_asked >= m_cancelAt; }
+    std::vector<int> values;
+
+private:
+    int m_cancelAt;
+    mutable int m_asked = 0;
+};
+
+QByteArray manyRects(int count)
+{
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += "<rect x=\"" + QByteArray::number(i * 3) + "\" y=\"0\" width=\"2\" height=\"2\"/>";
+    return svg(body);
+}
+
+} // namespace
+
+TEST_F(SvgBoard, ProgressRisesToTheEndOfAnImportThatRunsThrough)
+{
+    CountingProgress progress(0);
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    importer->progress = &progress;
+    QString error;
+    ASSERT_TRUE(importer->import(write(manyRects(300)), error)) << qPrintable(error);
+    EXPECT_EQ(carvings().size(), 300);
+    ASSERT_FALSE(progress.values.empty());
+    EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end()));
+    EXPECT_EQ(progress.values.back(), 100);
+}
+
+// A cancel in either pass fails the import and takes back all it made: the
+// first question comes at the start of the preview pass, the sixth (one per
+// 64 of the 302 elements, and one at each pass's start) at the start of the
+// final pass, after its group was made.
+TEST_F(SvgBoard, CancelLeavesTheBoardAndHistoryAsTheyWere)
+{
+    for (int cancelAt : {1, 6}) {
+        history.checkPoint(QStringLiteral("Before"));
+        const int events = int(history.events.size());
+        const int position = history.position;
+        const int nodes = faceNodes();
+        CountingProgress progress(cancelAt);
+        importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+        importer->progress = &progress;
+        QString error;
+        EXPECT_FALSE(importer->import(write(manyRects(300)), error)) << cancelAt;
+        EXPECT_EQ(error, QStringLiteral("Import canceled")) << cancelAt;
+        EXPECT_EQ(faceNodes(), nodes) << cancelAt;
+        EXPECT_EQ(int(history.events.size()), events) << cancelAt;
+        EXPECT_EQ(history.position, position) << cancelAt;
+    }
 }
 
 TEST_F(SvgBoard, FailureInTheFinalPassWithoutHistoryLeavesNothing)

@@ -18,6 +18,15 @@ class Undo;
 
 class SvgImportProvider {
 public:
+    // The import's progress as its caller shows it: the percent done, which
+    // lets pending events run, and whether the user cancelled.
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        virtual void setValue(int percent) = 0;
+        virtual bool wasCanceled() const = 0;
+    };
+
     struct Request {
         QString path;
         // The fill-resolving reader instead of the XML path reader.
@@ -28,6 +37,9 @@ public:
         const TykMath::Point2d* at = nullptr;
         // A file for the resolved outlines as a plain SVG (empty: none).
         QString resolvedOut;
+        // Told how far the XML reader has come; a cancel fails the import
+        // with "Import canceled" (none: the import runs to its end).
+        Progress* progress = nullptr;
     };
 
     virtual ~SvgImportProvider() = default;
