@@ -33,8 +33,9 @@
 
 namespace {
 
-// The picture's size in pixels: its trace holds about 4,300 sub-paths.
-constexpr int Width = 792, Height = 594;
+// The picture's size in pixels: its trace holds 4,244 sub-paths, about as many as
+// the photo traces users bring.
+constexpr int Width = 824, Height = 618;
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
