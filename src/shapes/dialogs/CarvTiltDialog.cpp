@@ -1,7 +1,8 @@
 #include "shapes/dialogs/CarvTiltDialog.h"
 
-#include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -12,6 +13,12 @@ CarvTiltDialog::CarvTiltDialog(QWidget* parent)
     connect(vSlider, &QSlider::valueChanged, this, &CarvTiltDialog::vSliderChanged);
     connect(tiltMaskCheckBox, &QCheckBox::clicked, this, &CarvTiltDialog::tiltMaskChanged);
     connect(clearButton, &QPushButton::clicked, this, &CarvTiltDialog::clear);
+    // Each change is applied as it is made: closing keeps them all. Close is
+    // not the default button: Return and Enter in the fields commit the typed
+    // tilt and must not shut the window.
+    if (QPushButton* close = buttonBox->button(QDialogButtonBox::Close))
+        close->setAutoDefault(false);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &CarvTiltDialog::reject);
     hLineEdit->installEventFilter(this);
     vLineEdit->installEventFilter(this);
 }
@@ -99,8 +106,9 @@ bool CarvTiltDialog::eventFilter(QObject* watched, QEvent* event)
     return VCarvTiltDialog::eventFilter(watched, event);
 }
 
-void CarvTiltDialog::closeEvent(QCloseEvent* event)
+void CarvTiltDialog::done(int result)
 {
+    // The window's close of a shown dialog rejects it and so comes here too.
+    VCarvTiltDialog::done(result);
     emit aboutToClose();
-    VCarvTiltDialog::closeEvent(event);
 }

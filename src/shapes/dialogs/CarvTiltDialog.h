@@ -46,7 +46,10 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way out (Close, Escape, the window's close)
+    // ends here and announces it, so that the window's tool goes back to the
+    // pointer and the view stops drawing the tilt.
+    void done(int result) override;
 
 private:
     // Reads a typed value into its tilt and slider, then emits.

@@ -183,7 +183,6 @@ const QSet<QString>& knownFindings()
         QStringLiteral("Slice to Layers | undo"),
         QStringLiteral("Make Group | undo"),
         QStringLiteral("Edit Text | undo"),
-        QStringLiteral("Tilt Tool | stays open: CarvTiltDialog"),
     };
     return known;
 }
