@@ -39,6 +39,18 @@ public:
             armed.erase(board);
         }
     }
+    // A render waited for in line cancels the board's background render
+    // first: a background render asked for but whose body never started
+    // (cancelled before it ran) leaves no mark that would hold this one's
+    // body on its pool thread, with the GUI thread waiting for it.
+    void render(Board* board, bool first, bool updateInfo) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            armed.erase(board);
+        }
+        BoardRenderer::render(board, first, updateInfo);
+    }
     void renderReal(Board* board) override
     {
         bool held = false;
