@@ -27,6 +27,8 @@ namespace {
 
 // Slots of the registry emptied by a removal and not yet closed up.
 int registryHoles = 0;
+// The order of the newest registration (0: none yet).
+quint64 lastOrder = 0;
 
 } // namespace
 
@@ -102,11 +104,71 @@ void Constraint::registerSelf()
 {
     if (registered)
         return;
+    if (order != 0) {
+        reregisterInOrder();
+        return;
+    }
     DynList<Constraint>& list = registry();
     if (registryHoles > list.count / 2)
         compactRegistry();
     list.append(this);
     slot = list.count - 1;
+    order = ++lastOrder;
+    registered = true;
+}
+
+// A removal that is undone puts the constraint back where it stood in the
+// registry's order, not at its end: the file's constraint list is written in
+// that order, so an undone removal gives back the same file. Most often the
+// slot it left is still empty (or lies past the end, when it stood last) and
+// it goes straight back; otherwise (the gaps were closed since, or the slot
+// was taken) it is inserted by its order.
+void Constraint::reregisterInOrder()
+{
+    DynList<Constraint>& list = registry();
+    auto fitsAt = [&](int at) {
+        for (int i = at - 1; i >= 0; --i)
+            if (const Constraint* c = list.at(i))
+                return c->order < order;
+        return true;
+    };
+    auto fitsBefore = [&](int at) {
+        for (int i = at + 1; i < list.count; ++i)
+            if (const Constraint* c = list.at(i))
+                return c->order > order;
+        return true;
+    };
+    int at = slot;
+    if (at >= 0 && at < list.count && !list.at(at) && fitsAt(at) && fitsBefore(at)) {
+        list.data->items[at] = this;
+        --registryHoles;
+    } else if (at >= list.count && fitsAt(list.count)) {
+        // The slots between the end and its own stay empty, for the
+        // constraints removed before it that come back after it.
+        while (list.count < at) {
+            list.append(nullptr);
+            ++registryHoles;
+        }
+        list.append(this);
+    } else {
+        compactRegistry();
+        int lo = 0, hi = list.count;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (list.at(mid)->order < order)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        at = lo;
+        list.append(nullptr);
+        std::memmove(list.data->items + at + 1, list.data->items + at,
+                     sizeof(void*) * static_cast<size_t>(list.count - 1 - at));
+        list.data->items[at] = this;
+        for (int i = at + 1; i < list.count; ++i)
+            list.at(i)->slot = i;
+    }
+    slot = at;
     registered = true;
 }
 
@@ -125,7 +187,7 @@ void Constraint::unregisterSelf()
         list.data->items[slot] = nullptr;
         ++registryHoles;
     }
-    slot = -1;
+    // The slot stays as a hint for putting the constraint back.
     registered = false;
 }
 
@@ -181,6 +243,38 @@ void Constraint::removeVars()
             vars[i]->constraints.removeOne(this);
 }
 
+void Constraint::removeVarsNoting()
+{
+    removedAt.resize(count);
+    for (int i = 0; i < count; ++i) {
+        removedAt[i] = vars[i] ? vars[i]->constraints.lookup(this) : -1;
+        if (removedAt[i] >= 0)
+            vars[i]->constraints.removeOne(this);
+    }
+}
+
+// A variable's list fills the hole a removal leaves with its last entry;
+// undone in the reverse order of the removals, each list comes back as it
+// was (what the editor finds first on a point stays what it found before).
+void Constraint::restoreVars()
+{
+    for (int i = count - 1; i >= 0; --i) {
+        ConsVar* v = vars[i];
+        if (!v || v->constraints.contains(this))
+            continue;
+        DynList<Constraint>& list = v->constraints;
+        const int at = i < removedAt.size() ? removedAt[i] : -1;
+        if (list.unordered && at >= 0 && at < list.count) {
+            Constraint* moved = list.at(at);
+            list.append(moved); // also gives the list a body of its own
+            list.data->items[at] = this;
+        } else {
+            list.append(this);
+        }
+    }
+    removedAt.clear();
+}
+
 bool Constraint::activate(SolveType type, Undo* undo)
 {
     if (count == 0 || !vars[0])
@@ -211,7 +305,7 @@ void Constraint::remove(Undo* undo)
     if (!registered)
         return;
     if (undo) {
-        removeVars();
+        removeVarsNoting();
         unregisterSelf();
         undo->add(new UndoEvent(this, 853), true);
         return;
@@ -233,7 +327,7 @@ bool Constraint::undo(UndoEvent* event, bool redo)
     case 852: active = !redo; return true;
     case 853:
         if (redo) {
-            removeVars();
+            removeVarsNoting();
             unregisterSelf();
         } else {
             // A variable destroyed while the removal was kept cannot take the
@@ -245,7 +339,7 @@ bool Constraint::undo(UndoEvent* event, bool redo)
                 }
             }
             registerSelf();
-            insertVars();
+            restoreVars();
         }
         return true;
     default: return false;

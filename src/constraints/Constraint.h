@@ -9,6 +9,7 @@
 #include "core/UndoTarget.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <initializer_list>
 
@@ -104,9 +105,25 @@ protected:
 private:
     void registerSelf();
     void unregisterSelf();
+    // Puts a constraint taken out by an undoable removal back at its place
+    // in the registry's order.
+    void reregisterInOrder();
+    // removeVars for an undoable removal: notes where each variable's list
+    // held the constraint, so that putting it back restores those lists too.
+    void removeVarsNoting();
+    // The inverse of removeVarsNoting, when no other change came between.
+    void restoreVars();
     static DynList<Constraint>& registry();
     static void compactRegistry();
     bool registered = false;
-    // Where the constraint stands in the registry while registered.
+    // Where the constraint stands in the registry while registered; after an
+    // undoable removal, where it stood (a hint for putting it back).
     int slot = -1;
+    // The constraint's place in the registry's order, set once at its first
+    // registration and increasing with every new one: the registry is
+    // sorted by it.
+    quint64 order = 0;
+    // Per variable, where its list held the constraint before the last
+    // undoable removal (-1: not there).
+    QVarLengthArray<int, 4> removedAt;
 };

@@ -5,8 +5,13 @@
 #include "constraints/Solver.h"
 
 #include "core/Dim.h"
+#include "core/Fio.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
+
+#include <QBuffer>
+
+#include <functional>
 
 namespace {
 
@@ -176,6 +181,117 @@ TEST_F(ConstraintUndoTest, DestroyedVariableOrphansARemovedConstraint)
     EXPECT_EQ(d->count, 0);
     EXPECT_FALSE(d->active);
     EXPECT_FALSE(Constraint::isRegistered(d));
+}
+
+// An undone removal puts each constraint back where it stood: in the
+// registry (the order a file's constraint list is written in) and in each of
+// its variables' lists, so that the file written after the undo is the one
+// written before. Over the ways a removal meets the registry: the newest
+// constraints, the oldest, every other one, all of them the way a figure's
+// vertices drop theirs, with the registry's gaps closed by a read in between,
+// and with a newer constraint made before the undo.
+TEST_F(ConstraintUndoTest, UndoneRemovalsGiveBackTheRegistryAndTheVariablesOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<DistanceCons*>&, const std::vector<ConsPoint*>&, Undo&)> remove;
+        bool closeGaps;
+        bool newerBetween;
+    };
+    auto some = [](std::initializer_list<int> which) {
+        return [which](std::vector<DistanceCons*>& cons, const std::vector<ConsPoint*>&, Undo& history) {
+            for (int i : which)
+                cons[size_t(i)]->remove(&history);
+        };
+    };
+    auto everyOther = [](std::vector<DistanceCons*>& cons, const std::vector<ConsPoint*>&, Undo& history) {
+        for (size_t i = 1; i < cons.size(); i += 2)
+            cons[i]->remove(&history);
+    };
+    auto byPoints = [](std::vector<DistanceCons*>&, const std::vector<ConsPoint*>& points, Undo& history) {
+        for (ConsPoint* p : points)
+            while (p->constraints.count > 0)
+                p->constraints.at(0)->remove(&history);
+    };
+    const Case cases[] = {
+        {"the newest", some({9, 8, 7}), false, false},
+        {"the newest, oldest of them first", some({7, 8, 9}), false, false},
+        {"the oldest", some({0, 1, 2}), false, false},
+        {"every other", everyOther, false, false},
+        {"all, point by point", byPoints, false, false},
+        {"the middle, gaps closed", some({3, 5, 4}), true, false},
+        {"all, point by point, gaps closed", byPoints, true, false},
+        {"the newest, a newer one made", some({8, 9}), false, true},
+        {"every other, a newer one made, gaps closed", everyOther, true, true},
+    };
+    auto registryList = [] {
+        QList<Constraint*> list;
+        const DynList<Constraint>& registry = Constraint::constraints();
+        for (int i = 0; i < registry.count; ++i)
+            list << registry.at(i);
+        return list;
+    };
+    auto varList = [](const ConsVar* v) {
+        QList<Constraint*> list;
+        for (int i = 0; i < v->constraints.count; ++i)
+            list << v->constraints.at(i);
+        return list;
+    };
+    auto written = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        return Constraint::saveAll(&fio, false) ? bytes : QByteArray("unwritten");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Constraint::clearAll();
+        Undo history(10);
+        // Ten distances among four points, so that each point's list holds several.
+        std::vector<ConsPoint*> points;
+        for (int i = 0; i < 4; ++i)
+            points.push_back(pt(10 * i, i % 2 ? 5 : 0));
+        std::vector<DistanceCons*> cons;
+        for (int i = 0; i < 10; ++i) {
+            ConsPoint* a = points[size_t(i % 4)];
+            ConsPoint* b = points[size_t((i + 1 + i / 4) % 4)];
+            cons.push_back(new DistanceCons(a, b, val(std::hypot(a->x - b->x, a->y - b->y)), 0, nullptr));
+            ASSERT_TRUE(cons.back()->activate(SolveThorough, nullptr));
+        }
+        const QList<Constraint*> registryBefore = registryList();
+        QList<QList<Constraint*>> varsBefore;
+        for (ConsPoint* p : points)
+            varsBefore << varList(p);
+        const QByteArray before = written();
+
+        history.checkPoint(QStringLiteral("remove"));
+        c.remove(cons, points, history);
+        if (c.closeGaps)
+            Constraint::constraints();
+        Constraint* newer = nullptr;
+        if (c.newerBetween)
+            newer = new DistanceCons(pt(100, 0), pt(120, 0), val(20), 0, nullptr); // of another figure
+        ASSERT_TRUE(history.undo(nullptr, false));
+
+        QList<Constraint*> registryAfter = registryList();
+        if (newer) {
+            ASSERT_FALSE(registryAfter.isEmpty());
+            EXPECT_EQ(registryAfter.last(), newer) << "the newer constraint stays newest";
+            registryAfter.removeLast();
+            delete newer;
+        }
+        EXPECT_EQ(registryAfter, registryBefore);
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(varList(points[i]), varsBefore[int(i)]) << "point " << i;
+        EXPECT_EQ(written(), before);
+        // Redone and undone again: the same once more.
+        ASSERT_TRUE(history.redo(nullptr));
+        ASSERT_TRUE(history.undo(nullptr, false));
+        EXPECT_EQ(registryList(), registryBefore);
+        EXPECT_EQ(written(), before);
+    }
+    Constraint::clearAll();
 }
 
 } // namespace

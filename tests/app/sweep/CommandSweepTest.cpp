@@ -171,9 +171,6 @@ bool isLeftOut(const QString& text)
 const QSet<QString>& knownFindings()
 {
     static const QSet<QString> known = {
-        QStringLiteral("Simplify Path | undo"),
-        QStringLiteral("Delete | undo"),
-        QStringLiteral("Cut | undo"),
         QStringLiteral("Mirror Vertically | undo"),
         QStringLiteral("Mirror Horizontally | undo"),
         QStringLiteral("Mirror Diagonally | undo"),
