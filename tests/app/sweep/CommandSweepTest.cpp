@@ -178,7 +178,6 @@ const QSet<QString>& knownFindings()
         QStringLiteral("Flip Vertically | undo"),
         QStringLiteral("Flip Horizontally | undo"),
         QStringLiteral("Slice to Layers | undo"),
-        QStringLiteral("Make Group | undo"),
         QStringLiteral("Edit Text | undo"),
     };
     return known;
@@ -237,6 +236,10 @@ protected:
         ASSERT_TRUE(view);
         ASSERT_EQ(view->board(), board.data());
         makeCarvings();
+        // Rendered once whole, as a board the user works on is: what a
+        // render derives and the record keeps (a surface's thumbnail of its
+        // region) is there before the first command, not made by its render.
+        board->renderInBackground(true);
         ASSERT_TRUE(renderer.settle(board));
         // One background render to its end before the first round: the first
         // fits the relief's pattern to the board (its saved bytes change),
