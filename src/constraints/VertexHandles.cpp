@@ -21,6 +21,14 @@ bool absent(const ConsPoint* h)
     return !h || (Cons::dimZero(h->x) && Cons::dimZero(h->y));
 }
 
+// The handle offset mirrored: a zero stays a plain zero. A negated zero
+// would be a change no undo step records (it equals zero) that the record
+// still writes ("-0"), so a flip and its undo would not give back the file.
+double negated(double v)
+{
+    return v == 0 ? 0.0 : -v;
+}
+
 bool moveHandle(Vertex* v, ConsPoint* handle, double x, double y)
 {
     return ConsPoint::moveToXY(handle, x, y, SolveInteractive, v->history());
@@ -258,7 +266,7 @@ bool Vertex::flipBezControlPoints(bool horizontal)
         return false;
     bool ok = true;
     for (ConsPoint* h : {nextHandle, prevHandle}) {
-        ok = horizontal ? moveHandle(this, h, -h->x, h->y) : moveHandle(this, h, h->x, -h->y);
+        ok = horizontal ? moveHandle(this, h, negated(h->x), h->y) : moveHandle(this, h, h->x, negated(h->y));
         if (!ok)
             return false;
     }

@@ -175,7 +175,6 @@ const QSet<QString>& knownFindings()
         QStringLiteral("Mirror Horizontally | undo"),
         QStringLiteral("Mirror Diagonally | undo"),
         QStringLiteral("Mirror All | undo"),
-        QStringLiteral("Flip Vertically | undo"),
         QStringLiteral("Flip Horizontally | undo"),
         QStringLiteral("Slice to Layers | undo"),
         QStringLiteral("Edit Text | undo"),

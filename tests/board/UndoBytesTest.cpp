@@ -1,0 +1,104 @@
+// An edit of the carving-information record, then its undo: the board's
+// saved bytes are those from before the edit (what a saved file read back
+// gives the user), and its redo gives back the edited ones.
+#include "board/Board.h"
+#include "board/BoardCarvingInfo.h"
+#include "board/CarvingInfo.h"
+
+#include "carving/Carving.h"
+#include "carving/Cut.h"
+#include "constraints/Vertex.h"
+#include "core/Fio.h"
+#include "core/Undo.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace undobytestest {
+
+namespace {
+
+struct Plank {
+    Undo history{20};
+    std::unique_ptr<Board> board{
+        new Board(128, 1536, 1024, 96, Board::Inches, QStringLiteral("Plank"), false, false, false, false)};
+
+    Plank() { board->setUndo(&history); }
+    ~Plank() { board->setUndo(nullptr); }
+
+    Carving* rectangle(double x, double y)
+    {
+        auto* c = new Carving(board.get(), 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(x, y), QPointF(x + 128, y), QPointF(x + 128, y + 64), QPointF(x, y + 64)})
+            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->setAutoClose(true);
+        c->currentCut->setDerivedDepth(32);
+        return c;
+    }
+
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        return board->save(&fio) ? out : QByteArray("unsaved");
+    }
+};
+
+struct Edit {
+    const char* name;
+    std::function<void(CarvingInfo&)> raise;
+};
+
+const Edit edits[] = {
+    {"flip vertically", [](CarvingInfo& i) { i.flipV.set = true; }},
+    {"flip horizontally", [](CarvingInfo& i) { i.flipH.set = true; }},
+};
+
+// Two figures, the second one selected, and nothing in the history.
+struct Edited {
+    Plank plank;
+    Carving* other;
+    Carving* target;
+    Edited()
+    {
+        other = plank.rectangle(100, 100);
+        target = plank.rectangle(600, 300);
+        target->setSelected(true, false);
+        plank.history.clear();
+    }
+    bool apply(const Edit& edit)
+    {
+        plank.history.checkPoint(QString::fromUtf8(edit.name));
+        CarvingInfo info;
+        edit.raise(info);
+        return BoardCarving::setCarvingInfo(plank.board.get(), &info);
+    }
+};
+
+TEST(UndoBytes, AnEditsUndoGivesBackTheSavedBoardAndItsRedoTheEditedOne)
+{
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        Edited e;
+        const QByteArray before = e.plank.bytes();
+        ASSERT_TRUE(e.apply(edit));
+        const QByteArray edited = e.plank.bytes();
+        ASSERT_NE(edited, before) << "the edit changed nothing";
+        ASSERT_TRUE(e.plank.history.undo(nullptr, false));
+        EXPECT_EQ(e.plank.bytes(), before);
+        ASSERT_TRUE(e.plank.history.redo(nullptr));
+        EXPECT_EQ(e.plank.bytes(), edited);
+        ASSERT_TRUE(e.plank.history.undo(nullptr, false));
+        EXPECT_EQ(e.plank.bytes(), before);
+    }
+}
+
+} // namespace
+
+} // namespace undobytestest
