@@ -194,9 +194,10 @@ bool BoardEditor::sliceToLayers()
 
     if (Undo* history = board->undoHistory())
         history->checkPoint(sliceTitle());
+    // Hidden within the step, so that its undo shows the sliced relief again.
     if (values.hideSource)
         for (Carving* c : carvings)
-            c->hide(true, false);
+            c->hide(true, true);
     placeLayerStack(board, face, slices, values.kerf, values.gap, values.guides, QRectF(x, y, w, h));
     releaseSlices(slices);
     return true;

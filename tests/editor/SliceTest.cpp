@@ -12,12 +12,15 @@
 #include "carving/CarvingNodeIterator.h"
 #include "carving/Cut.h"
 #include "carving/LaserMaterial.h"
+#include "core/Fio.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "editor/LayerSliceDialogs.h"
 #include "generators/LayerSlicer.h"
 #include "geometry/Path.h"
 #include "render/BoardRenderer.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -453,8 +456,19 @@ TEST_F(SliceToLayers, GuidesShowWhereTheNextLayerSits)
     }
 }
 
-TEST_F(SliceToLayers, UndoRemovesTheLayersAndLeavesTheSourceHidden)
+// The undo gives back the board as it was: the layers gone and the source
+// shown again (a relief left hidden would silently drop out of the carve),
+// the saved bytes those from before; the redo hides it again.
+TEST_F(SliceToLayers, UndoRemovesTheLayersAndShowsTheSourceAgain)
 {
+    auto bytes = [this] {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        Fio fio(buffer, Fio::Write);
+        return board->save(&fio) ? out : QByteArray("unsaved");
+    };
+    const QByteArray before = bytes();
     dialog.values.thickness = 0.5;
     dialog.values.hideSource = true;
     ASSERT_TRUE(view.sliceToLayers());
@@ -462,7 +476,11 @@ TEST_F(SliceToLayers, UndoRemovesTheLayersAndLeavesTheSourceHidden)
     EXPECT_EQ(added().size(), 2);
     ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
     EXPECT_TRUE(added().isEmpty());
+    EXPECT_FALSE(source->hidden);
+    EXPECT_EQ(bytes(), before);
+    ASSERT_TRUE(board->undoHistory()->redo(nullptr));
     EXPECT_TRUE(source->hidden);
+    EXPECT_EQ(added().size(), 2);
 }
 
 TEST_F(SliceToLayers, TheSlicesAreReleasedOnce)
