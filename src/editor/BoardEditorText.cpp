@@ -217,6 +217,9 @@ bool BoardEditor::editTextOf(Carving* c, bool* accepted)
     d->targetSize = QSize(TykMath::roundHalfAway(w), TykMath::roundHalfAway(ht));
     d->editedCarving = c;
 
+    // Out of the view's render while the dialog previews it, and back as it
+    // was after (a carving the user had hidden stays hidden); no undo step.
+    const bool wasHidden = c->hidden;
     setPreviewMode(true);
     c->hide(true, false);
     b->renderInBackground(true);
@@ -276,7 +279,7 @@ bool BoardEditor::editTextOf(Carving* c, bool* accepted)
         }
     }
     textCarving = nullptr;
-    c->hide(false, false);
+    c->hide(wasHidden, false);
     c->setSelected(true, false);
     setPreviewMode(false);
     return true;

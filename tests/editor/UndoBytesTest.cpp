@@ -112,6 +112,29 @@ TEST_F(UndoBytes, EachCommandsUndoGivesBackTheSavedBoard)
     }
 }
 
+// Edit Text hides the text while its dialog previews the new one; left by
+// Cancel, a text the user had hidden is hidden still and the board is as it
+// was, one that was shown is shown.
+TEST_F(UndoBytes, EditTextGivesTheTextBackAsItWasShownOrHidden)
+{
+    auto* text = new Carving(board, 0, Carving::PatternCarving);
+    text->pattern = Pattern(QStringLiteral("Hi"));
+    text->pattern.body = new Pattern::Data(16, 12, nullptr, true);
+    text->pattern.body->text = new QString(QStringLiteral("Hi"));
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        text->hide(hidden, false);
+        select({text});
+        const QByteArray before = bytes();
+        host.opened.clear();
+        view.editText();
+        ASSERT_EQ(host.opened, QStringList{QStringLiteral("text")});
+        EXPECT_EQ(text->hidden, hidden);
+        select({text});
+        EXPECT_EQ(bytes(), before);
+    }
+}
+
 } // namespace
 
 } // namespace undobytestest
