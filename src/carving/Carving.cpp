@@ -3,12 +3,14 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingMirrorTies.h"
 #include "carving/CarvingPocketData.h"
 #include "carving/CarvingShapeOps.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 
 #include "bits/Bit.h"
+#include "constraints/Constraint.h"
 #include "core/Undo.h"
 #include "core/UndoEv.h"
 #include "geometry/Path.h"
@@ -159,6 +161,12 @@ Carving::~Carving()
     if (!profileSource)
         takeFromList(false);
     const bool ownCut = ownsDefaultCut();
+    // A copy's ties on its source's side go with it, while it still knows
+    // its source (those a history keeps for an undo are that history's to
+    // free).
+    for (Constraint* tie : CarvingMirrorTies::sourceTies(*this))
+        if (Constraint::isRegistered(tie))
+            delete tie;
     leaveFamily();
     forgetPendingWork();
     // The splines and pocket data replaced under undo live in the history's
@@ -348,6 +356,13 @@ void Carving::removeConstraints(bool recordUndo)
 
 bool Carving::undo(UndoEvent* event, bool redo)
 {
+    if (event->code == EnteredTreeEvent) {
+        // A copy whose entry is undone takes its ties on the source's side
+        // out of play (out of the solve and the file) and brings them back
+        // with its redo; they stay listed, so that they are found again.
+        for (Constraint* tie : CarvingMirrorTies::sourceTies(*this))
+            tie->active = redo;
+    }
     if (event->code < 350 || event->code > 388)
         return CarvingNode::undo(event, redo);
     if (undoPlacement(event, redo) || undoModifier(event, redo) || undoPocketData(event, redo))

@@ -2,6 +2,7 @@
 #include "carving/Carving.h"
 
 #include "carving/CarvingBoard.h"
+#include "carving/CarvingMirrorTies.h"
 #include "carving/Cut.h"
 
 #include "constraints/CenterPt.h"
@@ -15,6 +16,7 @@
 #include "patterns/Surface.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +251,53 @@ Carving::Carving(Carving* source, int type, D<double> offset, CarvingBoard* boar
     }
     if (_board)
         moveTo(nullptr, nullptr);
+}
+
+QList<Constraint*> CarvingMirrorTies::sourceTies(const Carving& copy)
+{
+    QList<Constraint*> ties;
+    const int type = copy._mirrorType;
+    if (!copy._master || type == Carving::NotCopy || type == Carving::PlainCopy || type == Carving::DetachedCopy)
+        return ties;
+    QSet<const ConsVar*> own;
+    for (const Vertex* v : copy.vertices())
+        for (const ConsVar* p : {static_cast<const ConsVar*>(v), static_cast<const ConsVar*>(v->prevHandle),
+                                 static_cast<const ConsVar*>(v->nextHandle)})
+            if (p)
+                own.insert(p);
+    auto touchesOwn = [&own](const Constraint* c) {
+        for (int i = 0; i < c->count; ++i)
+            if (own.contains(c->var(i)))
+                return true;
+        return false;
+    };
+    QSet<const Constraint*> seen;
+    for (const Vertex* v : copy.vertices()) {
+        for (const ConsPoint* p : {static_cast<const ConsPoint*>(v), static_cast<const ConsPoint*>(v->prevHandle),
+                                   static_cast<const ConsPoint*>(v->nextHandle)}) {
+            if (!p)
+                continue;
+            for (int i = 0; i < p->constraints.count; ++i) {
+                const Constraint* mine = p->constraints.at(i);
+                for (int j = 0; mine && j < mine->count; ++j) {
+                    // A tie's value is its own, made with it; the shared
+                    // registers (zero, square) join everything and no pair.
+                    const ConsVar* value = mine->var(j);
+                    if (!value || value->isPoint() || value == ConsValue::zero() || value == ConsValue::square())
+                        continue;
+                    for (int k = 0; k < value->constraints.count; ++k) {
+                        Constraint* partner = value->constraints.at(k);
+                        if (partner && partner != mine && partner->kind == Constraint::Distance &&
+                            !seen.contains(partner) && !touchesOwn(partner)) {
+                            seen.insert(partner);
+                            ties.append(partner);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return ties;
 }
 
 void Carving::mirrorVertices(Carving* source, D<double> offset)

@@ -7,8 +7,10 @@
 
 #include "carving/CarvingBoard.h"
 #include "carving/CarvingGroup.h"
+#include "carving/CarvingMirrorTies.h"
 #include "carving/Cut.h"
 
+#include "constraints/Constraint.h"
 #include "core/Dim.h"
 #include "core/UndoEv.h"
 #include "curves/SmCurve.h"
@@ -280,6 +282,10 @@ bool Carving::remove(bool recordUndo)
     // links and constraints gone from a carving still in the document.
     if (!isListed())
         return false;
+    // A copy's ties on its source's side first: found through the copy's
+    // own ties, which go next.
+    for (Constraint* tie : CarvingMirrorTies::sourceTies(*this))
+        tie->remove(recordUndo ? history() : nullptr);
     for (Vertex* v : std::as_const(_vertices))
         v->removeConstraints(recordUndo);
     if (_master)

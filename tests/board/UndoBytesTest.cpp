@@ -56,6 +56,14 @@ struct Edit {
 };
 
 const Edit edits[] = {
+    {"mirror vertically", [](CarvingInfo& i) { i.mirrorV.setTo(true); }},
+    {"mirror horizontally", [](CarvingInfo& i) { i.mirrorH.setTo(true); }},
+    {"mirror diagonally", [](CarvingInfo& i) { i.mirrorD.setTo(true); }},
+    {"mirror all", [](CarvingInfo& i) {
+         i.mirrorH.setTo(true);
+         i.mirrorV.setTo(true);
+         i.mirrorD.setTo(true);
+     }},
     {"flip vertically", [](CarvingInfo& i) { i.flipV.set = true; }},
     {"flip horizontally", [](CarvingInfo& i) { i.flipH.set = true; }},
 };
@@ -94,6 +102,36 @@ TEST(UndoBytes, AnEditsUndoGivesBackTheSavedBoardAndItsRedoTheEditedOne)
         EXPECT_EQ(e.plank.bytes(), before);
         ASSERT_TRUE(e.plank.history.redo(nullptr));
         EXPECT_EQ(e.plank.bytes(), edited);
+        ASSERT_TRUE(e.plank.history.undo(nullptr, false));
+        EXPECT_EQ(e.plank.bytes(), before);
+    }
+}
+
+// A mirror copy taken away again by the next edit (not by an undo) leaves
+// nothing of itself in the file: its ties on the source's side go with it.
+TEST(UndoBytes, AMirrorTurnedOffLeavesTheFileAsBeforeItWasOn)
+{
+    for (const Edit& edit : edits) {
+        if (!QByteArray(edit.name).startsWith("mirror"))
+            continue;
+        SCOPED_TRACE(edit.name);
+        Edited e;
+        const QByteArray before = e.plank.bytes();
+        ASSERT_TRUE(e.apply(edit));
+        ASSERT_FALSE(e.target->mirrorCopies.isEmpty());
+        const Edit off{"mirror off", [&edit](CarvingInfo& i) {
+                           edit.raise(i);
+                           for (Offer<bool>* o : {&i.mirrorH, &i.mirrorV, &i.mirrorD})
+                               if (o->set)
+                                   o->setTo(false);
+                       }};
+        ASSERT_TRUE(e.apply(off));
+        EXPECT_TRUE(e.target->mirrorCopies.isEmpty());
+        EXPECT_EQ(e.plank.bytes(), before);
+        // And the copy's removal undone: its ties back in the file.
+        const QByteArray none = e.plank.bytes();
+        ASSERT_TRUE(e.plank.history.undo(nullptr, false));
+        EXPECT_NE(e.plank.bytes(), none);
         ASSERT_TRUE(e.plank.history.undo(nullptr, false));
         EXPECT_EQ(e.plank.bytes(), before);
     }

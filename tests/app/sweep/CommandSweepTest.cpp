@@ -171,11 +171,6 @@ bool isLeftOut(const QString& text)
 const QSet<QString>& knownFindings()
 {
     static const QSet<QString> known = {
-        QStringLiteral("Mirror Vertically | undo"),
-        QStringLiteral("Mirror Horizontally | undo"),
-        QStringLiteral("Mirror Diagonally | undo"),
-        QStringLiteral("Mirror All | undo"),
-        QStringLiteral("Flip Horizontally | undo"),
         QStringLiteral("Slice to Layers | undo"),
         QStringLiteral("Edit Text | undo"),
     };
