@@ -163,16 +163,13 @@ bool isLeftOut(const QString& text)
 
 // What the sweep finds in commands outside the render and the editors'
 // hand-backs, kept here until each is mended by its owner (then its row
-// goes): a command whose undo leaves the board's saved bytes changed (most
-// put a deleted or moved carving back at another place in the tree), a
+// goes): a command whose undo leaves the board's saved bytes changed, a
 // dialog whose OK refuses its default values (it stays open until Cancel),
 // a dialog that one way does not close, a tool window that no OK closes. A
 // finding not in this list fails the sweep.
 const QSet<QString>& knownFindings()
 {
     static const QSet<QString> known = {
-        QStringLiteral("Slice to Layers | undo"),
-        QStringLiteral("Edit Text | undo"),
     };
     return known;
 }
