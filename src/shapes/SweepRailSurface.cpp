@@ -45,7 +45,10 @@ double length(const QPointF& d)
 
 } // namespace
 
-SweepRailSurface::SweepRailSurface() : ProfileKind(TypeNone) {}
+// Of its own kind from its making: a surface of type 0 is no surface to the
+// carving record, which would leave a two-rail sweep the profile editor made
+// out of the saved file, and to every test of a rail by its type.
+SweepRailSurface::SweepRailSurface() : ProfileKind(TypeSweepRail) {}
 
 bool SweepRailSurface::sameOwn(const SweepRailSurface& o) const
 {

@@ -51,7 +51,7 @@ private:
     static constexpr bool bindsOnClone = false;
     bool sameOwn(const SweepRailSurface& other) const;
     bool readBody(Fio* fio, int version, int flags, QList<CarvingNode*>* taken);
-    // A rail made without a type reads as the kind its record names.
+    // A rail given another type since reads as the kind its record names.
     void readStarts()
     {
         if (type == TypeNone)

@@ -62,8 +62,8 @@ TEST(ShapeProject, EveryKindIsSavedAndOpened)
     Carving* second = polygon(board.get(), {{120, 900}, {500, 820}, {860, 900}}, false);
     first->name = QStringLiteral("Rail");
     second->name = QStringLiteral("Rail mate");
+    // As the profile editor makes it: of its kind with no type set by hand.
     auto* rail = new SweepRailSurface();
-    rail->type = Surface::TypeSweepRail;
     rail->_depth = 60;
     rail->_profiles = {bead};
     rail->setRegion(second->surfaceCarving(), false);

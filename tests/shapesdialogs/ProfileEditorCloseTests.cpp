@@ -128,11 +128,12 @@ TEST_F(ProfileEditorClose, EachEditorClosedEachWayWhileARenderRunsLeavesTheWindo
             if (way == Way::Ok) {
                 ASSERT_TRUE(region->surface);
                 EXPECT_NE(region->surface.get(), before.get());
-                // A two-rail sweep's surface is made with no type of its own.
-                if (type == Surface::TypeSweepRail)
+                // Of the kind the editor was opened for (the two-rail sweep
+                // too), so that the record writes it.
+                EXPECT_EQ(region->surface->type, type);
+                if (type == Surface::TypeSweepRail) {
                     EXPECT_TRUE(dynamic_cast<const SweepRailSurface*>(region->surface.get()));
-                else
-                    EXPECT_NE(region->surface->type, Surface::TypeNone);
+                }
                 // One undo gives back the surface from before.
                 ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
             }
