@@ -161,19 +161,6 @@ bool isLeftOut(const QString& text)
     return false;
 }
 
-// What the sweep finds in commands outside the render and the editors'
-// hand-backs, kept here until each is mended by its owner (then its row
-// goes): a command whose undo leaves the board's saved bytes changed, a
-// dialog whose OK refuses its default values (it stays open until Cancel),
-// a dialog that one way does not close, a tool window that no OK closes. A
-// finding not in this list fails the sweep.
-const QSet<QString>& knownFindings()
-{
-    static const QSet<QString> known = {
-    };
-    return known;
-}
-
 // A pattern of heights: a stepped pyramid.
 Pattern pyramid()
 {
@@ -643,18 +630,14 @@ TEST_F(CommandSweep, EveryCommandSurvivesARunningRenderAndEveryWayOutOfItsDialog
         EXPECT_GT(invoked, 100);
         EXPECT_GT(withDialogs, 0);
     }
-    QStringList unknown;
-    for (const QString& key : std::as_const(found))
-        if (!knownFindings().contains(key))
-            unknown << key;
-    unknown.sort();
-    QStringList known = QStringList(found.begin(), found.end());
-    known.sort();
-    std::printf("command sweep: %lld known findings seen:\n  %s\n", static_cast<long long>(known.size() - unknown.size()),
-                qPrintable(known.join(QStringLiteral("\n  "))));
-    EXPECT_TRUE(unknown.isEmpty()) << "new findings:\n"
-                                   << unknown.join(QLatin1Char('\n')).toStdString() << "\nall rounds:\n"
-                                   << failures.join(QLatin1Char('\n')).toStdString();
+    // Every finding fails the sweep: a command whose undo leaves the board's
+    // saved bytes changed, a dialog whose OK refuses its default values, a
+    // dialog that one way does not close, a tool window that no OK closes.
+    QStringList findings = QStringList(found.begin(), found.end());
+    findings.sort();
+    EXPECT_TRUE(findings.isEmpty()) << "findings:\n"
+                                    << findings.join(QLatin1Char('\n')).toStdString() << "\nall rounds:\n"
+                                    << failures.join(QLatin1Char('\n')).toStdString();
 }
 
 // The edit entry points that no input event announces, each called while a
