@@ -35,6 +35,7 @@ class Board : public HB2::Board {
 public:
     BoardTypeEnum boardType() const override { return BOARD_ROTARY; }
     HB2::Point<float> getSizePhys() const override { return {0, 10, 4, 1}; }
+    using HB2::Board::moveTo;
     void moveTo(HB2::Point<float>, float, bool) override { ++moves; }
     void moveTo(HB2::Point<float>, float, float, bool) override { ++moves; }
     void axisMoveTo(Axis, float, bool) override {}
