@@ -172,6 +172,7 @@ public:
     explicit FlatBoard(Motion& motion) : _motion(motion) {}
     BoardTypeEnum boardType() const override { return BOARD_FLAT; }
     HB2::Point<float> getSizePhys() const override { return {0, 8, 6, 0.75f}; }
+    using HB2::Board::moveTo;
     void moveTo(HB2::Point<float> p, float v, bool) override
     {
         _motion.moveToPoint(Machine::inToEncoder(p), v, Motion::FLUSH_NONE);
