@@ -7,6 +7,7 @@
 #include "carving/CarvingGuiPost.h"
 #include "carving/CarvingMeasure.h"
 #include "carving/CarvingScript.h"
+#include "carving/CarvingWalk.h"
 #include "carving/Cut.h"
 #include "carving/CutExtent.h"
 #include "carving/RegionSurface.h"
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using CarvingWalk::GridCellSpan;
 
 // ---- The extent of a compiled cut-out ----
 
@@ -252,30 +255,6 @@ int roundCutGrid(int g, int shift)
     return static_cast<int>(v >= 0 ? (v + half) >> shift : -((half - v) >> shift));
 }
 
-// The grid values that round to the unit cell c at 2^shift grid steps a
-// unit (as roundCutGrid rounds): lo .. hi. A point stays in its cell while
-// its grid value stays between them, so a walk need not round every step.
-struct CutCellSpan {
-    CutCellSpan(int c, int shift)
-    {
-        const long long unit = 1LL << shift;
-        const long long half = unit >> 1;
-        // Halves round away from zero: a cell right of zero reaches half a
-        // unit down, one left of it half a unit up.
-        const long long inner = unit - 1 - half;
-        const long long at = c * unit;
-        lo = c > 0 ? at - half : at - inner;
-        hi = c < 0 ? at + half : at + inner;
-    }
-    bool holds(long long g) const
-    {
-        return static_cast<unsigned long long>(g - lo) <= static_cast<unsigned long long>(hi - lo);
-    }
-
-    long long lo;
-    long long hi;
-};
-
 // Hands the extent each unit cell a path at a power-of-two scale enters, in
 // the order it enters them, as the rounded points of its steps give them.
 void gatherCutCells(CutExtent& extent, const unsigned char* bytes, int steps,
@@ -287,7 +266,8 @@ void gatherCutCells(CutExtent& extent, const unsigned char* bytes, int steps,
         stepY[code] = table[code].dy;
     }
     int cx = roundCutGrid(gx, shift), cy = roundCutGrid(gy, shift);
-    CutCellSpan spanX(cx, shift), spanY(cy, shift);
+    GridCellSpan spanX = GridCellSpan::ofCell(cx, shift);
+    GridCellSpan spanY = GridCellSpan::ofCell(cy, shift);
     for (int i = 0; i < steps; ++i) {
         const int code = Path::stepCode(bytes[i]);
         gx += stepX[code];
@@ -297,8 +277,8 @@ void gatherCutCells(CutExtent& extent, const unsigned char* bytes, int steps,
         extendCutExtent(extent, cx, cy);
         cx = roundCutGrid(gx, shift);
         cy = roundCutGrid(gy, shift);
-        spanX = CutCellSpan(cx, shift);
-        spanY = CutCellSpan(cy, shift);
+        spanX = GridCellSpan::ofCell(cx, shift);
+        spanY = GridCellSpan::ofCell(cy, shift);
     }
     extendCutExtent(extent, cx, cy);
 }
@@ -568,7 +548,8 @@ void Carving::renderCut(const Path* path, unsigned short flags)
         int leftX[stretch], leftY[stretch];
         double leftLength[stretch];
         int rx = roundCutGrid(gx, shift), ry = roundCutGrid(gy, shift);
-        CutCellSpan spanX(rx, shift), spanY(ry, shift);
+        GridCellSpan spanX = GridCellSpan::ofCell(rx, shift);
+        GridCellSpan spanY = GridCellSpan::ofCell(ry, shift);
         // The cell pending and its length, kept here through the walk.
         bool held = false;
         int hx = 0, hy = 0;
@@ -582,8 +563,8 @@ void Carving::renderCut(const Path* path, unsigned short flags)
                 if (!spanX.holds(gx) || !spanY.holds(gy)) [[unlikely]] {
                     rx = roundCutGrid(gx, shift);
                     ry = roundCutGrid(gy, shift);
-                    spanX = CutCellSpan(rx, shift);
-                    spanY = CutCellSpan(ry, shift);
+                    spanX = GridCellSpan::ofCell(rx, shift);
+                    spanY = GridCellSpan::ofCell(ry, shift);
                 }
                 // One rout per cell, with the length of its last point.
                 if (held && (rx != hx || ry != hy)) {

@@ -143,19 +143,21 @@ private:
 namespace CarvingWalk {
 
 // The grid values at 2^shift grid steps a unit that round (half away from
-// zero) to the same unit cell as g: lo .. hi.
+// zero) to one unit cell: lo .. hi. A point stays in its cell while its
+// grid value stays between them, so a walk need not round every step.
 struct GridCellSpan {
-    GridCellSpan(long long g, int shift)
+    // The cell that g rounds to.
+    GridCellSpan(long long g, int shift) : GridCellSpan(ofCell(cellOf(g, shift), shift)) {}
+    // The unit cell c itself.
+    static GridCellSpan ofCell(long long c, int shift)
     {
         const long long unit = 1LL << shift;
         const long long half = unit >> 1;
-        const long long c = g >= 0 ? (g + half) >> shift : -((half - g) >> shift);
         // Halves round away from zero: a cell right of zero reaches half a
         // unit down, one left of it half a unit up.
         const long long inner = unit - 1 - half;
         const long long at = c * unit;
-        lo = c > 0 ? at - half : at - inner;
-        hi = c < 0 ? at + half : at + inner;
+        return GridCellSpan(c > 0 ? at - half : at - inner, c < 0 ? at + half : at + inner, Bounds{});
     }
     bool holds(long long g) const
     {
@@ -164,6 +166,15 @@ struct GridCellSpan {
 
     long long lo;
     long long hi;
+
+private:
+    struct Bounds {};
+    GridCellSpan(long long lo_, long long hi_, Bounds) : lo(lo_), hi(hi_) {}
+    static long long cellOf(long long g, int shift)
+    {
+        const long long half = (1LL << shift) >> 1;
+        return g >= 0 ? (g + half) >> shift : -((half - g) >> shift);
+    }
 };
 
 // A section of constant depth walked point by point on a path at a
