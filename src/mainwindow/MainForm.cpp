@@ -536,34 +536,31 @@ void MainForm::getSettings()
 void MainForm::resetDefaultActions()
 {
     // Only the catalogue: the tool bars' show and hide actions and the
-    // ribbon's own actions are not commands of a document.
-    for (QAction* each : std::as_const(m_catalogue)) {
-        if (each->isVisible())
+    // ribbon's own actions are not commands of a document. The actions with
+    // a rule of their own take its start state.
+    for (QAction* each : catalogue()) {
+        if (each->isVisible() && !m_commands->hasRule(m_commands->keyOf(each)))
             each->setEnabled(false);
     }
     static const char* const enabled[] = {
-        "Open Board", "New Project", "Exit", "Manage ...", "Help...", "About...", "Import Scan",
+        "Open Board", "New Project", "Exit", "Help...", "About...", "Import Scan",
         "Import CO2 Dragster", "Import STL", "DXF Layout", "Import Image", "Generate Pattern",
         "Import 3D Model", "Import SVG", "Import G-Code", "Edit Bit", "Preview Full Res",
     };
     for (const char* name : enabled)
         action(QLatin1String(name))->setEnabled(true);
-    // The account dialog belongs to the account services, when installed.
-    action(QStringLiteral("Manage ..."))->setEnabled(AccountDialogProvider::instance() != nullptr);
     // The G-code import belongs to the import subsystem, when installed.
     action(QStringLiteral("Import G-Code"))->setEnabled(GCodeImportProvider::instance() != nullptr);
     // The image and DXF imports belong to higher layers, when installed.
     action(QStringLiteral("Import Image"))->setEnabled(ImageImportProvider::instance() != nullptr);
     action(QStringLiteral("DXF Layout"))->setEnabled(DxfImportProvider::instance() != nullptr);
-    // The gallery and the sign questionnaire come with the new-project provider.
-    NewProjectProvider* starters = NewProjectProvider::instance();
-    action(QStringLiteral("New from Gallery…"))->setEnabled(starters && starters->offersGallery());
-    action(QStringLiteral("Sign Maker…"))->setEnabled(starters && starters->offersSignMaker());
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);
-    for (QAction* tool : m_toolGroup->actions())
-        tool->setEnabled(true);
+    for (QAction* tool : m_toolGroup->actions()) {
+        if (!m_commands->hasRule(m_commands->keyOf(tool)))
+            tool->setEnabled(true);
+    }
     action(QStringLiteral("Import Tracing Image"))->setEnabled(TracingImageProvider::instance() != nullptr);
     // The model import and scan reader, and the slicing wizard, when installed.
     action(QStringLiteral("Import 3D Model"))->setEnabled(ModelImportProvider::instance() != nullptr);
@@ -571,6 +568,26 @@ void MainForm::resetDefaultActions()
     action(QStringLiteral("Import STL"))->setEnabled(SlicerImportProvider::instance() != nullptr);
     action(QStringLiteral("Import CO2 Dragster"))->setEnabled(SlicerImportProvider::instance() != nullptr);
     action(QStringLiteral("Import SVG"))->setEnabled(SvgImportProvider::instance() != nullptr);
+    CommandRegistry::Context start;
+    start.start = true;
+    m_commands->refresh(CommandRegistry::Start, start);
+}
+
+CommandRegistry::Context MainForm::commandContext(BoardWin* view) const
+{
+    CommandRegistry::Context context;
+    context.view = view;
+    context.board = view ? view->board() : nullptr;
+    context.history = context.board ? context.board->undoHistory() : nullptr;
+    BoardWin* active = activeWin();
+    context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
+    return context;
+}
+
+void MainForm::refreshCommands(unsigned occasions)
+{
+    if (m_commands)
+        m_commands->refresh(occasions, commandContext(activeWin()));
 }
 
 void MainForm::blockInput(bool block)

@@ -19,6 +19,7 @@
 #include "board/Board.h"
 #include "board/BoardHost.h"
 #include "geometry/Point2d.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
@@ -160,12 +161,20 @@ public:
     void retranslateUi();
 
     // ---- The catalogue ----
-    // An action by its text, or by its role for the actions without text:
-    // "#pointer", "#pattern", "#attach", "#detach", "#autoRender",
-    // "#centerGrid", "#customFeather". Null when there is none.
-    QAction* action(const QString& name) const;
+    // An action by its catalogue key: the text it was made with, or its
+    // role for the actions without text: "#pointer", "#pattern", "#attach",
+    // "#detach", "#autoRender", "#centerGrid", "#customFeather". Null when
+    // there is none.
+    QAction* action(const QString& key) const;
     // Every action of the catalogue, in creation order.
-    const QList<QAction*>& catalogue() const { return m_catalogue; }
+    const QList<QAction*>& catalogue() const;
+    // The registry of the window's commands and their state rules.
+    CommandRegistry& commands() const { return *m_commands; }
+    // What the state rules read, for the states of `view`.
+    CommandRegistry::Context commandContext(BoardWin* view) const;
+    // Evaluates the rules of the occasions (CommandRegistry::Occasion) for
+    // the active view.
+    void refreshCommands(unsigned occasions);
     // The action that switches to a tool; null outside 0 to 53.
     QAction* toolAction(int tool) const;
     QActionGroup* toolGroup() const { return m_toolGroup; }
@@ -1047,7 +1056,6 @@ private:
     void pictureReliefReady(const PictureReliefRequest& plaque, const QString& path, const QString& title);
     void pictureReliefFailed(const QString& message);
 
-    QAction* makeAction(const QString& key, const QString& icon, const QString& text);
     void buildForm();
     void buildPropertyMenus();
     void buildSideDock();
@@ -1085,9 +1093,7 @@ private:
     QActionGroup* m_lightingGroup = nullptr;
     QActionGroup* m_textureGroup = nullptr;
     QActionGroup* m_renderQualityGroup = nullptr;
-    QHash<QString, QAction*> m_actions;
-    QList<QAction*> m_catalogue;
-    std::array<QAction*, BoardTool::LastTool + 1> m_toolActions{};
+    std::unique_ptr<CommandRegistry> m_commands;
     QShortcut* m_closeShortcut = nullptr;
     QShortcut* m_resetShortcut = nullptr;
 

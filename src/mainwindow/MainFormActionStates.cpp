@@ -1,11 +1,10 @@
 // Which commands the window offers for the board view in front: the check
 // marks of the view options, the enabled states of the actions and tool
 // buttons by the kind of board shown, and the context menus built from the
-// enabled actions. The key combinations live in MainFormShortcuts.cpp.
+// enabled actions of the registry's context-menu table.
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/providers/FileProviders.h"
-#include "mainwindow/providers/NewProjectProvider.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -27,107 +26,6 @@ namespace {
 // Set while updateActions sets check marks: the toggled signals that raises
 // must not start another round.
 bool settingCheckMarks = false;
-
-// One entry of the context menu: an action (null: a separator) and the
-// submenu it goes into (null: the menu itself).
-struct MenuEntry {
-    const char* action;
-    const char* submenu;
-};
-
-const char* const Center = "Center";
-const char* const Align = "Align";
-const char* const Mirror = "Mirror";
-const char* const Flip = "Flip";
-const char* const Feather = "Feather";
-const char* const Draft = "Draft";
-const char* const Merge = "Merge";
-const char* const BitOpt = "Bit Optimization";
-
-const MenuEntry contextMenuTable[] = {
-    {"Center Horizontally", Center},
-    {"Center Vertically", Center},
-    {"Center Both", Center},
-    {"Center Group Horizontally", Center},
-    {"Center Group Vertically", Center},
-    {"Center Group Both", Center},
-    {"Align Top", Align},
-    {"Align Bottom", Align},
-    {"Align Left", Align},
-    {"Align Right", Align},
-    {"Align Center Horizontally", Align},
-    {"Align Center Vertically", Align},
-    {"Mirror Horizontally", Mirror},
-    {"Mirror Vertically", Mirror},
-    {"Mirror Diagonally", Mirror},
-    {"Mirror All", Mirror},
-    {"Flip Vertically", Flip},
-    {"Flip Horizontally", Flip},
-    {nullptr, Flip},
-    {"Rotate 90° CW", Flip},
-    {"Rotate 90° CCW", Flip},
-    {"Rotate 180°", Flip},
-    {nullptr, nullptr},
-    {"Outline Patterns", nullptr},
-    {"Crop Pattern", nullptr},
-    {"Offset Path", nullptr},
-    {"Simplify Path", nullptr},
-    {"Edit Outline Tool", nullptr},
-    {"Place Tabs", nullptr},
-    {nullptr, nullptr},
-    {"Hide Carving", nullptr},
-    {"Invert Pattern", nullptr},
-    {"Pattern Along Path", nullptr},
-    {"Make Pattern", nullptr},
-    {"Tilt Tool", nullptr},
-    {"Warp Tool", nullptr},
-    {"Position Group", nullptr},
-    {"Join as Union", nullptr},
-    {nullptr, nullptr},
-    {"Edit Text", nullptr},
-    {"Replace Pattern", nullptr},
-    {"Clean Up Pattern...", nullptr},
-    {"Text Along Path", nullptr},
-    {"Remove Text Along Path", nullptr},
-    {nullptr, nullptr},
-    {"Select Bit", nullptr},
-    {nullptr, nullptr},
-    {"Vector Group", nullptr},
-    {"Pocket Region", nullptr},
-    {nullptr, nullptr},
-    {"Make Group", nullptr},
-    {"Ungroup", nullptr},
-    {nullptr, nullptr},
-    {"Feather None", Feather},
-    {"Feather eigth inch", Feather},
-    {"Feather quarter inch", Feather},
-    {"Feather half inch", Feather},
-    {"#customFeather", Feather},
-    {"Flip Feather", nullptr},
-    {"Draft None", Draft},
-    {"Draft Small", Draft},
-    {"Draft Medium", Draft},
-    {"Draft Large", Draft},
-    {"Draft Custom", Draft},
-    {"Merge None", Merge},
-    {"Merge Additive", Merge},
-    {"Merge Subtractive", Merge},
-    {"Merge Additive (Abs)", Merge},
-    {"Bit Optimization None", BitOpt},
-    {"Bit Optimization Low", BitOpt},
-    {"Bit Optimization Medium", BitOpt},
-    {"Bit Optimization Best", BitOpt},
-    {nullptr, nullptr},
-    {"Remove Cutout", nullptr},
-    {nullptr, nullptr},
-    {"Delete", nullptr},
-    {"Copy", nullptr},
-    {"Duplicate", nullptr},
-    {"Paste", nullptr},
-    {nullptr, nullptr},
-    {"Select All", nullptr},
-};
-static_assert(std::size(contextMenuTable) == 81);
 
 void enable(QAction* act, bool on)
 {
@@ -205,17 +103,7 @@ void MainForm::updateActions(BoardWin* view)
 
         // 2. Undo and Redo follow the view's history when it is the active
         // one's; the ribbon shows the view's selection.
-        if (board) {
-            Undo* history = board->undoHistory();
-            BoardWin* active = activeWin();
-            Undo* activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
-            const bool current = history && history == activeHistory;
-            enable(named("Undo"), current && history->canUndo(nullptr));
-            enable(named("Redo"), current && history->canRedo(nullptr));
-        } else {
-            enable(named("Undo"), false);
-            enable(named("Redo"), false);
-        }
+        m_commands->refresh(CommandRegistry::Shown, commandContext(view));
         CarvingInfo empty;
         setCarvingInfo(board, &empty);
         if (board)
@@ -234,10 +122,7 @@ void MainForm::updateActions(BoardWin* view)
     const bool vertex = hasView && !trajectory;
     const bool drawing = notEnvelope && vertex;
     const bool turned = board && (board->rotary || board->fourthAxis);
-    Undo* history = board ? board->undoHistory() : nullptr;
-    const bool modified = plain && hasBoard && history && history->modified;
-
-    enable(named("Save Board"), modified);
+    m_commands->refresh(CommandRegistry::Kinds, commandContext(view));
     // Sharing needs the store's publish dialog; templates need the catalogue.
     enable(named("Share Project on Mallowyard..."), plain && ProjectShareProvider::instance());
     if (QAction* templ = named("Save as Template"))
@@ -245,7 +130,7 @@ void MainForm::updateActions(BoardWin* view)
     setAll({"Save Board As", "Save as Template", "Compile Board", "Design Tips",
             "Oval Tool", "Round Corner Tool", "Rectangle Tool", "Rounded Rectangle Tool", "Scalloped Rectangle Tool",
             "Circle Tool", "Polygon Tool", "Star Tool", "Gear Tool", "Union", "Subtract", "Intersect", "Exclude",
-            "Drill Tool", "Mortise Tool", "Square Tool", "Text Tool", "Edit Profile", "Rear Face", "Rear Face CW",
+            "Drill Tool", "Mortise Tool", "Square Tool", "Text Tool", "Rear Face", "Rear Face CW",
             "Rear Face CCW", "Rear Face 180", "Board Texture", "Lithopane Texture", "No Texture"},
            plain);
     if (m_utilityButtons.size() > 4)
@@ -285,11 +170,6 @@ void MainForm::updateActions(BoardWin* view)
            vertex);
     const bool spinnable = plain && hasBoard && !board->rotary && !board->fourthAxis && !board->sled;
     enable(named("Work Rotated 90°"), spinnable);
-
-    // 4. The gallery and the sign questionnaire come with the new-project provider.
-    NewProjectProvider* starters = NewProjectProvider::instance();
-    enable(named("New from Gallery…"), starters && starters->offersGallery());
-    enable(named("Sign Maker…"), starters && starters->offersSignMaker());
 }
 
 bool MainForm::addEnabledActions(QMenu* menu, bool skip)
@@ -322,7 +202,7 @@ bool MainForm::addEnabledActions(QMenu* menu, bool skip)
             sub.menu->menuAction()->setEnabled(true);
         }
     };
-    for (const MenuEntry& entry : contextMenuTable) {
+    for (const CommandRegistry::MenuEntry& entry : CommandRegistry::contextMenu()) {
         QMenu* wanted = nullptr;
         if (entry.submenu) {
             wanted = propertyMenu(QString::fromUtf8(entry.submenu));

@@ -208,10 +208,13 @@ void MainForm::updateLightingPos(QAction* position)
 
 void MainForm::setUndoState(Undo* history)
 {
+    // The states are for the history that changed; Undo and Redo follow it
+    // only while it is the active view's.
     BoardWin* view = activeWin();
-    const bool active = history && view && view->undoHistory == history;
-    action(QStringLiteral("Undo"))->setEnabled(active && history->canUndo(nullptr));
-    action(QStringLiteral("Redo"))->setEnabled(active && history->canRedo(nullptr));
+    CommandRegistry::Context context = commandContext(view);
+    context.history = history;
+    context.activeHistory = view ? view->undoHistory : nullptr;
+    m_commands->refresh(CommandRegistry::History, context);
 }
 
 void MainForm::replacePattern()

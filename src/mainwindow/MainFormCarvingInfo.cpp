@@ -132,7 +132,6 @@ const std::vector<Control>& controls()
     static const std::vector<Control> table = {
         control("Flip Feather", &C::featherFlip, O::ProfileOrEnvelope),
         control("Reverse Profile", &C::reverseProfile, O::Editor),
-        control("Edit Profile", &C::reverseProfile, O::Editor),
         control("Edit Text", &C::editText, O::Editor),
         control("Replace Pattern", &C::replacePattern, O::Editor),
         control("Clean Up Pattern...", &C::replacePattern, O::Editor),
@@ -412,10 +411,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             a->setChecked(on);
     };
 
-    {
-        Undo* history = viewBoard ? viewBoard->undoHistory() : nullptr;
-        enable("Save Board", viewBoard && !editor && history && history->modified);
-    }
+    m_commands->refresh(CommandRegistry::Record, commandContext(view));
 
     const bool wasFilling = fillingControls;
     fillingControls = true;
@@ -865,7 +861,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             m_sweepButton->setDefaultAction(a);
     }
 
-    for (const char* name : {"Open Board", "New Project", "Global Carving Bit", "Roughing"})
+    for (const char* name : {"Open Board", "New Project", "Global Carving Bit"})
         enable(name, !editor);
     if (m_recentFiles)
         m_recentFiles->setEnabled(!editor);
@@ -1132,7 +1128,6 @@ void MainForm::center(QAction* triggered)
 {
     if (!triggered)
         return;
-    const QString name = triggered->text();
     if (triggered == action(QStringLiteral("Center Group Horizontally")) ||
         triggered == action(QStringLiteral("Center Group Vertically")) ||
         triggered == action(QStringLiteral("Center Group Both"))) {

@@ -298,8 +298,7 @@ bool MainForm::storeFileLocation(const QFileInfo& file)
 {
     TykSettings settings;
     const bool stored = settings.setLastFile(file, TykSettings::Project);
-    if (QAction* save = action(QStringLiteral("Save Board")))
-        save->setEnabled(false);
+    refreshCommands(CommandRegistry::Stored);
     emit updateRecentFileActions(settings.recentFilesList());
     return stored;
 }

@@ -34,7 +34,7 @@ void AccountDialogProvider::setInstance(AccountDialogProvider* provider)
 {
     installedAccountDialogs = provider;
     if (mainForm)
-        mainForm->action(QStringLiteral("Manage ..."))->setEnabled(provider != nullptr);
+        mainForm->refreshCommands(CommandRegistry::Providers);
 }
 
 void MainForm::helpOpenInBrowser()

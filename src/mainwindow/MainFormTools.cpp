@@ -12,6 +12,7 @@
 #include "core/UndoEv.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/GearDialog.h"
 #include "views/BoardWin.h"
 
@@ -24,14 +25,7 @@
 
 int MainForm::toolOfAction(const QAction* chosen) const
 {
-    if (!chosen)
-        return -1;
-    // 20 and 21 share the Selection action; the first match, 0, is the tool.
-    for (int value = 0; value <= LastTool; ++value) {
-        if (m_toolActions[size_t(value)] == chosen)
-            return value;
-    }
-    return -1;
+    return m_commands->toolOf(chosen);
 }
 
 void MainForm::connectToolChanged(QObject* receiver, std::function<void(int tool)> onTool)
@@ -101,7 +95,7 @@ void MainForm::toolSelected(QAction* chosen)
 
     // The checkable tools outside the tool group show which one is current.
     for (int outside : {int(PatternTool), int(TiltTool)}) {
-        QAction* act = m_toolActions[size_t(outside)];
+        QAction* act = toolAction(outside);
         if (act)
             act->setChecked(outside == tool);
     }

@@ -109,7 +109,6 @@ void MainForm::windowActivated(QWidget* page)
             m_skipRastersBox->setEnabled(newerLine);
             m_skipRastersBox->setChecked(newerLine && board->skipRaster);
         }
-        action(QStringLiteral("Roughing"))->setEnabled(newerLine && !board->laser);
         updateCarvingBitButtons(board);
     } else {
         if (m_skipRastersBox) {
@@ -118,6 +117,7 @@ void MainForm::windowActivated(QWidget* page)
         }
         updateCarvingBitButtons(nullptr);
     }
+    refreshCommands(CommandRegistry::Activated);
     if (m_closeButton)
         m_closeButton->setVisible(page != nullptr);
 

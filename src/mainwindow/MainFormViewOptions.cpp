@@ -72,12 +72,12 @@ BoardWin::Options MainForm::viewOptionsFromActions() const
     options.viewLabels = checked("Toggle Constraint Labels");
     options.renderQuality = 0;
     if (const QAction* quality = m_renderQualityButton ? m_renderQualityButton->defaultAction() : nullptr) {
-        const QString text = quality->text();
-        if (text == QLatin1String("Render Low"))
+        const QString key = m_commands->keyOf(quality);
+        if (key == QLatin1String("Render Low"))
             options.renderQuality = 3;
-        else if (text == QLatin1String("Render High"))
+        else if (key == QLatin1String("Render High"))
             options.renderQuality = 2;
-        else if (text == QLatin1String("Render Best"))
+        else if (key == QLatin1String("Render Best"))
             options.renderQuality = 1;
     }
     return options;

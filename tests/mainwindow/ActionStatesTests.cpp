@@ -2,8 +2,12 @@
 // from the enabled actions, and the shortcut table's keys.
 #include "FilesFixture.h"
 
+#include "board/BoardCarvingInfo.h"
 #include "board/BoardRenderService.h"
+#include "carving/Carving.h"
+#include "constraints/Vertex.h"
 #include "core/TargetNames.h"
+#include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "support/NullRenderService.h"
@@ -230,6 +234,75 @@ TEST_F(ActionStates, TheTrimToolRecomputesTheStatesOnlyOnEntering)
     // Leaving it recomputes them.
     act("Circle Tool")->trigger();
     EXPECT_TRUE(act("Select All")->isEnabled());
+}
+
+// The six commands that several parts of the window used to set, each by
+// its own rule: a tab switch and the selection change after it must leave
+// every one of them the same.
+TEST_F(ActionStates, TheSixKeepOneStateThroughATabSwitchAndASelectionChange)
+{
+    struct Accounts : AccountDialogProvider {
+        Accounts() { setInstance(this); }
+        ~Accounts() override { setInstance(nullptr); }
+        void runManageDialog() override {}
+    } accounts;
+    struct Row {
+        Kind kind;
+        const char* target;
+        bool laser;
+        bool edited; // one undoable, unsaved change
+        // Save Board, Undo, Redo, Edit Profile, Roughing, New from Gallery,
+        // Sign Maker, Manage.
+        const char* expected;
+    };
+    const Row rows[] = {
+        {Plain, tarvishTargetName, false, true, "11011001"},
+        {Plain, tarvishTargetName, false, false, "00011001"},
+        {Plain, tarvish2TargetName, false, true, "11011001"},
+        {Plain, tarvishTargetName, true, false, "00010001"},
+        {Plain, klmTargetName, false, true, "11010001"},
+        {Rotary, tarvish2TargetName, false, false, "00011001"},
+        {SubEditor, tarvishTargetName, false, true, "01000001"},
+        {Envelope, tarvishTargetName, false, false, "00000001"},
+        {Trajectory, tarvishTargetName, false, true, "01000001"},
+    };
+    const char* const names[] = {"Save Board", "Undo",  "Redo", "Edit Profile", "Roughing", "New from Gallery…",
+                                 "Sign Maker…", "Manage ..."};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.target) + " kind " + std::to_string(row.kind) + (row.laser ? " laser" : "") +
+                     (row.edited ? " edited" : ""));
+        Board* board = boardOf(row.kind, row.target);
+        board->laser = row.laser;
+        form().createWin(board, nullptr, false);
+        QWidget* page = form().tabWidget()->currentWidget();
+        auto* carving = new Carving(board, 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(100, 100), QPointF(228, 100), QPointF(228, 164), QPointF(100, 164)})
+            carving->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        carving->setAutoClose(true);
+        // Drawing it is no change of the user's: the page starts unchanged.
+        Undo* history = board->undoHistory();
+        history->clear();
+        history->setState(false, false, false);
+        if (row.edited) {
+            history->checkPoint(QStringLiteral("Edit Carving"));
+            carving->setName(QStringLiteral("edited"));
+            carving->setCutOut(true);
+            markModified(board);
+        }
+        // Another page in front, then back to this one.
+        form().createWin(boardOf(Plain), nullptr, false);
+        form().tabWidget()->setCurrentWidget(page);
+        ASSERT_EQ(form().activeWin()->board(), board);
+        auto expectStates = [&](const char* when) {
+            for (size_t n = 0; n < std::size(names); ++n)
+                EXPECT_EQ(act(names[n])->isEnabled(), row.expected[n] == '1') << names[n] << " " << when;
+        };
+        expectStates("after the tab switch");
+
+        carving->setSelected(true, false);
+        BoardCarving::updateCarvingInfo(board, &form());
+        expectStates("after the selection change");
+    }
 }
 
 // ---- Context menus ----

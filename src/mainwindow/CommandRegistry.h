@@ -1,0 +1,202 @@
+// The window's commands: every action made once from the catalogue and
+// reached by its key, the tables that place them (tools, key combinations,
+// the board's context menu), and the one rule per action that decides its
+// enabled, checked and visible state from one context.
+//
+// A key is the catalogue's name of a command: its text as first made, or
+// "#role" for a command without text. A text may change while the program
+// runs (the custom feather and draft entries show their values); the key
+// never does, so nothing finds an action by what it shows.
+//
+// No code outside the rules sets an action's state: a part that changes
+// what a rule reads asks for a refresh on the occasion it stands for, and
+// every rule that listens to that occasion is evaluated, in the order the
+// rules were given.
+#pragma once
+
+#include "views/BoardTool.h"
+
+#include <QHash>
+#include <QKeyCombination>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Board;
+class BoardWin;
+class QAction;
+class QActionGroup;
+class Undo;
+
+class CommandRegistry {
+public:
+    // The concern of the window that owns a command: its handler and its
+    // part of the state.
+    enum class Owner {
+        Tools,
+        Files,
+        Compile,
+        Imports,
+        Sculpt,
+        Edit,
+        Operations,
+        Carving,
+        Setup,
+        View,
+        Laser,
+        Shell,
+    };
+
+    enum Flag : unsigned { Checkable = 1, Checked = 2 };
+
+    // The exclusive groups a catalogue row may join.
+    enum class Group { None, Tool, Lighting, Texture, Quality, Merge, Clip };
+
+    // The occasions on which rules are evaluated. A rule lists the ones its
+    // inputs change on.
+    enum Occasion : unsigned {
+        Start = 1u << 0,     // the document-free state the window starts in
+        Kinds = 1u << 1,     // the states are recomputed for a view, or for none
+        Shown = 1u << 2,     // ... for a view that is given
+        Record = 1u << 3,    // a selection's record is shown on the ribbon
+        History = 1u << 4,   // an undo history changed its state
+        Activated = 1u << 5, // a page became the current one
+        Providers = 1u << 6, // a provider was installed or taken away
+        Stored = 1u << 7,    // a project file was written or opened
+    };
+
+    // What a rule reads.
+    struct Context {
+        BoardWin* view = nullptr;      // the board view the states are for
+        Board* board = nullptr;        // its board
+        Undo* history = nullptr;       // the undo history the states are for
+        Undo* activeHistory = nullptr; // the active view's history
+        bool start = false;            // the window's document-free start state
+
+        // A view whose board is none of sub-editor, envelope and trajectory.
+        bool plain() const;
+        // The board is a sub-editor, envelope or trajectory board.
+        bool editorBoard() const;
+        // The board belongs to the newer machine line.
+        bool newerLine() const;
+    };
+
+    // What a rule decides; an empty member leaves that part of the state.
+    struct State {
+        std::optional<bool> enabled;
+        std::optional<bool> checked;
+        std::optional<bool> visible;
+    };
+    using Rule = std::function<State(const Context&)>;
+
+    // One catalogue row.
+    struct Row {
+        const char* key;
+        Owner owner;
+        const char* icon; // null: ":/" and the text; empty: no icon
+        unsigned flags;   // Checkable, Checked
+        Group group;
+        const char* objectName;
+        const char* toolTip;
+    };
+
+    // One entry of the board's context menu: an action key (null: a
+    // separator) and the submenu it goes into (null: the menu itself).
+    struct MenuEntry {
+        const char* action;
+        const char* submenu;
+    };
+
+    // One key combination of the shortcut table.
+    struct Shortcut {
+        const char* action;
+        QKeyCombination key;
+    };
+
+    // What the registry knows of one catalogue row, for checking the tables.
+    struct Facts {
+        QString key;
+        Owner owner = Owner::Shell;
+        bool tool = false;    // the action of a tool value
+        bool grouped = false; // a member of an exclusive group
+        bool role = false;    // a command without text of its own
+        bool handled = false; // a handler is connected to it
+        int rules = 0;        // the state rules given for it
+    };
+
+    // The actions are children of `window`.
+    explicit CommandRegistry(QObject* window);
+
+    // Called for each action as it is made, before it joins its group
+    // (`joined` false) and after: a handler connected before the group
+    // runs before the group's own.
+    using Joining = std::function<void(const QString& key, QAction* action, bool joined)>;
+
+    // Makes every action of the catalogue, in its order, with its text,
+    // icon, check state, group, object name and tool tip.
+    void build(const Joining& joining = {});
+    // Gives each action of the shortcut table its key and names the key in
+    // the tip; a key an earlier entry took stays with that entry.
+    void assignShortcuts();
+
+    // The action of a key; null for a key the catalogue does not hold.
+    QAction* action(const QString& key) const;
+    // The key of a catalogue action; empty for any other.
+    QString keyOf(const QAction* action) const;
+    // Every action of the catalogue, in creation order.
+    const QList<QAction*>& catalogue() const { return m_catalogue; }
+    // The action that switches to a tool; null outside 0 to LastTool.
+    QAction* toolAction(int tool) const;
+    // The tool an action switches to; -1 for none.
+    int toolOf(const QAction* action) const;
+    QActionGroup* group(Group which) const;
+
+    static const std::vector<Row>& rows();
+    static const std::vector<MenuEntry>& contextMenu();
+    static const std::vector<Shortcut>& shortcuts();
+    // The catalogue key of each tool value.
+    static const std::array<const char*, BoardTool::LastTool + 1>& toolKeys();
+
+    // Notes that a handler is connected to the action of `key`, or that the
+    // actions are members of a group whose handler serves them all.
+    void handled(const QString& key);
+    void handled(const QAction* action);
+    void grouped(QActionGroup* group);
+
+    // Gives the state of the actions of `keys` the rule, evaluated on the
+    // occasions named.
+    void addRule(std::initializer_list<const char*> keys, unsigned occasions, Rule rule);
+    // Evaluates the rules that listen to any of `occasions` with `context`.
+    void refresh(unsigned occasions, const Context& context);
+    // Whether the action of `key` has a state rule.
+    bool hasRule(const QString& key) const;
+
+    QList<Facts> facts() const;
+    // Keys the tables name that the catalogue does not hold, each with the
+    // table that names it.
+    QStringList unknownKeys() const;
+
+private:
+    void installRules();
+
+    struct RuleEntry {
+        std::vector<QString> keys;
+        unsigned occasions;
+        Rule rule;
+    };
+
+    QObject* m_window;
+    QHash<QString, QAction*> m_actions;
+    QHash<const QAction*, QString> m_keys;
+    QList<QAction*> m_catalogue;
+    std::array<QAction*, BoardTool::LastTool + 1> m_toolActions{};
+    std::array<QActionGroup*, 7> m_groups{};
+    QHash<QString, bool> m_handled;
+    QList<QActionGroup*> m_handledGroups;
+    std::vector<RuleEntry> m_rules;
+};

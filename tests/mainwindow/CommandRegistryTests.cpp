@@ -1,0 +1,102 @@
+// The command registry: every catalogue row with one owner and at most one
+// state rule, the tables naming only keys the catalogue holds, and rules
+// evaluated only on their occasions.
+#include "MainFormFixture.h"
+
+#include "mainwindow/CommandRegistry.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QSet>
+
+namespace commandregistrytests {
+
+using Registry = CommandRegistry;
+
+TEST_F(MainFormTest, EveryCatalogueRowHasOneOwnerAndAtMostOneRule)
+{
+    MainForm& form = build();
+    const QList<Registry::Facts> facts = form.commands().facts();
+    ASSERT_EQ(facts.size(), qsizetype(Registry::rows().size()));
+    ASSERT_EQ(facts.size(), form.catalogue().size());
+
+    QSet<QString> keys;
+    QStringList twice, ruledTwice;
+    for (const Registry::Facts& row : facts) {
+        // A key on two rows would be two commands with one name, each
+        // owned by its own part.
+        if (keys.contains(row.key))
+            twice.append(row.key);
+        keys.insert(row.key);
+        if (row.rules > 1)
+            ruledTwice.append(row.key);
+    }
+    EXPECT_EQ(twice, QStringList());
+    EXPECT_EQ(ruledTwice, QStringList());
+}
+
+TEST_F(MainFormTest, TheTablesNameOnlyKeysOfTheCatalogue)
+{
+    MainForm& form = build();
+    // A key misspelt in a table would leave its shortcut, menu entry, tool
+    // or rule without an action and nobody told.
+    EXPECT_EQ(form.commands().unknownKeys(), QStringList());
+    for (const Registry::Row& row : Registry::rows()) {
+        QAction* made = form.action(QString::fromUtf8(row.key));
+        ASSERT_NE(made, nullptr) << row.key;
+        EXPECT_EQ(form.commands().keyOf(made), QString::fromUtf8(row.key));
+    }
+}
+
+TEST_F(MainFormTest, AKeyOutlivesTheTextItWasMadeWith)
+{
+    MainForm& form = build();
+    QAction* custom = form.action(QStringLiteral("Draft Custom"));
+    ASSERT_NE(custom, nullptr);
+    custom->setText(QStringLiteral("Draft: 7"));
+    EXPECT_EQ(form.action(QStringLiteral("Draft Custom")), custom);
+    EXPECT_EQ(form.commands().keyOf(custom), QStringLiteral("Draft Custom"));
+    EXPECT_EQ(form.action(QStringLiteral("Draft: 7")), nullptr);
+}
+
+TEST(CommandRegistryRules, ARuleActsOnlyOnItsOccasionsAndOnlyOnWhatItDecides)
+{
+    QObject window;
+    Registry registry(&window);
+    registry.build();
+    QAction* conform = registry.action(QStringLiteral("Conform"));
+    QAction* hide = registry.action(QStringLiteral("Hide Carving"));
+    ASSERT_NE(conform, nullptr);
+    ASSERT_NE(hide, nullptr);
+    int evaluated = 0;
+    registry.addRule({"Conform", "Hide Carving"}, Registry::Record | Registry::History,
+                     [&evaluated](const Registry::Context& c) {
+                         ++evaluated;
+                         return Registry::State{c.start, std::nullopt, std::nullopt};
+                     });
+    conform->setEnabled(true);
+    hide->setChecked(true);
+
+    Registry::Context start;
+    start.start = true;
+    registry.refresh(Registry::Kinds | Registry::Activated, start);
+    EXPECT_EQ(evaluated, 0);
+    EXPECT_TRUE(conform->isEnabled());
+
+    registry.refresh(Registry::History, Registry::Context{});
+    EXPECT_EQ(evaluated, 1);
+    for (QAction* each : {conform, hide})
+        EXPECT_FALSE(each->isEnabled());
+    // The check mark and the visibility are not the rule's: they stay.
+    EXPECT_TRUE(hide->isChecked());
+    hide->setVisible(false);
+
+    // One evaluation for a refresh that names two of its occasions.
+    registry.refresh(Registry::Record | Registry::History, start);
+    EXPECT_EQ(evaluated, 2);
+    EXPECT_TRUE(conform->isEnabled());
+    EXPECT_FALSE(hide->isVisible());
+    EXPECT_TRUE(hide->isChecked());
+}
+
+} // namespace commandregistrytests
