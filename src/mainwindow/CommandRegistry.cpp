@@ -4,6 +4,11 @@
 
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/ActionIcons.h"
+#include "mainwindow/OperationDialogs.h"
+#include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
+#include "mainwindow/providers/ImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 #include "mainwindow/providers/NewProjectProvider.h"
 
 #include "board/Board.h"
@@ -515,6 +520,31 @@ bool CommandRegistry::Context::plain() const
     return view && !editorBoard();
 }
 
+bool CommandRegistry::Context::recordEditor() const
+{
+    return recordBoard && (recordBoard->editorBoard || recordBoard->envelopeBoard || recordBoard->trajectoryBoard);
+}
+
+bool CommandRegistry::Context::recordProfileOrEnvelope() const
+{
+    return recordBoard && (recordBoard->editorBoard || recordBoard->envelopeBoard);
+}
+
+bool CommandRegistry::Context::recordEnvelopeOrPath() const
+{
+    return recordBoard && (recordBoard->envelopeBoard || recordBoard->trajectoryBoard);
+}
+
+bool CommandRegistry::Context::recordNewerLine() const
+{
+    return recordBoard && (recordBoard->isTarvish() || recordBoard->isTarvish2());
+}
+
+bool CommandRegistry::Context::turned() const
+{
+    return board && (board->rotary || board->fourthAxis);
+}
+
 bool CommandRegistry::Context::newerLine() const
 {
     return board && (board->isTarvish() || board->isTarvish2());
@@ -660,6 +690,11 @@ void CommandRegistry::grouped(QActionGroup* served)
 
 void CommandRegistry::addRule(std::initializer_list<const char*> keys, unsigned occasions, Rule rule)
 {
+    addRule(std::vector<const char*>(keys), occasions, std::move(rule));
+}
+
+void CommandRegistry::addRule(const std::vector<const char*>& keys, unsigned occasions, Rule rule)
+{
     RuleEntry entry{{}, occasions, std::move(rule)};
     for (const char* key : keys)
         entry.keys.push_back(QString::fromUtf8(key));
@@ -798,4 +833,95 @@ void CommandRegistry::installRules()
     addRule({"Manage ..."}, Start | Providers, [](const Context&) {
         return State{AccountDialogProvider::instance() != nullptr, {}, {}};
     });
+
+    // Opening and starting projects, and the global carving bit, are not
+    // offered from an editor's board.
+    addRule({"Open Board", "New Project"}, Start | Record,
+            [](const Context& c) { return State{c.start || !c.recordEditor(), {}, {}}; });
+    addRule({"Global Carving Bit"}, Start | Record,
+            [](const Context& c) { return State{!c.start && !c.recordEditor(), {}, {}}; });
+
+    // What the window offers before any board is open.
+    addRule({"Exit", "Help...", "About...", "Generate Pattern", "Edit Bit", "Preview Full Res"}, Start,
+            [](const Context&) { return State{true, {}, {}}; });
+    // The imports belong to the import subsystem and to higher layers: each
+    // is offered once its provider is installed.
+    auto offeredWith = [this](std::initializer_list<const char*> keys, bool (*installed)()) {
+        addRule(keys, Start, [installed](const Context&) { return State{installed(), {}, {}}; });
+    };
+    offeredWith({"Import G-Code"}, [] { return GCodeImportProvider::instance() != nullptr; });
+    offeredWith({"Import Image"}, [] { return ImageImportProvider::instance() != nullptr; });
+    offeredWith({"DXF Layout"}, [] { return DxfImportProvider::instance() != nullptr; });
+    offeredWith({"Import Tracing Image"}, [] { return TracingImageProvider::instance() != nullptr; });
+    // The model import and scan reader, and the slicing wizard.
+    offeredWith({"Import 3D Model", "Import Scan"}, [] { return ModelImportProvider::instance() != nullptr; });
+    offeredWith({"Import STL", "Import CO2 Dragster"}, [] { return SlicerImportProvider::instance() != nullptr; });
+    offeredWith({"Import SVG"}, [] { return SvgImportProvider::instance() != nullptr; });
+
+    installKindRules();
+}
+
+// The commands offered by the kind of board the states are for. A view
+// without a board counts as an ordinary board, neither rotary nor fourth
+// axis; with no view every condition is false. The window starts with its
+// tools offered and every other command of these withdrawn.
+void CommandRegistry::installKindRules()
+{
+    using Condition = bool (*)(const Context&);
+    auto byKind = [this](std::initializer_list<const char*> keys, Condition condition) {
+        std::vector<const char*> tools, others;
+        for (const char* key : keys)
+            (isToolKey(key) ? tools : others).push_back(key);
+        if (!tools.empty())
+            addRule(tools, Start | Kinds, [condition](const Context& c) { return State{c.start || condition(c), {}, {}}; });
+        if (!others.empty())
+            addRule(others, Start | Kinds, [condition](const Context& c) { return State{!c.start && condition(c), {}, {}}; });
+    };
+    byKind({"Save Board As", "Compile Board", "Design Tips", "Oval Tool", "Round Corner Tool", "Rectangle Tool",
+            "Rounded Rectangle Tool", "Scalloped Rectangle Tool", "Circle Tool", "Polygon Tool", "Star Tool",
+            "Gear Tool", "Union", "Subtract", "Intersect", "Exclude", "Drill Tool", "Mortise Tool", "Square Tool",
+            "Text Tool", "Rear Face", "Rear Face CW", "Rear Face CCW", "Rear Face 180", "Board Texture",
+            "Lithopane Texture", "No Texture"},
+           [](const Context& c) { return c.plain(); });
+    // Templates need the catalogue, which shows the command at all.
+    addRule({"Save as Template"}, Start | Kinds, [](const Context& c) {
+        return State{!c.start && c.plain(), {}, TemplateCatalogProvider::isAvailable()};
+    });
+    // Sharing needs the store's publish dialog.
+    byKind({"Share Project on Mallowyard..."},
+           [](const Context& c) { return c.plain() && ProjectShareProvider::instance() != nullptr; });
+    byKind({"Compile GCode"}, [](const Context& c) { return c.plain() && c.newerLine(); });
+    byKind({"Select All", "Toggle Construction Lines", "Toggle Grid", "Toggle Control Points", "Toggle Snap to Grid",
+            "#centerGrid", "Toggle Snap to Edge", "Toggle Constraint Labels", "#autoRender", "Zoom", "Pan",
+            "#pointer", "Add Vertex"},
+           [](const Context& c) { return c.view != nullptr; });
+    byKind({"Toggle Non-Endpoints"}, [](const Context& c) { return c.view && !(c.board && c.board->envelopeBoard); });
+    byKind({"Toggle Perspective", "Rotate", "#pattern", "Front Face", "Front Face CW", "Front Face CCW",
+            "Square Board", "Render Low", "Render Medium", "Render High", "Render Best", "Top Left", "Top Center",
+            "Top Right", "Center Left", "Center Right", "Bottom Left", "Bottom Center", "Bottom Right"},
+           [](const Context& c) { return c.view && !(c.board && (c.board->editorBoard || c.board->envelopeBoard)); });
+    byKind({"Edge Rout", "Keyhole Function"}, [](const Context& c) { return c.plain() && !c.turned(); });
+    byKind({"Look At"}, [](const Context& c) { return c.plain() && c.turned(); });
+    byKind({"Arc Tool", "Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile",
+            "Connected Lines Tool", "Line Segment Tool", "Bezier Tool", "Smart Bezier Tool", "Trim Tool",
+            "Shape Builder Tool", "#attach", "#detach", "Break Figure"},
+           [](const Context& c) {
+               return c.view && !(c.board && (c.board->envelopeBoard || c.board->trajectoryBoard));
+           });
+    byKind({"Change to Line", "Change to Arc", "Change to Spline", "Make Horizontal", "Remove Vertex",
+            "Toggle Tangent", "Make Equal", "Make Vertical"},
+           [](const Context& c) { return c.view && !(c.board && c.board->trajectoryBoard); });
+    // Turning the view a quarter turn is for the flat boards of a project.
+    byKind({"Work Rotated 90°"}, [](const Context& c) {
+        return c.plain() && c.board && !c.board->rotary && !c.board->fourthAxis && !c.board->sled;
+    });
+}
+
+bool CommandRegistry::isToolKey(const char* key)
+{
+    for (const Row& row : commandtables::catalogueTable) {
+        if (qstrcmp(row.key, key) == 0)
+            return row.group == Group::Tool;
+    }
+    return false;
 }

@@ -29,6 +29,7 @@
 
 class Board;
 class BoardWin;
+class CarvingInfo;
 class QAction;
 class QActionGroup;
 class Undo;
@@ -77,6 +78,8 @@ public:
         Undo* history = nullptr;       // the undo history the states are for
         Undo* activeHistory = nullptr; // the active view's history
         bool start = false;            // the window's document-free start state
+        const CarvingInfo* record = nullptr; // the selection's record being shown
+        Board* recordBoard = nullptr;        // the board that filled it (may be none)
 
         // A view whose board is none of sub-editor, envelope and trajectory.
         bool plain() const;
@@ -84,6 +87,13 @@ public:
         bool editorBoard() const;
         // The board belongs to the newer machine line.
         bool newerLine() const;
+        // The board is rotary or fourth-axis.
+        bool turned() const;
+        // What the record's board is, each false without one.
+        bool recordEditor() const;            // sub-editor, envelope or trajectory
+        bool recordProfileOrEnvelope() const; // sub-editor or envelope
+        bool recordEnvelopeOrPath() const;    // envelope or trajectory
+        bool recordNewerLine() const;
     };
 
     // What a rule decides; an empty member leaves that part of the state.
@@ -171,6 +181,7 @@ public:
     // Gives the state of the actions of `keys` the rule, evaluated on the
     // occasions named.
     void addRule(std::initializer_list<const char*> keys, unsigned occasions, Rule rule);
+    void addRule(const std::vector<const char*>& keys, unsigned occasions, Rule rule);
     // Evaluates the rules that listen to any of `occasions` with `context`.
     void refresh(unsigned occasions, const Context& context);
     // Whether the action of `key` has a state rule.
@@ -183,6 +194,9 @@ public:
 
 private:
     void installRules();
+    void installKindRules();
+    // Whether the catalogue puts the action of `key` in the tool group.
+    static bool isToolKey(const char* key);
 
     struct RuleEntry {
         std::vector<QString> keys;

@@ -537,23 +537,11 @@ void MainForm::resetDefaultActions()
 {
     // Only the catalogue: the tool bars' show and hide actions and the
     // ribbon's own actions are not commands of a document. The actions with
-    // a rule of their own take its start state.
+    // a rule take its start state; hidden ones without keep theirs.
     for (QAction* each : catalogue()) {
         if (each->isVisible() && !m_commands->hasRule(m_commands->keyOf(each)))
             each->setEnabled(false);
     }
-    static const char* const enabled[] = {
-        "Open Board", "New Project", "Exit", "Help...", "About...", "Import Scan",
-        "Import CO2 Dragster", "Import STL", "DXF Layout", "Import Image", "Generate Pattern",
-        "Import 3D Model", "Import SVG", "Import G-Code", "Edit Bit", "Preview Full Res",
-    };
-    for (const char* name : enabled)
-        action(QLatin1String(name))->setEnabled(true);
-    // The G-code import belongs to the import subsystem, when installed.
-    action(QStringLiteral("Import G-Code"))->setEnabled(GCodeImportProvider::instance() != nullptr);
-    // The image and DXF imports belong to higher layers, when installed.
-    action(QStringLiteral("Import Image"))->setEnabled(ImageImportProvider::instance() != nullptr);
-    action(QStringLiteral("DXF Layout"))->setEnabled(DxfImportProvider::instance() != nullptr);
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);
@@ -561,13 +549,6 @@ void MainForm::resetDefaultActions()
         if (!m_commands->hasRule(m_commands->keyOf(tool)))
             tool->setEnabled(true);
     }
-    action(QStringLiteral("Import Tracing Image"))->setEnabled(TracingImageProvider::instance() != nullptr);
-    // The model import and scan reader, and the slicing wizard, when installed.
-    action(QStringLiteral("Import 3D Model"))->setEnabled(ModelImportProvider::instance() != nullptr);
-    action(QStringLiteral("Import Scan"))->setEnabled(ModelImportProvider::instance() != nullptr);
-    action(QStringLiteral("Import STL"))->setEnabled(SlicerImportProvider::instance() != nullptr);
-    action(QStringLiteral("Import CO2 Dragster"))->setEnabled(SlicerImportProvider::instance() != nullptr);
-    action(QStringLiteral("Import SVG"))->setEnabled(SvgImportProvider::instance() != nullptr);
     CommandRegistry::Context start;
     start.start = true;
     m_commands->refresh(CommandRegistry::Start, start);

@@ -27,12 +27,6 @@ namespace {
 // must not start another round.
 bool settingCheckMarks = false;
 
-void enable(QAction* act, bool on)
-{
-    if (act)
-        act->setEnabled(on);
-}
-
 void enable(QWidget* widget, bool on)
 {
     if (widget)
@@ -50,10 +44,6 @@ void MainForm::updateActions(BoardWin* view)
 {
     Board* board = view ? view->board() : nullptr;
     auto named = [this](const char* name) { return action(QString::fromUtf8(name)); };
-    auto setAll = [&](std::initializer_list<const char*> names, bool on) {
-        for (const char* name : names)
-            enable(named(name), on);
-    };
 
     if (view && !settingCheckMarks) {
         // 1. The check marks follow the view's options.
@@ -110,66 +100,28 @@ void MainForm::updateActions(BoardWin* view)
             BoardCarving::updateCarvingInfo(board, this);
     }
 
-    // 3. The enabled states by the kind of board.
-    const bool hasView = view != nullptr;
-    const bool hasBoard = board != nullptr;
-    const bool subEditor = board && board->editorBoard;
-    const bool envelope = board && board->envelopeBoard;
-    const bool trajectory = board && board->trajectoryBoard;
-    const bool plain = hasView && !subEditor && !envelope && !trajectory;
-    const bool notSubEditor = hasView && !subEditor && !envelope;
-    const bool notEnvelope = hasView && !envelope;
-    const bool vertex = hasView && !trajectory;
-    const bool drawing = notEnvelope && vertex;
-    const bool turned = board && (board->rotary || board->fourthAxis);
-    m_commands->refresh(CommandRegistry::Kinds, commandContext(view));
-    // Sharing needs the store's publish dialog; templates need the catalogue.
-    enable(named("Share Project on Mallowyard..."), plain && ProjectShareProvider::instance());
-    if (QAction* templ = named("Save as Template"))
-        templ->setVisible(TemplateCatalogProvider::isAvailable());
-    setAll({"Save Board As", "Save as Template", "Compile Board", "Design Tips",
-            "Oval Tool", "Round Corner Tool", "Rectangle Tool", "Rounded Rectangle Tool", "Scalloped Rectangle Tool",
-            "Circle Tool", "Polygon Tool", "Star Tool", "Gear Tool", "Union", "Subtract", "Intersect", "Exclude",
-            "Drill Tool", "Mortise Tool", "Square Tool", "Text Tool", "Rear Face", "Rear Face CW",
-            "Rear Face CCW", "Rear Face 180", "Board Texture", "Lithopane Texture", "No Texture"},
-           plain);
+    // 3. The enabled states by the kind of board: the actions by their
+    // rules, the tool buttons that show them here. A group withdrawn holds
+    // its members back, so the lighting positions' group goes first.
+    const CommandRegistry::Context kind = commandContext(view);
+    const bool plain = kind.plain();
+    const bool notSubEditor = view && !(board && (board->editorBoard || board->envelopeBoard));
+    const bool drawing = view && !(board && (board->envelopeBoard || board->trajectoryBoard));
+    if (m_lightingGroup)
+        m_lightingGroup->setEnabled(notSubEditor);
+    m_commands->refresh(CommandRegistry::Kinds, kind);
     if (m_utilityButtons.size() > 4)
         enable(m_utilityButtons[4], plain);
     for (QWidget* button : {static_cast<QWidget*>(m_rearButton), static_cast<QWidget*>(m_rectangleButton),
                             static_cast<QWidget*>(m_textButton), static_cast<QWidget*>(m_textureButton)})
         enable(button, plain);
-    enable(named("Compile GCode"), plain && hasBoard && (board->isTarvish() || board->isTarvish2()));
 
     updatePasteAction();
 
-    setAll({"Select All", "Toggle Construction Lines", "Toggle Grid", "Toggle Control Points", "Toggle Snap to Grid",
-            "#centerGrid", "Toggle Snap to Edge", "Toggle Constraint Labels", "#autoRender", "Zoom", "Pan", "#pointer",
-            "Add Vertex"},
-           hasView);
-    enable(named("Toggle Non-Endpoints"), notEnvelope);
-    setAll({"Toggle Lighting", "Toggle Perspective", "Rotate", "#pattern", "Front Face", "Front Face CW",
-            "Front Face CCW", "Square Board", "Render Low", "Render Medium", "Render High", "Render Best"},
-           notSubEditor);
-    if (m_lightingGroup) {
-        m_lightingGroup->setEnabled(notSubEditor);
-        for (QAction* position : m_lightingGroup->actions())
-            position->setEnabled(notSubEditor);
-    }
     enable(m_frontButton, notSubEditor);
     enable(m_renderQualityButton, notSubEditor);
-    setAll({"Edge Rout", "Keyhole Function"}, plain && !turned);
-    enable(named("Look At"), plain && turned);
-    setAll({"Arc Tool", "Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile",
-            "Connected Lines Tool", "Line Segment Tool", "Bezier Tool", "Smart Bezier Tool", "Trim Tool",
-            "Shape Builder Tool", "#attach", "#detach", "Break Figure"},
-           drawing);
     enable(m_lineButton, drawing);
     enable(m_circleButton, drawing);
-    setAll({"Change to Line", "Change to Arc", "Change to Spline", "Make Horizontal", "Remove Vertex", "Toggle Tangent",
-            "Make Equal", "Make Vertical"},
-           vertex);
-    const bool spinnable = plain && hasBoard && !board->rotary && !board->fourthAxis && !board->sled;
-    enable(named("Work Rotated 90°"), spinnable);
 }
 
 bool MainForm::addEnabledActions(QMenu* menu, bool skip)

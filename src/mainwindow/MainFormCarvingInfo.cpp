@@ -411,7 +411,12 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             a->setChecked(on);
     };
 
-    m_commands->refresh(CommandRegistry::Record, commandContext(view));
+    {
+        CommandRegistry::Context context = commandContext(view);
+        context.record = &i;
+        context.recordBoard = board;
+        m_commands->refresh(CommandRegistry::Record, context);
+    }
 
     const bool wasFilling = fillingControls;
     fillingControls = true;
@@ -861,8 +866,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             m_sweepButton->setDefaultAction(a);
     }
 
-    for (const char* name : {"Open Board", "New Project", "Global Carving Bit"})
-        enable(name, !editor);
     if (m_recentFiles)
         m_recentFiles->setEnabled(!editor);
 
