@@ -69,6 +69,11 @@ struct PathState {
     // the board's origin is a control point like any other.
     std::optional<Point2d> lastCubicControl;
     std::optional<Point2d> lastQuadControl;
+    // Set by a move until something is drawn from its point: a move alone
+    // draws nothing, so it neither widens the drawing's extent nor makes a
+    // carving (and a carving of one point would count as a repeat of
+    // another lone move at its place).
+    bool moveAlone = false;
 };
 
 } // namespace
@@ -131,12 +136,24 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
         st.carving = _newCarving(QStringLiteral("path"), ":/Spline Tool");
         st.carving->addVertex(p.x, p.y, Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     };
-    // A drawing command with no subpath open (after a closepath) starts a new
-    // one at the current point, as SVG has it; called before the command
-    // moves the current point.
+    // A drawing command from the current point: in the preview pass the
+    // point it starts from joins the extent when a move put it there; in the
+    // final pass a subpath not yet open (after a move or a closepath) starts
+    // there, as SVG has it. Called before the command moves the current point.
     auto ensureCarving = [&]() {
-        if (!previewPass && !st.carving)
+        if (previewPass) {
+            if (st.moveAlone)
+                _grow(_map(currentPoint));
+        } else if (!st.carving || st.moveAlone) {
+            // The subpath before a move is finished only now: were the move
+            // the data's last, it would be the path's last subpath drawn.
+            if (st.carving) {
+                fixDuplicates(st.carving);
+                _place(st.carving, false);
+            }
             startCarving(currentPoint);
+        }
+        st.moveAlone = false;
     };
     auto lineTo = [&](const Point2d& to) {
         ensureCarving();
@@ -152,13 +169,13 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
         const Point2d c1 = _map(c1Own), c2 = _map(c2Own), e = _map(eOwn);
         SVG_TRACE("draw cubic bezier: cp1:(%f, %f), cp2:(%f, %f), endpt:(%f, %f)", c1.x, c1.y, c2.x, c2.y, e.x,
                   e.y);
+        ensureCarving();
         if (previewPass) {
             _grow(c1);
             _grow(c2);
             _grow(e);
             return;
         }
-        ensureCarving();
         if (Vertex* last = st.carving->last(Vertex::OutlinePoint)) {
             last->_setForm(Vertex::BezierForm, true);
             last->nextHandle->set(c1.x - last->ConsPoint::x, c1.y - last->ConsPoint::y, nullptr);
@@ -253,15 +270,9 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
             pathCommand = relative ? QChar(u'l') : QChar(u'L');
             st.lastCubicControl.reset();
             st.lastQuadControl.reset();
-            if (previewPass) {
-                _grow(_map(p));
-            } else {
-                if (st.carving) {
-                    fixDuplicates(st.carving);
-                    _place(st.carving, false);
-                }
-                startCarving(p);
-            }
+            // The open subpath ends here; the next one starts with the first
+            // command that draws from this point.
+            st.moveAlone = true;
             break;
         }
         case u'L':
@@ -413,7 +424,8 @@ bool SvgImporter::addPath(QXmlStreamAttributes attributes, QString&)
             SVG_TRACE("close path");
             st.lastCubicControl.reset();
             st.lastQuadControl.reset();
-            if (st.carving) {
+            // A move closed at once closes nothing drawn.
+            if (st.carving && !st.moveAlone) {
                 closeGap(st.carving);
                 fixDuplicates(st.carving);
                 st.carving->setAutoClose(true);

@@ -129,18 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         // filter): a desktop icon's shapes under masks whose pictures are
         // clear where the shapes lie come in as the 16 x 16 icon it paints;
         // a square masked within a region shows only there. (Each path
-        // cairo writes ends in a lone move, which this reader takes for a
-        // copy in place.)
-        FixtureCase{"maskedIcon",
-                    "adwaita-appearance-masked.svg",
-                    4,
-                    {MaskPictureNote, QStringLiteral("4 shapes that repeated others")},
-                    {}},
-        FixtureCase{"maskPictureRegion",
-                    "mask-picture.svg",
-                    2,
-                    {MaskPictureNote, QStringLiteral("1 shape that repeated another")},
-                    {}},
+        // cairo writes ends in a lone move, which draws nothing.)
+        FixtureCase{"maskedIcon", "adwaita-appearance-masked.svg", 4, {MaskPictureNote}, {}},
+        FixtureCase{"maskPictureRegion", "mask-picture.svg", 2, {MaskPictureNote}, {}},
         // A mask of letters: the panel is kept within the mask's region.
         FixtureCase{"maskTextRegion", "mask-text.svg", 1, {MaskRegionNote}, {}, false, QRectF(10, 5, 50, 30)},
         // A plotting library's stroked wave, an open path cut by the plot's

@@ -52,8 +52,12 @@ TEST_P(PathRows, GivesTheOutline)
     QString error;
     ASSERT_TRUE(importText(svg(QByteArray("<path d=\"") + row.data + "\"/>" + row.extra), &error))
         << qPrintable(error);
+    // Nothing a row draws is left out or removed as a repeat.
+    EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
     const QList<Carving*> made = paths();
     ASSERT_EQ(int(made.size()), row.carvings);
+    if (row.carvings == 0)
+        return;
     const QList<Vertex*> v = outline(made[0]);
     ASSERT_EQ(v.size(), qsizetype(row.points.size()));
     for (qsizetype i = 0; i < v.size(); ++i) {
@@ -95,8 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"arcWithZeroRadiusIsALine", "M 0 0 A 0 5 0 0 1 10 10", "", {{0, 0}, {10, 10}}, {1, 1}, false, 1},
         PathCase{"arcOntoItselfDrawsNothing", "M 0 0 L 10 0 A 5 5 0 0 1 10 0", "", {{0, 0}, {10, 0}}, {}, false,
                  1},
-        PathCase{"lineAfterCloseStartsAtSubpathStart", "M0 0 Z L 5 5", "", {{0, 0}, {5, 5}}, {}, false, 1}),
+        PathCase{"lineAfterCloseStartsAtSubpathStart", "M0 0 Z L 5 5", "", {{0, 0}, {5, 5}}, {}, false, 1},
+        // A move that nothing draws from makes no carving: at the end of the
+        // data, after a closepath (as cairo ends every path), before another
+        // move, or closed at once.
+        PathCase{"closingLoneMove", "M 0 0 L 10 0 L 10 10 Z M 0 0", "", {{0, 0}, {10, 0}, {10, 10}}, {}, true, 1},
+        PathCase{"trailingLoneMove", "M 0 0 L 10 0 L 10 10 M 50 50", "", {{0, 0}, {10, 0}, {10, 10}}, {}, true, 1},
+        PathCase{"trailingRelativeMoves", "m 0 0 l 10 0 l 0 10 z m 5 5 m 1 1", "", {{0, 0}, {10, 0}, {10, 10}}, {},
+                 true, 1},
+        PathCase{"moveBeforeMove", "M 5 5 M 0 0 L 10 0\" fill=\"none", "", {{0, 0}, {10, 0}}, {}, false, 1},
+        PathCase{"moveClosedAtOnce", "M 3 3 Z M 0 0 L 10 0 L 10 10", "", {{0, 0}, {10, 0}, {10, 10}}, {}, true, 1},
+        PathCase{"moveAlone", "M 3 3", "<rect width=\"10\" height=\"10\"/>", {}, {}, false, 0},
+        PathCase{"zeroLengthLineAfterAMove", "M 3 3 L 3 3 M 0 0 L 10 0 L 10 10", "", {{0, 0}, {10, 0}, {10, 10}}, {},
+                 true, 1}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A move alone is no part of the drawing's extent: the fit is the one of
+// what is drawn, wherever the lone moves lie.
+TEST_F(SvgBoard, LoneMovesLeaveTheFitAlone)
+{
+    ASSERT_TRUE(importText(svg("<path d=\"M 0 0 L 10 0 L 10 10 Z\"/>")));
+    const double scale = importer->scale;
+    const TykMath::Point2d origin = importer->origin;
+    for (const char* d : {"M 0 0 L 10 0 L 10 10 Z M 500 500", "M -300 -40 M 0 0 L 10 0 L 10 10 Z",
+                          "M 90 90 Z M 0 0 L 10 0 L 10 10 Z"}) {
+        QString error;
+        ASSERT_TRUE(importText(svg(QByteArray("<path d=\"") + d + "\"/>"), &error)) << d;
+        EXPECT_TRUE(error.isEmpty()) << d << ": " << qPrintable(error);
+        EXPECT_EQ(importer->scale, scale) << d;
+        EXPECT_EQ(importer->origin.x, origin.x) << d;
+        EXPECT_EQ(importer->origin.y, origin.y) << d;
+        EXPECT_EQ(carvings().size(), 1) << d;
+    }
+}
 
 TEST_F(SvgBoard, FirstSubpathOfTwoIsLeftOpenAndUnselected)
 {
