@@ -287,24 +287,32 @@ QXmlStreamAttributes pointsAttribute(const Polygon::Ring& ring)
 
 } // namespace
 
-bool SvgImporter::_goOn()
+bool SvgImporter::_progressAt(int percent, bool ask)
 {
     if (!progress)
         return true;
     if (_canceled)
         return false;
+    // 100 is told once the read is over, clean-up and all.
+    if (percent != _told) {
+        _told = percent;
+        progress->setValue(std::min(percent, 99));
+    }
+    if (ask)
+        _canceled = progress->wasCanceled();
+    return !_canceled;
+}
+
+bool SvgImporter::_goOn()
+{
+    if (!progress)
+        return true;
     // The preview pass only measures: a fifth of the bar; the final pass,
     // which makes the carvings, the rest up to the clean-up.
     ++_walked;
     const double share = _walkTotal > 0 ? double(_walked) / double(_walkTotal) : 1.0;
     const int percent = previewPass ? int(20 * share) : 20 + int(75 * share);
-    if (percent != _told) {
-        _told = percent;
-        progress->setValue(std::min(percent, 99));
-    }
-    if ((_walked & 63) == 0 || _walked == 1)
-        _canceled = progress->wasCanceled();
-    return !_canceled;
+    return _progressAt(percent, (_walked & 63) == 0 || _walked == 1);
 }
 
 bool SvgImporter::_walk(const SvgTree& tree, int node, const QTransform& ctm, const QSizeF& viewport, int uses,

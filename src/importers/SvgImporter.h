@@ -101,8 +101,9 @@ public:
     // (thin ribbons optionally collapsed to centre lines), or else every
     // path as it is. True on success, also when nothing was made, with what
     // was left out or removed told in `error`; false with "NanoSVG failed to
-    // parse the file.", "SVG definitions repeat too often." or "SVG contains
-    // no drawable paths." in `error`, and then nothing was made.
+    // parse the file.", "SVG definitions repeat too often.", "SVG contains
+    // no drawable paths." or, when the user cancelled, "Import canceled" in
+    // `error`, and then the board and its history are as they were.
     bool importNano(const QString& path, QString& error);
     // With a drop point: centres the drawing on it, pushed back inside a face
     // of the given size (board units).
@@ -134,7 +135,7 @@ public:
     bool resolveFills = false;
     bool centreLines = false;
     bool previewPass = true;
-    // Set by the caller: told how far the XML reader has come, and asked
+    // Set by the caller: told how far either reader has come, and asked
     // whether the user cancelled (then the import fails with "Import
     // canceled" and leaves the board as it was). Not owned; may be null.
     SvgImportProgress* progress = nullptr;
@@ -218,4 +219,10 @@ private:
     // Tells the progress of the pass and answers false when the user has
     // cancelled.
     bool _goOn();
+    // Tells `percent` done (below 100 until the read is over) and, when
+    // `ask`, whether the user has cancelled; false once they have.
+    bool _progressAt(int percent, bool ask);
+    // After a cancel of the fill-resolving reader: takes back all it made
+    // since the marks and says so in `error`.
+    void _cancelNano(const Mark& boardMark, const Mark& ownMark, QString& error);
 };

@@ -5,15 +5,17 @@
 // written out again as a plain SVG file.
 #include "importers/SvgImporter.h"
 
+#include "importers/SvgImportProgress.h"
 #include "importers/SvgInputGuard.h"
-#include "importers/SvgNanoFlatten.h"
 #include "importers/SvgNanoCounters.h"
+#include "importers/SvgNanoFlatten.h"
 #include "importers/SvgShapeRecorder.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "constraints/Vertex.h"
+#include "core/Undo.h"
 #include "geometry/Path.h"
 #include "paths/ClipperUtils.h"
 
@@ -21,11 +23,12 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <algorithm>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 using TykMath::Point2d;
 using TykMath::Rect2d;
@@ -114,6 +117,13 @@ bool SvgImporter::importNano(const QString& path, QString& error)
     // failure to the user; the reason goes to the debug log.
     removed = 0;
     notes.clear();
+    resolvedRuns.clear();
+    _told = -1;
+    _canceled = false;
+    if (!_progressAt(0, true)) {
+        error = QStringLiteral("Import canceled");
+        return false;
+    }
     QByteArray bytes;
     QString why;
     SvgShapeImage image;
@@ -150,7 +160,20 @@ bool SvgImporter::importNano(const QString& path, QString& error)
         error = QStringLiteral("SVG contains no drawable paths.");
         return false;
     }
+    // Reading and painting the drawing: the first tenth of the bar; making
+    // its carvings the most of the rest, the clean-up passes the last part.
+    if (!_progressAt(10, true)) {
+        notes.clear();
+        error = QStringLiteral("Import canceled");
+        return false;
+    }
 
+    // What is made from here is recorded in the board's history (and the
+    // importer's own, when another); a cancel takes it all back, as in the
+    // XML reader.
+    Undo* boardHistory = board->undoHistory();
+    const Mark boardMark = _mark(boardHistory);
+    const Mark ownMark = _mark(undo != boardHistory ? undo : nullptr);
     // As in the XML reader: no listener hears of each shape (see _readAll).
     const QSignalBlocker quiet(board);
     group = new CarvingGroup(board, face, nullptr);
@@ -165,15 +188,36 @@ bool SvgImporter::importNano(const QString& path, QString& error)
     bool resolved = false;
     if (resolveFills || qEnvironmentVariableIsSet("HB_SVG_RESOLVE_FILLS"))
         resolved = addNanoComposited(image);
-    if (!resolved)
+    if (!resolved && !_canceled) {
+        qint64 subPaths = 0, made = 0;
         for (const SvgShapeImage::Shape& s : image.shapes)
-            for (const SvgShapeImage::SubPath& p : s.paths)
+            subPaths += qint64(s.paths.size());
+        for (const SvgShapeImage::Shape& s : image.shapes) {
+            for (const SvgShapeImage::SubPath& p : s.paths) {
+                if (!_progressAt(10 + int(70 * made / subPaths), (made & 63) == 0))
+                    break;
+                ++made;
                 addNanoPath(p.xy.data(), p.pointCount(), p.closed);
+            }
+            if (_canceled)
+                break;
+        }
+    }
 
-    removeDuplicates();
-    removeSubsetPaths();
-    removeBBoxDuplicates();
-    removeTinyPaths();
+    // The clean-up passes, each asked between for the user's cancel.
+    const std::pair<int, void (SvgImporter::*)()> passes[] = {{80, &SvgImporter::removeDuplicates},
+                                                                 {85, &SvgImporter::removeSubsetPaths},
+                                                                 {90, &SvgImporter::removeBBoxDuplicates},
+                                                                 {95, &SvgImporter::removeTinyPaths}};
+    for (const auto& [percent, pass] : passes) {
+        if (!_progressAt(percent, true)) {
+            _cancelNano(boardMark, ownMark, error);
+            return false;
+        }
+        (this->*pass)();
+    }
+    if (progress)
+        progress->setValue(100);
     if (removed > 0)
         notes.append(removed == 1 ? QStringLiteral("The clean-up removed 1 outline that repeated another, lay "
                                                    "under others or was too small to carve")
@@ -183,6 +227,21 @@ bool SvgImporter::importNano(const QString& path, QString& error)
     _appendNotes(error);
     qDebug("SVG(nano) import: %d carvings after cleanup", int(group->children.size()));
     return true;
+}
+
+void SvgImporter::_cancelNano(const Mark& boardMark, const Mark& ownMark, QString& error)
+{
+    _rollBack(ownMark);
+    _rollBack(boardMark);
+    // Without a history nothing took the group back: it leaves the board here.
+    if (group && group->isListed() && group->remove(false))
+        board->discardNode(group);
+    group = nullptr;
+    resolvedRuns.clear();
+    notes.clear();
+    removed = 0;
+    error = QStringLiteral("Import canceled");
+    qDebug("%s", qPrintable(error));
 }
 
 bool SvgImporter::addNanoComposited(const SvgShapeImage& image)
@@ -263,12 +322,19 @@ bool SvgImporter::addNanoComposited(const SvgShapeImage& image)
 
     QElapsedTimer timer;
     timer.start();
+    if (!_progressAt(20, true)) {
+        freeAll();
+        return false;
+    }
     const QList<Path*> contours = ClipperUtils::pathsComposite(layers, ink, false);
     const qint64 booleanMs = timer.restart();
     qDebug("SVG(nano) composite: %d shape(s), %d dark -> %d contour(s)", int(shapes.size()), dark,
            int(contours.size()));
-    for (const Path* c : contours)
-        addResolvedContour(c);
+    for (qsizetype i = 0; i < contours.size(); ++i) {
+        if (!_progressAt(40 + int(40 * i / contours.size()), (i & 63) == 0))
+            break;
+        addResolvedContour(contours[i]);
+    }
     const qint64 carvingsMs = timer.elapsed();
 
     const SvgNanoCounters& n = SvgNanoCounters::totals();

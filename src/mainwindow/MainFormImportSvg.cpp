@@ -18,8 +18,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-#include <optional>
-
 namespace {
 
 // The file dialog's preview: the drawing fitted into the label on white, or
@@ -36,7 +34,7 @@ void showSvgPreview(QLabel* label, const QString& path)
     }
 }
 
-// The XML reader's progress in a progress dialog, as a long G-code read
+// A reader's progress in a progress dialog, as a long G-code read
 // shows its own: setValue lets pending events run, so Cancel is seen.
 class DialogProgress : public SvgImportProvider::Progress {
 public:
@@ -137,29 +135,24 @@ bool MainForm::importSvgFromPath(const QString& path, QString& messages, bool us
     request.resolveFills = resolveFills;
     request.at = at;
     request.resolvedOut = resolvedOut;
-    // A drawing of thousands of shapes reads for a while: the XML reader
+    // A drawing of thousands of shapes reads for a while: either reader
     // shows its progress once it has taken 400 ms and can be cancelled, which
     // leaves the board as it was. Renders asked for meanwhile (a timer's, a
     // posted one) wait until the read is over.
-    std::optional<QProgressDialog> dialog;
-    std::optional<DialogProgress> progress;
-    if (!request.fillResolving) {
-        dialog.emplace(tr("Reading SVG..."), tr("Cancel"), 0, 100, this);
-        dialog->setWindowTitle(tr("Import SVG"));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setMinimumDuration(400);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        dialog->setValue(0);
-        progress.emplace(&*dialog);
-        request.progress = &*progress;
-    }
+    QProgressDialog dialog(tr("Reading SVG..."), tr("Cancel"), 0, 100, this);
+    dialog.setWindowTitle(tr("Import SVG"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+    DialogProgress progress(&dialog);
+    request.progress = &progress;
     QPointer<Board> alive(board);
     ++board->renderDeferral;
     QList<Carving*> placed;
     const bool ok = reader->importSvg(board, face, board->undoHistory(), request, messages, placed);
-    if (dialog)
-        dialog->close();
+    dialog.close();
     if (!alive)
         return false;
     if (--board->renderDeferral == 0 && board->renderRequested && !ok) {

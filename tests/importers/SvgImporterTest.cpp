@@ -207,6 +207,17 @@ QByteArray manyRects(int count)
     return svg(body);
 }
 
+// 300 squares in 15 rows of 20, each large enough on the face to stay
+// through the fill-resolving reader's clean-up.
+QByteArray gridOfSquares()
+{
+    QByteArray body;
+    for (int i = 0; i < 300; ++i)
+        body += "<rect x=\"" + QByteArray::number(i % 20 * 30) + "\" y=\"" + QByteArray::number(i / 20 * 30) +
+                "\" width=\"20\" height=\"20\"/>";
+    return svg(body);
+}
+
 } // namespace
 
 TEST_F(SvgBoard, ProgressRisesToTheEndOfAnImportThatRunsThrough)
@@ -244,6 +255,85 @@ TEST_F(SvgBoard, CancelLeavesTheBoardAndHistoryAsTheyWere)
         EXPECT_EQ(history.position, position) << cancelAt;
     }
 }
+
+TEST_F(SvgBoard, FillResolvingProgressRisesToTheEnd)
+{
+    for (const bool resolve : {false, true}) {
+        CountingProgress progress(0);
+        importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+        importer->progress = &progress;
+        importer->resolveFills = resolve;
+        QString error;
+        ASSERT_TRUE(importer->importNano(write(gridOfSquares()), error)) << qPrintable(error);
+        EXPECT_EQ(carvings().size(), 300) << resolve;
+        ASSERT_FALSE(progress.values.empty());
+        EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end())) << resolve;
+        EXPECT_EQ(progress.values.back(), 100) << resolve;
+        EXPECT_EQ(std::count(progress.values.begin(), progress.values.end(), 100), 1) << resolve;
+    }
+}
+
+namespace {
+
+struct NanoCancel {
+    const char* label;
+    bool resolveFills;
+    // The question answered with the cancel.
+    int cancelAt;
+};
+
+void PrintTo(const NanoCancel& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class FillResolvingCancel : public SvgBoard, public ::testing::WithParamInterface<NanoCancel> {};
+
+} // namespace
+
+// The fill-resolving reader asks at its start, once the drawing is painted,
+// at every 64th of the 300 squares' carvings (or resolved outlines, after
+// one question before the composition) and before each of the four clean-up
+// passes. A cancel at any of them fails the import and takes back all it
+// made; a later import of the same file is whole.
+TEST_P(FillResolvingCancel, LeavesTheBoardAndHistoryAsTheyWere)
+{
+    const NanoCancel& c = GetParam();
+    history.checkPoint(QStringLiteral("Before"));
+    const int events = int(history.events.size());
+    const int position = history.position;
+    const int nodes = faceNodes();
+    const QString path = write(gridOfSquares());
+    CountingProgress progress(c.cancelAt);
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    importer->progress = &progress;
+    importer->resolveFills = c.resolveFills;
+    QString error;
+    EXPECT_FALSE(importer->importNano(path, error));
+    EXPECT_EQ(error, QStringLiteral("Import canceled"));
+    EXPECT_EQ(importer->group, nullptr);
+    EXPECT_TRUE(importer->resolvedRuns.isEmpty());
+    EXPECT_EQ(faceNodes(), nodes);
+    EXPECT_EQ(int(history.events.size()), events);
+    EXPECT_EQ(history.position, position);
+    EXPECT_TRUE(std::find(progress.values.begin(), progress.values.end(), 100) == progress.values.end());
+
+    importer = std::make_unique<SvgImporter>(board.get(), 0, &history);
+    importer->resolveFills = c.resolveFills;
+    ASSERT_TRUE(importer->importNano(path, error)) << qPrintable(error);
+    EXPECT_EQ(carvings().size(), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, FillResolvingCancel,
+                         ::testing::Values(NanoCancel{"atTheStart", false, 1},
+                                           NanoCancel{"oncePainted", false, 2},
+                                           NanoCancel{"atTheFirstCarving", false, 3},
+                                           NanoCancel{"amidTheCarvings", false, 6},
+                                           NanoCancel{"betweenCleanUpPasses", false, 9},
+                                           NanoCancel{"beforeTheComposition", true, 3},
+                                           NanoCancel{"amidTheResolvedOutlines", true, 5},
+                                           NanoCancel{"afterTheResolvedOutlines", true, 9}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SvgBoard, FailureInTheFinalPassWithoutHistoryLeavesNothing)
 {

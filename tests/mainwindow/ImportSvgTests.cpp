@@ -10,14 +10,19 @@
 #include "views/BoardWin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace importsvgtests {
@@ -36,6 +41,8 @@ public:
         fills << request.fillResolving;
         atPoints << (request.at ? QPointF(request.at->x, request.at->y) : QPointF(-1, -1));
         messages = answer;
+        if (during && !during(request, messages))
+            return false;
         return succeed;
     }
     // Draws only "sized.svg"; the rules of what draws are the preview's own.
@@ -56,6 +63,9 @@ public:
     QList<QPointF> atPoints;
     QString answer;
     bool succeed = true;
+    // The read itself, as a long one runs (none: it ends at once); false
+    // fails the import with what it left in the messages.
+    std::function<bool(const Request&, QString&)> during;
 };
 
 class RecordingMine : public UserSvgProvider {
@@ -241,6 +251,74 @@ TEST_F(ImportSvg, TheFaceShownIsTakenForANegativeOrMissingFace)
         EXPECT_TRUE(reader.fills.last());
         EXPECT_EQ(reader.atPoints.last(), QPointF(30, 40));
     }
+}
+
+// The progress dialog shown over the window, if any.
+QProgressDialog* shownProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// Either reader's read: one that ends quickly shows no dialog; a long one
+// shows a window-modal dialog over the window, whose Cancel the read sees;
+// the cancelled import fails with the reader's "Import canceled", and Import
+// SVG shows no box for it.
+TEST_F(ImportSvg, ALongReadShowsItsProgressAndItsCancelEndsTheImport)
+{
+    MainForm& form = build();
+    openBoard(form);
+    const QString path = write("long.svg", Sized);
+    bool slow = false, seen = false, modal = false, canceled = false;
+    QString shownTitle;
+    reader.during = [&](const SvgImportProvider::Request& request, QString& messages) {
+        if (!request.progress)
+            return true;
+        for (int percent = 0; percent < 100 && !request.progress->wasCanceled(); ++percent) {
+            request.progress->setValue(percent);
+            if (QProgressDialog* d = shownProgress(); d && !seen) {
+                seen = true;
+                modal = d->windowModality() == Qt::WindowModal && d->parentWidget() == &form;
+                shownTitle = d->windowTitle();
+                if (auto* cancel = d->findChild<QPushButton*>())
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+            if (slow)
+                QThread::msleep(20);
+        }
+        canceled = request.progress->wasCanceled();
+        if (canceled)
+            messages = QStringLiteral("Import canceled");
+        return !canceled;
+    };
+    for (const bool fillResolving : {false, true}) {
+        for (const bool long_ : {false, true}) {
+            slow = long_;
+            seen = modal = canceled = false;
+            shownTitle.clear();
+            QString messages;
+            EXPECT_EQ(form.importSvgFromPath(path, messages, fillResolving, nullptr, -1, false, QString()), !long_)
+                << fillResolving << long_;
+            EXPECT_EQ(seen, long_) << fillResolving << long_;
+            EXPECT_EQ(canceled, long_) << fillResolving << long_;
+            if (long_) {
+                EXPECT_TRUE(modal) << fillResolving;
+                EXPECT_EQ(shownTitle, "Import SVG");
+                EXPECT_EQ(messages, "Import canceled");
+            }
+            EXPECT_EQ(shownProgress(), nullptr) << fillResolving << long_ << ": the dialog stayed";
+        }
+    }
+    // Through the command: the user's own cancel needs no word.
+    seen = canceled = false;
+    chooseFile(path);
+    form.importSvgFile();
+    EXPECT_TRUE(canceled);
+    EXPECT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(mine.added.isEmpty());
+    reader.during = {};
 }
 
 } // namespace

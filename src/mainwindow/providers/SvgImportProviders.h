@@ -37,7 +37,7 @@ public:
         const TykMath::Point2d* at = nullptr;
         // A file for the resolved outlines as a plain SVG (empty: none).
         QString resolvedOut;
-        // Told how far the XML reader has come; a cancel fails the import
+        // Told how far the reader has come; a cancel fails the import
         // with "Import canceled" (none: the import runs to its end).
         Progress* progress = nullptr;
     };
