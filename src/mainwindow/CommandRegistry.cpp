@@ -701,9 +701,11 @@ void CommandRegistry::addRule(const std::vector<const char*>& keys, unsigned occ
     m_rules.push_back(std::move(entry));
 }
 
-bool CommandRegistry::hasRule(const QString& key) const
+bool CommandRegistry::hasRule(const QString& key, unsigned occasions) const
 {
     for (const RuleEntry& entry : m_rules) {
+        if (!(entry.occasions & occasions))
+            continue;
         for (const QString& each : entry.keys) {
             if (each == key)
                 return true;

@@ -184,8 +184,9 @@ public:
     void addRule(const std::vector<const char*>& keys, unsigned occasions, Rule rule);
     // Evaluates the rules that listen to any of `occasions` with `context`.
     void refresh(unsigned occasions, const Context& context);
-    // Whether the action of `key` has a state rule.
-    bool hasRule(const QString& key) const;
+    // Whether the action of `key` has a state rule evaluated on any of
+    // `occasions`.
+    bool hasRule(const QString& key, unsigned occasions = ~0u) const;
 
     QList<Facts> facts() const;
     // Keys the tables name that the catalogue does not hold, each with the

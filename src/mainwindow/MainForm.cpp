@@ -536,22 +536,23 @@ void MainForm::getSettings()
 void MainForm::resetDefaultActions()
 {
     // Only the catalogue: the tool bars' show and hide actions and the
-    // ribbon's own actions are not commands of a document. The actions with
-    // a rule take its start state; hidden ones without keep theirs.
+    // ribbon's own actions are not commands of a document. The actions whose
+    // rule knows the start state take it; hidden ones without keep theirs.
+    using R = CommandRegistry;
     for (QAction* each : catalogue()) {
-        if (each->isVisible() && !m_commands->hasRule(m_commands->keyOf(each)))
+        if (each->isVisible() && !m_commands->hasRule(m_commands->keyOf(each), R::Start))
             each->setEnabled(false);
     }
     // A member disabled on its own stays disabled when only its group is
     // enabled, so each one is enabled.
     m_toolGroup->setEnabled(true);
     for (QAction* tool : m_toolGroup->actions()) {
-        if (!m_commands->hasRule(m_commands->keyOf(tool)))
+        if (!m_commands->hasRule(m_commands->keyOf(tool), R::Start))
             tool->setEnabled(true);
     }
-    CommandRegistry::Context start;
+    R::Context start;
     start.start = true;
-    m_commands->refresh(CommandRegistry::Start, start);
+    m_commands->refresh(R::Start, start);
 }
 
 CommandRegistry::Context MainForm::commandContext(BoardWin* view) const

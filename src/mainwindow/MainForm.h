@@ -136,6 +136,8 @@ public:
 
     // ---- Construction pieces ----
     void createActions();
+    // The state rules of the selection's commands, given to the registry.
+    void installCarvingRules();
     void resetDefaultActionsNow() { resetDefaultActions(); }
     void assignKeyboardShortcuts();
     void getSettings();

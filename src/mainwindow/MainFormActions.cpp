@@ -167,6 +167,7 @@ void MainForm::createActions()
     m_lightingGroup = m_commands->group(G::Lighting);
     m_textureGroup = m_commands->group(G::Texture);
     m_renderQualityGroup = m_commands->group(G::Quality);
+    installCarvingRules();
 
     action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
     action(QStringLiteral("Preview Full Res"))->setChecked(false);

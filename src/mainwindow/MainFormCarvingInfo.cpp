@@ -233,6 +233,29 @@ constexpr Choice featherChoices[] = {
     {"Feather None", 0}, {"Feather eigth inch", 125}, {"Feather quarter inch", 250}, {"Feather half inch", 500}};
 constexpr Choice draftChoices[] = {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}};
 
+// The feather choice a record shows, compared in whole board units.
+const char* featherChoice(const CarvingInfo& i, double unitsPerInch)
+{
+    auto units = [unitsPerInch](double inches) { return std::round(inches * unitsPerInch); };
+    const double feather = units(i.feather.value);
+    if (!i.feather.set || feather == 0)
+        return "Feather None";
+    if (feather == units(0.5))
+        return "Feather half inch";
+    if (feather == units(0.25))
+        return "Feather quarter inch";
+    if (feather == units(0.125))
+        return "Feather eigth inch";
+    return "#customFeather";
+}
+
+// The draft choice: the custom action carries the hundreds above a hundred.
+const char* draftChoice(const CarvingInfo& i)
+{
+    static const char* const names[] = {"Draft None", "Draft Small", "Draft Medium", "Draft Large"};
+    return i.draft.value >= 0 && i.draft.value <= 3 ? names[i.draft.value] : "Draft Custom";
+}
+
 // Shows or hides a widget of a tool bar (the bar shows its widgets through
 // their actions).
 void showOnBar(QToolBar* bar, QWidget* widget, bool shown)
@@ -383,6 +406,173 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
     }
 }
 
+// The rules of the selection's commands: each shows what the record offers,
+// on the boards it is offered on. Evaluated when a record is shown.
+void MainForm::installCarvingRules()
+{
+    using R = CommandRegistry;
+    using Context = R::Context;
+    using State = R::State;
+    auto onRecord = [this](std::initializer_list<const char*> keys, std::function<State(const CarvingInfo&, const Context&)> rule) {
+        m_commands->addRule(keys, R::Record, [rule](const Context& c) { return rule(*c.record, c); });
+    };
+    // How a board keeps a command from the selection.
+    auto outsideOf = [](Outside outside, const Context& c) {
+        switch (outside) {
+        case Outside::Editor:
+            return c.recordEditor();
+        case Outside::ProfileOrEnvelope:
+            return c.recordProfileOrEnvelope();
+        case Outside::EnvelopeOrPath:
+            return c.recordEnvelopeOrPath();
+        case Outside::Envelope:
+            return c.recordBoard && c.recordBoard->envelopeBoard;
+        case Outside::Own:
+            break;
+        }
+        return false;
+    };
+
+    // The cut's own commands need a selection that is cut out, not one that
+    // only could be.
+    onRecord({"Flip Cut"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.cutOut.offered && i.cutOut.value && !c.recordEditor(), {}, {}};
+    });
+    onRecord({"Edit Tabs"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.cutOut.offered && i.cutOut.value && !c.recordEditor() && c.recordNewerLine(), {}, {}};
+    });
+    onRecord({"Hide Cutout"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.cutOut.offered && i.cutOut.value && !c.recordEditor(), i.cutHidden.value && !c.recordEditor(), {}};
+    });
+
+    // The table's commands; those with a condition of their own below.
+    static const char* const own[] = {"Cut Path", "Carve Region", "Laser Fill", "Puff", "Tilt Tool"};
+    for (const Control& control : controls()) {
+        if (std::find_if(std::begin(own), std::end(own), [&](const char* key) { return qstrcmp(key, control.action) == 0; }) !=
+            std::end(own))
+            continue;
+        m_commands->addRule({control.action}, R::Record, [control, outsideOf](const Context& c) {
+            const CarvingInfo& i = *c.record;
+            const bool outside = outsideOf(control.outside, c);
+            const Offer<void>& offer = control.flags(i);
+            State state{offer.offered && !outside, {}, {}};
+            if (control.mark == Mark::Value)
+                state.checked = control.value(i) && !outside;
+            else if (control.mark == Mark::SetValue)
+                state.checked = offer.set && control.value(i);
+            return state;
+        });
+    }
+    // Cut Path is also offered for outlining patterns.
+    onRecord({"Cut Path"}, [](const CarvingInfo& i, const Context& c) {
+        return State{(i.cutOut.offered || i.outline.offered) && !c.recordEditor(), i.cutOut.set && i.cutOut.value, {}};
+    });
+    onRecord({"Carve Region", "Laser Fill"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.region.offered && !c.recordEditor(), i.region.offered && i.region.value, {}};
+    });
+    onRecord({"Puff"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.puff.offered && !c.recordEditor(), i.surface.value == 7, {}};
+    });
+    onRecord({"Tilt Tool"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.tilt.offered && !c.recordEditor(), i.hTilt != 0 || i.vTilt != 0, {}};
+    });
+
+    onRecord({"Center Both"}, [](const CarvingInfo& i, const Context& c) {
+        return State{(i.hCenter.offered || i.vCenter.offered) && !c.recordEnvelopeOrPath(), {}, {}};
+    });
+    onRecord({"Center Group Both"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.centerGroupH.offered && i.centerGroupV.offered && !c.recordEnvelopeOrPath(), {}, {}};
+    });
+    onRecord({"Mirror All"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.mirrorH.offered && i.mirrorV.offered && i.mirrorD.offered && !c.recordEnvelopeOrPath(), {}, {}};
+    });
+    onRecord({"Remove Cutout"}, [](const CarvingInfo&, const Context& c) {
+        auto* editing = qobject_cast<BoardEditor*>(c.view);
+        return State{editing && editing->selectionHasCutout(), {}, {}};
+    });
+
+    // The choices of a group: each offered with its property, the record's
+    // value checked (the others follow their group).
+    auto choices = [this](std::span<const Choice> group, std::function<bool(const CarvingInfo&, const Context&)> offered,
+                          std::function<const char*(const CarvingInfo&, const Context&)> chosen) {
+        for (const Choice& choice : group) {
+            const char* key = choice.action;
+            m_commands->addRule({key}, R::Record, [key, offered, chosen](const Context& c) {
+                State state{offered(*c.record, c), {}, {}};
+                if (qstrcmp(chosen(*c.record, c), key) == 0)
+                    state.checked = true;
+                return state;
+            });
+        }
+    };
+    static constexpr Choice featherKeys[] = {{"Feather None", 0}, {"Feather eigth inch", 0},
+        {"Feather quarter inch", 0}, {"Feather half inch", 0}, {"#customFeather", 0}};
+    choices(featherKeys,
+            [](const CarvingInfo& i, const Context& c) { return i.feather.offered && !c.recordProfileOrEnvelope(); },
+            [](const CarvingInfo& i, const Context& c) {
+                const double perInch = c.recordBoard && c.recordBoard->unitsPerInch() > 0
+                                           ? double(c.recordBoard->unitsPerInch())
+                                           : 1.0;
+                return featherChoice(i, perInch);
+            });
+    static constexpr Choice draftKeys[] = {
+        {"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}, {"Draft Custom", 0}};
+    choices(draftKeys,
+            [](const CarvingInfo& i, const Context& c) { return i.draft.offered && !c.recordProfileOrEnvelope(); },
+            [](const CarvingInfo& i, const Context&) { return draftChoice(i); });
+    choices(ditherChoices,
+            [](const CarvingInfo& i, const Context& c) { return i.dither.offered && !c.recordProfileOrEnvelope(); },
+            [](const CarvingInfo& i, const Context&) { return choiceFor(ditherChoices, i.dither.value); });
+    onRecord({"Edit Cut Path"}, [](const CarvingInfo& i, const Context& c) {
+        return State{(i.minTabs.offered || i.tabSpacing.offered || i.tabWidth.offered || i.tabHeight.offered) &&
+                         !c.recordEditor(),
+                     {}, {}};
+    });
+    onRecord({"Cut", "Copy", "Duplicate"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.anySelected && !c.recordEnvelopeOrPath(), {}, {}};
+    });
+    choices(mergeChoices,
+            [](const CarvingInfo& i, const Context& c) { return i.mergeType.offered && !c.recordProfileOrEnvelope(); },
+            [](const CarvingInfo& i, const Context&) { return choiceFor(mergeChoices, i.mergeType.value); });
+    choices(clipChoices,
+            [](const CarvingInfo& i, const Context& c) { return i.clipType.offered && !c.recordProfileOrEnvelope(); },
+            [](const CarvingInfo& i, const Context&) { return choiceFor(clipChoices, i.clipType.value); });
+    // A level of 75 shows as the best.
+    choices(optChoices,
+            [](const CarvingInfo& i, const Context& c) { return i.optLevel.offered && !c.recordProfileOrEnvelope(); },
+            [](const CarvingInfo& i, const Context&) {
+                return choiceFor(optChoices, i.optLevel.value == 75 ? 100 : i.optLevel.value);
+            });
+    onRecord({"Auto Optimize"}, [](const CarvingInfo& i, const Context& c) {
+        return State{(i.optLevel.offered || i.feather.offered || i.draft.offered) && !c.recordProfileOrEnvelope(), {}, {}};
+    });
+
+    onRecord({"Etch"}, [](const CarvingInfo& i, const Context& c) {
+        return State{(i.bit.offered || i.cutOut.offered) && !c.recordEditor(), {}, {}};
+    });
+    onRecord({"Layer Slicer", "AI Layer Slicer"},
+             [](const CarvingInfo&, const Context& c) { return State{!c.recordEditor(), {}, {}}; });
+    // The material test burns on a laser board or the second newer model.
+    auto testable = [](const Context& c) {
+        return LaserProvider::instance() && c.board && (c.board->laser || c.board->isTarvish2()) && !c.recordEditor();
+    };
+    onRecord({"Material Test"}, [testable](const CarvingInfo&, const Context& c) { return State{testable(c), {}, {}}; });
+    onRecord({"Use Settings"}, [testable](const CarvingInfo& i, const Context& c) {
+        return State{testable(c) && i.laser.offered && !i.laser.mixed, {}, {}};
+    });
+    onRecord({"Edge Profile"}, [](const CarvingInfo& i, const Context& c) {
+        return State{(i.puff.offered || i.surface.offered) && !c.recordEditor(), i.surface.value == 10, {}};
+    });
+    onRecord({"Offset Path"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.pathOffset.offered && !c.recordEnvelopeOrPath() && PathDialogProvider::instance(), {}, {}};
+    });
+    onRecord({"Simplify Path"}, [](const CarvingInfo& i, const Context& c) {
+        return State{i.pathSimplify.offered && !c.recordEnvelopeOrPath() && PathDialogProvider::instance(), {}, {}};
+    });
+    onRecord({"Extract Patterns"},
+             [](const CarvingInfo& i, const Context&) { return State{i.hasPatternCarvings, {}, {}}; });
+}
+
 void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 {
     CarvingInfo empty;
@@ -397,56 +587,25 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     const bool newer = board && (board->isTarvish() || board->isTarvish2());
     const bool editor = isEditorBoard(board);
     const bool profileOrEnvelope = isProfileOrEnvelopeBoard(board);
-    const bool envelopeOrPath = board && (board->envelopeBoard || board->trajectoryBoard);
     BoardWin* view = activeWin();
     Board* viewBoard = view ? view->board() : nullptr;
     const QString unit = metric ? tr("cm") : tr("in");
 
-    auto enable = [this](const char* name, bool on) {
-        if (QAction* a = action(QString::fromUtf8(name)))
-            a->setEnabled(on);
-    };
     auto check = [this](const char* name, bool on) {
         if (QAction* a = action(QString::fromUtf8(name)))
             a->setChecked(on);
     };
 
+    const bool wasFilling = fillingControls;
+    fillingControls = true;
+
+    // The selection's commands, by their rules (installCarvingRules).
     {
         CommandRegistry::Context context = commandContext(view);
         context.record = &i;
         context.recordBoard = board;
         m_commands->refresh(CommandRegistry::Record, context);
     }
-
-    const bool wasFilling = fillingControls;
-    fillingControls = true;
-
-    // The selection's commands.
-    // The cut's own commands need a selection that is cut out, not one
-    // that only could be.
-    const bool cutOut = i.cutOut.offered && i.cutOut.value;
-    enable("Flip Cut", cutOut && !editor);
-    enable("Edit Tabs", cutOut && !editor && newer);
-    enable("Hide Cutout", cutOut && !editor);
-    check("Hide Cutout", i.cutHidden.value && !editor);
-    const bool envelope = board && board->envelopeBoard;
-    for (const Control& c : controls()) {
-        const bool outside = c.outside == Outside::Editor              ? editor
-                             : c.outside == Outside::ProfileOrEnvelope ? profileOrEnvelope
-                             : c.outside == Outside::EnvelopeOrPath    ? envelopeOrPath
-                             : c.outside == Outside::Envelope          ? envelope
-                                                                       : false;
-        const Offer<void>& offer = c.flags(i);
-        if (c.outside != Outside::Own)
-            enable(c.action, offer.offered && !outside);
-        if (c.mark == Mark::Value)
-            check(c.action, c.value(i) && !outside);
-        else if (c.mark == Mark::SetValue)
-            check(c.action, offer.set && c.value(i));
-    }
-    enable("Center Both", (i.hCenter.offered || i.vCenter.offered) && !envelopeOrPath);
-    enable("Center Group Both", i.centerGroupH.offered && i.centerGroupV.offered && !envelopeOrPath);
-    enable("Mirror All", i.mirrorH.offered && i.mirrorV.offered && i.mirrorD.offered && !envelopeOrPath);
 
     // Tilt.
     auto* tilt = panel(QLatin1String(CarvTiltDialogKey));
@@ -463,39 +622,15 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         // are being filled and sends nothing.
         tiltPanel->init(i.hTilt, i.vTilt, i.tiltMaskFallThrough);
     }
-    check("Tilt Tool", i.hTilt != 0 || i.vTilt != 0);
-
-    {
-        auto* editing = qobject_cast<BoardEditor*>(view);
-        enable("Remove Cutout", editing && editing->selectionHasCutout());
-    }
 
     // Feather, compared in whole board units.
     {
         const bool on = i.feather.offered && !profileOrEnvelope;
         if (m_featherButton)
             m_featherButton->setEnabled(on);
-        const char* const names[] = {"Feather None", "Feather eigth inch", "Feather quarter inch",
-                                     "Feather half inch", "#customFeather"};
-        for (const char* name : names)
-            enable(name, on);
-        auto units = [unitsPerInch](double inches) { return std::round(inches * unitsPerInch); };
-        const char* checked = "Feather None";
         QAction* custom = action(QStringLiteral("#customFeather"));
-        const double feather = units(i.feather.value);
-        if (i.feather.set && feather != 0) {
-            if (feather == units(0.5))
-                checked = "Feather half inch";
-            else if (feather == units(0.25))
-                checked = "Feather quarter inch";
-            else if (feather == units(0.125))
-                checked = "Feather eigth inch";
-            else
-                checked = "#customFeather";
-        }
-        check(checked, true);
         if (custom) {
-            if (qstrcmp(checked, "#customFeather") == 0)
+            if (qstrcmp(featherChoice(i, unitsPerInch), "#customFeather") == 0)
                 custom->setText(tr("Feather: ") + QString::number(double(i.feather.value), 'G', 3) + tr(" Inch"));
             else
                 custom->setText(tr("Feather: Custom"));
@@ -509,17 +644,11 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         const bool on = i.draft.offered && !profileOrEnvelope;
         if (m_draftButton)
             m_draftButton->setEnabled(on);
-        const char* const names[] = {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"};
-        for (const char* name : names)
-            enable(name, on);
         QAction* custom = action(QStringLiteral("Draft Custom"));
-        if (i.draft.value >= 0 && i.draft.value <= 3) {
-            check(names[i.draft.value], true);
-            if (custom)
+        if (custom) {
+            if (i.draft.value >= 0 && i.draft.value <= 3)
                 custom->setText(tr("Draft: Custom"));
-        } else {
-            check("Draft Custom", true);
-            if (custom)
+            else
                 custom->setText(tr("Draft: ") + QString::number(i.draft.value - 100));
         }
         if (m_draftButton)
@@ -528,16 +657,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     showLaserSettings(info);
 
-    // Dither.
-    {
-        const bool on = i.dither.offered && !profileOrEnvelope;
-        for (const Choice& c : ditherChoices)
-            enable(c.action, on);
-        check(choiceFor(ditherChoices, i.dither.value), true);
-    }
-
-    enable("Edit Cut Path",
-        (i.minTabs.offered || i.tabSpacing.offered || i.tabWidth.offered || i.tabHeight.offered) && !editor);
 
     if (i.routMaxPassDepth.offered && i.routMaxPassDepth.set && !editor)
         lastRoutMaxPassDepth = i.routMaxPassDepth.value;
@@ -590,8 +709,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         }
     }
 
-    for (const char* name : {"Cut", "Copy", "Duplicate"})
-        enable(name, i.anySelected && !envelopeOrPath);
 
     // The view's render quality and the light position.
     if (view && board && !profileOrEnvelope) {
@@ -605,30 +722,14 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         check(light >= 1 && light <= 7 ? lights[light] : lights[0], true);
     }
 
-    // Merge and clip.
-    {
-        const bool merge = i.mergeType.offered && !profileOrEnvelope;
-        for (const Choice& c : mergeChoices)
-            enable(c.action, merge);
-        check(choiceFor(mergeChoices, i.mergeType.value), true);
-        const bool clip = i.clipType.offered && !profileOrEnvelope;
-        for (const Choice& c : clipChoices)
-            enable(c.action, clip);
-        check(choiceFor(clipChoices, i.clipType.value), true);
-    }
 
     // Bit optimisation.
     {
         const bool on = i.optLevel.offered && !profileOrEnvelope;
         if (m_bitOptButton)
             m_bitOptButton->setEnabled(on);
-        for (const Choice& c : optChoices)
-            enable(c.action, on);
-        // A level of 75 shows as the best.
-        check(choiceFor(optChoices, i.optLevel.value == 75 ? 100 : i.optLevel.value), true);
         if (m_bitOptButton)
             m_bitOptButton->disableDefaultActions(QIcon());
-        enable("Auto Optimize", (i.optLevel.offered || i.feather.offered || i.draft.offered) && !profileOrEnvelope);
     }
 
     // The input tool bar.
@@ -828,17 +929,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
                                     "\"Cut Path\".")
                                : tr("Cut out the selected object(s): offset the outline by 1.5x the bit "
                                     "diameter and pierce it"));
-    for (const char* name : {"Carve Region", "Laser Fill"})
-        check(name, i.region.offered && i.region.value);
-    enable("Etch", (i.bit.offered || i.cutOut.offered) && !editor);
-    enable("Layer Slicer", !editor);
-    enable("AI Layer Slicer", !editor);
-
     {
-        const bool testable = LaserProvider::instance() && viewBoard && (viewBoard->laser || viewBoard->isTarvish2()) &&
-                              !editor;
-        enable("Material Test", testable);
-        enable("Use Settings", testable && i.laser.offered && !i.laser.mixed);
         if (QAction* use = action(QStringLiteral("Use Settings"))) {
             if (i.laser.offered && i.laser.mixed)
                 use->setToolTip(tr("This runs more than one set of settings.  Select a single square -- the "
@@ -852,9 +943,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     }
 
     // Surfaces.
-    check("Puff", i.surface.value == 7);
-    enable("Edge Profile", (i.puff.offered || i.surface.offered) && !editor);
-    check("Edge Profile", i.surface.value == 10);
     if (m_sweepButton)
         m_sweepButton->setEnabled(i.sweep.offered && !editor);
     if (m_sweepButton) {
@@ -871,16 +959,11 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     cutPathAvailable = i.cutOut.offered;
     outlineAvailable = i.outline.offered;
-    enable("Cut Path", (cutPathAvailable || outlineAvailable) && !editor);
 
     lastBit = i.bit.set ? i.bit.value : nullptr;
-    enable("Offset Path", i.pathOffset.offered && !envelopeOrPath && PathDialogProvider::instance());
-    enable("Simplify Path", i.pathSimplify.offered && !envelopeOrPath && PathDialogProvider::instance());
 
     lastProfile = i.profile.set ? i.profile.value : 0;
     lastProfileReversed = i.reverseProfile.value;
-
-    enable("Extract Patterns", i.hasPatternCarvings);
 
     fillingControls = wasFilling;
     updateComboButtons();
