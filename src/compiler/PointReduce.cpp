@@ -181,10 +181,23 @@ namespace {
 // stretch keeps what the whole chunk's reduction keeps. A chunk's points are
 // those of its first stretch up to where it meets a later one, then that
 // one's, and so on.
+//
+// A first pass that reaches the next stretch before any thread has claimed
+// that stretch's own first pass claims it and goes on through it, as the
+// whole chunk's reduction would: the next stretch is then joined to this
+// one (two threads that each start on a chunk reduce each whole, with no
+// second pass to repeat the work). Only a stretch claimed elsewhere stops
+// the pass.
 struct alignas(64) Stretch {
     int first = 0;
     // The next stretch's first point; the chunk's end for the last stretch.
     int next = 0;
+    // Its first pass is claimed: by its own task, or by the pass of an
+    // earlier stretch that joined it.
+    std::atomic<bool> claimed{false};
+    // Joined to an earlier stretch, whose pass went on through it; set by
+    // that pass before it marks this stretch's first pass done.
+    bool joined = false;
     std::vector<float> kept;
     // The first fresh starts of the first pass (up to startsNoted of them),
     // its first point first, and how many are noted so far: an earlier
@@ -208,12 +221,13 @@ struct alignas(64) Stretch {
 // Fewest points in a stretch, and most stretches in a chunk. A second pass
 // goes on for a run or two past its stretch before it meets the next one:
 // a few kept points on relief rows, but up to the next corner on long
-// straight runs, where four stretches a chunk cost as much again as a
-// third of the work. Two keep that small and still let a thread that
-// starts late or is stopped leave no more than a quarter of the work of
-// two chunks to the other.
+// straight runs. It is owed only where a thread took a stretch over from
+// another (a pass joins every stretch it reaches unclaimed), so a chunk is
+// cut finely: a thread that starts late (a pool thread woken on a busy or
+// virtual machine may start a millisecond or more after it was asked for)
+// takes over the far part of what is left rather than a fixed share.
 constexpr int stretchPoints = 1 << 16;
-constexpr int stretchesPerChunk = 2;
+constexpr int stretchesPerChunk = 8;
 // An earlier stretch meets a later one within a few of its fresh starts; one
 // that goes past these many goes on to the stretch after it.
 constexpr size_t startsNoted = 4096;
@@ -249,7 +263,10 @@ void cutInto(std::vector<Stretch>& all, const GDataType& chunk, int count)
         Stretch& st = all[size_t(k)];
         st.first = int(qint64(n) * k / count);
         st.next = int(qint64(n) * (k + 1) / count);
-        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, n / count / 4)));
+        // The first stretch's pass mostly goes on through the others: it has
+        // room for a quarter of the chunk's points, the others for a quarter
+        // of their own.
+        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, (k == 0 ? n : n / count) / 4)));
         if (k > 0)
             st.starts.reset(new FreshStart[startsNoted]);
     }
@@ -261,10 +278,23 @@ void waitUntil(const std::atomic<bool>& flag)
         std::this_thread::yield();
 }
 
-void firstPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
+// The first stretch after i that is not joined to an earlier one; all's
+// size when there is none. The passes that could have joined them are done.
+size_t nextOwn(const std::vector<Stretch>& all, size_t i)
+{
+    size_t k = i + 1;
+    while (k < all.size() && all[k].joined)
+        ++k;
+    return k;
+}
+
+// The first pass of stretch i, whose claim is already taken. A later
+// stretch still unclaimed when the pass reaches it is joined (claimed here)
+// when `join` says it may be.
+template <typename MayJoin>
+void firstPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i, const MayJoin& join)
 {
     Stretch& st = all[i];
-    const bool last = i + 1 == all.size();
     // Kept in a vector of this thread's own and handed over at the end: the
     // stretches lie side by side, and another thread fills the next one at
     // the same time.
@@ -277,20 +307,37 @@ void firstPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
         st.startsReady.store(++noted, std::memory_order_release);
     };
     note(st.first, size_t(chunk.stride));
-    const int next = st.next;
+    // The stretch after those this pass covers, and its first point.
+    size_t after = i + 1;
+    int next = st.next;
     int stoppedAt = 0;
     bool toEnd = false;
     withReducer(chunk, kept, [&](auto& r) {
         toEnd = r.runFrom(st.first, true, [&](int e, size_t floats) {
             note(e, floats);
             stoppedAt = e;
-            return !last && e >= next;
+            while (after < all.size() && e >= next) {
+                if (!join(after) || all[after].claimed.exchange(true, std::memory_order_acq_rel))
+                    return true;
+                all[after].joined = true;
+                next = all[after].next;
+                ++after;
+            }
+            return false;
         });
     });
     st.kept = std::move(kept);
     st.toEnd = toEnd;
     st.stoppedAt = stoppedAt;
     st.firstDone.store(true, std::memory_order_release);
+    // A joined stretch's first pass is this one: done with it.
+    for (size_t k = i + 1; k < after; ++k)
+        all[k].firstDone.store(true, std::memory_order_release);
+}
+
+void firstPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
+{
+    firstPass(chunk, all, i, [](size_t) { return true; });
 }
 
 // Whether the second pass of stretch i, at a fresh start at e with `kept`
@@ -321,12 +368,13 @@ bool meetsLater(std::vector<Stretch>& all, size_t i, size_t& later, int e, size_
             return true;
         }
         // Past the starts noted: no meeting with this stretch before its
-        // first pass ends, and the next stretch's first pass begins there.
+        // first pass ends, and the next stretch's first pass begins there
+        // (past those it joined).
         waitUntil(t.firstDone);
         // The last stretch's first pass reaches the chunk's end.
         if (t.toEnd || e <= t.stoppedAt)
             return false;
-        ++later;
+        later = nextOwn(all, later);
     }
 }
 
@@ -335,9 +383,10 @@ void secondPass(const GDataType& chunk, std::vector<Stretch>& all, size_t i)
     Stretch& st = all[i];
     // The first pass was claimed before, perhaps by another thread.
     waitUntil(st.firstDone);
-    if (st.toEnd)
+    // A joined stretch's points are its first pass's, which went on.
+    if (st.joined || st.toEnd)
         return;
-    size_t later = i + 1;
+    size_t later = nextOwn(all, i);
     if (meetsLater(all, i, later, st.stoppedAt, st.kept.size()))
         return;
     std::vector<float> kept = std::move(st.kept);
@@ -367,6 +416,25 @@ void joinStretches(std::vector<Stretch>& all, std::vector<float>& out)
     }
 }
 
+// The stretches 1 to count - 1 by halving: the middle one of the whole
+// range, then the middles of its halves, and so on.
+std::vector<int> halvingOrder(int count)
+{
+    std::vector<int> order;
+    std::deque<std::pair<int, int>> ranges{{0, count}};
+    while (!ranges.empty()) {
+        const auto [lo, hi] = ranges.front();
+        ranges.pop_front();
+        if (hi - lo < 2)
+            continue;
+        const int mid = lo + (hi - lo) / 2;
+        order.push_back(mid);
+        ranges.push_back({lo, mid});
+        ranges.push_back({mid, hi});
+    }
+    return order;
+}
+
 // One parallel reduction. The pool's helpers share it with the caller, so a
 // helper that starts only after the work is done still finds it alive; it
 // then claims nothing and touches neither the chunks nor the results.
@@ -389,12 +457,19 @@ struct Job {
 
     // With `cut` above 0, every chunk with a tolerance is worked in that
     // many stretches (fewer on a short one), whatever its length.
+    // The first stretches of all chunks are claimed first; then, chunk by
+    // chunk in turn, the stretch halfway along each, then those a quarter
+    // and three quarters along, and so on. A thread that starts on a chunk
+    // goes on through the stretches no one has claimed (see Stretch), and
+    // one that comes late, or has finished its own, takes over the far half
+    // of what is left of another's.
     explicit Job(const std::vector<GDataType>& c, int cut = 0)
         : chunks(c.data())
         , results(c.size())
         , stretches(c.size())
     {
         std::vector<Task> later;
+        int most = 1;
         for (size_t i = 0; i < c.size(); ++i) {
             const int count = cut > 0 ? cutCount(c[i], cut) : stretchCount(c[i]);
             if (count <= 1) {
@@ -403,12 +478,18 @@ struct Job {
                 continue;
             }
             cutInto(stretches[i], c[i], count);
-            for (int k = 0; k < count; ++k) {
-                tasks.push_back({StepEnum::First, int(i), k});
-                if (k + 1 < count)
-                    later.push_back({StepEnum::Second, int(i), k});
-            }
+            most = std::max(most, count);
+            tasks.push_back({StepEnum::First, int(i), 0});
+            for (int k = 0; k + 1 < count; ++k)
+                later.push_back({StepEnum::Second, int(i), k});
         }
+        std::vector<std::vector<int>> halving(c.size());
+        for (size_t i = 0; i < c.size(); ++i)
+            halving[i] = halvingOrder(int(stretches[i].size()));
+        for (int j = 0; j + 1 < most; ++j)
+            for (size_t i = 0; i < c.size(); ++i)
+                if (j < int(halving[i].size()))
+                    tasks.push_back({StepEnum::First, int(i), halving[i][size_t(j)]});
         tasks.insert(tasks.end(), later.begin(), later.end());
         for (size_t i = 0; i < c.size(); ++i)
             if (!stretches[i].empty())
@@ -428,7 +509,9 @@ struct Job {
             reduceFn(chunk, results[size_t(t.chunk)]);
             return;
         case StepEnum::First:
-            firstPass(chunk, all, size_t(t.stretch));
+            // Not when an earlier stretch's pass has joined it.
+            if (!all[size_t(t.stretch)].claimed.exchange(true, std::memory_order_acq_rel))
+                firstPass(chunk, all, size_t(t.stretch));
             return;
         case StepEnum::Second:
             secondPass(chunk, all, size_t(t.stretch));
@@ -595,15 +678,17 @@ GDataType reduceShared(const GDataType& chunk, int stretches)
     return std::move(runShared(job, cutCount(chunk, stretches) - 1).front());
 }
 
-GDataType reduceInStretches(const GDataType& chunk, int stretches)
+GDataType reduceInStretches(const GDataType& chunk, int stretches, const std::vector<bool>& joined)
 {
     const int count = cutCount(chunk, stretches);
     if (count <= 1)
         return reduceFn(chunk);
     std::vector<Stretch> all;
     cutInto(all, chunk, count);
+    const auto mayJoin = [&joined](size_t k) { return k < joined.size() && joined[k]; };
     for (size_t k = 0; k < all.size(); ++k)
-        firstPass(chunk, all, k);
+        if (!all[k].claimed.exchange(true))
+            firstPass(chunk, all, k, mayJoin);
     for (size_t k = 0; k + 1 < all.size(); ++k)
         secondPass(chunk, all, k);
     GDataType out;

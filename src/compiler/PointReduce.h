@@ -30,8 +30,10 @@ GDataType reduceFn(const GDataType& chunk);
 void reduceFn(const GDataType& chunk, GDataType& out);
 // The same worked in `stretches` stretches one after the other, as threads
 // share a large chunk's work (any count of 1 or more, however short they
-// get): the same floats.
-GDataType reduceInStretches(const GDataType& chunk, int stretches);
+// get): the same floats. A stretch k with joined[k] set is taken on by the
+// pass that reaches it, as a thread's pass takes on a stretch no other
+// thread has begun; every other one is reduced from its own first point.
+GDataType reduceInStretches(const GDataType& chunk, int stretches, const std::vector<bool>& joined = {});
 // The same worked in up to `stretches` stretches shared with the pool's
 // helpers, as reduceEach shares a large chunk's work: the same floats;
 // waits for the result.

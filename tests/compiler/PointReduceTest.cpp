@@ -326,6 +326,26 @@ TEST(PointReduceReference, StretchesKeepTheSamePoints)
                             << " stretches: " << got.count / l.stride << " points kept, "
                             << whole.count / l.stride << " by the whole chunk";
                         EXPECT_EQ(got.stride, l.stride);
+                        // Stretches taken on by the pass that reaches them, as a thread
+                        // does that finds the next stretch unclaimed: alone, in runs, all.
+                        const struct {
+                            const char* name;
+                            bool (*joined)(int k, int count);
+                        } joins[] = {{"every other", [](int k, int) { return k % 2 == 1; }},
+                                     {"two of three", [](int k, int) { return k % 3 != 0; }},
+                                     {"the last", [](int k, int count) { return k == count - 1; }},
+                                     {"all", [](int, int) { return true; }}};
+                        for (const auto& j : joins) {
+                            std::vector<bool> joined(static_cast<size_t>(stretches), false);
+                            for (int k = 0; k < stretches; ++k)
+                                joined[size_t(k)] = j.joined(k, stretches);
+                            const GDataType taken = reduceInStretches(chunk, stretches, joined);
+                            EXPECT_TRUE(sameFloats(taken, want))
+                                << buildName(vex) << ", amortise " << amortise << " kind " << kind << " stride "
+                                << l.stride << " tolerance " << tol << " in " << stretches << " stretches, "
+                                << j.name << " joined: " << taken.count / l.stride << " points kept, "
+                                << whole.count / l.stride << " by the whole chunk";
+                        }
                         // The same stretches shared with the pool's helpers.
                         const GDataType shared = reduceShared(chunk, stretches);
                         EXPECT_TRUE(sameFloats(shared, want))
