@@ -25,14 +25,12 @@ using TykMath::Point2d;
 
 namespace {
 
+// The turning centres of reliefs and path carvings are worked out from
+// their extents rounded to single precision; they only place the turn, the
+// vertices keep their own values.
 double single(double v)
 {
     return double(float(v));
-}
-
-Point2d single(Point2d p)
-{
-    return Point2d(single(p.x), single(p.y));
 }
 
 Undo* historyOf(Carving* c)
@@ -69,16 +67,18 @@ CarvingRotate::CarvingRotate(const QList<Carving*>& list, Point2d p) : carvings(
         for (Vertex* v : c->vertices()) {
             if (!v)
                 break;
+            // Kept exactly as they are: the commit puts them back before it
+            // records, so that its undo gives back these very values.
             VertexState s;
-            s.position = single(Point2d(v->ConsPoint::x, v->ConsPoint::y));
+            s.position = Point2d(v->ConsPoint::x, v->ConsPoint::y);
             if (v->prevHandle)
-                s.handle1 = single(Point2d(v->prevHandle->x, v->prevHandle->y));
+                s.handle1 = Point2d(v->prevHandle->x, v->prevHandle->y);
             if (v->nextHandle)
-                s.handle2 = single(Point2d(v->nextHandle->x, v->nextHandle->y));
+                s.handle2 = Point2d(v->nextHandle->x, v->nextHandle->y);
             // The centre variable itself: an arc's centre that is not fixed
             // still has a place, and it turns with the arc.
             if (v->centerPt)
-                s.centre = single(Point2d(v->centerPt->ConsPoint::x, v->centerPt->ConsPoint::y));
+                s.centre = Point2d(v->centerPt->ConsPoint::x, v->centerPt->ConsPoint::y);
             states.append(s);
         }
         vertexStart.insert(c, states);
@@ -108,6 +108,8 @@ CarvingRotate::~CarvingRotate()
 {
     const double last = angle;
     rotateTo(0);
+    for (Carving* c : std::as_const(carvings))
+        putBack(c);
     if (carvings.isEmpty())
         return;
     if (Undo* history = historyOf(carvings.first()))
@@ -120,8 +122,12 @@ CarvingRotate::~CarvingRotate()
     }
 }
 
+// A turn by 0 gives back the point itself: (p - pivot) + pivot need not be
+// p to the last bit, and the start state is put back through here.
 Point2d CarvingRotate::turned(Point2d p, double a) const
 {
+    if (a == 0)
+        return p;
     const double dx = p.x - pivot.x, dy = p.y - pivot.y;
     const double c = std::cos(a), s = std::sin(a);
     return Point2d(pivot.x + dx * c + dy * s, pivot.y - dx * s + dy * c);
@@ -129,6 +135,8 @@ Point2d CarvingRotate::turned(Point2d p, double a) const
 
 Point2d CarvingRotate::turnedOffset(Point2d h, double a)
 {
+    if (a == 0)
+        return h;
     const double c = std::cos(a), s = std::sin(a);
     return Point2d(h.x * c + h.y * s, h.y * c - h.x * s);
 }
@@ -157,6 +165,35 @@ void CarvingRotate::turnVertices(Carving* carving, double a, bool record)
         }
     }
     carving->setDirty();
+}
+
+// A set closer than the length tolerance to where a point stands leaves it
+// there: the preview's last step may have left a vertex a hair beside its
+// start, and the commit records from what it finds.
+void CarvingRotate::putBack(Carving* carving)
+{
+    const QList<VertexState> states = vertexStart.value(carving);
+    const QList<Vertex*>& vertices = carving->vertices();
+    const auto exactly = [](ConsPoint* p, Point2d to) {
+        if (p->x == to.x && p->y == to.y)
+            return;
+        p->x = to.x;
+        p->y = to.y;
+        p->changed();
+    };
+    for (qsizetype i = 0; i < states.size() && i < vertices.size(); ++i) {
+        Vertex* v = vertices[i];
+        const VertexState& s = states[i];
+        exactly(v, s.position);
+        if (centreStart.contains(carving))
+            continue; // reliefs and path carvings only travelled
+        if (v->centerPt)
+            exactly(v->centerPt, s.centre);
+        if (v->prevHandle)
+            exactly(v->prevHandle, s.handle1);
+        if (v->nextHandle)
+            exactly(v->nextHandle, s.handle2);
+    }
 }
 
 void CarvingRotate::rotateTo(double a)

@@ -27,8 +27,8 @@ public:
     void rotateTabs(Carving* carving, double angle);
     void rotateCarvingTo(Carving* carving, double angle);
 
-    // A vertex as recorded, each coordinate in single precision: position,
-    // the two handle offsets and the arc centre.
+    // A vertex as recorded, each coordinate as the vertex held it:
+    // position, the two handle offsets and the arc centre.
     struct VertexState {
         TykMath::Point2d position;
         TykMath::Point2d handle1;
@@ -50,4 +50,6 @@ private:
     static TykMath::Point2d turnedOffset(TykMath::Point2d h, double a);
     // Sets the vertices to their start state turned by a, recorded or not.
     void turnVertices(Carving* carving, double a, bool record);
+    // The recorded start state, to the last bit, unrecorded.
+    void putBack(Carving* carving);
 };

@@ -62,7 +62,6 @@ protected:
 TEST_F(CarvingRotateTest, QuarterTurnIsOneStepAndUndoRestoresEveryVertex)
 {
     Carving* c = outline({{100.25, 100}, {300, 100}, {300, 200.5}, {100.25, 200.5}});
-    const QList<QPointF> start = points(c);
     board.history->checkPoint(QStringLiteral("Before"));
     const qsizetype events = board.history->events.size();
     {
@@ -70,7 +69,6 @@ TEST_F(CarvingRotateTest, QuarterTurnIsOneStepAndUndoRestoresEveryVertex)
         rotate.rotateTo(0.3);
         // The preview records nothing.
         EXPECT_EQ(board.history->events.size(), events);
-        EXPECT_NE(points(c), start);
         rotate.rotateTo(M_PI / 2);
     }
     EXPECT_EQ(checkPoints(QStringLiteral("Vector Rotate")), 1);
@@ -81,11 +79,62 @@ TEST_F(CarvingRotateTest, QuarterTurnIsOneStepAndUndoRestoresEveryVertex)
         EXPECT_NEAR(got[i].x(), want[i].x(), 1e-3) << i;
         EXPECT_NEAR(got[i].y(), want[i].y(), 1e-3) << i;
     }
-    ASSERT_TRUE(board.history->undo(nullptr, false));
-    const QList<QPointF> back = points(c);
-    for (qsizetype i = 0; i < back.size(); ++i) {
-        EXPECT_EQ(float(back[i].x()), float(start[i].x())) << i;
-        EXPECT_EQ(float(back[i].y()), float(start[i].y())) << i;
+}
+
+// Every coordinate a vertex holds: position, both handles, its centre.
+QList<double> coordinates(const Carving* c)
+{
+    QList<double> out;
+    for (Vertex* v : c->vertices()) {
+        out << v->ConsPoint::x << v->ConsPoint::y;
+        for (const ConsPoint* p : {static_cast<const ConsPoint*>(v->prevHandle),
+                                   static_cast<const ConsPoint*>(v->nextHandle),
+                                   static_cast<const ConsPoint*>(v->centerPt)})
+            if (p)
+                out << p->x << p->y;
+    }
+    return out;
+}
+
+// The undo of a turn gives back the figure as it was, not rounded on the
+// way (to single precision, say: 100.1 would come back as 100.0999985):
+// also when the drag ends a hair from where it began, closer than the
+// length tolerance lets a point move.
+TEST_F(CarvingRotateTest, UndoOfATurnGivesBackEveryCoordinateUnrounded)
+{
+    struct Case {
+        const char* name;
+        double last;
+    };
+    const Case cases[] = {
+        {"a quarter turn", M_PI / 2},
+        {"a turn by an angle of no round sine", 0.7345},
+        {"a drag that ends a hair from its start", 1e-5},
+        {"a drag that ends where it began", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Carving* c = outline({{100.1, 100.3}, {300.7, 100.3}, {300.7, 200.9}, {100.1, 200.9}});
+        Vertex* bent = c->vertices()[1];
+        bent->form = Vertex::BezierForm;
+        ASSERT_TRUE(bent->prevHandle && bent->nextHandle);
+        bent->prevHandle->set(-30.3, 10.7, nullptr);
+        bent->nextHandle->set(20.9, -5.1, nullptr);
+        const QList<double> start = coordinates(c);
+        ASSERT_NE(double(float(start[0])), start[0]) << "a start that single precision cannot hold";
+        board.history->checkPoint(QStringLiteral("Before"));
+        {
+            CarvingRotate rotate({c}, Point2d(200.05, 150.15));
+            rotate.rotateTo(0.3);
+            rotate.rotateTo(k.last + 0.003);
+            rotate.rotateTo(k.last);
+        }
+        // A turn that moved nothing left nothing to undo.
+        board.history->undo(nullptr, false);
+        const QList<double> back = coordinates(c);
+        ASSERT_EQ(back.size(), start.size());
+        for (qsizetype i = 0; i < back.size(); ++i)
+            EXPECT_NEAR(back[i], start[i], 1e-9) << "coordinate " << i;
     }
 }
 
