@@ -456,6 +456,12 @@ void Carving::refreshMirror()
         if (!haveX || !haveY)
             dx = dy = 0;
     }
+    // The ties the old vertices made on the source's side go with them
+    // (found through the copy's own ties, so first): the new vertices make
+    // their own, and the old ones would stay in the source's solve and file.
+    for (Constraint* tie : CarvingMirrorTies::sourceTies(*this))
+        if (Constraint::isRegistered(tie))
+            delete tie;
     for (Vertex* v : std::as_const(_vertices)) {
         v->removeConstraints(false);
         delete v;

@@ -6,12 +6,15 @@
 #include "board/CarvingInfo.h"
 
 #include "carving/Carving.h"
+#include "carving/CarvingMirrorTies.h"
 #include "carving/Cut.h"
+#include "constraints/Constraint.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
 #include "core/Undo.h"
 
 #include <QBuffer>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,55 @@ TEST(UndoBytes, AMirrorTurnedOffLeavesTheFileAsBeforeItWasOn)
         EXPECT_NE(e.plank.bytes(), none);
         ASSERT_TRUE(e.plank.history.undo(nullptr, false));
         EXPECT_EQ(e.plank.bytes(), before);
+    }
+}
+
+// The constraints every point of the carving takes part in, each once.
+int constraintsOn(const Carving* c)
+{
+    QSet<const Constraint*> seen;
+    for (const Vertex* v : c->vertices())
+        for (const ConsPoint* p : {static_cast<const ConsPoint*>(v), static_cast<const ConsPoint*>(v->prevHandle),
+                                   static_cast<const ConsPoint*>(v->nextHandle)})
+            for (int i = 0; p && i < p->constraints.count; ++i)
+                seen.insert(p->constraints.at(i));
+    return int(seen.size());
+}
+
+// A mirror copy rebuilt from its source (as an old file's copies are when
+// read) holds the ties of its new vertices alone: those its old vertices
+// made on the source's side go with them, so that rebuilding again changes
+// nothing and the file is a fresh mirror's.
+TEST(UndoBytes, AMirrorRebuiltFromItsSourceIsAFreshMirror)
+{
+    for (const Edit& edit : edits) {
+        if (!QByteArray(edit.name).startsWith("mirror"))
+            continue;
+        SCOPED_TRACE(edit.name);
+        Edited e;
+        ASSERT_TRUE(e.apply(edit));
+        ASSERT_FALSE(e.target->mirrorCopies.isEmpty());
+        const QByteArray fresh = e.plank.bytes();
+        QList<Carving*> copies;
+        QList<int> ties;
+        for (Carving* copy : e.target->mirrorCopies) {
+            copies << copy;
+            ties << int(CarvingMirrorTies::sourceTies(*copy).size());
+            ASSERT_GT(ties.last(), 0) << "a mirror ties its source";
+        }
+        const int onSource = constraintsOn(e.target);
+        for (int round = 1; round <= 2; ++round) {
+            for (qsizetype i = 0; i < copies.size(); ++i) {
+                copies[i]->refreshMirror();
+                EXPECT_EQ(int(CarvingMirrorTies::sourceTies(*copies[i]).size()), ties[i]) << "round " << round;
+            }
+            EXPECT_EQ(constraintsOn(e.target), onSource) << "round " << round;
+            // Rebuilt, a copy's records follow those of copies made after it
+            // (same ties, another order): one copy alone is written as made.
+            if (copies.size() == 1) {
+                EXPECT_EQ(e.plank.bytes(), fresh) << "round " << round;
+            }
+        }
     }
 }
 
