@@ -128,9 +128,11 @@ Pattern Pattern::region(const TykPtrToConst<Surface>& surface, float scale, int&
             }
             surface->fill(out->grid, w, h, scale, x, y, mask.values());
         }
+        // Drawn here, on the render's thread; a save on the window's thread
+        // reads it under the same lock.
         QImage thumb;
         if (out->genThumbnail(thumb, 128) && surface->type != Surface::TypeMaterial)
-            surface->thumbnail = thumb;
+            surface->storeRegionPicture(thumb);
     } else {
         // No surface to fill with: the region itself as a flat mask.
         for (int i = 0; i < rh; ++i) {

@@ -172,7 +172,7 @@ void Surface::init(Type surfaceType, int surfaceStyle)
 {
     type = surfaceType;
     style = surfaceStyle;
-    thumbnail = QImage();
+    storeRegionPicture(QImage());
     interval = 1.0f;
     regionChanged = false;
     _regionCarv = nullptr;
@@ -193,7 +193,7 @@ Surface& Surface::operator=(const Surface& other)
     CollectionItem::operator=(other);
     type = other.type;
     style = other.style;
-    thumbnail = other.thumbnail;
+    storeRegionPicture(other.thumbnailCopy());
     interval = other.interval;
     regionChanged = other.regionChanged;
     _regionCarv = other._regionCarv;
@@ -312,15 +312,32 @@ void Surface::setMaterial(Material* newMaterial)
 
 QImage Surface::thumb(bool rebuild) const
 {
-    if (rebuild || thumbnail.isNull()) {
-        constexpr int side = 128;
-        std::vector<float> grid(static_cast<size_t>(side) * side);
-        // The sample shows 3 x 3 inches.
-        fill(grid.data(), side, side, side / 3.0f, 0, 0, nullptr);
-        Pattern sample(QString(), side, side, grid.data(), 0, 0, 0, 0, 0);
-        if (sample.body)
-            sample.body->genThumbnail(thumbnail, 32);
-    }
+    if (!rebuild)
+        if (QImage kept = thumbnailCopy(); !kept.isNull())
+            return kept;
+    constexpr int side = 128;
+    std::vector<float> grid(static_cast<size_t>(side) * side);
+    // The sample shows 3 x 3 inches.
+    fill(grid.data(), side, side, side / 3.0f, 0, 0, nullptr);
+    Pattern sample(QString(), side, side, grid.data(), 0, 0, 0, 0, 0);
+    QImage drawn;
+    const bool made = sample.body && sample.body->genThumbnail(drawn, 32);
+    // A region's picture a render stored meanwhile stays.
+    const std::lock_guard lock(thumbnailLock);
+    if (made && (rebuild || thumbnail.isNull()))
+        thumbnail = drawn;
+    return thumbnail;
+}
+
+void Surface::storeRegionPicture(const QImage& picture) const
+{
+    const std::lock_guard lock(thumbnailLock);
+    thumbnail = picture;
+}
+
+QImage Surface::thumbnailCopy() const
+{
+    const std::lock_guard lock(thumbnailLock);
     return thumbnail;
 }
 

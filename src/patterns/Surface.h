@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QString>
 
+#include <mutex>
+
 class Fio;
 class Material;
 class Pattern;
@@ -77,6 +79,11 @@ public:
 
     void setMaterial(Material* material);
     QImage thumb(bool rebuild) const;
+    // The picture a render leaves of the region it filled (drawn on the
+    // render's thread), stored for the next save on the window's: the
+    // picture is handed over under the surface's own lock.
+    void storeRegionPicture(const QImage& picture) const;
+    QImage thumbnailCopy() const;
     Pattern* patternFill(float scale, int width, int height, int* x, int* y);
     // Normalises a computed height grid (-1 for no value) into relief.
     static bool fix(double* in, int width, int height, int unused, float* out, bool fillHoles);
@@ -97,6 +104,8 @@ public:
 
     Type type = TypeNone;
     int style = 0;
+    // Read and written through thumb, storeRegionPicture and thumbnailCopy
+    // once the surface is in a board: a render may store it at any time.
     mutable QImage thumbnail;
     float interval = 1.0f;
     bool regionChanged = false;
@@ -115,5 +124,6 @@ protected:
     virtual void followMirrorSource(const Surface& source, int* x, int* y);
 
 private:
+    mutable std::mutex thumbnailLock;
     void fillMaterial(float* out, int width, int height, float scale, const float* mask) const;
 };

@@ -2,10 +2,12 @@
 // kind built so far, shared surfaces, the library blobs, refused profile kinds
 // and damaged records.
 #include "RecordBytes.h"
+#include "RenderCacheScope.h"
 
 #include "core/Fio.h"
 #include "core/FioHeader.h"
 #include "patterns/Material.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
 #include "patterns/SurfaceKinds.h"
 
@@ -14,6 +16,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace surfacerecordtest {
 
@@ -456,6 +463,52 @@ TEST(SurfaceRecord, SurfaceFiles)
     }
     EXPECT_FALSE(Surface::load(file("project.mps", projectFile), true));
     EXPECT_FALSE(Surface::load(dir.filePath("missing.mps"), true));
+}
+
+// A render fills the surface's region on its own thread and leaves the
+// region's picture in the surface; the window's thread saves the surface
+// meanwhile. Each save holds a whole picture: the surface's own sample
+// before the first fill, the region's after it (the thread checker sees
+// the hand-over).
+TEST(SurfaceRecord, ASaveWhileARenderFillsTheRegionHoldsAWholePicture)
+{
+    RenderCacheScope cache;
+    auto* contour = new Surface(Surface::TypeContour);
+    contour->style = 1;
+    // Made anew by every fill, as after an edit of the region.
+    contour->regionChanged = true;
+    const TykPtrToConst<Surface> surface(contour);
+    std::vector<float> cells(size_t(160) * 120, 0.0f);
+    for (int y = 1; y < 119; ++y)
+        for (int x = 1; x < 159; ++x)
+            cells[size_t(x + 160 * y)] = 1000;
+    const Pattern shape(QStringLiteral("shape"), 160, 120, cells.data(), 0, 0, 0, 0, 0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> fills{0};
+    std::thread render([&] {
+        while (!stop) {
+            int x = 0, y = 0;
+            if (shape.region(surface, 128, x, y, 0.2f).body)
+                ++fills;
+        }
+    });
+    int saves = 0, regionPictures = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((saves < 200 || fills < 20) && std::chrono::steady_clock::now() < until) {
+        const Read r = read(write(*surface));
+        ASSERT_TRUE(r.surface) << qPrintable(r.error);
+        const QImage picture = r.surface->thumbnail;
+        ASSERT_TRUE(picture.size() == QSize(32, 32) || picture.size() == QSize(128, 128))
+            << picture.width() << " x " << picture.height() << " after " << saves << " saves";
+        regionPictures += picture.size() == QSize(128, 128);
+        ++saves;
+    }
+    stop = true;
+    render.join();
+    EXPECT_GE(fills, 20);
+    EXPECT_GT(regionPictures, 0) << "no save came after a fill";
+    EXPECT_EQ(read(write(*surface)).surface->thumbnail.size(), QSize(128, 128));
 }
 
 } // namespace surfacerecordtest
