@@ -12,7 +12,22 @@
 #include "shapes/PatternTrajectory.h"
 
 #include <cstdlib>
+#include <mutex>
 
+namespace {
+
+// An envelope builds its bent outline and relief when first asked after a
+// change, and a render asks on its thread while the window draws the bent
+// text's outline on its own: the rebuild releases the outline the other
+// may be reading. One lock for every envelope's caches (a rebuild reads the
+// outline it rebuilds, so the lock may be taken again on the same thread).
+std::recursive_mutex& envelopeCaches()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+} // namespace
 
 void ShapeCarvingOps::install()
 {
@@ -76,11 +91,13 @@ void ShapeCarvingOps::checkTrajectoryBoard(CarvingBoard* carvingBoard)
 
 void ShapeCarvingOps::setEnvelopeDirty(Envelope* envelope)
 {
+    const std::lock_guard lock(envelopeCaches());
     envelope->setDirty();
 }
 
 void ShapeCarvingOps::sourcePatternChanged(Envelope* envelope)
 {
+    const std::lock_guard lock(envelopeCaches());
     envelope->sourcePatternChanged();
 }
 
@@ -106,11 +123,14 @@ bool ShapeCarvingOps::save(const PatternTrajectory* trajectory, Fio* fio)
 
 Pattern ShapeCarvingOps::envelopePattern(Envelope* envelope)
 {
+    const std::lock_guard lock(envelopeCaches());
     return envelope->pattern();
 }
 
 SplineData* ShapeCarvingOps::deformedSplines(Envelope* envelope)
 {
+    // Taken under the lock: a rebuild on another thread would release it.
+    const std::lock_guard lock(envelopeCaches());
     SplineData* bent = envelope->getDeformedSplines();
     if (bent)
         bent->addRef(); // the caller releases its reference

@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -332,6 +335,41 @@ TEST(Envelope, PatternIsBuiltOnceUntilSomethingChanges)
     e.setDirty();
     EXPECT_TRUE(e.modified);
     EXPECT_NE(e.pattern().body, first.body);
+}
+
+// A render bends the envelope's relief on its thread while the window draws
+// the bent outline on its own, each through the carving's operations: after
+// each change both rebuild what they read, and neither frees what the other
+// holds.
+TEST(Envelope, ARenderAndTheWindowReadTheBentShapeAtOnce)
+{
+    Fixture f(60, 40);
+    Envelope e(f.owner);
+    ASSERT_TRUE(e.isValid());
+    moveCorner(e, 2, e.c[2]->ConsPoint::x + 20, e.c[2]->ConsPoint::y + 15);
+    CarvingShapeOps* ops = CarvingShapeOps::instance();
+    ASSERT_NE(ops, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bent{0};
+    std::thread render([&] {
+        while (!stop)
+            if (ops->envelopePattern(&e).body)
+                ++bent;
+    });
+    int drawn = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((drawn < 2000 || bent < 200) && std::chrono::steady_clock::now() < until) {
+        ops->setEnvelopeDirty(&e);
+        SplineData* outline = ops->deformedSplines(&e);
+        ASSERT_NE(outline, nullptr);
+        EXPECT_FALSE(outline->splines->items.isEmpty());
+        SplineData::release(outline);
+        ++drawn;
+    }
+    stop = true;
+    render.join();
+    EXPECT_GE(bent, 200);
+    EXPECT_TRUE(ops->envelopePattern(&e).body);
 }
 
 int outlinePoints(const Carving* c)
