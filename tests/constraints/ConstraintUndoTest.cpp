@@ -198,8 +198,11 @@ TEST_F(ConstraintUndoTest, UndoneRemovalsGiveBackTheRegistryAndTheVariablesOrder
         bool closeGaps;
         bool newerBetween;
     };
-    auto some = [](std::initializer_list<int> which) {
-        return [which](std::vector<DistanceCons*>& cons, const std::vector<ConsPoint*>&, Undo& history) {
+    // The indices are copied into a vector: an initializer_list's array
+    // ends with the call that made it, before the case runs.
+    auto some = [](std::initializer_list<int> list) {
+        return [which = std::vector<int>(list)](std::vector<DistanceCons*>& cons, const std::vector<ConsPoint*>&,
+                                                Undo& history) {
             for (int i : which)
                 cons[size_t(i)]->remove(&history);
         };
