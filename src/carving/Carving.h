@@ -772,6 +772,9 @@ public:
     // The face render's second pass: cuts the cut-out paths through the
     // board with their holding tabs (faces 0 and 3 only).
     void renderCutOut();
+    // Builds the cut paths a preview render would build, on the thread that
+    // starts it, so that the render only reads what the window draws.
+    void settleCutPaths();
     void renderCut(const Path* path, unsigned short flags);
     // The layer step's call for a region: builds the render pattern from the
     // surface. Records no undo event: the modified flag goes to the GUI thread.

@@ -387,6 +387,14 @@ QList<double> Carving::cutTabDistances(const Path* path, const QList<TykMath::Po
 
 // ---- Cut-outs ----
 
+void Carving::settleCutPaths()
+{
+    if (!cutOut || !_board || _board->script() || !canCut() || (_face != 0 && _face != 3))
+        return;
+    if (cutPathList.isEmpty())
+        updateCut();
+}
+
 void Carving::renderCutOut()
 {
     if (!cutOut || !_board || !canCut() || (_face != 0 && _face != 3))

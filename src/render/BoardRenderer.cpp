@@ -92,6 +92,8 @@ void settleCarvings(Board* board, bool together)
                 c->updateCarving(0);
             if (c->smPathStale)
                 c->getSmPath();
+            // A cut-out's paths, which the window draws in place of its outline.
+            c->settleCutPaths();
             // The extent a relief is placed by, which the window reads too.
             if (c->carvingType() == Carving::PatternCarving)
                 c->dimensions(nullptr, nullptr, nullptr, nullptr);

@@ -699,6 +699,31 @@ TEST_F(Background, TheOutlinesAreUpToDateBeforeTheRenderRuns)
         EXPECT_EQ(outlines[i]->smPath, paths[i]);
 }
 
+// A cut-out's paths, which the window draws in place of its outline, are
+// built before the render starts as well: built by the render on its thread,
+// they were appended under the window's drawing of the list.
+TEST_F(Background, ACutOutsPathsAreBuiltBeforeTheRenderRuns)
+{
+    std::unique_ptr<Board> board(ordinaryBoard());
+    Bit bit;
+    bit.description.toolType = Bit::Endmill;
+    bit.description.diameter = 0.125f;
+    Carving* c = TestOutlines::rectangle(board.get(), 0, 100, 100, 300, 200);
+    c->defaultCut->cutBit = &bit;
+    c->cutOut = true;
+    c->cutPathList.clear();
+    board->renderInBackground(false);
+    // The body waits at its gate.
+    ASSERT_FALSE(c->cutPathList.isEmpty());
+    const Path* built = c->cutPathList.at(0);
+    renderer.letGo();
+    settle(*board);
+    EXPECT_EQ(renderer.bodyCount(), 1);
+    ASSERT_EQ(c->cutPathList.count(), 1);
+    EXPECT_EQ(c->cutPathList.at(0), built);
+    c->defaultCut->cutBit = nullptr;
+}
+
 // The full-resolution band reads the outlines on the task pool while the
 // window draws them, as a preview render does: they are brought up to date
 // before the band starts.
