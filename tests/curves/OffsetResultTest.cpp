@@ -200,7 +200,7 @@ TEST(OffsetResult, PinnedCurves)
         {"script in", script, 4.0, true, false, 202, 0xe3f35b216ce1486c},
         // A negative distance offsets to the other side: the same curves as "script in".
         {"script negative", script, -4.0, false, false, 202, 0xe3f35b216ce1486c},
-        {"script sharp", script, 4.0, false, true, 272, 0x3919e1009e437810},
+        {"script sharp", script, 4.0, false, true, 272, 0xed7e12f713f50c85},
         {"o out", letterO, 3.0, false, false, 68, 0xeb34dc2bc703214},
         {"o in", letterO, 3.0, true, false, 51, 0x9f41ae4b3a401070},
         {"o hole closes", letterO, 35.0, false, false, 34, 0x150a8ca392422c},
@@ -214,8 +214,8 @@ TEST(OffsetResult, PinnedCurves)
         {"slot in", slot, 2.5, true, true, 6, 0xaf4382602fa9c94b},
         {"text line out", textLine, 3.0, false, false, 68, 0xeb34dc2bc703214},
         {"text line in", textLine, 3.0, true, false, 51, 0x9f41ae4b3a401070},
-        {"open out", openScript, 4.0, false, false, 137, 0x2a383c73f48bfde4},
-        {"open in", openScript, 4.0, true, true, 98, 0x4b6a71dbbd03c939},
+        {"open out", openScript, 4.0, false, false, 137, 0x34f9a90e6352310a},
+        {"open in", openScript, 4.0, true, true, 98, 0xb433dd86ce891e7f},
     };
     for (const Case& c : cases) {
         SmCompositeCurve outline = c.outline();

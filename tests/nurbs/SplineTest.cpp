@@ -94,6 +94,45 @@ TEST(Spline, LengthParameterMeasuresLength)
     expectNear(l.point(2.5), Vec3(2.5, 3, 0));
 }
 
+// Lengths of polynomial quadratics and cubics come from each span's derivative
+// polynomial: they agree with the same curve raised to degree 4, whose lengths
+// come from the basis itself, span by span and along the length parameter.
+TEST(Spline, PolynomialSpansMeasureAsTheBasisDoes)
+{
+    const struct {
+        const char* label;
+        Spline curve;
+    } rows[] = {
+        {"wave of three spans", wave()},
+        {"spans of uneven widths", Spline(3, {{0, 0, 0}, {1, 2, 1}, {3, 3, 2}, {4, 0, 1}, {6, -1, 0}, {7, 1, 0}},
+                                          {0, 0, 0, 0, 0.2, 1.7, 4, 4, 4, 4})},
+        {"quadratic of two spans", Spline(2, {{0, 0, 0}, {2, 4, 0}, {5, -1, 0}, {6, 3, 0}}, {0, 0, 0, 0.3, 1, 1, 1})},
+        {"Bezier with a cusp", Spline::cubicBezier({0, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 0})},
+        {"straight Bezier of uneven speed", Spline::cubicBezier({0, 0, 0}, {0.1, 0.2, 0}, {0.2, 0.4, 0}, {3, 6, 0})},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(row.curve.isValid()) << row.label;
+        Spline fast = row.curve, basis = row.curve;
+        basis.elevateDegree(4);
+        ASSERT_EQ(basis.degree(), 4) << row.label;
+        const double len = basis.length();
+        EXPECT_NEAR(fast.length(), len, 1e-12 * len) << row.label;
+        ASSERT_TRUE(fast.reparametrizeByArcLength()) << row.label;
+        ASSERT_TRUE(basis.reparametrizeByArcLength()) << row.label;
+        EXPECT_NEAR(fast.endParam(), basis.endParam(), 1e-11 * len) << row.label;
+        for (int i = 0; i <= 16; ++i) {
+            const double t = len * i / 16;
+            expectNear(fast.point(t), basis.point(t), 1e-9);
+            EXPECT_NEAR(fast.lengthBetween(0, t), basis.lengthBetween(0, t), 1e-11 * len) << row.label << " " << t;
+        }
+    }
+    // The straight one is as long as its chord; the parabola y = x^2 over
+    // [0, 1] (a quadratic Bezier) as its closed form.
+    EXPECT_NEAR(rows[4].curve.length(), std::sqrt(45.0), 1e-12);
+    const Spline parabola(2, {{0, 0, 0}, {0.5, 0, 0}, {1, 1, 0}}, {0, 0, 0, 1, 1, 1});
+    EXPECT_NEAR(parabola.length(), (2 * std::sqrt(5.0) + std::asinh(2.0)) / 4, 1e-12);
+}
+
 TEST(Spline, KnotInsertionKeepsTheShape)
 {
     Spline w = wave();

@@ -6,6 +6,23 @@
 
 namespace nurbs {
 
+// The derivative of a polynomial spline of degree 2 or 3 over one knot span, as
+// a polynomial in the offset from the span's start, fitted through the
+// derivative at the span's ends and middle (exact but for rounding: the
+// derivative of such a span is of degree 1 or 2). A length along the span then
+// costs a few multiplications per quadrature node instead of the basis
+// recursion, the most of a traced drawing's outline work.
+struct SpanSpeed {
+    double start = 0.0;
+    Vec3 c0, c1, c2;
+
+    double at(double u) const
+    {
+        const double h = u - start;
+        return (c0 + (c1 + c2 * h) * h).length();
+    }
+};
+
 namespace {
 
 constexpr int kTableSteps = 16; // length table nodes per knot span
@@ -116,6 +133,57 @@ void spanDerivatives(int degIn, int ndIn, const double* knots, const Vec3* point
             *d2 = (a2 - c1 * (2.0 * h[1].w) - c * h[2].w) / w;
         }
     }
+}
+
+bool fitSpanSpeed(int degree, const double* knots, const Vec3* points, int span, SpanSpeed* out)
+{
+    const double a = knots[span], b = knots[span + 1], w = b - a;
+    if (!(w > 0.0) || !std::isfinite(w))
+        return false;
+    Vec3 d0, d1, dm;
+    if (degree == 3) {
+        spanDerivatives<3, 1>(3, 1, knots, points, nullptr, span, a, nullptr, &d0, nullptr);
+        spanDerivatives<3, 1>(3, 1, knots, points, nullptr, span, a + 0.5 * w, nullptr, &dm, nullptr);
+        spanDerivatives<3, 1>(3, 1, knots, points, nullptr, span, b, nullptr, &d1, nullptr);
+        out->c1 = (dm * 4.0 - d0 * 3.0 - d1) / w;
+        out->c2 = (d1 - dm * 2.0 + d0) * (2.0 / (w * w));
+    } else if (degree == 2) {
+        spanDerivatives<2, 1>(2, 1, knots, points, nullptr, span, a, nullptr, &d0, nullptr);
+        spanDerivatives<2, 1>(2, 1, knots, points, nullptr, span, b, nullptr, &d1, nullptr);
+        out->c1 = (d1 - d0) / w;
+        out->c2 = Vec3();
+    } else {
+        return false;
+    }
+    out->start = a;
+    out->c0 = d0;
+    return true;
+}
+
+// 8-point Gauss-Legendre over [lo, hi] of a speed.
+template <class Speed>
+double gauss(const Speed& speed, double lo, double hi)
+{
+    double m = 0.5 * (lo + hi), h = 0.5 * (hi - lo), sum = 0.0;
+    for (int g = 0; g < 8; ++g)
+        sum += kGaussW[g] * speed(m + h * kGaussX[g]);
+    return sum * h;
+}
+
+// Halves [lo, hi] until the two halves agree with the whole to 1e-12 (or
+// twelve halvings deep).
+template <class Speed>
+double adaptive(const Speed& speed, double lo, double hi, double whole, int depth)
+{
+    double mid = 0.5 * (lo + hi);
+    double left = gauss(speed, lo, mid), right = gauss(speed, mid, hi);
+    double both = left + right;
+    // A speed that overflows or is not a number makes no estimate closer:
+    // halving down to the depth bound would cost thousands of evaluations
+    // per span for a length that stays unusable.
+    if (depth >= 12 || !std::isfinite(both) || std::fabs(both - whole) <= 1e-12 * (1.0 + std::fabs(both)))
+        return both;
+    return adaptive(speed, lo, mid, left, depth + 1) + adaptive(speed, mid, hi, right, depth + 1);
 }
 
 } // namespace
@@ -374,25 +442,31 @@ double Spline::speed(double u) const
     return d.length();
 }
 
-double Spline::gaussLength(double lo, double hi) const
+bool Spline::polynomialSpan(double lo, double hi, SpanSpeed* out) const
 {
-    double m = 0.5 * (lo + hi), h = 0.5 * (hi - lo), sum = 0.0;
-    for (int g = 0; g < 8; ++g)
-        sum += kGaussW[g] * speed(m + h * kGaussX[g]);
-    return sum * h;
+    // Polynomial cubics and quadratics (Bezier pieces, fitted outlines) take
+    // their span's derivative polynomial; rational and other curves the basis.
+    if ((m_degree != 2 && m_degree != 3) || isRational() || !(lo <= hi))
+        return false;
+    const int span = findSpan(0.5 * (lo + hi));
+    if (lo < m_knots[size_t(span)] || hi > m_knots[size_t(span) + 1])
+        return false;
+    return fitSpanSpeed(m_degree, m_knots.data(), m_points.data(), span, out);
 }
 
-double Spline::adaptiveLength(double lo, double hi, double whole, int depth) const
+double Spline::spanLength(double lo, double hi) const
 {
-    double mid = 0.5 * (lo + hi);
-    double left = gaussLength(lo, mid), right = gaussLength(mid, hi);
-    double both = left + right;
-    // A speed that overflows or is not a number makes no estimate closer:
-    // halving down to the depth bound would cost thousands of evaluations
-    // per span for a length that stays unusable.
-    if (depth >= 12 || !std::isfinite(both) || std::fabs(both - whole) <= 1e-12 * (1.0 + std::fabs(both)))
-        return both;
-    return adaptiveLength(lo, mid, left, depth + 1) + adaptiveLength(mid, hi, right, depth + 1);
+    SpanSpeed fast;
+    if (polynomialSpan(lo, hi, &fast))
+        return polynomialLength(fast, lo, hi);
+    const auto speedAt = [this](double u) { return speed(u); };
+    return adaptive(speedAt, lo, hi, gauss(speedAt, lo, hi), 0);
+}
+
+double Spline::polynomialLength(const SpanSpeed& fast, double lo, double hi)
+{
+    const auto speedAt = [&fast](double u) { return fast.at(u); };
+    return adaptive(speedAt, lo, hi, gauss(speedAt, lo, hi), 0);
 }
 
 double Spline::innerLength(double a, double b) const
@@ -421,7 +495,7 @@ double Spline::innerLength(double a, double b) const
             innerDerivatives(hi, &q, nullptr, nullptr, true);
             total += (q - p).length();
         } else {
-            total += adaptiveLength(lo, hi, gaussLength(lo, hi), 0);
+            total += spanLength(lo, hi);
         }
         lo = hi;
     }
@@ -473,15 +547,19 @@ double Spline::toInner(double t) const
     double u = (2 * x3 - 3 * x2 + 1) * u0 + (x3 - 2 * x2 + x) * m0 + (-2 * x3 + 3 * x2) * u1 + (x3 - x2) * m1;
     u = std::clamp(u, u0, u1);
     double lo = u0, hi = u1;
+    // The piece lies in one span: its derivative polynomial serves every step.
+    SpanSpeed fast;
+    const bool polynomial = polynomialSpan(u0, u1, &fast);
     for (int iter = 0; iter < 8; ++iter) {
-        double f = s0 + scale * innerLength(u0, u) - t;
+        const double along = !polynomial ? innerLength(u0, u) : u > u0 ? polynomialLength(fast, u0, u) : 0.0;
+        double f = s0 + scale * along - t;
         if (std::fabs(f) <= 1e-11 * (1.0 + std::fabs(t)))
             break;
         if (f > 0)
             hi = u;
         else
             lo = u;
-        double fp = scale * speed(u);
+        double fp = scale * (polynomial ? fast.at(u) : speed(u));
         double next = fp > 0.0 ? u - f / fp : 0.5 * (lo + hi);
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
@@ -1041,9 +1119,13 @@ bool Spline::reparametrizeByArcLength()
         double a = m_knots[i], b = m_knots[i + 1];
         if (!(b > a))
             continue;
+        // The span's derivative polynomial once for all its pieces.
+        SpanSpeed fast;
+        const bool polynomial = polynomialSpan(a, b, &fast);
         for (int k = 1; k <= kTableSteps; ++k) {
             double x = k == kTableSteps ? b : a + (b - a) * k / kTableSteps;
-            double l = innerLength(u.back(), x);
+            double l = polynomial && u.back() >= a && u.back() < x ? polynomialLength(fast, u.back(), x)
+                                                                   : innerLength(u.back(), x);
             if (l > 0.0 || k == kTableSteps) {
                 if (!(l > 0.0)) {
                     // A span of no length: its end takes the place of the last node.

@@ -9,6 +9,8 @@
 
 namespace nurbs {
 
+struct SpanSpeed;
+
 // One Bezier piece of a spline: degree + 1 control points with their weights.
 struct BezierPiece {
     std::vector<Vec3> points;
@@ -116,8 +118,13 @@ private:
     int findSpanLeft(double u) const;
     void innerDerivatives(double u, Vec3* p, Vec3* d1, Vec3* d2, bool fromLeft) const;
     double innerLength(double a, double b) const;
-    double gaussLength(double lo, double hi) const;
-    double adaptiveLength(double lo, double hi, double whole, int depth) const;
+    // The length over [lo, hi], which lie in one knot span.
+    double spanLength(double lo, double hi) const;
+    // For a polynomial spline of degree 2 or 3, the derivative polynomial of
+    // the span that holds [lo, hi]; false for other curves or an interval
+    // across a knot.
+    bool polynomialSpan(double lo, double hi, SpanSpeed* out) const;
+    static double polynomialLength(const SpanSpeed& fast, double lo, double hi);
     void insertInnerKnot(double u, int times);
     bool splitInner(double u, Spline& after);
     void splitTable(double t, double u, Spline& after);
