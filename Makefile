@@ -65,8 +65,13 @@ configure: deps
 build: configure
 	@$(SANITIZER_ENV) cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Each test process draws with one llvmpipe thread: with one per core
+# (Mesa's default) every frame of a small view or dialog wakes them all,
+# and ctest already runs JOBS processes at once. The command sweep took
+# 378 -> 297 CPU-s so; what a frame shows does not depend on the count.
+# The benchmarks keep Mesa's default.
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen LP_NUM_THREADS=1 $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The program, its data and the stand-in only: the tests build in make test.
 run: configure
