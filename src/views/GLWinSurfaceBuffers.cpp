@@ -195,20 +195,22 @@ quint64 GLWin::tileDigest(const SurfaceLevel& level, const float* grid, int W, i
     const int R = int(level.rows.size()), C = int(level.cols.size());
     const int i0 = ti * TileQuads, i1 = std::min(i0 + TileQuads, R - 1);
     const int j0 = tj * TileQuads, j1 = std::min(j0 + TileQuads, C - 1);
-    // The tile's samples and the neighbours their normals read: one more
-    // row and column on each side, the face's last column, and across the
-    // seam of a wrapped surface its first and last rows or columns.
+    // The tile's samples and the neighbours their normals read: the normal
+    // window reaches two lattice rows and columns out on each side, so two
+    // more of each, the face's last column, and across the seam of a wrapped
+    // surface the first and last three rows, or the first three columns that
+    // the closing column's normal (column 0's) reads.
     std::vector<int> rows, cols;
-    for (int i = std::max(0, i0 - 1); i <= std::min(R - 1, i1 + 1); ++i)
+    for (int i = std::max(0, i0 - 2); i <= std::min(R - 1, i1 + 2); ++i)
         rows.push_back(i);
-    if (wrap == Wrap::WidthAxis && (i0 == 0 || i1 == R - 1))
-        for (int i : {0, 1, R - 2, R - 1})
+    if (wrap == Wrap::WidthAxis && (i0 <= 1 || i1 >= R - 2))
+        for (int i : {0, 1, 2, R - 3, R - 2, R - 1})
             if (i >= 0 && i < R)
                 rows.push_back(i);
-    for (int j = std::max(0, j0 - 1); j <= std::min(C - 1, j1 + 1); ++j)
+    for (int j = std::max(0, j0 - 2); j <= std::min(C - 1, j1 + 2); ++j)
         cols.push_back(level.cols[size_t(j)].data);
     if (wrap == Wrap::HeightAxis && j1 == C - 1)
-        for (int j : {0, 1})
+        for (int j : {0, 1, 2})
             if (j < C)
                 cols.push_back(level.cols[size_t(j)].data);
     cols.push_back(W - 1);

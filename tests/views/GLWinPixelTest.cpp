@@ -350,6 +350,42 @@ TEST_F(GLWinPixels, AChangedPatchRebuildsOnlyItsTilesAndShows)
     EXPECT_EQ(after.pixel(pixel(37, 80)), before.pixel(pixel(37, 80)));
 }
 
+TEST_F(GLWinPixels, AChangeTwoSamplesPastATileRebuildsItToo)
+{
+    // The normals of a tile's edge samples read two samples past it: a
+    // change there shades the tile's edge differently, so that tile is
+    // built again too, and the picture is the one drawn afresh.
+    constexpr int W = 120, H = 100;
+    showLarge();
+    struct Case {
+        int c, r;
+        const char* where;
+    };
+    // Tiles of 64 quads: lattice rows and columns 0 to 64, then 64 on.
+    for (const Case& k : {Case{90, 62, "two rows before the second row of tiles"},
+                          Case{90, 66, "two rows past the first row of tiles"},
+                          Case{62, 20, "two columns before the second column of tiles"},
+                          Case{66, 20, "two columns past the first column of tiles"}}) {
+        std::vector<float> grid(size_t(W) * H, 0.0f);
+        drawGridAt(grid, W, H, 1);
+        view.render();
+        const size_t built = view.surfaceTilesBuilt();
+        grid[size_t(k.r) * W + k.c] = 6.0f;
+        const QImage buffered = view.render();
+        EXPECT_EQ(view.surfaceTilesBuilt(), built + 2) << k.where;
+        GLWin::Capture capture;
+        capture.keepVertices = false;
+        view.setCapture(&capture);
+        const QImage strips = view.render();
+        view.setCapture(nullptr);
+        int worst = 0;
+        for (int y = 0; y < strips.height(); ++y)
+            for (int x = 0; x < strips.width(); ++x)
+                worst = std::max(worst, maxChannelDifference(buffered.pixel(x, y), strips.pixel(x, y)));
+        EXPECT_LE(worst, 2) << k.where;
+    }
+}
+
 // While a background render writes the field the view draws what it built;
 // the change shows once the hold ends.
 TEST_F(GLWinPixels, AHeldSurfaceKeepsItsTilesUntilTheHoldEnds)
