@@ -173,10 +173,12 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 16.
     connect(m_toolGroup, &QActionGroup::triggered, this, qOverload<QAction*>(&MainForm::toolSelected));
+    m_commands->grouped(m_toolGroup);
     // The tools outside the group become current the same way.
     for (int outside : {int(PatternTool), int(TiltTool), int(WarpTool), int(PatternAlongPathTool)}) {
         QAction* act = toolAction(outside);
         connect(act, &QAction::triggered, this, [this, act] { toolSelected(act); });
+        m_commands->handled(act);
     }
     setTool(PointerTool);
     windowActivated(nullptr);

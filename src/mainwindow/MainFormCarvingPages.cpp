@@ -121,6 +121,8 @@ void MainForm::createCarvingControls(RibbonPage* page)
                 if (QAction* a = action(QLatin1String(name)))
                     group->addAction(a);
             auto* button = new ComboToolButton(group, g.holder);
+            // The button's handler serves the group's choices.
+            m_commands->grouped(group);
             button->setIconSize(largeIcon);
             button->disableDefaultActions(QIcon());
             button->setText(label);
@@ -158,10 +160,12 @@ void MainForm::createCarvingControls(RibbonPage* page)
         if (QAction* autoOptimize = action(QStringLiteral("Auto Optimize"))) {
             g.button(autoOptimize, 0, 4, 2, 1);
             connect(autoOptimize, &QAction::triggered, this, &MainForm::autoOptimizeSelected);
+            m_commands->handled(autoOptimize);
         }
         if (QAction* tips = action(QStringLiteral("Design Tips"))) {
             g.button(tips, 0, 5, 2, 1);
             connect(tips, &QAction::triggered, this, &MainForm::designTipsSelected, Qt::QueuedConnection);
+            m_commands->handled(tips);
         }
     }
     {
@@ -175,6 +179,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
         g.button(action(QStringLiteral("Puff")), 0, 0);
         QToolButton* extrudeButton = g.button(action(QStringLiteral("Extrude")), 0, 1);
         connect(extrudeButton, &QToolButton::clicked, this, &MainForm::extrude);
+        m_commands->handled(QStringLiteral("Extrude"));
 
         m_sweepButton = new ComboToolButton(
             actionList({"Sweep Rounded", "Sweep Corner", "Sweep with Rails"}), g.holder);
@@ -183,10 +188,13 @@ void MainForm::createCarvingControls(RibbonPage* page)
         m_sweepButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         m_sweepButton->enableDefaultActions();
         connect(m_sweepButton, &QToolButton::triggered, this, &MainForm::sweepClicked);
+        for (const char* sweep : {"Sweep Rounded", "Sweep Corner", "Sweep with Rails"})
+            m_commands->handled(QLatin1String(sweep));
         g.place(m_sweepButton, 0, 2);
 
         QToolButton* revolveButton = g.button(action(QStringLiteral("Revolve")), 0, 3);
         connect(revolveButton, &QToolButton::clicked, this, &MainForm::revolve);
+        m_commands->handled(QStringLiteral("Revolve"));
         g.button(action(QStringLiteral("Tilt Tool")), 0, 4);
         g.button(action(QStringLiteral("Edge Profile")), 0, 5);
     }
@@ -231,8 +239,11 @@ void MainForm::createVectoringControls(RibbonPage* page)
         box->setIconSize(largeIcon);
         box->setToolTip(tr(tip));
         box->setEnabled(false);
-        if (QAction* a = action(QLatin1String(carried)))
+        // The box carries the command and serves it with its own slot.
+        if (QAction* a = action(QLatin1String(carried))) {
             box->addAction(a);
+            m_commands->handled(a);
+        }
         return box;
     };
     {

@@ -173,6 +173,7 @@ void MainForm::createLaserControls(RibbonPage* page)
         m_laser.dither->setIconSize(largeLaserIcon);
         m_laser.dither->disableDefaultActions(ActionIcons::icon(QStringLiteral(":/Laser Dither")));
         connect(m_laser.dither, &QToolButton::triggered, this, &MainForm::ditherSelected);
+        m_commands->grouped(kinds);
         grid->addWidget(m_laser.dither, 0, 0, 2, 1, Qt::AlignCenter);
         g->addWidget(holder);
     }

@@ -125,6 +125,7 @@ void MainForm::createQuickAccessBar()
     for (const auto& [name, slot] : edits) {
         QAction* edit = action(QLatin1String(name));
         connect(edit, &QAction::triggered, this, slot);
+        m_commands->handled(edit);
         bar->addAction(edit);
     }
     bar->addAction(action(QStringLiteral("Delete")));

@@ -281,6 +281,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         grid->addWidget(new QLabel(tr("Low"), holder), 3, 4, Qt::AlignBottom);
         lighting->addWidget(holder, true);
         connect(m_lightingGroup, &QActionGroup::triggered, this, &MainForm::updateLightingPos);
+        m_commands->grouped(m_lightingGroup);
         connect(m_ambientSlider, &QSlider::valueChanged, this, &MainForm::ambientLevelChanged);
     }
 
@@ -320,6 +321,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         grid->addWidget(c.autoRender, 1, 0);
         render->addWidget(holder, true);
         connect(quality, &QToolButton::triggered, this, [this] { updateBoardOptions(nullptr); });
+        m_commands->grouped(m_renderQualityGroup);
         connect(c.autoRender, &QCheckBox::toggled, this, &MainForm::autoRender);
         connect(auto_, &QAction::toggled, c.autoRender, &QCheckBox::setChecked);
         connect(auto_, &QAction::toggled, this, [this] { updateBoardOptions(nullptr); });
@@ -342,6 +344,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         perspective->addWidget(holder, true);
         connect(m_perspectiveSlider, &QSlider::valueChanged, this, &MainForm::perspectiveLevelChanged);
         connect(use, &QAction::triggered, this, [this] { updateBoardOptions(nullptr); });
+        m_commands->handled(use);
     }
 
     RibbonGroup* tools = page->addGroup(tr("Tool Settings"));

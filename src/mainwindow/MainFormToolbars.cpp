@@ -187,6 +187,7 @@ void MainForm::populateLayoutToolbar()
         for (QAction* member : actionList(names))
             group->addAction(member);
         connect(group, &QActionGroup::triggered, this, slot);
+        m_commands->grouped(group);
         return new ComboToolButton(group, nullptr);
     };
 
@@ -224,6 +225,7 @@ void MainForm::populateLayoutToolbar()
     m_textureButton = new ComboToolButton(m_textureGroup, nullptr);
     m_textureButton->disableDefaultActions(QIcon());
     connect(m_textureGroup, &QActionGroup::triggered, this, [this] { updateBoardOptions(nullptr); });
+    m_commands->grouped(m_textureGroup);
     bar->addWidget(m_textureButton);
 
     m_frontButton = grouped({"Front Face", "Front Face CW", "Front Face CCW"}, true, &MainForm::frontFaceSelected);
@@ -236,18 +238,22 @@ void MainForm::populateLayoutToolbar()
 
     QAction* spin = action(QStringLiteral("Work Rotated 90°"));
     connect(spin, &QAction::triggered, this, &MainForm::boardViewSpinToggled);
+    m_commands->handled(spin);
     bar->addAction(spin);
     QAction* square = action(QStringLiteral("Square Board"));
     connect(square, &QAction::triggered, this, &MainForm::squareBoard);
+    m_commands->handled(square);
     bar->addAction(square);
     for (QAction* toggle : actionList({"Toggle Snap to Edge", "Toggle Snap to Grid", "Toggle Grid",
                                        "Toggle Construction Lines", "Toggle Constraint Labels",
                                        "Toggle Control Points", "Toggle Non-Endpoints"})) {
         connect(toggle, &QAction::triggered, this, [this] { updateBoardOptions(nullptr); });
+        m_commands->handled(toggle);
         bar->addAction(toggle);
     }
     QAction* hide = action(QStringLiteral("Hide Carving"));
     connect(hide, &QAction::triggered, this, &MainForm::carvingHideToggled);
+    m_commands->handled(hide);
     bar->addAction(hide);
     bar->addAction(action(QStringLiteral("Preview Full Res")));
 }

@@ -1,6 +1,6 @@
-// The command registry: every catalogue row with one owner and at most one
-// state rule, the tables naming only keys the catalogue holds, and rules
-// evaluated only on their occasions.
+// The command registry: every catalogue row with one owner, at most one
+// state rule and a handler, the tables naming only keys the catalogue holds,
+// and rules evaluated only on their occasions.
 #include "MainFormFixture.h"
 
 #include "mainwindow/CommandRegistry.h"
@@ -33,6 +33,22 @@ TEST_F(MainFormTest, EveryCatalogueRowHasOneOwnerAndAtMostOneRule)
     }
     EXPECT_EQ(twice, QStringList());
     EXPECT_EQ(ruledTwice, QStringList());
+}
+
+TEST_F(MainFormTest, EveryCatalogueRowHasAHandlerUnlessAToolAGroupOrARoleServesIt)
+{
+    MainForm& form = build();
+    QStringList unhandled;
+    for (const Registry::Facts& row : form.commands().facts()) {
+        // A tool is served by the tool group, a group member by its group's
+        // handler, a role by the widget that carries it; everything else
+        // needs its own.
+        if (!row.handled && !row.tool && !row.grouped && !row.role)
+            unhandled.append(row.key);
+    }
+    // Two rows the window makes but neither places nor connects: Generate
+    // Pattern (the credit bar has a button of its own) and Edit Cut Path.
+    EXPECT_EQ(unhandled, QStringList({QStringLiteral("Generate Pattern"), QStringLiteral("Edit Cut Path")}));
 }
 
 TEST_F(MainFormTest, TheTablesNameOnlyKeysOfTheCatalogue)
