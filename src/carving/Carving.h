@@ -379,8 +379,12 @@ public:
     // Brings the dirty outlines among the carvings that stand alone (see
     // updatesAlone) up to date on helper threads, the same as each one's own
     // update would; the others are left to theirs. A compile's copies of a
-    // board come in dirty, each outline a rebuild of its smooth path.
-    static void updateAlone(const std::vector<Carving*>& carvings);
+    // board come in dirty, each outline a rebuild of its smooth path. With a
+    // `routScale` above 0 (a compile's) the helper that brings an outline up
+    // to date also builds and keeps its raster path at that scale, as
+    // prepareRoutPaths would: the paths are then ready before the reliefs
+    // render, so that the outlines' walk can start beside them.
+    static void updateAlone(const std::vector<Carving*>& carvings, int routScale = 0);
     // Whether this carving's update touches nothing but the carving itself:
     // a dirty plain outline without mirror family, derived carvings, crop,
     // surface, region, trajectory, envelope, tab relief, points placed
@@ -845,6 +849,10 @@ public:
     // The outlines whose smooth path is up to date and sound and whose
     // raster path at `scale` is not kept yet.
     static std::vector<RoutPathJob> _routPathJobs(const std::vector<Carving*>& carvings, int scale);
+    // Whether prepareRoutPaths would build this outline's raster path at the
+    // scale now (its smooth path up to date and sound, none kept); its
+    // box's half perimeter into size.
+    bool _routPathWanted(int scale, double* size) const;
     // Builds the jobs' paths on every core, the longest first.
     static void _buildRoutPaths(std::vector<RoutPathJob>& jobs, int scale);
     void _keepRoutPath(Path* path, const SmPath* smooth, int scale);

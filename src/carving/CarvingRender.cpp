@@ -321,23 +321,31 @@ std::vector<Carving::RoutPathJob> Carving::_routPathJobs(const std::vector<Carvi
 {
     std::vector<RoutPathJob> jobs;
     for (Carving* c : carvings) {
-        if (!c || !c->_board || c->dirty || c->smPathStale || !c->smPath || c->decorated ||
-            !(c->_carvingType == VectorOutline || c->_carvingType == OvalOutline))
-            continue;
-        if (c->_routPathKept(c->smPath, scale))
-            continue;
-        // A curve that would warn while sampled is left to its turn, so that
-        // the warning comes where it always came.
-        bool sound = c->smPath->curveCount() > 0;
-        for (const SmCurve* curve : c->smPath->curves())
-            sound = sound && curve && curve->getCurve() && curve->startParam() <= curve->endParam();
-        if (sound) {
-            const SmPath& p = *c->smPath;
-            const double size = std::fabs(p.maxX() - p.minX()) + std::fabs(p.maxY() - p.minY());
-            jobs.push_back({c, &p, nullptr, std::isfinite(size) ? size : 0.0});
-        }
+        double size = 0;
+        if (c && c->_routPathWanted(scale, &size))
+            jobs.push_back({c, c->smPath, nullptr, size});
     }
     return jobs;
+}
+
+bool Carving::_routPathWanted(int scale, double* size) const
+{
+    if (!_board || dirty || smPathStale || !smPath || decorated ||
+        !(_carvingType == VectorOutline || _carvingType == OvalOutline))
+        return false;
+    if (_routPathKept(smPath, scale))
+        return false;
+    // A curve that would warn while sampled is left to its turn, so that
+    // the warning comes where it always came.
+    bool sound = smPath->curveCount() > 0;
+    for (const SmCurve* curve : smPath->curves())
+        sound = sound && curve && curve->getCurve() && curve->startParam() <= curve->endParam();
+    if (!sound)
+        return false;
+    const SmPath& p = *smPath;
+    const double half = std::fabs(p.maxX() - p.minX()) + std::fabs(p.maxY() - p.minY());
+    *size = std::isfinite(half) ? half : 0.0;
+    return true;
 }
 
 void Carving::_buildRoutPaths(std::vector<RoutPathJob>& jobs, int scale)

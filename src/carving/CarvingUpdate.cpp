@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -133,7 +134,7 @@ bool Carving::updatesAlone() const
     return true;
 }
 
-void Carving::updateAlone(const std::vector<Carving*>& carvings)
+void Carving::updateAlone(const std::vector<Carving*>& carvings, int routScale)
 {
     std::vector<Carving*> alone;
     for (Carving* c : carvings)
@@ -145,7 +146,18 @@ void Carving::updateAlone(const std::vector<Carving*>& carvings)
         return;
     const int threads = int(std::min<size_t>(RowThreads::hardwareThreads(), alone.size() / 4));
     JobShare::run(int(alone.size()), std::max(1, threads), JobShare::Helpers::Pool,
-                  [&alone](int k) { alone[size_t(k)]->updateSelf(0); });
+                  [&alone, routScale](int k) {
+                      Carving* c = alone[size_t(k)];
+                      c->updateSelf(0);
+                      double size = 0;
+                      if (routScale <= 0 || !c->_routPathWanted(routScale, &size))
+                          return;
+                      // Out of memory: the path is built in its turn.
+                      try {
+                          c->_keepRoutPath(_buildRoutPath(*c->smPath, routScale), c->smPath, routScale);
+                      } catch (const std::bad_alloc&) {
+                      }
+                  });
 }
 
 void Carving::updateSelf(int resolution)

@@ -203,8 +203,8 @@ std::unique_ptr<CarvingWalkAhead> startWalkAhead(Board& board, Board::Face face,
     // Waiting for the paths here would hold up the reliefs' cuts; their
     // walk then starts in its own phase, as always (tests that take every
     // walk from the helpers wait, so that the early start is always taken).
-    if (!board.boardScript() || !paths ||
-        (!CarvingWalkAhead::awaitHelpers && !Carving::routPathsBuilt(paths)))
+    // No paths to build ahead: the outlines' update has built them already.
+    if (!board.boardScript() || (!CarvingWalkAhead::awaitHelpers && !Carving::routPathsBuilt(paths)))
         return nullptr;
     const std::vector<Carving*> walked = outlines(board, face);
     Carving::prepareRoutPaths(walked, 32, paths);

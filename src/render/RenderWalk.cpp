@@ -90,11 +90,12 @@ Lists buildLists(Board& board, Board::Face face)
     CarvingNodeIterator it(board.rootList(face), CarvingNodeIterator::CarvingsOnly);
     if (board.boardScript()) {
         // A compile's copies come in dirty: the outlines that stand alone
-        // are brought up to date together first.
+        // are brought up to date together first, each with the raster path
+        // the compile walks (32 times finer than a preview's).
         std::vector<Carving*> carvings;
         for (CarvingNode* node = it.toFirst(); node; node = it.nav(true))
             carvings.push_back(static_cast<Carving*>(node));
-        Carving::updateAlone(carvings);
+        Carving::updateAlone(carvings, 32);
     }
     for (CarvingNode* node = it.toFirst(); node; node = it.nav(true), ++n) {
         auto* c = static_cast<Carving*>(node);

@@ -392,3 +392,61 @@ TEST_F(WalkAhead, NothingIsWalkedAheadForABuilderWithoutDetachedCuts)
     Carving::prepareRoutPaths(all, 1);
     EXPECT_EQ(CarvingWalkAhead::start(all), nullptr);
 }
+
+// A compile's outlines brought up to date together get, from the helper that
+// updates each, the very raster path at the compile's scale that building it
+// in its turn gives; without the scale none is kept, and an outline that does
+// not update alone (updated here before) is left to its turn.
+TEST_F(WalkAhead, OutlinesUpdatedTogetherKeepTheirCompilePaths)
+{
+    auto flat = [](Carving* c) {
+        std::vector<int> out;
+        if (c->pathList.count() == 1 && c->pathList.at(0)->scale() == 32)
+            for (const Path::GridPoint& g : c->pathList.at(0)->gridPoints())
+                out.insert(out.end(), {g.x, g.y, g.z});
+        return out;
+    };
+    // Enough dirty outlines for the helpers to share them (fewer are left to
+    // their own updates), of several sizes.
+    auto make = [&](RoutBoard& board) {
+        std::vector<Carving*> all;
+        for (int k = 0; k < 24; ++k) {
+            Carving* c = TestOutlines::rectangle(&board, 0, 10 + 25 * (k % 6), 10 + 30 * (k / 6), 12 + k, 9 + k % 5);
+            board.nodes.emplace_back(c);
+            c->defaultCut->bit = &mill;
+            c->defaultCut->depth = 3;
+            c->dirty = true;
+            all.push_back(c);
+        }
+        return all;
+    };
+    RoutBoard inTurnBoard;
+    std::vector<Carving*> inTurn = make(inTurnBoard);
+    for (Carving* c : inTurn) {
+        c->updateCarving(0);
+        c->getSmPath();
+    }
+    Carving::prepareRoutPaths(inTurn, 32);
+
+    for (const int scale : {32, 0}) {
+        SCOPED_TRACE(scale);
+        RoutBoard board;
+        std::vector<Carving*> all = make(board);
+        // The first is up to date already: the update passes it by.
+        all.front()->updateCarving(0);
+        all.front()->getSmPath();
+        const std::vector<int> before = flat(all.front());
+        Carving::updateAlone(all, scale);
+        EXPECT_EQ(flat(all.front()), before);
+        for (size_t k = 1; k < all.size(); ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_FALSE(all[k]->dirty);
+            const std::vector<int> want = flat(inTurn[k]);
+            ASSERT_FALSE(want.empty());
+            if (scale == 0)
+                EXPECT_TRUE(flat(all[k]).empty());
+            else
+                EXPECT_TRUE(flat(all[k]) == want);
+        }
+    }
+}
