@@ -3,7 +3,9 @@
 // renders.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormActiveView.h"
+#include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "mainwindow/MainFormLibraryHost.h"
 #include "mainwindow/MainFormShellAdapter.h"
 #include "mainwindow/MainFormStartWizardHost.h"
@@ -83,12 +85,14 @@ const char* const MainForm::MediaManagerKey = "MediaManager";
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
     , m_shell(std::make_unique<MainFormShellAdapter>(*this))
+    , m_boardHost(std::make_unique<MainFormBoardHost>(*m_shell, *this))
+    , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(
           *m_shell, MainFormStartWizardHost::FileCommands{[this] { fileNew(); }, [this] { fileOpen(); }}))
-    , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *this,
+    , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *m_editorHost,
                                                           [this](const QString& text) { return action(text); }))
     , m_libraryHost(std::make_unique<MainFormLibraryHost>(
-          *m_shell, *this, *this,
+          *m_shell, *m_boardHost, *m_editorHost,
           MainFormLibraryHost::Sculpting{[this] { return sculptingProgramFound(); },
                                          [this](const Pattern& pattern) { return launchPatternFennimold(pattern); }}))
     , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
@@ -164,8 +168,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 15. From here on the rest of the program may reach the window.
     mainForm = this;
     MainWindowRef::set(this);
-    BoardHost::setInstance(this);
-    ViewHost::setInstance(this);
+    BoardHost::setInstance(m_boardHost.get());
+    ViewHost::setInstance(m_editorHost.get());
     CarvingHost::setInstance(m_carvingHost.get());
     LibraryHost::setInstance(m_libraryHost.get());
     PatternLibraryProvider::setInstance(LibrarySaveProvider::shared());
@@ -264,9 +268,9 @@ MainForm::~MainForm()
         qApp->removeEventFilter(this);
         QApplication::restoreOverrideCursor();
     }
-    if (BoardHost::instance() == this)
+    if (BoardHost::instance() == m_boardHost.get())
         BoardHost::setInstance(nullptr);
-    if (ViewHost::instance() == this)
+    if (ViewHost::instance() == m_editorHost.get())
         ViewHost::setInstance(nullptr);
     if (CarvingHost::instance() == m_carvingHost.get())
         CarvingHost::setInstance(nullptr);

@@ -8,28 +8,27 @@
 // panel factories of the higher layers (PanelRegistry) first, then construct
 // exactly one MainForm (true when the program was started without files to
 // open) and show it. The constructor publishes the window in `mainForm` and
-// MainWindowRef, installs it as the board and view host and installs the
-// host objects it makes over its shell() (carving host, library host, active
-// view; the start screen's host goes to the start screen); the application
+// MainWindowRef and installs the host objects it makes over its shell()
+// (board host, editor host as the view host, carving host, library host,
+// active view; the start screen's host goes to the start screen); the application
 // entry makes its request handler (MainFormRequestHandler, over shell()) and
 // hands that to the request queue.
 #pragma once
 
 #include "bits/QualityEnum.h"
 #include "board/Board.h"
-#include "board/BoardHost.h"
 #include "geometry/Point2d.h"
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
 #include "views/BoardWin.h"
-#include "editor/EditorHost.h"
 
 #include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -43,7 +42,14 @@ struct PictureReliefRequest;
 class Bit;
 class Pattern;
 class BoardWin;
+class Carving;
+class CarvingGroup;
 class CarvingNode;
+class ColWidget;
+class OfflineTask;
+class PatternTools;
+class QFont;
+class TextDialog;
 class QFileInfo;
 class Undo;
 class UndoEvent;
@@ -56,7 +62,9 @@ class RibbonGroup;
 class DocumentTabWidget;
 class MachineTargets;
 class MainFormActiveView;
+class MainFormBoardHost;
 class MainFormCarvingHost;
+class MainFormEditorHost;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
 class MyProgressBar;
@@ -86,9 +94,7 @@ class RibbonRecentFilesPage;
 class StartWizard;
 class ViewArea;
 
-class MainForm : public RibbonMainWindow,
-                 public BoardHost,
-                 public EditorHost {
+class MainForm : public RibbonMainWindow {
     Q_OBJECT
 public:
     // The numbered tools, named as the window's own (MainForm::PanTool).
@@ -294,7 +300,7 @@ public:
     // ---- State ----
     bool inputBlocked() const { return m_inputBlocked; }
     bool standardUnits() const { return m_standardUnits; }
-    bool resetToolAfterUse() const override { return m_resetTool; }
+    bool resetToolAfterUse() const { return m_resetTool; }
     int profileDockPreference() const { return m_profileDockPreference; }
     bool dockCollapsed() const { return m_dockCollapsed; }
     bool dockOnLeft() const { return m_dockLeft; }
@@ -305,8 +311,9 @@ public:
     const QList<const OfflineTask*>& trackedTasks() const { return m_tasks; }
 
     // ---- Active view and tools ----
-    BoardWin* activeWin() const override;
-    BoardWin* slaveWin() const override;
+    BoardWin* activeWin() const;
+    // The companion view that shows the active board turned (look-at), or null.
+    BoardWin* slaveWin() const;
     ViewArea* currentViewHost() const { return m_viewHost; }
     // ---- Board pages ----
     // Makes the page and views for a board, shows them and makes the page
@@ -366,7 +373,9 @@ public:
     QWidget* pageOf(ViewArea* mainHost) const { return m_hostPages.value(mainHost); }
     ViewArea* secondaryHostOf(ViewArea* mainHost) const { return m_secondaryHosts.value(mainHost); }
     void windowActivated(QWidget* page);
-    void setTool(int tool) override;
+    // Makes the tool current through its action (which emits toolChanged(int)
+    // first); values above the last tool are refused.
+    void setTool(int tool);
     void setMainCursors(QWidget* widget, const QCursor* cursor);
     // Looks for the pattern-sculpting program under the applications folder
     // (the setting "/settings/applicationsFolder", "/Applications" by default)
@@ -375,9 +384,10 @@ public:
     bool findPatternFennimold2();
     static QString applicationsFolder();
 
-    void blockInput(bool block) override;
-    void setStatus(const QString& text) override;
-    void clearStatus() override;
+    // Blocks or unblocks user input on the active document.
+    void blockInput(bool block);
+    void setStatus(const QString& text);
+    void clearStatus();
     // ---- Status and progress ----
     // The progress bar's range becomes 0 to `maximum`, then its value `value`.
     void setProgress(int value, int maximum);
@@ -432,54 +442,43 @@ public:
     // The board of the compile command in progress, or null.
     Board* compileBoard() const { return m_compileBoard.data(); }
 
-    // ---- BoardHost ----
-    void trackTask(const OfflineTask* task) override;
-    void untrackTask(const OfflineTask* task) override;
-    void sendCarvingInfo(CarvingInfo* info, bool readControls) override;
-    void setCarvingInfo(Board* board, CarvingInfo* info) override;
-    void showPatternTab() override;
+    // ---- The board's and the views' host objects ----
+    MainFormBoardHost& boardHost() const { return *m_boardHost; }
+    MainFormEditorHost& editorHost() const { return *m_editorHost; }
 
-    // ---- ViewHost ----
-    void connectToolChanged(QObject* receiver, std::function<void(int tool)> onTool) override;
-    bool isMainWindow(const QWidget* window) const override;
-    int currentTool() const override { return m_currentTool; }
-    bool viewLabelsChecked() const override;
-    void showCarvingInfo(Board* board) override;
-    void clearCarvingInfo() override;
-    void updateActions() override;
-    void trackTask(OfflineTask* task) override;
-    void untrackTask(OfflineTask* task) override;
-
-    // ---- Board editor messages ----
-    // The editor's catalogue boxes go through the prompts.
-    int message(int kind, int id, const QString& args, const QStringList& buttons, int defaultButton,
-                int escapeButton) override;
-
-    // ---- Text and keyhole tools ----
-    // The board editor's text tool and Edit Text use the window's text
-    // dialog (the TextDialog panel), run through the prompts with the view
-    // that draws its preview; the keyhole tool's dialog comes from the
-    // operation dialogs.
-    TextDialog* textDialog() override;
-    int runTextDialog(TextDialog* dialog, BoardWin* view) override;
-    bool keyholeDialog(Board* board, int face, KeyholeAnswer* answer) override;
+    // ---- Render tasks and the selection's record ----
+    // Adds a task (a board's render task group) to the tracked tasks whose
+    // progress the status bar shows, once; starts the progress timer.
+    void trackTask(const OfflineTask* task);
+    void untrackTask(const OfflineTask* task);
+    // Applies one edit to the selection of the active board view; with
+    // readControls it first fills the flagged values from the ribbon. Every
+    // part sends through here (a test window records what is sent).
+    virtual void sendCarvingInfo(CarvingInfo* info, bool readControls);
+    // Shows a selection summary in the ribbon; keeps none of it.
+    void setCarvingInfo(Board* board, CarvingInfo* info);
+    // Brings the pattern library tab to the front.
+    void showPatternTab();
+    int currentTool() const { return m_currentTool; }
+    // Every action's enabled and checked state from the active view.
+    void updateActions();
 
     // ---- Vector group editor ----
     // The board view's vector group action: the group's panel on a copy of
     // its region data (rebuilt first when members changed), in the central
     // area until OK or Cancel. Nothing opens for a group without an extent.
-    void openVectorGroupPanel(BoardWin* view, CarvingNode* group) override;
+    void openVectorGroupPanel(BoardWin* view, CarvingNode* group);
     // A double click on a profile surface: the same editor the carving
     // information opens (the board's installed entry).
-    void openProfileEditor(int surfaceType, const QList<Carving*>& carvings) override;
+    void openProfileEditor(int surfaceType, const QList<Carving*>& carvings);
     // "Outline Patterns", "Carving Cutout" and the outline cuts: the board's
     // own tracing of the carvings' relief, each outline as its corners in
     // board units.
-    QList<QList<QPointF>> traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes) override;
+    QList<QList<QPointF>> traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes);
     // A double click on a mortise or a counterbore/countersink group: the
     // active view's editor of that group.
-    void editMortise(CarvingGroup* group) override;
-    void editDrillGroup(CarvingGroup* group) override;
+    void editMortise(CarvingGroup* group);
+    void editDrillGroup(CarvingGroup* group);
     // Installs the window as the host of the central-area panels (vector
     // groups, envelopes) unless one is installed.
     void ensurePanelHost();
@@ -491,15 +490,16 @@ public:
     // The start screen's host (its show-on-startup flag among it).
     MainFormStartWizardHost& startWizardHost() const { return *m_startHost; }
 
-    // ---- The window that parents dialogs, fonts, the sculpting program ----
-    QWidget* mainWindow() const override { return const_cast<MainForm*>(this); }
-    bool verifyFont(const QFont* font, const QString& patternName) override;
+    // ---- Fonts, the sculpting program ----
+    // Whether a text pattern's font family is installed (or could be
+    // fetched); otherwise the user is warned and the answer is false.
+    bool verifyFont(const QFont* font, const QString& patternName);
     // Whether an installed sculpting program was found; hands a pattern to
     // it (true when it started).
     bool sculptingProgramFound() const;
     bool launchPatternFennimold(const Pattern& pattern);
     // ---- Pattern tool window ----
-    PatternTools* patternTools() override;
+    PatternTools* patternTools();
     // What the side dock had in front, so that an editor that brought the
     // pattern library forward can put it back.
     struct DockFront {
@@ -560,8 +560,8 @@ public:
     // Called once after the event loop returned: ends what the window started.
     void cleanup();
     // The board view's quick-depth key: the carving depth field, selected.
-    void focusCarvingDepth() override;
-    bool carvingDepthEditable() const override;
+    void focusCarvingDepth();
+    bool carvingDepthEditable() const;
     // The theme action's icon and tip name the theme a click switches to.
     void refreshThemeAction(QAction* themeAction);
     // False after the user cancelled a board's save question while it closed.
@@ -602,7 +602,7 @@ public:
     // Appends the enabled actions of the context-menu table to `menu`, with
     // the property submenus that got any; nothing when `skip` is set (the
     // model-import preview board). True when the menu grew.
-    bool addEnabledActions(QMenu* menu, bool skip) override;
+    bool addEnabledActions(QMenu* menu, bool skip);
     // Restores the saved grid, snap and label options of the active view's
     // kind into the actions and the view, then applies them.
     void setBoardWinOptions();
@@ -755,14 +755,14 @@ public slots:
     void selectGlobalRoughingBit();
     void selectIndividualCarvingBit();
     void editBit();
-    void setFullResPreview(bool on) override;
+    void setFullResPreview(bool on);
     void selectProfile();
     void pathOffset();
     void pathSimplify();
     void edgeRout();
     void selectSurfacingTool();
     void puffing();
-    void edgeProfile() override;
+    void edgeProfile();
     void cutPath(bool on);
     void cutFlip();
     void featherFlip();
@@ -848,7 +848,7 @@ public slots:
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
-    void setGridControls() override;
+    void setGridControls();
     // The Board Setup page follows the board (enabled with one); the Laser
     // page shows for boards that offer laser work.
     void setBoardControls(Board* board);
@@ -968,15 +968,15 @@ public slots:
     void polish();
     // The operation dialog of a drill or keyhole carving, one undo step when
     // accepted.
-    void editDrill(Carving* carving) override;
-    void editKeyhole(Carving* carving) override;
+    void editDrill(Carving* carving);
+    void editKeyhole(Carving* carving);
     // The pocket-region dialog of a double click, the one "Pocket Region"
     // opens: the carving takes the new settings or loses its region, with
     // undo in the caller's step.
-    int editPocketRegion(Board* board, Carving* carving) override;
+    int editPocketRegion(Board* board, Carving* carving);
     // The pattern-along-a-path panel of a double click, the one "Pattern
     // Along Path" opens through the launcher.
-    void openTrajectoryPanel(Carving* carving) override;
+    void openTrajectoryPanel(Carving* carving);
 
     // ---- Tool selection ----
     // The tool of the sending action, as toolSelected(QAction*); nothing
@@ -986,18 +986,8 @@ public slots:
 public:
     // Trim joins the pieces again while this is on.
     bool autoJoinFlag = true;
-    bool autoJoin() const override { return autoJoinFlag; }
-    // The window's Paste, offered by the board's context menu.
-    QAction* pasteAction() const override { return action(QStringLiteral("Paste")); }
-    // ---- Context toolbar ----
-    // The actions and editors the board view's floating toolbar offers.
-    QAction* groupAction() const override { return action(QStringLiteral("Make Group")); }
-    QAction* duplicateAction() const override { return action(QStringLiteral("Duplicate")); }
-    QAction* deleteAction() const override { return action(QStringLiteral("Delete")); }
-    void editCutout() override { editCutoutActionActivated(false); }
-    void editCopyArray() override { CopyOffsetAction_activated(); }
     // A double click on a puffed carving: the puff dialog loaded from it.
-    bool editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings) override;
+    bool editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings);
     // The full-area widget in the document tabs' place, or null.
     QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 
@@ -1086,6 +1076,8 @@ private:
     Form m_form;
     MachineTargets* m_machineTargets = nullptr;
     std::unique_ptr<MainFormShell> m_shell;
+    std::unique_ptr<MainFormBoardHost> m_boardHost;
+    std::unique_ptr<MainFormEditorHost> m_editorHost;
     std::unique_ptr<MainFormStartWizardHost> m_startHost;
     std::unique_ptr<MainFormCarvingHost> m_carvingHost;
     std::unique_ptr<MainFormLibraryHost> m_libraryHost;
@@ -1285,7 +1277,8 @@ public:
     LaserMaterial currentLaserMaterial() const;
     // Laser edit mode to suit the board and the ribbon's current page.
     void applyLaserEditMode(Board* board);
-    void showLaserSettings(const CarvingInfo* info) override;
+    // The laser panel for a summary (null: defaults, panel disabled).
+    void showLaserSettings(const CarvingInfo* info);
 public slots:
     void laserMaterialSelected(int index);
     void laserAddMaterial();
@@ -1325,8 +1318,6 @@ public:
     // process-wide counter.
     static int nextFennimoldJob();
     static void resetFennimoldJobCounter();
-    // The library browser of the pattern tool window; null before it exists.
-    ColWidget* colWidget() override;
     // Ends every running job at shutdown; a returned pattern stays on disk.
     void endFennimoldJobs();
 public slots:

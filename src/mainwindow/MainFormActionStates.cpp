@@ -3,6 +3,7 @@
 // buttons by the kind of board shown, and the context menus built from the
 // enabled actions of the registry's context-menu table.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "mainwindow/providers/FileProviders.h"
 
@@ -97,7 +98,7 @@ void MainForm::updateActions(BoardWin* view)
         CarvingInfo empty;
         setCarvingInfo(board, &empty);
         if (board)
-            BoardCarving::updateCarvingInfo(board, this);
+            BoardCarving::updateCarvingInfo(board, m_boardHost.get());
     }
 
     // 3. The enabled states by the kind of board: the actions by their

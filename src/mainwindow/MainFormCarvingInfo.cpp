@@ -4,6 +4,7 @@
 // chooser dialog becomes one record, one undo step "Edit Carving", one apply
 // over the whole selection and one refresh of the controls.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "bits/dialogs/BitSelect.h"
 #include "bits/dialogs/CarvingCutDialog.h"
@@ -323,7 +324,7 @@ void normalise(QCheckBox* box)
 void refreshFromActiveBoard(MainForm& form)
 {
     if (BoardWin* now = form.activeWin(); now && now->board()) {
-        BoardCarving::updateCarvingInfo(now->board(), &form);
+        BoardCarving::updateCarvingInfo(now->board(), &form.boardHost());
         now->board()->renderInBackground(true);
         now->setFocus(Qt::OtherFocusReason);
         now->update(false);
@@ -1229,7 +1230,7 @@ void MainForm::center(QAction* triggered)
     } else if (triggered == action(QStringLiteral("Center Both"))) {
         // The two check marks first show the selection.
         if (BoardWin* view = activeWin(); view && view->board())
-            BoardCarving::updateCarvingInfo(view->board(), this);
+            BoardCarving::updateCarvingInfo(view->board(), m_boardHost.get());
         const bool both = h->isChecked() && v->isChecked();
         h->setChecked(!both);
         v->setChecked(!both);
@@ -1782,7 +1783,7 @@ bool MainForm::undoPathTry()
     // Back to the event before the step, so that the step itself goes too.
     const bool undone = at > 0 ? history->undo(history->events[at - 1], true) : history->undo(step, true);
     if (BoardWin* view = activeWin(); view && view->board()) {
-        BoardCarving::updateCarvingInfo(view->board(), this);
+        BoardCarving::updateCarvingInfo(view->board(), m_boardHost.get());
         view->board()->renderInBackground(true);
         view->update(false);
     }
@@ -1865,7 +1866,7 @@ void MainForm::autoOptimizeSelected()
     int changed = 0;
     for (int face = 0; face < Board::FaceCount; ++face)
         changed += BoardCarving::autoOptimize(board, face);
-    BoardCarving::updateCarvingInfo(board, this);
+    BoardCarving::updateCarvingInfo(board, m_boardHost.get());
     board->renderInBackground(true);
     view->setFocus(Qt::OtherFocusReason);
     view->update(false);

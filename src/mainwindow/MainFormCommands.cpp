@@ -28,22 +28,6 @@
 
 
 
-// ---- Board host ----
-
-
-// ---- View host ----
-
-bool MainForm::isMainWindow(const QWidget* window) const
-{
-    return window == this;
-}
-
-bool MainForm::viewLabelsChecked() const
-{
-    const QAction* labels = action(QStringLiteral("Toggle Constraint Labels"));
-    return labels && labels->isChecked();
-}
-
 
 // ---- Tool bar commands ----
 

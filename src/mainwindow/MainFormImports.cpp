@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr MessageID BoardTooLarge = 73;
+constexpr MessageID ImportedBoardTooLarge = 73;
 constexpr MessageID ScanReadError = 53;
 
 } // namespace
@@ -78,7 +78,7 @@ Board* MainForm::makeTracingBoard(double length, double width, double depth, con
         // A side the project file cannot record would save a board that
         // never reads back.
         if (units < 1 || units > Board::MaxRecordUnits) {
-            Prompts::instance().message(Prompts::Kind::Warning, this, BoardTooLarge,
+            Prompts::instance().message(Prompts::Kind::Warning, this, ImportedBoardTooLarge,
                                         NewDialog::largestSizes(unsigned(upm), false, false), {tr("OK")});
             return nullptr;
         }

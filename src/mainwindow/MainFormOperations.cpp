@@ -3,6 +3,7 @@
 // bring back the dialog that made the carving, and an accepted dialog writes
 // its result back as one undo step.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "bits/Bit.h"
 #include "bits/dialogs/BitSelect.h"
@@ -328,7 +329,7 @@ void MainForm::edgeRout()
     info.cleanPass.set = true;
     info.cleanPass.value = chooser->cleanPass();
     BoardCarving::setCarvingInfo(board, &info);
-    BoardCarving::updateCarvingInfo(board, this);
+    BoardCarving::updateCarvingInfo(board, m_boardHost.get());
     board->renderInBackground(true);
     view->update(false);
 

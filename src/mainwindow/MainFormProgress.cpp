@@ -53,16 +53,6 @@ void MainForm::untrackTask(const OfflineTask* task)
     m_tasks.removeAll(task);
 }
 
-void MainForm::trackTask(OfflineTask* task)
-{
-    trackTask(static_cast<const OfflineTask*>(task));
-}
-
-void MainForm::untrackTask(OfflineTask* task)
-{
-    untrackTask(static_cast<const OfflineTask*>(task));
-}
-
 void MainForm::timerEvent(QTimerEvent* event)
 {
     const int id = event->timerId();

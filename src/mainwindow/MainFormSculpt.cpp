@@ -450,10 +450,4 @@ void MainForm::endFennimoldJobs()
 
 // ---- Small members ----
 
-ColWidget* MainForm::colWidget()
-{
-    auto* tools = qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
-    return tools ? tools->colWidget() : nullptr;
-}
-
 void MainForm::contextMenuEvent(QContextMenuEvent*) {}

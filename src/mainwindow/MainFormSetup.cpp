@@ -2,6 +2,7 @@
 // diameters of a turned blank), its machine target, colour and finish, and
 // the view, lighting, grid, render and tool settings beside them.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -677,7 +678,7 @@ void MainForm::updateBoardDimensions()
             // each axis in turn.
             updateBoardOptions(nullptr);
             board->fixConstraints();
-            BoardCarving::updateCarvingInfo(board, this);
+            BoardCarving::updateCarvingInfo(board, m_boardHost.get());
             board->render(false, true);
             board->resize(measure, u, x, y, thickness, true);
         } else {
@@ -694,7 +695,7 @@ void MainForm::updateBoardDimensions()
             board->fixConstraints();
             if (!turned)
                 board->keepDesignCentred(x0, y0);
-            BoardCarving::updateCarvingInfo(board, this);
+            BoardCarving::updateCarvingInfo(board, m_boardHost.get());
             board->renderInBackground(true);
         }
         // The entries hold the lengths as typed and the label the old

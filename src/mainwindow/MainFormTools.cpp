@@ -28,11 +28,6 @@ int MainForm::toolOfAction(const QAction* chosen) const
     return m_commands->toolOf(chosen);
 }
 
-void MainForm::connectToolChanged(QObject* receiver, std::function<void(int tool)> onTool)
-{
-    connect(this, &MainForm::toolChanged, receiver, std::move(onTool));
-}
-
 void MainForm::toolSelected()
 {
     if (auto* chosen = qobject_cast<QAction*>(sender()))

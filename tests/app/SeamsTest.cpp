@@ -2,8 +2,8 @@
 // calls, with the implementation start-up installs. Built as start-up builds
 // the program (its services, its panels, then the main window), each
 // interface has an implementation installed, the main window's own hosts are
-// the window itself, and every call of theirs that has a do-nothing default
-// has the window's own body: a seam left to its default would make the
+// the host objects it made, and every call of theirs that has a do-nothing
+// default has the host object's own body: a seam left to its default would make the
 // command behind it do nothing in the program while the libraries' tests,
 // with their stand-in hosts, pass.
 #include "app/AppServices.h"
@@ -14,7 +14,9 @@
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormActiveView.h"
+#include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "mainwindow/MainFormLibraryHost.h"
 #include "mainwindow/PanelRegistry.h"
 #include "account/AccountDialogOpener.h"
@@ -94,8 +96,8 @@ struct Seam {
     bool real;
 };
 
-// The interface's member pointer type moved onto the window: the type the
-// window's own body of that call has when it overrides it exactly.
+// The interface's member pointer type moved onto a host object: the type the
+// host's own body of that call has when it overrides it exactly.
 template <typename Pointer, typename Window>
 struct OnWindow;
 template <typename R, typename Base, typename Window, typename... Args>
@@ -107,17 +109,10 @@ struct OnWindow<R (Base::*)(Args...) const, Window> {
     using type = R (Window::*)(Args...) const;
 };
 
-// Whether the window gives the call a body of its own with exactly the
-// interface's signature: an inherited member keeps the base's class, and a
-// body that differs in a const or an argument has another type (it would
-// hide the call instead of overriding it).
-#define OWN(Base, member)                                                                                   \
-    {                                                                                                      \
-        #Base "::" #member,                                                                                \
-            std::is_same_v<decltype(&MainForm::member), OnWindow<decltype(&Base::member), MainForm>::type> \
-    }
-
-// The same for a host object the window made in its place.
+// Whether a host object the window made gives the call a body of its own
+// with exactly the interface's signature: an inherited member keeps the
+// base's class, and a body that differs in a const or an argument has
+// another type (it would hide the call instead of overriding it).
 #define OWN_ON(Host, Base, member)                                                                \
     {                                                                                            \
         #Base "::" #member, std::is_same_v<decltype(&Host::member), OnWindow<decltype(&Base::member), Host>::type> \
@@ -241,64 +236,66 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         EXPECT_NE(BoardBitInfo::instance(), nullptr);
     }
 
-    // The window's own hosts are the window or the host objects it made.
-    EXPECT_EQ(dynamic_cast<MainForm*>(BoardHost::instance()), form);
-    EXPECT_EQ(dynamic_cast<MainForm*>(ViewHost::instance()), form);
-    EXPECT_EQ(dynamic_cast<MainForm*>(EditorHost::instance()), form);
+    // The window's own hosts are the host objects it made.
+    EXPECT_EQ(BoardHost::instance(), static_cast<BoardHost*>(&form->boardHost()));
+    EXPECT_EQ(ViewHost::instance(), static_cast<ViewHost*>(&form->editorHost()));
+    EXPECT_EQ(EditorHost::instance(), static_cast<EditorHost*>(&form->editorHost()));
+    EXPECT_EQ(EditorHost::instance()->mainWindow(), form);
     EXPECT_NE(dynamic_cast<MainFormCarvingHost*>(CarvingHost::instance()), nullptr);
     EXPECT_NE(dynamic_cast<MainFormLibraryHost*>(LibraryHost::instance()), nullptr);
     EXPECT_EQ(LibraryHost::instance()->mainWindow(), form);
     EXPECT_NE(dynamic_cast<MainFormActiveView*>(ActiveBoardView::instance()), nullptr);
     EXPECT_EQ(ActiveBoardView::instance()->activeWin(), static_cast<QWidget*>(form->activeWin()));
 
-    // Each call of theirs with a default body has the window's own, with the
-    // interface's exact signature.
+    // Each call of theirs with a default body has the host object's own, with
+    // the interface's exact signature.
     const Seam bodies[] = {
-        OWN(BoardHost, blockInput),
-        OWN(BoardHost, setFullResPreview),
-        OWN(BoardHost, sendCarvingInfo),
-        OWN(BoardHost, setCarvingInfo),
-        OWN(BoardHost, showLaserSettings),
-        OWN(BoardHost, showPatternTab),
-        OWN(BoardHost, colWidget),
-        OWN(BoardHost, verifyFont),
-        OWN(ViewHost, connectToolChanged),
-        OWN(EditorHost, slaveWin),
-        OWN(EditorHost, resetToolAfterUse),
-        OWN(EditorHost, autoJoin),
-        OWN(EditorHost, patternTools),
-        OWN(EditorHost, addEnabledActions),
-        OWN(EditorHost, pasteAction),
-        OWN(EditorHost, setGridControls),
-        OWN(EditorHost, editDrill),
-        OWN(EditorHost, editKeyhole),
-        OWN(EditorHost, message),
-        OWN(EditorHost, edgeProfile),
-        OWN(EditorHost, editMortise),
-        OWN(EditorHost, editDrillGroup),
-        OWN(EditorHost, openTrajectoryPanel),
-        OWN(EditorHost, editPocketRegion),
-        OWN(EditorHost, openProfileEditor),
-        OWN(EditorHost, editPuff),
-        OWN(EditorHost, openVectorGroupPanel),
-        OWN(EditorHost, traceOutlines),
-        OWN(EditorHost, groupAction),
-        OWN(EditorHost, duplicateAction),
-        OWN(EditorHost, deleteAction),
-        OWN(EditorHost, carvingDepthEditable),
-        OWN(EditorHost, focusCarvingDepth),
-        OWN(EditorHost, editCutout),
-        OWN(EditorHost, editCopyArray),
-        OWN(EditorHost, textDialog),
-        OWN(EditorHost, runTextDialog),
-        OWN(EditorHost, keyholeDialog),
+        OWN_ON(MainFormBoardHost, BoardHost, blockInput),
+        OWN_ON(MainFormBoardHost, BoardHost, setFullResPreview),
+        OWN_ON(MainFormBoardHost, BoardHost, sendCarvingInfo),
+        OWN_ON(MainFormBoardHost, BoardHost, setCarvingInfo),
+        OWN_ON(MainFormBoardHost, BoardHost, showLaserSettings),
+        OWN_ON(MainFormBoardHost, BoardHost, showPatternTab),
+        OWN_ON(MainFormBoardHost, BoardHost, colWidget),
+        OWN_ON(MainFormBoardHost, BoardHost, verifyFont),
+        OWN_ON(MainFormEditorHost, ViewHost, connectToolChanged),
+        OWN_ON(MainFormEditorHost, EditorHost, slaveWin),
+        OWN_ON(MainFormEditorHost, EditorHost, resetToolAfterUse),
+        OWN_ON(MainFormEditorHost, EditorHost, autoJoin),
+        OWN_ON(MainFormEditorHost, EditorHost, patternTools),
+        OWN_ON(MainFormEditorHost, EditorHost, addEnabledActions),
+        OWN_ON(MainFormEditorHost, EditorHost, pasteAction),
+        OWN_ON(MainFormEditorHost, EditorHost, setGridControls),
+        OWN_ON(MainFormEditorHost, EditorHost, editDrill),
+        OWN_ON(MainFormEditorHost, EditorHost, editKeyhole),
+        OWN_ON(MainFormEditorHost, EditorHost, message),
+        OWN_ON(MainFormEditorHost, EditorHost, edgeProfile),
+        OWN_ON(MainFormEditorHost, EditorHost, editMortise),
+        OWN_ON(MainFormEditorHost, EditorHost, editDrillGroup),
+        OWN_ON(MainFormEditorHost, EditorHost, openTrajectoryPanel),
+        OWN_ON(MainFormEditorHost, EditorHost, editPocketRegion),
+        OWN_ON(MainFormEditorHost, EditorHost, openProfileEditor),
+        OWN_ON(MainFormEditorHost, EditorHost, editPuff),
+        OWN_ON(MainFormEditorHost, EditorHost, openVectorGroupPanel),
+        OWN_ON(MainFormEditorHost, EditorHost, traceOutlines),
+        OWN_ON(MainFormEditorHost, EditorHost, groupAction),
+        OWN_ON(MainFormEditorHost, EditorHost, duplicateAction),
+        OWN_ON(MainFormEditorHost, EditorHost, deleteAction),
+        OWN_ON(MainFormEditorHost, EditorHost, carvingDepthEditable),
+        OWN_ON(MainFormEditorHost, EditorHost, focusCarvingDepth),
+        OWN_ON(MainFormEditorHost, EditorHost, editCutout),
+        OWN_ON(MainFormEditorHost, EditorHost, editCopyArray),
+        OWN_ON(MainFormEditorHost, EditorHost, textDialog),
+        OWN_ON(MainFormEditorHost, EditorHost, runTextDialog),
+        OWN_ON(MainFormEditorHost, EditorHost, keyholeDialog),
         OWN_ON(MainFormLibraryHost, LibraryHost, renderStoreThumb),
     };
     for (const Seam& s : bodies)
         EXPECT_TRUE(s.real) << s.name << " is left to its default";
-    // trackTask is overloaded (the board's and the views' task): naming the
-    // board's overload on the window compiles only when the window declares it.
-    [[maybe_unused]] void (MainForm::*track)(const OfflineTask*) = &MainForm::trackTask;
+    // trackTask is overloaded (the board's and the views' task): naming each
+    // overload on its host object compiles only when that host declares it.
+    [[maybe_unused]] void (MainFormBoardHost::*track)(const OfflineTask*) = &MainFormBoardHost::trackTask;
+    [[maybe_unused]] void (MainFormEditorHost::*trackView)(OfflineTask*) = &MainFormEditorHost::trackTask;
 
     // Called through the interfaces, the calls that answer without a board
     // or a dialog give the window's answers, not the defaults'.

@@ -1,6 +1,7 @@
 // Action states on real board pages of every kind, the context menus built
 // from the enabled actions, and the shortcut table's keys.
 #include "FilesFixture.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardRenderService.h"
@@ -300,7 +301,7 @@ TEST_F(ActionStates, TheSixKeepOneStateThroughATabSwitchAndASelectionChange)
         expectStates("after the tab switch");
 
         carving->setSelected(true, false);
-        BoardCarving::updateCarvingInfo(board, &form());
+        BoardCarving::updateCarvingInfo(board, &form().boardHost());
         expectStates("after the selection change");
     }
 }

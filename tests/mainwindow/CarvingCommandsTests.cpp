@@ -3,6 +3,7 @@
 // The view's operations are seen through an editor that records its calls;
 // dialogs through stand-ins and the scripted prompts.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "ScriptedPrompts.h"
 
 #include "bits/Bit.h"
@@ -704,12 +705,12 @@ TEST_F(CarvingCommands, UndoAndRedoFollowOnlyTheActiveHistory)
 TEST_F(CarvingCommands, AutoJoinRecomputesTheActionsOnlyForTrim)
 {
     RecordingForm& form = make();
-    EXPECT_TRUE(form.autoJoin());
+    EXPECT_TRUE(form.editorHost().autoJoin());
     form.setAutoJoin(false);
-    EXPECT_FALSE(form.autoJoin());
+    EXPECT_FALSE(form.editorHost().autoJoin());
     form.setTool(BoardTool::TrimTool);
     form.setAutoJoin(true);
-    EXPECT_TRUE(form.autoJoin());
+    EXPECT_TRUE(form.editorHost().autoJoin());
 }
 
 // ---- Carving list and full-area widget ----

@@ -3,6 +3,7 @@
 // are answered through the scripted prompts or stand-ins of the dialogs the
 // window reaches through its interfaces.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBoardHost.h"
 #include "ScriptedPrompts.h"
 
 #include "bits/Bit.h"
@@ -172,7 +173,7 @@ protected:
     // Shows the board's selection in the window's controls.
     static void show(RecordingForm& form, Document& doc)
     {
-        BoardCarving::updateCarvingInfo(doc.board.get(), &form);
+        BoardCarving::updateCarvingInfo(doc.board.get(), &form.boardHost());
     }
     static void type(FractionEdit* edit, const QString& text)
     {

@@ -1,6 +1,7 @@
 // The Carving, Vectoring and Importing pages: their groups and the places of
 // their controls, and the connections a user's pick or click travels.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -582,7 +583,7 @@ TEST_F(CarvingPagesTest, FollowingTheSelectionNeverChangesTheProject)
     for (int round = 0; round < 20; ++round) {
         a->setSelected(round % 3 != 0, false);
         b->setSelected(round % 2 == 0, false);
-        BoardCarving::updateCarvingInfo(page.board.get(), &form);
+        BoardCarving::updateCarvingInfo(page.board.get(), &form.boardHost());
     }
     form.setCarvingInfo(nullptr, nullptr);
     EXPECT_TRUE(form.sent.isEmpty());

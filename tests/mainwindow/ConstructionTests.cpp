@@ -7,6 +7,8 @@
 #include "carving/Carving.h"
 
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
@@ -137,13 +139,15 @@ TEST_F(MainFormTest, WindowIsPublishedOnlyAfterTheCatalogueAndRibbon)
     EXPECT_EQ(seenByBuilder, nullptr);
     EXPECT_EQ(mainForm, &form);
     EXPECT_EQ(MainWindowRef::widget(), &form);
-    EXPECT_EQ(ViewHost::instance(), static_cast<ViewHost*>(&form));
-    EXPECT_EQ(BoardHost::instance(), static_cast<BoardHost*>(&form));
+    EXPECT_EQ(ViewHost::instance(), static_cast<ViewHost*>(&form.editorHost()));
+    EXPECT_EQ(BoardHost::instance(), static_cast<BoardHost*>(&form.boardHost()));
     // The board editor reaches the window through the same installed host.
-    EXPECT_EQ(EditorHost::instance(), static_cast<EditorHost*>(&form));
+    EXPECT_EQ(EditorHost::instance(), static_cast<EditorHost*>(&form.editorHost()));
+    EXPECT_EQ(EditorHost::instance()->mainWindow(), &form);
     m_form.reset();
     EXPECT_EQ(mainForm, nullptr);
     EXPECT_EQ(ViewHost::instance(), nullptr);
+    EXPECT_EQ(BoardHost::instance(), nullptr);
 }
 
 TEST_F(MainFormTest, DoubleClickTrajectoryRouteOpensTheLaunchersPanel)
@@ -155,10 +159,10 @@ TEST_F(MainFormTest, DoubleClickTrajectoryRouteOpensTheLaunchersPanel)
         opened.append(c);
         return true;
     };
-    static_cast<EditorHost&>(form).openTrajectoryPanel(&carving);
-    static_cast<EditorHost&>(form).openTrajectoryPanel(nullptr);
+    static_cast<EditorHost&>(form.editorHost()).openTrajectoryPanel(&carving);
+    static_cast<EditorHost&>(form.editorHost()).openTrajectoryPanel(nullptr);
     BoardEditorLauncher::trajectoryEditor = nullptr;
-    static_cast<EditorHost&>(form).openTrajectoryPanel(&carving); // no panel installed: nothing
+    static_cast<EditorHost&>(form.editorHost()).openTrajectoryPanel(&carving); // no panel installed: nothing
     EXPECT_EQ(opened, QList<Carving*>({&carving}));
 }
 

@@ -1,6 +1,7 @@
 // The window's pattern tool window: made with the window, reached by the
 // editor and the library code, and previewing patterns with the relief view.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "library/dialogs/ColWidget.h"
 #include "library/dialogs/PatternPreview.h"
@@ -48,7 +49,7 @@ TEST_F(MainFormTest, TheWindowMakesOnePatternToolWindowWithoutAParent)
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->parent(), nullptr) << "the libraries panel embeds it";
     EXPECT_FALSE(tools->isVisible());
-    EXPECT_EQ(form.colWidget(), tools->colWidget());
+    EXPECT_EQ(form.boardHost().colWidget(), tools->colWidget());
     EXPECT_EQ(form.panel(QLatin1String(MainForm::PatternToolsKey)), tools);
     EXPECT_TRUE(bool(PatternPreview::factory()));
 

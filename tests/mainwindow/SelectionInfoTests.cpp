@@ -1,5 +1,6 @@
 // What the window shows when a board view's selection changes.
 #include "FilesFixture.h"
+#include "mainwindow/MainFormEditorHost.h"
 
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -20,16 +21,16 @@ TEST_F(SelectionInfo, TheBoardsSummaryOrNothing)
     c->region = true;
     c->setSelected(true, false);
 
-    form.showCarvingInfo(board);
+    form.editorHost().showCarvingInfo(board);
     EXPECT_TRUE(form.depthEdit()->isEnabled());
     EXPECT_EQ(form.depthEdit()->text(), QStringLiteral("0.250"));
 
-    form.clearCarvingInfo();
+    form.editorHost().clearCarvingInfo();
     EXPECT_FALSE(form.depthEdit()->isEnabled());
     EXPECT_TRUE(form.depthEdit()->text().isEmpty());
 
-    form.showCarvingInfo(board);
+    form.editorHost().showCarvingInfo(board);
     ASSERT_TRUE(form.depthEdit()->isEnabled());
-    form.showCarvingInfo(nullptr);
+    form.editorHost().showCarvingInfo(nullptr);
     EXPECT_FALSE(form.depthEdit()->isEnabled());
 }

@@ -2,6 +2,7 @@
 // TextDialog panel, run through the prompts with the view that draws its
 // preview; without the panel the text tool opens nothing.
 #include "FilesFixture.h"
+#include "mainwindow/MainFormEditorHost.h"
 
 #include "carving/Carving.h"
 #include "curves/FontGenerator.h"
@@ -34,7 +35,7 @@ TEST_F(TextTool, TheTextToolRunsTheWindowsTextDialogThroughThePrompts)
     Board* board = openNew(form);
     auto* editor = qobject_cast<BoardEditor*>(form.activeWin());
     ASSERT_NE(editor, nullptr);
-    TextDialog* dialog = form.textDialog();
+    TextDialog* dialog = form.editorHost().textDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog, form.panel(QLatin1String(MainForm::TextDialogKey)));
 
@@ -72,7 +73,7 @@ TEST_F(TextTool, WithoutTheTextPanelTheTextToolOpensNothing)
     Board* board = openNew(form);
     auto* editor = qobject_cast<BoardEditor*>(form.activeWin());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(form.textDialog(), nullptr);
+    EXPECT_EQ(form.editorHost().textDialog(), nullptr);
     BoardPixel at;
     at.board = board;
     at.face = 0;

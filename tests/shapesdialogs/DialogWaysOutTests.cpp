@@ -3,6 +3,7 @@
 // the tool window's Close) accepts them, and Cancel, Escape and the window's
 // close shut them without changing the board's saved bytes.
 #include "ShapeWindowTest.h"
+#include "mainwindow/MainFormBoardHost.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "carving/Carving.h"
@@ -175,7 +176,7 @@ TEST_F(DialogWaysOut, TheCutOutControlAcceptsItsDefaultsAndEscapeOrItsCloseLeave
     openDocument(form);
     Carving* c = outline(100, 100, 256, 128);
     c->setCutOut(true);
-    BoardCarving::updateCarvingInfo(board.get(), &form);
+    BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
     Undo* history = board->undoHistory();
     for (Way way : {Way::Ok, Way::Escape, Way::Close, Way::Ok}) {
         SCOPED_TRACE(wayName(way));
@@ -209,7 +210,7 @@ TEST_F(DialogWaysOut, TheTiltWindowClosesByItsCloseEscapeAndItsWindowsClose)
     openDocument(form);
     Carving* c = outline(100, 100, 256, 128);
     c->region = true;
-    BoardCarving::updateCarvingInfo(board.get(), &form);
+    BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
     auto* tilt = qobject_cast<CarvTiltDialog*>(form.panel(QLatin1String(MainForm::CarvTiltDialogKey)));
     ASSERT_NE(tilt, nullptr);
     int step = 0;

@@ -3,6 +3,7 @@
 // armed dialog describes, the keyhole tool's answer, and a double click on a
 // pocketed carving opens the dialog of "Pocket Region".
 #include "DialogRun.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "MainFormFixture.h"
 #include "ShapeWindowTest.h"
 
@@ -112,7 +113,7 @@ TEST_F(HoleWindow, TheKeyholeToolGetsTheSlotInBoardUnits)
         QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
     });
     EditorHost::KeyholeAnswer answer;
-    ASSERT_TRUE(form.keyholeDialog(board.get(), 0, &answer));
+    ASSERT_TRUE(form.editorHost().keyholeDialog(board.get(), 0, &answer));
     EXPECT_EQ(answer.bit, BitManager::getInstance()->getBit(QStringLiteral("Keyhole")));
     EXPECT_NEAR(answer.depth, 0.5, 1e-9);
     EXPECT_NEAR(answer.slot.x(), -96, 1e-9);

@@ -3,6 +3,7 @@
 // previous try, Cancel takes back exactly the tries, and work the user did
 // meanwhile (or did before, when a try recorded nothing) is never undone.
 #include "HoleDialogFixture.h"
+#include "mainwindow/MainFormBoardHost.h"
 #include "ShapeWindowTest.h"
 
 #include "board/BoardCarvingInfo.h"
@@ -182,7 +183,7 @@ TEST_F(TiltPathWindow, TheTiltWindowTiltsTheSelectionAndClosingReturnsToThePoint
     openDocument(form);
     Carving* c = outline(100, 100, 256, 128);
     c->region = true;
-    BoardCarving::updateCarvingInfo(board.get(), &form);
+    BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
     auto* tilt = qobject_cast<CarvTiltDialog*>(form.panel(QLatin1String(MainForm::CarvTiltDialogKey)));
     ASSERT_NE(tilt, nullptr);
     EXPECT_EQ(tilt->parentWidget(), &form);

@@ -2,6 +2,7 @@
 // library, filled from the selection, run by "Cut Path" and "Place Tabs",
 // and their results applied to the selected carvings.
 #include "DialogRun.h"
+#include "mainwindow/MainFormBoardHost.h"
 #include "MainFormFixture.h"
 #include "ShapeWindowTest.h"
 
@@ -68,7 +69,7 @@ TEST_F(ShapesWindow, ChangingOnlyTheTabCountKeepsEachCutsPassDepthAndInset)
     b->cutInset = 4;
     a->minimumTabs = b->minimumTabs = 2;
     a->tabSpacing = b->tabSpacing = 3;
-    BoardCarving::updateCarvingInfo(board.get(), &form);
+    BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
 
     auto* dialog = qobject_cast<CutOutDialog*>(form.panel(QLatin1String(MainForm::CutOutDialogKey)));
     ASSERT_NE(dialog, nullptr);
@@ -107,7 +108,7 @@ TEST_F(ShapesWindow, PlaceTabsStartsFromAResetAndPlacesTabs)
         c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     c->setSelected(true, false);
     ASSERT_TRUE(c->canPlaceTabs());
-    BoardCarving::updateCarvingInfo(board.get(), &form);
+    BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
 
     QStringList shown;
     onNextModal<TabDialog>([&shown](TabDialog* d) {

@@ -10,6 +10,7 @@
 #include "core/Undo.h"
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBoardHost.h"
 #include "paths/SmPath.h"
 #include "shapes/PatternBundle.h"
 #include "shapes/PatternTrajectory.h"
@@ -448,7 +449,7 @@ void PatternTrajectoryWidget::refreshCarvingInfo()
 {
     if (trajectory && trajectory->board)
         if (MainForm* window = EditWin2d::hostingWindow())
-            BoardCarving::updateCarvingInfo(trajectory->board, window);
+            BoardCarving::updateCarvingInfo(trajectory->board, &window->boardHost());
 }
 
 void PatternTrajectoryWidget::addPatternImpl(const Pattern& pattern, int slot)

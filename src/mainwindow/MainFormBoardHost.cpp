@@ -1,0 +1,62 @@
+#include "mainwindow/MainFormBoardHost.h"
+
+#include "library/dialogs/PatternTools.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormShell.h"
+
+MainFormBoardHost::MainFormBoardHost(MainFormShell& window, MainForm& commands)
+    : m_window(window)
+    , m_commands(commands)
+{
+}
+
+void MainFormBoardHost::trackTask(const OfflineTask* task)
+{
+    m_commands.trackTask(task);
+}
+
+void MainFormBoardHost::untrackTask(const OfflineTask* task)
+{
+    m_commands.untrackTask(task);
+}
+
+void MainFormBoardHost::blockInput(bool block)
+{
+    m_commands.blockInput(block);
+}
+
+void MainFormBoardHost::setFullResPreview(bool on)
+{
+    m_commands.setFullResPreview(on);
+}
+
+void MainFormBoardHost::sendCarvingInfo(CarvingInfo* info, bool readControls)
+{
+    m_window.sendSelectionRecord(info, readControls);
+}
+
+void MainFormBoardHost::setCarvingInfo(Board* board, CarvingInfo* info)
+{
+    m_commands.setCarvingInfo(board, info);
+}
+
+void MainFormBoardHost::showLaserSettings(const CarvingInfo* info)
+{
+    m_commands.showLaserSettings(info);
+}
+
+void MainFormBoardHost::showPatternTab()
+{
+    m_commands.showPatternTab();
+}
+
+ColWidget* MainFormBoardHost::colWidget()
+{
+    auto* tools = qobject_cast<PatternTools*>(m_window.panel(QLatin1String(MainForm::PatternToolsKey)));
+    return tools ? tools->colWidget() : nullptr;
+}
+
+bool MainFormBoardHost::verifyFont(const QFont* font, const QString& patternName)
+{
+    return m_commands.verifyFont(font, patternName);
+}
