@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
@@ -96,6 +97,11 @@ MainForm::MainForm(bool startedWithoutFiles)
           MainFormLibraryHost::Sculpting{[this] { return sculptingProgramFound(); },
                                          [this](const Pattern& pattern) { return launchPatternFennimold(pattern); }}))
     , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
+    , m_laserPage(std::make_unique<LaserPageController>(
+          *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
+                                               [this](Board* board) { createWin(board, nullptr, true); },
+                                               [this](QAction* chosen) { ditherSelected(chosen); },
+                                               [this](QActionGroup* group) { m_commands->grouped(group); }}))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.

@@ -65,6 +65,7 @@ class MainFormActiveView;
 class MainFormBoardHost;
 class MainFormCarvingHost;
 class MainFormEditorHost;
+class LaserPageController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
 class MyProgressBar;
@@ -162,7 +163,6 @@ public:
     void createCarvingControls(RibbonPage* page);
     void createVectoringControls(RibbonPage* page);
     void createImportingControls(RibbonPage* page);
-    void createLaserControls(RibbonPage* page);
     // The minimum width of a ribbon group whose bold title is that wide.
     static int groupMinimumWidth(int titleAdvance);
     // The window form's texts: the title and the tool bars' "label" property.
@@ -445,6 +445,9 @@ public:
     // ---- The board's and the views' host objects ----
     MainFormBoardHost& boardHost() const { return *m_boardHost; }
     MainFormEditorHost& editorHost() const { return *m_editorHost; }
+
+    // ---- The controllers, one per concern ----
+    LaserPageController& laserPage() const { return *m_laserPage; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -797,7 +800,6 @@ public slots:
     void aiPatternReady(QString path, QString subject, QString image, QString endpoint);
     void aiPatternFailed(QString message);
     void showAssistant();
-    void ribbonPageChanged(int index);
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
@@ -1082,6 +1084,8 @@ private:
     std::unique_ptr<MainFormCarvingHost> m_carvingHost;
     std::unique_ptr<MainFormLibraryHost> m_libraryHost;
     std::unique_ptr<MainFormActiveView> m_activeView;
+    // The controllers, made before the ribbon in this order.
+    std::unique_ptr<LaserPageController> m_laserPage;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;
@@ -1240,61 +1244,6 @@ private:
     // The view options the checkable view actions and the render quality
     // button hold.
     BoardWin::Options viewOptionsFromActions() const;
-
-    // ---- Laser page ----
-public:
-    // The page's own controls (null before the page is built).
-    struct LaserControls {
-        ComboToolButton* dither = nullptr;
-        QComboBox* materials = nullptr;
-        QPushButton* addMaterial = nullptr;
-        QLineEdit* beside = nullptr;
-        QLineEdit* behind = nullptr;
-        QLineEdit* scanLag = nullptr;
-        // Pages 0 none, 1 raster, 2 etch, 3 cut.
-        QStackedWidget* pages = nullptr;
-        QLineEdit* etchPower = nullptr;
-        QLineEdit* etchSpeed = nullptr;
-        QLineEdit* cutPower = nullptr;
-        QLineEdit* cutSpeed = nullptr;
-        QLineEdit* cutPasses = nullptr;
-        QLineEdit* rasterPower = nullptr;
-        QLineEdit* rasterSpeed = nullptr;
-        QLineEdit* resolution = nullptr;
-        QLineEdit* rasterPasses = nullptr;
-        QLineEdit* focusDepth = nullptr;
-        QLineEdit* overscan = nullptr;
-    };
-    const LaserControls& laserControls() const { return m_laser; }
-    // The settings the settings pages show.
-    const LaserSettings& shownLaserSettings() const { return m_shownLaserSettings; }
-    // How the page shows a real value: four decimals at most, no trailing
-    // zeros or point.
-    static QString laserNumber(double value);
-    // Refills the head entries and the material list for `board`.
-    void updateLaserTab(Board* board);
-    // The material the list points at.
-    LaserMaterial currentLaserMaterial() const;
-    // Laser edit mode to suit the board and the ribbon's current page.
-    void applyLaserEditMode(Board* board);
-    // The laser panel for a summary (null: defaults, panel disabled).
-    void showLaserSettings(const CarvingInfo* info);
-public slots:
-    void laserMaterialSelected(int index);
-    void laserAddMaterial();
-    void laserSettingsEdited();
-    void laserHeadOffsetEdited();
-private:
-    // The active view's board, or null.
-    Board* laserBoard() const;
-    // Puts a material on the board as the project's and marks the project
-    // modified (the board records no undo step for it).
-    void giveLaserMaterial(Board* board, LaserMaterial material);
-    void fillLaserHeadEntries();
-    QWidget* makeLaserSettingsPages(QWidget* parent);
-    LaserControls m_laser;
-    LaserSettings m_shownLaserSettings;
-    bool m_laserUiUpdating = false;
 
     // ---- Sculpting program hand-off ----
 public:

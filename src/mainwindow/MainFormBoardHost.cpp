@@ -1,6 +1,7 @@
 #include "mainwindow/MainFormBoardHost.h"
 
 #include "library/dialogs/PatternTools.h"
+#include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormShell.h"
 
@@ -42,7 +43,7 @@ void MainFormBoardHost::setCarvingInfo(Board* board, CarvingInfo* info)
 
 void MainFormBoardHost::showLaserSettings(const CarvingInfo* info)
 {
-    m_commands.showLaserSettings(info);
+    m_commands.laserPage().showLaserSettings(info);
 }
 
 void MainFormBoardHost::showPatternTab()

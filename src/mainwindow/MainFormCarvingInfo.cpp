@@ -5,6 +5,7 @@
 // over the whole selection and one refresh of the controls.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/LaserPageController.h"
 
 #include "bits/dialogs/BitSelect.h"
 #include "bits/dialogs/CarvingCutDialog.h"
@@ -656,7 +657,7 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             m_draftButton->disableDefaultActions(QIcon());
     }
 
-    showLaserSettings(info);
+    m_laserPage->showLaserSettings(info);
 
 
     if (i.routMaxPassDepth.offered && i.routMaxPassDepth.set && !editor)

@@ -1,6 +1,7 @@
 // The ribbon's pages, the file menu with its recent documents, the
 // quick-access bar and the status bar; and the tool bars' filling.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/LaserPageController.h"
 
 #include "core/MachineTargets.h"
 #include "mainwindow/ActionIcons.h"
@@ -37,23 +38,25 @@ void MainForm::createRibbon()
 {
     RibbonBar* bar = ribbonBar();
     static const char* const titles[] = {"Board Setup", "Carving", "Vectoring", "Importing", "Laser"};
-    using Builder = void (MainForm::*)(RibbonPage*);
-    static const Builder builders[] = {&MainForm::createBoardSetupControls, &MainForm::createCarvingControls,
-                                       &MainForm::createVectoringControls, &MainForm::createImportingControls,
-                                       &MainForm::createLaserControls};
+    const std::function<void(RibbonPage*)> builders[] = {
+        [this](RibbonPage* page) { createBoardSetupControls(page); },
+        [this](RibbonPage* page) { createCarvingControls(page); },
+        [this](RibbonPage* page) { createVectoringControls(page); },
+        [this](RibbonPage* page) { createImportingControls(page); },
+        [this](RibbonPage* page) { m_laserPage->createLaserControls(page); }};
     const QString sheet = QStringLiteral(
         "QLabel, QCheckBox, QPushButton, QRadioButton, QLineEdit, QComboBox { font-family: \"Helvetica\"; "
         "font-size: 11pt; }");
     for (int i = 0; i < 5; ++i) {
         if (i == 4)
-            connect(bar, &RibbonBar::currentPageIndexChanged, this, &MainForm::ribbonPageChanged);
+            connect(bar, &RibbonBar::currentPageIndexChanged, m_laserPage.get(), &LaserPageController::ribbonPageChanged);
         const QString title = tr(titles[i]);
         RibbonPage* page = bar->addPage(title);
         m_pages[size_t(i)] = page;
         if (!page)
             continue;
         page->setStyleSheet(sheet);
-        (this->*builders[i])(page);
+        builders[i](page);
         PanelRegistry::buildPage(QLatin1String(titles[i]), *this, page);
     }
     if (m_pages[0])

@@ -2,6 +2,7 @@
 // diameters of a turned blank), its machine target, colour and finish, and
 // the view, lighting, grid, render and tool settings beside them.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainFormBoardHost.h"
 
 #include "board/Board.h"
@@ -400,9 +401,9 @@ void MainForm::setBoardControls(Board* board)
     if (RibbonPage* laser = ribbonPage(4)) {
         if (board && (board->laser || board->isTarvish2())) {
             laser->setPageVisible(true);
-            applyLaserEditMode(board);
+            m_laserPage->applyLaserEditMode(board);
             board->updateLaserBits();
-            updateLaserTab(board);
+            m_laserPage->updateLaserTab(board);
             if (board->laser)
                 ribbonBar()->setCurrentPageIndex(4);
         } else {

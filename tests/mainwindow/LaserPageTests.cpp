@@ -10,6 +10,7 @@
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/LaserPageController.h"
 #include "mainwindow/providers/LaserProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
@@ -112,7 +113,7 @@ protected:
         m_form.reset(form);
         return *form;
     }
-    const MainForm::LaserControls& controls() const { return m_form->laserControls(); }
+    const LaserPageController::LaserControls& controls() const { return m_form->laserPage().laserControls(); }
     RibbonPage* page() const { return m_form->ribbonPage(4); }
     // A board in laser mode, open in a page of the window.
     Board* openLaser(MainForm& form)
@@ -158,7 +159,7 @@ TEST_F(LaserPage, HasItsTwelveGroupsInOrder)
                                    "Material", "Test", "Head Offset", "Settings"}));
     EXPECT_FALSE(page()->isPageVisible());
 
-    const MainForm::LaserControls& c = controls();
+    const LaserPageController::LaserControls& c = controls();
     ASSERT_NE(c.pages, nullptr);
     EXPECT_EQ(c.pages->count(), 4);
     EXPECT_EQ(c.pages->currentIndex(), 0);
@@ -193,7 +194,7 @@ TEST_F(LaserPage, NumbersShowWithoutTrailingZeros)
         {0.14, "0.14"}, {2, "2"}, {0.005, "0.005"}, {1.30000001, "1.3"}, {0, "0"}, {200, "200"}, {-0.00001, "0"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(MainForm::laserNumber(value), QLatin1String(text)) << value;
+        EXPECT_EQ(LaserPageController::laserNumber(value), QLatin1String(text)) << value;
 }
 
 TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
@@ -204,8 +205,8 @@ TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
     CarvingInfo shown;
     shown.laser.offered = true;
     shown.laser.value.op = LaserSettings::Raster;
-    form.showLaserSettings(&shown);
-    const MainForm::LaserControls& c = controls();
+    form.laserPage().showLaserSettings(&shown);
+    const LaserPageController::LaserControls& c = controls();
     ASSERT_EQ(c.pages->currentIndex(), 1);
     EXPECT_TRUE(c.pages->widget(1)->isEnabled());
 
@@ -231,12 +232,12 @@ TEST_F(LaserPage, SettingsFieldsAreClampedAndUnparsableTextSendsNothing)
         EXPECT_TRUE(form.sent[0].laser.set);
         EXPECT_FALSE(form.sent[0].region.set || form.sent[0].depth.set || form.sent[0].bit.set);
         EXPECT_TRUE(each.holds(form.sent[0].laser.value)) << each.text;
-        EXPECT_TRUE(each.holds(form.shownLaserSettings())) << each.text;
+        EXPECT_TRUE(each.holds(form.laserPage().shownLaserSettings())) << each.text;
     }
 
     // A resolution of 0 shows 0 the next time the page is filled.
-    shown.laser.value = form.shownLaserSettings();
-    form.showLaserSettings(&shown);
+    shown.laser.value = form.laserPage().shownLaserSettings();
+    form.laserPage().showLaserSettings(&shown);
     EXPECT_EQ(c.resolution->text(), QStringLiteral("0"));
 
     // Letters, or the value the field already shows, change nothing.
@@ -257,7 +258,7 @@ TEST_F(LaserPage, ShownDigitsNeverChangeAValueNobodyTyped)
     shown.laser.value.op = LaserSettings::Raster;
     shown.laser.value.raster.speed = 1.23456f;
     shown.laser.value.stepOver = 1.0f / 254;
-    form.showLaserSettings(&shown);
+    form.laserPage().showLaserSettings(&shown);
     EXPECT_EQ(controls().rasterSpeed->text(), QStringLiteral("1.2346"));
     type(controls().rasterPower, QStringLiteral("40"));
     ASSERT_EQ(form.sent.size(), 1);
@@ -269,7 +270,7 @@ TEST_F(LaserPage, ShownDigitsNeverChangeAValueNobodyTyped)
 TEST_F(LaserPage, ShowsTheSelectionsPageAndTooltip)
 {
     build();
-    const MainForm::LaserControls& c = controls();
+    const LaserPageController::LaserControls& c = controls();
     struct Case {
         int op;
         bool mixed;
@@ -300,7 +301,7 @@ TEST_F(LaserPage, ShowsTheSelectionsPageAndTooltip)
         info.laserInherited = each.inherited;
         info.laser.value.op = each.op;
         info.laser.value.cut.power = 77;
-        m_form->showLaserSettings(&info);
+        m_form->laserPage().showLaserSettings(&info);
         EXPECT_EQ(c.pages->currentIndex(), each.page) << each.op;
         EXPECT_EQ(c.pages->toolTip(), QLatin1String(each.tip)) << each.op;
         if (each.page > 0) {
@@ -309,11 +310,11 @@ TEST_F(LaserPage, ShowsTheSelectionsPageAndTooltip)
         EXPECT_EQ(c.cutPower->text(), QStringLiteral("77"));
     }
     CarvingInfo none;
-    m_form->showLaserSettings(&none);
+    m_form->laserPage().showLaserSettings(&none);
     EXPECT_EQ(c.pages->currentIndex(), 0);
     EXPECT_EQ(c.pages->toolTip(), QStringLiteral("Select an item to set its laser settings."));
     EXPECT_EQ(c.cutPower->text(), QStringLiteral("100"));
-    EXPECT_EQ(m_form->shownLaserSettings().op, 0);
+    EXPECT_EQ(m_form->laserPage().shownLaserSettings().op, 0);
 }
 
 TEST_F(LaserPage, MaterialListFollowsTheBoardAndTheLastUsedName)
@@ -325,29 +326,29 @@ TEST_F(LaserPage, MaterialListFollowsTheBoardAndTheLastUsedName)
 
     // No material and no last used name: the board stays without one.
     Board* plain = openLaser(form);
-    form.updateLaserTab(plain);
+    form.laserPage().updateLaserTab(plain);
     EXPECT_TRUE(plain->laserMaterial().name.isEmpty());
     EXPECT_EQ(list->count(), library.size());
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(list->itemData(0).toInt(), 0);
-    EXPECT_EQ(form.currentLaserMaterial().name, library[0].name);
+    EXPECT_EQ(form.laserPage().currentLaserMaterial().name, library[0].name);
 
     // A last used name no longer in the library gives nothing either.
     LaserMaterialLib::setLastUsedName(QStringLiteral("Unobtainium"));
-    form.updateLaserTab(plain);
+    form.laserPage().updateLaserTab(plain);
     EXPECT_TRUE(plain->laserMaterial().name.isEmpty());
 
     // One in the library (in another letter case) gives the board a copy as
     // its own, without marking the project modified.
     LaserMaterialLib::setLastUsedName(library[1].name.toUpper());
-    form.updateLaserTab(plain);
+    form.laserPage().updateLaserTab(plain);
     EXPECT_EQ(plain->laserMaterial().name, library[1].name);
     EXPECT_TRUE(plain->laserMaterial().project);
     EXPECT_FALSE(modified(plain));
     EXPECT_EQ(list->count(), library.size() + 1);
     EXPECT_EQ(list->itemText(0), library[1].name + QStringLiteral(" (Project)"));
     EXPECT_EQ(list->itemData(0).toInt(), -1);
-    EXPECT_EQ(form.currentLaserMaterial().name, library[1].name);
+    EXPECT_EQ(form.laserPage().currentLaserMaterial().name, library[1].name);
 
     // Choosing one makes it the project's material and marks the project
     // modified: closing asks to save it.
@@ -413,11 +414,11 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
 TEST_F(LaserPage, HeadOffsetsAreStoredOnlyWhenChanged)
 {
     MainForm& form = build();
-    const MainForm::LaserControls& c = controls();
+    const LaserPageController::LaserControls& c = controls();
     Board::setLaserHeadOffsets(0.14, 2.85);
     Board::setLaserScanLag(0);
     TykSettings().clear();
-    form.updateLaserTab(nullptr);
+    form.laserPage().updateLaserTab(nullptr);
     EXPECT_EQ(c.beside->text(), QStringLiteral("2.85"));
     EXPECT_EQ(c.behind->text(), QStringLiteral("0.14"));
     EXPECT_EQ(c.scanLag->text(), QStringLiteral("0"));
@@ -525,7 +526,7 @@ TEST_F(LaserPage, UseSettingsSavesIntoTheMaterialAndMarksTheProject)
     Board* board = openLaser(form);
     LaserMaterial material = LaserMaterialLib::all().first();
     board->setLaserMaterial(material);
-    form.updateLaserTab(board);
+    form.laserPage().updateLaserTab(board);
     LaserSettings s = LaserSettings::fromMaterial(material, LaserSettings::Etch);
     s.etch = {33, 4.5f};
     ASSERT_TRUE(square(board)->setLaserSettings(s, false));
@@ -573,20 +574,20 @@ TEST_F(LaserPage, AddMaterialSavesAndChoosesIt)
 {
     MainForm& form = build();
     Board* board = openLaser(form);
-    form.laserAddMaterial(); // no dialogs installed: nothing happens
+    form.laserPage().laserAddMaterial(); // no dialogs installed: nothing happens
     EXPECT_TRUE(prompts().asked.isEmpty());
 
     FakeLaser laser;
-    form.updateLaserTab(board);
+    form.laserPage().updateLaserTab(board);
     EXPECT_TRUE(controls().addMaterial->isEnabled());
     laser.material.name = QStringLiteral("Birch 3mm");
     laser.material.cutPasses = 2;
     prompts().answer(int(QDialog::Rejected));
-    form.laserAddMaterial();
+    form.laserPage().laserAddMaterial();
     EXPECT_TRUE(board->laserMaterial().name.isEmpty());
 
     prompts().answer(int(QDialog::Accepted));
-    form.laserAddMaterial();
+    form.laserPage().laserAddMaterial();
     EXPECT_EQ(board->laserMaterial().name, QStringLiteral("Birch 3mm"));
     EXPECT_TRUE(modified(board));
     QComboBox* list = controls().materials;
