@@ -3,6 +3,7 @@
 // renders.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/LaserPageController.h"
+#include "mainwindow/SculptingController.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
@@ -94,14 +95,17 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                           [this](const QString& text) { return action(text); }))
     , m_libraryHost(std::make_unique<MainFormLibraryHost>(
           *m_shell, *m_boardHost, *m_editorHost,
-          MainFormLibraryHost::Sculpting{[this] { return sculptingProgramFound(); },
-                                         [this](const Pattern& pattern) { return launchPatternFennimold(pattern); }}))
+          MainFormLibraryHost::Sculpting{[this] { return m_sculpting->sculptingProgramFound(); },
+                                         [this](const Pattern& pattern) {
+                                             return m_sculpting->launchPatternFennimold(pattern);
+                                         }}))
     , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
                                                [this](Board* board) { createWin(board, nullptr, true); },
                                                [this](QAction* chosen) { ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
+    , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); }))
 {
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
@@ -233,7 +237,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     }
 
     // 25.
-    findPatternFennimold();
+    m_sculpting->findPatternFennimold();
 
     // 26.
     makePanel(TextDialogKey, this, QString(), QString());

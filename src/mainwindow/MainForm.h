@@ -66,6 +66,7 @@ class MainFormBoardHost;
 class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
+class SculptingController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
 class MyProgressBar;
@@ -304,8 +305,6 @@ public:
     int profileDockPreference() const { return m_profileDockPreference; }
     bool dockCollapsed() const { return m_dockCollapsed; }
     bool dockOnLeft() const { return m_dockLeft; }
-    QString fennimoldFolder() const { return m_fennimoldFolder; }
-    QString fennimoldProgram() const { return m_fennimoldProgram; }
     // The reset command asked for the saved window geometry to be dropped.
     bool resetGeometryRequested() const { return m_resetGeometry; }
     const QList<const OfflineTask*>& trackedTasks() const { return m_tasks; }
@@ -377,12 +376,6 @@ public:
     // first); values above the last tool are refused.
     void setTool(int tool);
     void setMainCursors(QWidget* widget, const QCursor* cursor);
-    // Looks for the pattern-sculpting program under the applications folder
-    // (the setting "/settings/applicationsFolder", "/Applications" by default)
-    // and enables "Launch Pattern Fennimold" when it is there.
-    bool findPatternFennimold();
-    bool findPatternFennimold2();
-    static QString applicationsFolder();
 
     // Blocks or unblocks user input on the active document.
     void blockInput(bool block);
@@ -448,6 +441,7 @@ public:
 
     // ---- The controllers, one per concern ----
     LaserPageController& laserPage() const { return *m_laserPage; }
+    SculptingController& sculpting() const { return *m_sculpting; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -497,10 +491,6 @@ public:
     // Whether a text pattern's font family is installed (or could be
     // fetched); otherwise the user is warned and the answer is false.
     bool verifyFont(const QFont* font, const QString& patternName);
-    // Whether an installed sculpting program was found; hands a pattern to
-    // it (true when it started).
-    bool sculptingProgramFound() const;
-    bool launchPatternFennimold(const Pattern& pattern);
     // ---- Pattern tool window ----
     PatternTools* patternTools();
     // What the side dock had in front, so that an editor that brought the
@@ -1185,8 +1175,6 @@ private:
     bool m_dockLeft = false;
     QIcon m_minimizeIcon;
     QIcon m_maximizeIcon;
-    QString m_fennimoldFolder;
-    QString m_fennimoldProgram;
     int m_currentTool = PointerTool;
     QList<const OfflineTask*> m_tasks;
     bool m_resetGeometry = false;
@@ -1246,55 +1234,16 @@ private:
     BoardWin::Options viewOptionsFromActions() const;
 
     // ---- Sculpting program hand-off ----
-public:
-    // True when the program to start reads real-number heights (its name
-    // holds "fennimold2" or "fennimold3").
-    bool hasFennimold2() const;
-    // The running jobs by pattern name, and a job's number (0 when unknown).
-    const QMap<QString, QProcess*>& fennimoldJobs() const { return m_fennimoldJobs; }
-    int fennimoldJobNumber(const QString& key) const { return m_fennimoldJobNumbers.value(key); }
-    // The watch timer; null before the first job started.
-    QTimer* fennimoldWatch() const { return m_fennimoldWatch; }
-    // Creates the watch timer on first use and starts it when it is idle.
-    void startFennimoldWatch();
-    // Imports or forgets the jobs whose program has ended.
-    void reapDeadFennimoldJobs();
-    // Offers each result the program left from an earlier run for saving
-    // into the library, once per run; a declined one stays for the next run.
-    void offerKeptFennimoldReturns();
-    // The job number the next launch takes (one past every hand-off or
-    // result file already in the library folder), and a fresh start of the
-    // process-wide counter.
-    static int nextFennimoldJob();
-    static void resetFennimoldJobCounter();
-    // Ends every running job at shutdown; a returned pattern stays on disk.
-    void endFennimoldJobs();
 public slots:
     // Hands a new blank pattern to the program.
     void launchPatternFennimold();
-    // The watch tick: asks a program whose result stopped growing to close,
-    // and kills one that was asked and still runs.
-    void checkFennimoldReturns();
-    // Imports the pattern of the first ended job.
-    void importFromFennimold();
 protected:
     // The window shows no context menu of its own.
     void contextMenuEvent(QContextMenuEvent* event) override;
 private:
-    QMap<QString, QProcess*> m_fennimoldJobs;
-    QMap<QString, int> m_fennimoldJobNumbers;
-    QMap<QString, qint64> m_fennimoldReturnSizes;
-    QMap<QString, int> m_fennimoldCloseAsked;
-    QTimer* m_fennimoldWatch = nullptr;
-    // Results of earlier runs already offered in this one.
-    QList<int> m_fennimoldOffered;
-    // A window destroyed without cleanup() still ends its jobs first: the
-    // end of a job must not reach a window half taken apart. Declared last,
-    // so it goes before the other members and the base window.
-    struct FennimoldJobsEnd {
-        MainForm* form;
-        ~FennimoldJobsEnd() { form->endFennimoldJobs(); }
-    } m_fennimoldJobsEnd{this};
+    // Declared last, so that it goes before the other members and the base
+    // window: the end of a job must not reach a window half taken apart.
+    std::unique_ptr<SculptingController> m_sculpting;
 };
 
 // The one main window; null until its constructor publishes it.

@@ -2,6 +2,7 @@
 // library, DXF layouts in as project boards and tracing pictures in as new
 // boards, through the importers installed from above.
 #include "core/dialogs/Prompts.h"
+#include "mainwindow/SculptingController.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/MainForm.h"
@@ -187,8 +188,8 @@ void MainForm::scanDownload(const QString& path)
                                 tr("The scan stopped before its end. The part it did not reach is flat in the "
                                    "relief."),
                                 {tr("OK")});
-    if (sculptingProgramFound()) {
-        launchPatternFennimold(scan);
+    if (m_sculpting->sculptingProgramFound()) {
+        m_sculpting->launchPatternFennimold(scan);
         return;
     }
     ImageImportProvider* wizard = ImageImportProvider::instance();

@@ -217,25 +217,3 @@ void MainForm::showPatternTab()
     emit patternsPageAsked();
 }
 
-QString MainForm::applicationsFolder()
-{
-    return TykSettings().value(QStringLiteral("/settings/applicationsFolder"), QStringLiteral("/Applications")).toString();
-}
-
-bool MainForm::findPatternFennimold()
-{
-    if (findPatternFennimold2())
-        return true;
-    const QString app = applicationsFolder() + QStringLiteral("/fennimold.app");
-    if (QDir(app).exists()) {
-        m_fennimoldFolder = app + QStringLiteral("/Contents/MacOS");
-        m_fennimoldProgram = QStringLiteral("./fennimold");
-    }
-    action(QStringLiteral("Launch Pattern Fennimold"))->setEnabled(!m_fennimoldFolder.isEmpty());
-    return !m_fennimoldFolder.isEmpty();
-}
-
-bool MainForm::sculptingProgramFound() const
-{
-    return !m_fennimoldFolder.isEmpty();
-}

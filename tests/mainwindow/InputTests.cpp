@@ -2,6 +2,7 @@
 // fields' focus handling, the program's cursors, and the search for the
 // pattern-sculpting program.
 #include "MainFormFixture.h"
+#include "mainwindow/SculptingController.h"
 
 #include "widgets/FractionEdit.h"
 
@@ -97,16 +98,16 @@ TEST_F(MainFormTest, SculptingProgramUnderTheApplicationsFolder)
     setSetting("/settings/applicationsFolder", root.path());
     MainForm& form = build();
     QAction* launch = form.action(QStringLiteral("Launch Pattern Fennimold"));
-    EXPECT_FALSE(form.findPatternFennimold());
+    EXPECT_FALSE(form.sculpting().findPatternFennimold());
     EXPECT_FALSE(launch->isEnabled());
-    EXPECT_FALSE(form.sculptingProgramFound());
+    EXPECT_FALSE(form.sculpting().sculptingProgramFound());
 
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("fennimold.app/Contents/MacOS")));
-    EXPECT_TRUE(form.findPatternFennimold());
+    EXPECT_TRUE(form.sculpting().findPatternFennimold());
     EXPECT_TRUE(launch->isEnabled());
-    EXPECT_EQ(form.fennimoldFolder(), root.path() + QStringLiteral("/fennimold.app/Contents/MacOS"));
-    EXPECT_EQ(form.fennimoldProgram(), QStringLiteral("./fennimold"));
-    EXPECT_TRUE(form.sculptingProgramFound());
+    EXPECT_EQ(form.sculpting().fennimoldFolder(), root.path() + QStringLiteral("/fennimold.app/Contents/MacOS"));
+    EXPECT_EQ(form.sculpting().fennimoldProgram(), QStringLiteral("./fennimold"));
+    EXPECT_TRUE(form.sculpting().sculptingProgramFound());
 }
 
 TEST_F(MainFormTest, AToolbarButtonWithoutATipShowsItsActionsTip)

@@ -4,6 +4,7 @@
 // The program is a small fake started through a wrapper script that names
 // its behaviour.
 #include "MainFormFixture.h"
+#include "mainwindow/SculptingController.h"
 #include "ScriptedPrompts.h"
 
 #include "library/dialogs/LibraryPrompts.h"
@@ -173,7 +174,7 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        MainForm::resetFennimoldJobCounter();
+        SculptingController::resetFennimoldJobCounter();
         library = TykSettings::libraryDir() + QLatin1Char('/');
         QDir().mkpath(library);
         removeJobFiles();
@@ -217,7 +218,7 @@ protected:
     {
         install(mode, fileName);
         MainForm& form = build();
-        EXPECT_TRUE(form.findPatternFennimold2());
+        EXPECT_TRUE(form.sculpting().findPatternFennimold2());
         return form;
     }
     QString handOff(int job) const { return library + QStringLiteral("toFennimold_%1.ptr").arg(job); }
@@ -232,7 +233,7 @@ protected:
     // Waits for the job's program to end; its finished signal imports it.
     static bool finish(MainForm& form, const QString& key, int ms = 10000)
     {
-        QProcess* process = form.fennimoldJobs().value(key);
+        QProcess* process = form.sculpting().fennimoldJobs().value(key);
         return process && process->waitForFinished(ms);
     }
     QString saved(const QString& name) const { return TykSettings::myPatternsDir() + QLatin1Char('/') + name + QStringLiteral(".ptn"); }
@@ -244,10 +245,10 @@ TEST_F(SculptTest, TheSettingOrABundleEnablesTheLaunch)
 {
     MainForm& form = build();
     QAction* launch = form.action(QStringLiteral("Launch Pattern Fennimold"));
-    EXPECT_FALSE(form.findPatternFennimold2());
+    EXPECT_FALSE(form.sculpting().findPatternFennimold2());
     EXPECT_FALSE(launch->isEnabled());
     // No program: a launch does nothing and shows nothing.
-    EXPECT_FALSE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    EXPECT_FALSE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(handOff(1)));
 
@@ -257,29 +258,29 @@ TEST_F(SculptTest, TheSettingOrABundleEnablesTheLaunch)
     EXPECT_FALSE(button->isEnabled());
 
     ASSERT_TRUE(QDir(apps.path()).mkpath(QStringLiteral("fennimold2.app/Contents/MacOS")));
-    EXPECT_TRUE(form.findPatternFennimold2());
+    EXPECT_TRUE(form.sculpting().findPatternFennimold2());
     EXPECT_TRUE(launch->isEnabled());
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(form.fennimoldProgram(), QStringLiteral("./fennimold2"));
+    EXPECT_EQ(form.sculpting().fennimoldProgram(), QStringLiteral("./fennimold2"));
 
     install(QStringLiteral("copy"));
-    EXPECT_TRUE(form.findPatternFennimold2());
-    EXPECT_EQ(form.fennimoldFolder(), programs.path());
-    EXPECT_EQ(form.fennimoldProgram(), QStringLiteral("./sculptor"));
+    EXPECT_TRUE(form.sculpting().findPatternFennimold2());
+    EXPECT_EQ(form.sculpting().fennimoldFolder(), programs.path());
+    EXPECT_EQ(form.sculpting().fennimoldProgram(), QStringLiteral("./sculptor"));
 }
 
 TEST_F(SculptTest, TheFirstLaunchIsJobOneWithTheThreeArguments)
 {
     MainForm& form = start(QStringLiteral("stay"));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
-    EXPECT_EQ(form.fennimoldJobNumber(QStringLiteral("Ramp")), 1);
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    EXPECT_EQ(form.sculpting().fennimoldJobNumber(QStringLiteral("Ramp")), 1);
     EXPECT_TRUE(QFileInfo::exists(handOff(1)));
-    ASSERT_TRUE(form.fennimoldWatch());
-    EXPECT_TRUE(form.fennimoldWatch()->isActive());
-    EXPECT_EQ(form.fennimoldWatch()->interval(), 1000);
+    ASSERT_TRUE(form.sculpting().fennimoldWatch());
+    EXPECT_TRUE(form.sculpting().fennimoldWatch()->isActive());
+    EXPECT_EQ(form.sculpting().fennimoldWatch()->interval(), 1000);
     ASSERT_TRUE(waitUntil([&] { return loggedArguments().size() == 4; }));
     EXPECT_EQ(loggedArguments(), (QStringList{handOff(1), result(1), QStringLiteral("Ramp"), QStringLiteral("stay")}));
-    EXPECT_EQ(form.fennimoldJobs().value(QStringLiteral("Ramp"))->workingDirectory(), programs.path());
+    EXPECT_EQ(form.sculpting().fennimoldJobs().value(QStringLiteral("Ramp"))->workingDirectory(), programs.path());
 }
 
 // A probe scan read while the sculpting program is there goes to it: no
@@ -311,7 +312,7 @@ TEST_F(SculptTest, AScanGoesToTheSculptingProgramWithoutTheWizard)
     form.scanDownload(QStringLiteral("/card/SCANS/bowl.tvs"));
     EXPECT_EQ(wizard.runs, 0);
     EXPECT_TRUE(prompts.asked.isEmpty());
-    EXPECT_EQ(form.fennimoldJobNumber(QStringLiteral("Bowl")), 1);
+    EXPECT_EQ(form.sculpting().fennimoldJobNumber(QStringLiteral("Bowl")), 1);
     EXPECT_TRUE(QFileInfo::exists(handOff(1)));
 }
 
@@ -320,7 +321,7 @@ TEST_F(SculptTest, TheActionHandsOverABlankPattern)
 {
     MainForm& form = start(QStringLiteral("stay"));
     form.launchPatternFennimold();
-    ASSERT_TRUE(form.fennimoldJobs().contains(QStringLiteral("newPat")));
+    ASSERT_TRUE(form.sculpting().fennimoldJobs().contains(QStringLiteral("newPat")));
     QFile file(handOff(1));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QDataStream stream(&file);
@@ -339,9 +340,9 @@ TEST_F(SculptTest, TheHeightFormFollowsTheProgramsName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
         MainForm& form = start(QStringLiteral("stay"), QLatin1String(c.fileName));
-        EXPECT_EQ(form.hasFennimold2(), c.real);
-        ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
-        const int job = form.fennimoldJobNumber(QStringLiteral("Ramp"));
+        EXPECT_EQ(form.sculpting().hasFennimold2(), c.real);
+        ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+        const int job = form.sculpting().fennimoldJobNumber(QStringLiteral("Ramp"));
         EXPECT_EQ(ptrVersion(handOff(job)), c.real ? 2 : 1);
         m_form.reset();
     }
@@ -350,27 +351,27 @@ TEST_F(SculptTest, TheHeightFormFollowsTheProgramsName)
 TEST_F(SculptTest, RefusedAndFailedLaunchesStillUseUpANumber)
 {
     MainForm& form = start(QStringLiteral("stay"));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     // The same name again: message 58, number 2 used up.
-    EXPECT_FALSE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    EXPECT_FALSE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].id, 58);
     EXPECT_FALSE(QFileInfo::exists(handOff(2)));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Other"))));
-    EXPECT_EQ(form.fennimoldJobNumber(QStringLiteral("Other")), 3);
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Other"))));
+    EXPECT_EQ(form.sculpting().fennimoldJobNumber(QStringLiteral("Other")), 3);
 }
 
 // A program file that cannot be run stands for a program that does not start.
 TEST_F(SculptTest, AProgramThatDoesNotStartGives57AndKeepsTheHandOff)
 {
     MainForm& form = start(QStringLiteral("copy"));
-    QFile::setPermissions(form.fennimoldFolder() + QStringLiteral("/sculptor"), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_FALSE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    QFile::setPermissions(form.sculpting().fennimoldFolder() + QStringLiteral("/sculptor"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_FALSE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].id, 57);
     EXPECT_TRUE(QFileInfo::exists(handOff(1)));
-    EXPECT_TRUE(form.fennimoldJobs().isEmpty());
-    EXPECT_EQ(MainForm::nextFennimoldJob(), 2);
+    EXPECT_TRUE(form.sculpting().fennimoldJobs().isEmpty());
+    EXPECT_EQ(SculptingController::nextFennimoldJob(), 2);
 }
 
 TEST_F(SculptTest, FiveJobsRefuseASixthEvenWhenSomeHaveEnded)
@@ -378,22 +379,22 @@ TEST_F(SculptTest, FiveJobsRefuseASixthEvenWhenSomeHaveEnded)
     MainForm& form = start(QStringLiteral("nothing"));
     const QStringList keys = {"A", "B", "C", "D", "E"};
     for (const QString& key : keys)
-        ASSERT_TRUE(form.launchPatternFennimold(ramp(key)));
+        ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(key)));
     // Two programs end without their end being handled yet.
     for (const QString& key : {QStringLiteral("B"), QStringLiteral("D")}) {
-        QProcess* process = form.fennimoldJobs().value(key);
+        QProcess* process = form.sculpting().fennimoldJobs().value(key);
         process->blockSignals(true);
         ASSERT_TRUE(process->waitForFinished(10000));
         process->blockSignals(false);
     }
-    EXPECT_FALSE(form.launchPatternFennimold(ramp(QStringLiteral("F"))));
+    EXPECT_FALSE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("F"))));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].id, 59);
-    EXPECT_EQ(form.fennimoldJobs().size(), 5);
+    EXPECT_EQ(form.sculpting().fennimoldJobs().size(), 5);
 
     // The next tick forgets them, without a message.
-    form.checkFennimoldReturns();
-    EXPECT_EQ(form.fennimoldJobs().keys(), (QList<QString>{"A", "C", "E"}));
+    form.sculpting().checkFennimoldReturns();
+    EXPECT_EQ(form.sculpting().fennimoldJobs().keys(), (QList<QString>{"A", "C", "E"}));
     EXPECT_FALSE(QFileInfo::exists(handOff(2)));
     EXPECT_FALSE(QFileInfo::exists(handOff(4)));
     EXPECT_TRUE(QFileInfo::exists(handOff(1)));
@@ -405,7 +406,7 @@ TEST_F(SculptTest, AWrittenResultIsImportedAtFullScale)
     MainForm& form = start(QStringLiteral("copy"));
     QString proposed;
     prompts.answer(int(QDialog::Accepted), readName(&proposed));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     ASSERT_TRUE(finish(form, QStringLiteral("Ramp")));
 
     ASSERT_EQ(prompts.asked.size(), 1);
@@ -417,17 +418,17 @@ TEST_F(SculptTest, AWrittenResultIsImportedAtFullScale)
     EXPECT_EQ(back.body->depth, int(Pattern::FullScale));
     EXPECT_FALSE(QFileInfo::exists(handOff(1)));
     EXPECT_FALSE(QFileInfo::exists(result(1)));
-    EXPECT_TRUE(form.fennimoldJobs().isEmpty());
+    EXPECT_TRUE(form.sculpting().fennimoldJobs().isEmpty());
     // No job left: the next tick stops the watch.
-    form.checkFennimoldReturns();
-    EXPECT_FALSE(form.fennimoldWatch()->isActive());
+    form.sculpting().checkFennimoldReturns();
+    EXPECT_FALSE(form.sculpting().fennimoldWatch()->isActive());
 }
 
 TEST_F(SculptTest, CancellingTheSaveStillRemovesBothFiles)
 {
     MainForm& form = start(QStringLiteral("copy"));
     prompts.answer(int(QDialog::Rejected));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     ASSERT_TRUE(finish(form, QStringLiteral("Ramp")));
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(saved(QStringLiteral("Ramp"))));
@@ -438,10 +439,10 @@ TEST_F(SculptTest, CancellingTheSaveStillRemovesBothFiles)
 TEST_F(SculptTest, AProgramEndingWithoutAResultIsForgottenQuietly)
 {
     MainForm& form = start(QStringLiteral("nothing"));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     ASSERT_TRUE(finish(form, QStringLiteral("Ramp")));
     EXPECT_TRUE(prompts.asked.isEmpty());
-    EXPECT_TRUE(form.fennimoldJobs().isEmpty());
+    EXPECT_TRUE(form.sculpting().fennimoldJobs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(handOff(1)));
 }
 
@@ -473,8 +474,8 @@ TEST_F(SculptTest, AResultThatHoldsNoPatternIsRemovedWithoutAMessage)
     for (const auto& spoil : damage) {
         SCOPED_TRACE(round++);
         MainForm& form = start(QStringLiteral("nothing"));
-        ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
-        const int job = form.fennimoldJobNumber(QStringLiteral("Ramp"));
+        ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+        const int job = form.sculpting().fennimoldJobNumber(QStringLiteral("Ramp"));
         writePtr(result(job), ramp(QStringLiteral("Ramp")));
         spoil(result(job));
         ASSERT_TRUE(finish(form, QStringLiteral("Ramp")));
@@ -489,16 +490,16 @@ TEST_F(SculptTest, AProgramThatKeepsRunningIsAskedToCloseOneTickAfterItsResult)
 {
     MainForm& form = start(QStringLiteral("stay"));
     prompts.answer(int(QDialog::Accepted));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     const qint64 size = QFileInfo(handOff(1)).size();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(result(1)).size() == size; }));
-    QProcess* process = form.fennimoldJobs().value(QStringLiteral("Ramp"));
+    QProcess* process = form.sculpting().fennimoldJobs().value(QStringLiteral("Ramp"));
 
     LogLines log;
-    form.checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
     EXPECT_FALSE(process->waitForFinished(300));
     EXPECT_FALSE(log.has(QStringLiteral("asking it to close")));
-    form.checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
     EXPECT_TRUE(log.has(QStringLiteral("Fennimold pattern \"Ramp\" is back (%1 bytes) but Fennimold is still running; asking it to close").arg(size)));
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(prompts.asked.size(), 1);
@@ -510,17 +511,17 @@ TEST_F(SculptTest, AProgramIgnoringTheCloseRequestIsKilledOneTickLater)
 {
     MainForm& form = start(QStringLiteral("stubborn"));
     prompts.answer(int(QDialog::Accepted));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     const qint64 size = QFileInfo(handOff(1)).size();
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(result(1)).size() == size; }));
-    QProcess* process = form.fennimoldJobs().value(QStringLiteral("Ramp"));
+    QProcess* process = form.sculpting().fennimoldJobs().value(QStringLiteral("Ramp"));
 
     LogLines log;
-    form.checkFennimoldReturns();
-    form.checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
     EXPECT_FALSE(process->waitForFinished(500));
     EXPECT_FALSE(log.has(QStringLiteral("killing")));
-    form.checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
     EXPECT_TRUE(log.has(QStringLiteral("Fennimold \"Ramp\" did not close; killing it so the pattern can be imported")));
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(prompts.asked.size(), 1);
@@ -531,9 +532,9 @@ TEST_F(SculptTest, AGrowingResultIsLeftAloneUntilTwoTicksSeeTheSameSize)
 {
     MainForm& form = start(QStringLiteral("grow"));
     prompts.answer(int(QDialog::Accepted));
-    ASSERT_TRUE(form.launchPatternFennimold(hill(QStringLiteral("Hill"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(hill(QStringLiteral("Hill"))));
     const qint64 full = QFileInfo(handOff(1)).size();
-    QProcess* process = form.fennimoldJobs().value(QStringLiteral("Hill"));
+    QProcess* process = form.sculpting().fennimoldJobs().value(QStringLiteral("Hill"));
 
     LogLines log;
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(result(1)).size() > 0; }));
@@ -541,17 +542,17 @@ TEST_F(SculptTest, AGrowingResultIsLeftAloneUntilTwoTicksSeeTheSameSize)
     int ticks = 0;
     while (QFileInfo(result(1)).size() < full) {
         const qint64 seen = QFileInfo(result(1)).size();
-        form.checkFennimoldReturns();
+        form.sculpting().checkFennimoldReturns();
         ++ticks;
         ASSERT_TRUE(waitUntil([&] { return QFileInfo(result(1)).size() > seen; }));
     }
-    form.checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
     EXPECT_GE(ticks, 2);
     EXPECT_FALSE(log.has(QStringLiteral("asking it to close")));
     EXPECT_EQ(process->state(), QProcess::Running);
 
     // Two ticks see the full size.
-    form.checkFennimoldReturns();
+    form.sculpting().checkFennimoldReturns();
     EXPECT_TRUE(log.has(QStringLiteral("asking it to close")));
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_TRUE(QFileInfo::exists(saved(QStringLiteral("Hill"))));
@@ -565,8 +566,8 @@ TEST_F(SculptTest, AKeptResultIsOfferedAndTheNextJobNumbersAboveIt)
     MainForm& form = start(QStringLiteral("stay"));
     QString proposed;
     prompts.answer(int(QDialog::Accepted), readName(&proposed));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
-    EXPECT_EQ(form.fennimoldJobNumber(QStringLiteral("Ramp")), 4);
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    EXPECT_EQ(form.sculpting().fennimoldJobNumber(QStringLiteral("Ramp")), 4);
     EXPECT_TRUE(QFileInfo::exists(handOff(4)));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(proposed, QStringLiteral("fromFennimold_3"));
@@ -579,24 +580,24 @@ TEST_F(SculptTest, ADeclinedKeptResultStaysForTheNextRun)
     writePtr(result(3), ramp(QStringLiteral("x")));
     MainForm& form = start(QStringLiteral("stay"));
     prompts.answer(int(QDialog::Rejected));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Other"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Other"))));
     // Offered once in this run.
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(QFileInfo::exists(result(3)));
-    EXPECT_EQ(form.fennimoldJobNumber(QStringLiteral("Other")), 5);
+    EXPECT_EQ(form.sculpting().fennimoldJobNumber(QStringLiteral("Other")), 5);
 }
 
 TEST_F(SculptTest, ShutdownEndsTheJobsAndKeepsTheirResultsForTheNextRun)
 {
     MainForm& form = start(QStringLiteral("stubborn"));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Keep"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Keep"))));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(result(1)).size() == QFileInfo(handOff(1)).size(); }));
-    const qint64 pid = form.fennimoldJobs().value(QStringLiteral("Keep"))->processId();
+    const qint64 pid = form.sculpting().fennimoldJobs().value(QStringLiteral("Keep"))->processId();
 
     LogLines log;
     form.cleanup();
-    EXPECT_TRUE(form.fennimoldJobs().isEmpty());
+    EXPECT_TRUE(form.sculpting().fennimoldJobs().isEmpty());
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
     EXPECT_TRUE(log.has(QStringLiteral("Fennimold pattern \"Keep\" came back but was not imported; keeping %1").arg(result(1))));
     EXPECT_TRUE(QFileInfo::exists(result(1)));
@@ -605,12 +606,12 @@ TEST_F(SculptTest, ShutdownEndsTheJobsAndKeepsTheirResultsForTheNextRun)
     m_form.reset();
 
     // The next run: the kept pattern is offered under its own name.
-    MainForm::resetFennimoldJobCounter();
+    SculptingController::resetFennimoldJobCounter();
     MainForm& next = start(QStringLiteral("stay"));
     QString proposed;
     prompts.answer(int(QDialog::Accepted), readName(&proposed));
-    ASSERT_TRUE(next.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
-    EXPECT_EQ(next.fennimoldJobNumber(QStringLiteral("Ramp")), 2);
+    ASSERT_TRUE(next.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    EXPECT_EQ(next.sculpting().fennimoldJobNumber(QStringLiteral("Ramp")), 2);
     EXPECT_EQ(proposed, QStringLiteral("Keep"));
     EXPECT_TRUE(QFileInfo::exists(saved(QStringLiteral("Keep"))));
     EXPECT_FALSE(QFileInfo::exists(result(1)));
@@ -621,9 +622,9 @@ TEST_F(SculptTest, ShutdownEndsTheJobsAndKeepsTheirResultsForTheNextRun)
 TEST_F(SculptTest, AWindowDestroyedWithoutCleanupEndsItsJobs)
 {
     MainForm& form = start(QStringLiteral("stay"));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Keep"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Keep"))));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(result(1)).size() == QFileInfo(handOff(1)).size(); }));
-    const qint64 pid = form.fennimoldJobs().value(QStringLiteral("Keep"))->processId();
+    const qint64 pid = form.sculpting().fennimoldJobs().value(QStringLiteral("Keep"))->processId();
     m_form.reset();
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
     EXPECT_TRUE(QFileInfo::exists(result(1)));
@@ -647,7 +648,7 @@ TEST_F(SculptTest, AKeptResultIsOfferedSoonAfterStartUp)
     EXPECT_TRUE(QFileInfo::exists(saved(QStringLiteral("Owl"))));
     EXPECT_FALSE(QFileInfo::exists(result(2)));
     EXPECT_FALSE(TykSettings().contains(QStringLiteral("/sculpting/kept/2")));
-    ASSERT_TRUE(form.launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
+    ASSERT_TRUE(form.sculpting().launchPatternFennimold(ramp(QStringLiteral("Ramp"))));
     EXPECT_EQ(prompts.asked.size(), 1);
 }
 
