@@ -1,4 +1,5 @@
 #include "app/MeshDocumentAdapter.h"
+#include "mainwindow/CompileController.h"
 
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
@@ -23,5 +24,5 @@ void MeshDocumentAdapter::openBoard(Board* board)
 
 void MeshDocumentAdapter::compileBoard(Board* board)
 {
-    m_form->fileCompileProject(board);
+    m_form->compiling().fileCompileProject(board);
 }

@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CompileController.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/MainFormActiveView.h"
@@ -105,6 +106,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                [this](Board* board) { createWin(board, nullptr, true); },
                                                [this](QAction* chosen) { ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
+    , m_compiling(std::make_unique<CompileController>(*m_shell))
     , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); }))
 {
     // 30. The separators' style sheet, set before any part is made: set on

@@ -66,6 +66,7 @@ class MainFormBoardHost;
 class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
+class CompileController;
 class SculptingController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
@@ -409,31 +410,6 @@ public:
     bool newFromGenerator(const QString& name);
     void openLithophaneBoard(Board* board);
     void openFenceBoard(Board* board);
-    // ---- Compiling ----
-    // The compile command for a board (the slicing wizard's body board has
-    // no view); every outcome is shown or logged.
-    void fileCompileProject(Board* board);
-    // The G-code route for a board; an empty machine lets the user choose.
-    void fileCompileGCode(Board* board, const QString& machine);
-    // Only flat boards of the newer line compile to G-code.
-    bool boardSupportsGCode(Board* board) const;
-    // Applies the value still being typed in a focused line edit or spin box.
-    void commitPendingEdits();
-    // Lists the carvings that the board edge will cut off; true to go on.
-    bool confirmEdgeClipping(const QList<QString>& names);
-    // Whether the full-resolution preview may be turned on for the board,
-    // asking when it would take much of the computer's memory.
-    bool confirmFullResPreview(Board* board);
-    // The physical memory in bytes the preview guard compares with (0
-    // unknown); tests install their own, an empty function restores the
-    // system's.
-    static void setPhysicalMemoryQuery(std::function<unsigned long long()> query);
-    // The length (inches) the rollers need for a board `length` long whose
-    // compiled work spans xMin to xMax: work within 3.5 in of an end needs
-    // the board to reach that far past it.
-    static double rollerLength(double length, double xMax, double xMin);
-    // The board of the compile command in progress, or null.
-    Board* compileBoard() const { return m_compileBoard.data(); }
 
     // ---- The board's and the views' host objects ----
     MainFormBoardHost& boardHost() const { return *m_boardHost; }
@@ -442,6 +418,7 @@ public:
     // ---- The controllers, one per concern ----
     LaserPageController& laserPage() const { return *m_laserPage; }
     SculptingController& sculpting() const { return *m_sculpting; }
+    CompileController& compiling() const { return *m_compiling; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -891,13 +868,6 @@ public slots:
     // its first Save goes through Save As. A successful save clears it.
     static void setNeverSaved(Board* board, bool on);
     static bool neverSaved(const Board* board);
-    // ---- Compiling ----
-    // The card dialog's request for the final program of the chosen quality.
-    void compile(unsigned int version, QByteArray& program, const QString& name, QList<int> carveTimes,
-                 QualityEnum quality, QString& error);
-    // Four carve times (seconds, Draft to Optimal; -1 none) from the
-    // emulated firmware; nothing is written.
-    void estimateCarveTimes(Board* board, int* out);
     // ---- Carving property commands ----
     void bitOptSelected(QAction* action);
     void featherSelected(QAction* action);
@@ -1076,6 +1046,7 @@ private:
     std::unique_ptr<MainFormActiveView> m_activeView;
     // The controllers, made before the ribbon in this order.
     std::unique_ptr<LaserPageController> m_laserPage;
+    std::unique_ptr<CompileController> m_compiling;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;
@@ -1178,10 +1149,6 @@ private:
     int m_currentTool = PointerTool;
     QList<const OfflineTask*> m_tasks;
     bool m_resetGeometry = false;
-    // ---- Compiling ----
-    // Guarded: closing the board's page during a compile deletes it.
-    QPointer<Board> m_compileBoard;
-
     // ---- Opening and saving ----
     // Writes the project bytes of `board` to `path` (nothing else changes);
     // false after telling the user why.

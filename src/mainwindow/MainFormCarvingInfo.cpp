@@ -4,6 +4,7 @@
 // chooser dialog becomes one record, one undo step "Edit Carving", one apply
 // over the whole selection and one refresh of the controls.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CompileController.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/LaserPageController.h"
 
@@ -1817,7 +1818,7 @@ void MainForm::setFullResPreview(bool on)
     qDebug("setFullResPreview: %d", int(on));
     if (bool(board->fullResPreview) == on)
         return;
-    if (on && !confirmFullResPreview(board)) {
+    if (on && !m_compiling->confirmFullResPreview(board)) {
         if (toggle)
             toggle->setChecked(false);
         return;

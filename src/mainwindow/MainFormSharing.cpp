@@ -4,6 +4,7 @@
 // sharing hands the project's bytes over from memory, and a template is made
 // from a copy of the board read back from its own record.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CompileController.h"
 
 #include "board/Board.h"
 #include "board/ProjectFile.h"
@@ -153,7 +154,7 @@ void MainForm::fileSaveAsTemplate()
         qDebug("Save as Template: the board view did not render -- no thumbnail");
     if (answers.estimateCarveTime) {
         int seconds[4] = {-1, -1, -1, -1};
-        estimateCarveTimes(copy.get(), seconds);
+        m_compiling->estimateCarveTimes(copy.get(), seconds);
         for (int i = 0; i < 4; ++i)
             record.carveSeconds[size_t(i)] = seconds[i];
     }

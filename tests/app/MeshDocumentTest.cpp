@@ -1,6 +1,7 @@
 // A model wrapped round its axis opens as a rotary board in a new tab of the
 // window the program installs for the mesh operations.
 #include "app/MeshDocumentAdapter.h"
+#include "mainwindow/CompileController.h"
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
@@ -70,7 +71,7 @@ TEST(MeshDocument, ABoardHandedToCompileReachesTheWindowsCompileCommand)
     adapter.compileBoard(&board);
     // A blank board: the compile command says so, and the board stays the caller's.
     EXPECT_FALSE(prompts.asked.isEmpty());
-    EXPECT_EQ(form->compileBoard(), nullptr) << "the command is over";
+    EXPECT_EQ(form->compiling().compileBoard(), nullptr) << "the command is over";
     EXPECT_EQ(board.name(), QStringLiteral("Dragster"));
     form.reset();
     PanelRegistry::clear();

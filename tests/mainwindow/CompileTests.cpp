@@ -4,6 +4,7 @@
 // estimate and the full-resolution preview guard. Every question is answered
 // by the scripted prompts.
 #include "MainFormFixture.h"
+#include "mainwindow/CompileController.h"
 #include "../link/CardVolumeWorld.h"
 #include "ScriptedPrompts.h"
 #include "Rs274.h"
@@ -118,7 +119,7 @@ protected:
     {
         for (const QString& f : std::as_const(definitions))
             QFile::remove(f);
-        MainForm::setPhysicalMemoryQuery({});
+        CompileController::setPhysicalMemoryQuery({});
         MainFormTest::TearDown();
     }
     QString definition(const QString& name, const QByteArray& bytes = kDefinition)
@@ -166,10 +167,10 @@ TEST_F(CompileTest, PreviewGuardComparesTheGridsWithAThirdAndTwoThirdsOfMemory)
         SCOPED_TRACE(row.label);
         prompts.asked.clear();
         const unsigned long long memory = row.memory;
-        MainForm::setPhysicalMemoryQuery([memory] { return memory; });
+        CompileController::setPhysicalMemoryQuery([memory] { return memory; });
         if (row.answer.isValid())
             prompts.answer(row.answer);
-        EXPECT_EQ(form.confirmFullResPreview(board.get()), row.allowed);
+        EXPECT_EQ(form.compiling().confirmFullResPreview(board.get()), row.allowed);
         if (*row.asked == 0) {
             EXPECT_TRUE(prompts.asked.isEmpty());
         } else {
@@ -185,7 +186,7 @@ TEST_F(CompileTest, PreviewGuardAtEightGibibytes)
 {
     MainForm& form = build();
     ScriptedPrompts prompts;
-    MainForm::setPhysicalMemoryQuery([] { return 8 * GiB; });
+    CompileController::setPhysicalMemoryQuery([] { return 8 * GiB; });
     // Face 0 alone sized to the estimate: width x height x 6 bytes.
     auto board = std::make_unique<Board>();
     struct Row {
@@ -208,13 +209,13 @@ TEST_F(CompileTest, PreviewGuardAtEightGibibytes)
             b->grids[f].clear();
         if (b->grids[0].isEmpty())
             b->grids[0].allocate(1, 1);
-        const bool allowed = form.confirmFullResPreview(b.get());
+        const bool allowed = form.compiling().confirmFullResPreview(b.get());
         EXPECT_EQ(prompts.asked.size(), (row.asks || row.refused) ? 1 : 0);
         EXPECT_EQ(allowed, !row.refused);
     }
     // A board whose height fields were never made passes without a word.
     prompts.asked.clear();
-    EXPECT_TRUE(form.confirmFullResPreview(board.get()));
+    EXPECT_TRUE(form.compiling().confirmFullResPreview(board.get()));
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
@@ -224,18 +225,18 @@ TEST_F(CompileTest, EdgeClippingListsTheCarvingsAndAnswersByTheButton)
 {
     MainForm& form = build();
     ScriptedPrompts prompts;
-    EXPECT_TRUE(form.confirmEdgeClipping({}));
+    EXPECT_TRUE(form.compiling().confirmEdgeClipping({}));
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     prompts.answer(0);
-    EXPECT_TRUE(form.confirmEdgeClipping({QStringLiteral("Leaf"), QString()}));
+    EXPECT_TRUE(form.compiling().confirmEdgeClipping({QStringLiteral("Leaf"), QString()}));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Carvings reach past the board"));
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("Leaf\nUn-Named Carving\n")));
     EXPECT_EQ(prompts.asked[0].buttons.first(), QStringLiteral("Continue"));
 
     prompts.answer(1);
-    EXPECT_FALSE(form.confirmEdgeClipping({QStringLiteral("Leaf")}));
+    EXPECT_FALSE(form.compiling().confirmEdgeClipping({QStringLiteral("Leaf")}));
 }
 
 TEST_F(CompileTest, GCodeOnlyForFlatBoardsOfTheNewerLine)
@@ -256,9 +257,9 @@ TEST_F(CompileTest, GCodeOnlyForFlatBoardsOfTheNewerLine)
         auto board = plank(QString::fromLatin1(row.target));
         board->rotary = row.rotary;
         board->fourthAxis = row.fourthAxis;
-        EXPECT_EQ(form.boardSupportsGCode(board.get()), row.supported);
+        EXPECT_EQ(form.compiling().boardSupportsGCode(board.get()), row.supported);
     }
-    EXPECT_FALSE(form.boardSupportsGCode(nullptr));
+    EXPECT_FALSE(form.compiling().boardSupportsGCode(nullptr));
 }
 
 TEST_F(CompileTest, PendingTypingIsAppliedBeforeTheBoardIsRead)
@@ -270,7 +271,7 @@ TEST_F(CompileTest, PendingTypingIsAppliedBeforeTheBoardIsRead)
     edit->setFocus();
     QApplication::setActiveWindow(&form);
     ASSERT_EQ(QApplication::focusWidget(), edit);
-    form.commitPendingEdits();
+    form.compiling().commitPendingEdits();
     EXPECT_FALSE(edit->hasFocus());
 }
 
@@ -290,11 +291,11 @@ TEST_F(CompileTest, EstimateWithoutAKnownTargetLeavesEveryTimeUnset)
     MainForm& form = build();
     ScriptedPrompts prompts;
     int out[4] = {7, 7, 7, 7};
-    form.estimateCarveTimes(nullptr, out);
+    form.compiling().estimateCarveTimes(nullptr, out);
     EXPECT_EQ(std::vector<int>(out, out + 4), std::vector<int>(4, -1));
     auto board = plank(QStringLiteral("Router 9000"));
     std::fill(out, out + 4, 7);
-    form.estimateCarveTimes(board.get(), out);
+    form.compiling().estimateCarveTimes(board.get(), out);
     EXPECT_EQ(std::vector<int>(out, out + 4), std::vector<int>(4, -1));
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
@@ -307,11 +308,11 @@ TEST_F(CompileTest, OneMachineShowsNoPageAndStoresNothing)
     ScriptedPrompts prompts;
     auto board = plank(QStringLiteral("K/L/M"));
     // Nothing on the board: the older-line compile is blank and says so.
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     for (const auto& a : prompts.asked)
         EXPECT_NE(a.title, QStringLiteral("Choose Machine"));
     EXPECT_FALSE(TykSettings().contains(QStringLiteral("/compile/machine")));
-    EXPECT_EQ(form.compileBoard(), nullptr);
+    EXPECT_EQ(form.compiling().compileBoard(), nullptr);
 }
 
 TEST_F(CompileTest, MachinePagePreselectsTheStoredMachineOnlyWhenListed)
@@ -333,7 +334,7 @@ TEST_F(CompileTest, MachinePagePreselectsTheStoredMachineOnlyWhenListed)
             shown = d->findChild<QComboBox*>() ? d->findChild<QComboBox*>()->currentText()
                                                : static_cast<ChooseMachineDialog*>(d)->machine();
         });
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         ASSERT_FALSE(prompts.asked.isEmpty());
         EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Choose Machine"));
         EXPECT_EQ(shown, QString::fromLatin1(row.preselected));
@@ -354,7 +355,7 @@ TEST_F(CompileTest, HiddenCarvingsAskExceptOnTheDragsterBody)
         carving->name = QStringLiteral("Ghost");
         carving->hidden = true;
         prompts.answer(1); // Cancel
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         const auto shown = messages(prompts);
         const bool asked = !shown.isEmpty() && shown[0].id == 46;
         EXPECT_EQ(asked, !dragster);
@@ -397,7 +398,7 @@ TEST_F(CompileTest, GCodeRouteRefusalsByMessage)
         ScriptedPrompts prompts;
         auto board = plank(QString::fromLatin1(row.target));
         board->rotary = row.rotary;
-        form.fileCompileGCode(board.get(), QString::fromLatin1(row.machine));
+        form.compiling().fileCompileGCode(board.get(), QString::fromLatin1(row.machine));
         const auto shown = messages(prompts);
         ASSERT_EQ(shown.size(), 1) << whatWasAsked(prompts).join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(shown[0].id, row.expected);
@@ -421,7 +422,7 @@ TEST_F(CompileTest, UnreadableDefinitionIsReportedNotPassedOver)
     ScriptedPrompts prompts;
     LogCapture log;
     auto board = plank(QStringLiteral("Tarvish"));
-    form.fileCompileGCode(board.get(), QStringLiteral("Sienci LongMill"));
+    form.compiling().fileCompileGCode(board.get(), QStringLiteral("Sienci LongMill"));
     const auto shown = messages(prompts);
     QDir(folder).removeRecursively();
     ASSERT_EQ(shown.size(), 1) << whatWasAsked(prompts).join(QLatin1Char(',')).toStdString();
@@ -493,7 +494,7 @@ TEST_F(CompileEndToEnd, OlderLineProgramGoesToTheCardWithItsFourTimes)
     prompts.answer(int(QDialog::Rejected), [&](QDialog* d) {
         auto* card = qobject_cast<FileDialog*>(d);
         ASSERT_TRUE(card);
-        EXPECT_EQ(form.compileBoard(), board.get());
+        EXPECT_EQ(form.compiling().compileBoard(), board.get());
         if (auto* combo = card->findChild<QComboBox*>(QStringLiteral("qualityComboBox")))
             for (int i = 0; i < combo->count(); ++i)
                 shownTimes << combo->itemText(i);
@@ -503,7 +504,7 @@ TEST_F(CompileEndToEnd, OlderLineProgramGoesToTheCardWithItsFourTimes)
         program = board->compile(error, 3);
         emit card->myCompile(3, program, QStringLiteral("Small"), {11, 22, 33, 44}, QUALITY_BEST, slotError);
     });
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     const QStringList asked = whatWasAsked(prompts);
     ASSERT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board"))) << asked.join(',').toStdString();
     EXPECT_TRUE(slotError.isEmpty()) << slotError.toStdString();
@@ -528,7 +529,7 @@ TEST_F(CompileEndToEnd, OlderLineProgramGoesToTheCardWithItsFourTimes)
     }
     EXPECT_EQ(failure, 0);
     EXPECT_TRUE(ended);
-    EXPECT_EQ(form.compileBoard(), nullptr);
+    EXPECT_EQ(form.compiling().compileBoard(), nullptr);
 }
 
 TEST_F(CompileEndToEnd, CompileSlotWithoutABoardLeavesNoProgramAndSaysWhy)
@@ -537,13 +538,13 @@ TEST_F(CompileEndToEnd, CompileSlotWithoutABoardLeavesNoProgramAndSaysWhy)
     ScriptedPrompts prompts;
     QByteArray program("stale");
     QString error;
-    form.compile(4, program, QStringLiteral("P"), {}, QUALITY_GOOD, error);
+    form.compiling().compile(4, program, QStringLiteral("P"), {}, QUALITY_GOOD, error);
     EXPECT_TRUE(program.isEmpty());
     EXPECT_FALSE(error.isEmpty());
     // An older-line program without its metadata record cannot take times.
     QByteArray older("not a program");
     error.clear();
-    form.compile(3, older, QStringLiteral("P"), {1, 2, 3, 4}, QUALITY_GOOD, error);
+    form.compiling().compile(3, older, QStringLiteral("P"), {1, 2, 3, 4}, QUALITY_GOOD, error);
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -637,7 +638,7 @@ TEST_F(CompileEndToEnd, NewerLineOffersBothProgramsWithTheirOwnTimes)
             emit dialog->myCompile(4, first, QStringLiteral("Small"), {5, 6}, QualityEnum(1), firstError);
             emit dialog->myCompile(4, second, QStringLiteral("Small"), {5, 6}, QualityEnum(2), secondError);
         }};
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         const QStringList asked = whatWasAsked(prompts);
         EXPECT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board"))) << asked.join(',').toStdString();
         EXPECT_EQ(asked.contains(QStringLiteral("dialog Use Jig")), QLatin1String(target) == QLatin1String("Tarvish"));
@@ -681,7 +682,7 @@ TEST_F(CompileEndToEnd, GCodeFilesAreNamedFromTheAnswerAndNameTheirOwnGCode)
         }};
         prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
         prompts.answer(out.filePath(QString::fromLatin1(row.answer)));
-        form.fileCompileGCode(board.get(), QString());
+        form.compiling().fileCompileGCode(board.get(), QString());
         const QStringList asked = whatWasAsked(prompts);
         const QString gcode = out.filePath(QString::fromLatin1(row.gcode));
         ASSERT_TRUE(QFileInfo::exists(gcode)) << asked.join(',').toStdString();
@@ -720,7 +721,7 @@ TEST_F(CompileEndToEnd, GCodeDestinationInsideTheOutputFolderIsRefused)
     prompts.answer(TykSettings::libraryDir() + QStringLiteral("/gcode/kept"));
     prompts.answer(0); // the refusal box
     prompts.answer(out.filePath(QStringLiteral("kept")));
-    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    form.compiling().fileCompileGCode(board.get(), QStringLiteral("Test Router"));
     const QStringList asked = whatWasAsked(prompts);
     EXPECT_EQ(asked.count(QStringLiteral("save Choose File")), 2) << asked.join(',').toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("box Choose Another Folder")));
@@ -747,7 +748,7 @@ TEST_F(CompileEndToEnd, TiledGCodeGivesOneFileSetPerStripAndClearsTheBand)
     ASSERT_EQ(board->tileCount(), 3);
     prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
     prompts.answer(out.filePath(QStringLiteral("long")));
-    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    form.compiling().fileCompileGCode(board.get(), QStringLiteral("Test Router"));
     for (int i = 1; i <= 3; ++i) {
         const QString gcode = out.filePath(QStringLiteral("long_strip%1of3_Front_Good.nc").arg(i));
         QFile file(gcode);
@@ -791,7 +792,7 @@ TEST_F(CompileEndToEnd, OffBoardAndTooDeepCarvingsStopByLineAndKind)
         c->name = QStringLiteral("Culprit");
         if (!row.offBoard)
             c->defaultCut->depth = 3 * 32; // three inches, past the bit's reach
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         const auto shown = messages(prompts);
         bool stopped = false;
         for (const auto& m : shown)
@@ -837,13 +838,13 @@ TEST_F(CompileEndToEnd, BoardGoneDuringTheEmulationEndsTheCommand)
         }
     });
     poll.start(0);
-    form.fileCompileProject(board);
+    form.compiling().fileCompileProject(board);
     poll.stop();
     ASSERT_TRUE(deleted) << whatWasAsked(prompts).join(',').toStdString();
     // The window cannot be used (nor the page closed) while it is up.
     EXPECT_EQ(modality, Qt::WindowModal);
     EXPECT_FALSE(whatWasAsked(prompts).contains(QStringLiteral("dialog Upload Compiled Board")));
-    EXPECT_EQ(form.compileBoard(), nullptr);
+    EXPECT_EQ(form.compiling().compileBoard(), nullptr);
 }
 
 TEST(CompileRollers, NeededLengthFromTheCompiledExtent)
@@ -860,7 +861,7 @@ TEST(CompileRollers, NeededLengthFromTheCompiledExtent)
         {24, 20.5, 3.5, 24},
     };
     for (const Row& row : rows)
-        EXPECT_DOUBLE_EQ(MainForm::rollerLength(row.length, row.xMax, row.xMin), row.needed)
+        EXPECT_DOUBLE_EQ(CompileController::rollerLength(row.length, row.xMax, row.xMin), row.needed)
             << row.xMax << " " << row.xMin;
 }
 
@@ -939,7 +940,7 @@ TEST_F(CompileEndToEnd, ReliefBoardOffersBothProgramsUnderTheirLabels)
             emit dialog->myCompile(5, programs[i], QStringLiteral("Relief"), {0, 77, 5, 5}, QualityEnum(i + 1),
                                    errors[i]);
     }};
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     ASSERT_EQ(labels.size(), 2) << whatWasAsked(prompts).join(',').toStdString();
     EXPECT_TRUE(labels[0].startsWith(QStringLiteral("Good (Softwood) - ")));
     EXPECT_TRUE(labels[1].startsWith(QStringLiteral("Best (Hardwood) - ")));
@@ -962,7 +963,7 @@ TEST_F(CompileEndToEnd, ReliefBoardOffersBothProgramsUnderTheirLabels)
 
     // The estimate times the same two programs, as Good and Best.
     int out[4];
-    form.estimateCarveTimes(board.get(), out);
+    form.compiling().estimateCarveTimes(board.get(), out);
     EXPECT_EQ(out[0], -1);
     EXPECT_GT(out[1], 0);
     EXPECT_GT(out[2], 0);
@@ -1012,7 +1013,7 @@ TEST_F(CompileEndToEnd, JigQuestionAfterACompileAtItsOwnResolutionSeesTheCarving
         for (const char* page : {"Keep Under Rollers", "Margin Required", "Jig Needed"})
             prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
         prompts.byName[QStringLiteral("Upload Compiled Board")] = {int(QDialog::Rejected), {}};
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         const QStringList asked = whatWasAsked(prompts);
         ASSERT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board"))) << asked.join(',').toStdString();
         EXPECT_EQ(asked.contains(QStringLiteral("dialog Jig Needed")), row.needed) << asked.join(',').toStdString();
@@ -1062,7 +1063,7 @@ TEST_F(CompileEndToEnd, TiledBoardGetsOneCardPerStripAndItsBandBack)
     ASSERT_EQ(board->tileCount(), 3);
     for (int i = 1; i <= 3; ++i)
         prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     const QStringList asked = whatWasAsked(prompts);
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(asked.contains(QStringLiteral("dialog Upload Compiled Board - Strip %1 of 3").arg(i)))
@@ -1082,7 +1083,7 @@ TEST_F(CompileEndToEnd, CancelledEmulationEndsTheStripsWithTheBandCleared)
     board->tileLengths = {96, 96, 96};
     board->tileLayoutValid = false;
     CancelWhen cancel(QStringLiteral("Simulating Board"), [](QProgressDialog*) { return true; });
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     EXPECT_TRUE(cancel.cancelled);
     // No card and no message: the loop ended at the first strip.
     EXPECT_TRUE(whatWasAsked(prompts).isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
@@ -1100,7 +1101,7 @@ TEST_F(CompileEndToEnd, EstimateCancelledInTheSecondProgramKeepsTheFirst)
     square(*board, &bit, 220, 64, 300, 160)->region = true;
     CancelWhen cancel(QStringLiteral("Estimating Carve Time"), [](QProgressDialog* d) { return d->value() >= 1; });
     int out[4];
-    form.estimateCarveTimes(board.get(), out);
+    form.compiling().estimateCarveTimes(board.get(), out);
     EXPECT_TRUE(cancel.cancelled);
     EXPECT_GT(out[1], 0);
     EXPECT_EQ(out[2], -1);
@@ -1155,7 +1156,7 @@ TEST_F(CompileEndToEnd, TheCardGetsTheProgramTheSlotReturned)
         });
         card->exec();
     }};
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     FirmwareStore::setInstance(nullptr);
     ASSERT_FALSE(returned.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
     QFile written(QFileInfo(volume).canonicalFilePath() + QStringLiteral("/TARVISH/Sign.tbp"));
@@ -1219,7 +1220,7 @@ TEST_F(CompileEndToEnd, TheCardShowsEachWrittenProgramsInformationFromTheEmulato
             });
             card->exec();
         }};
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         generator.board = nullptr;
         ASSERT_FALSE(model.written.isEmpty()) << whatWasAsked(prompts).join(',').toStdString();
     }
@@ -1289,7 +1290,7 @@ TEST_F(CompileEndToEnd, StripThatFailsToCompileStopsTheStripsWithTheBandCleared)
     generator.blank = [b, first] { return b->stripStart == first; };
     for (int i = 1; i <= 3; ++i)
         prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     const QStringList asked = whatWasAsked(prompts);
     // A failed compile is not a blank strip: it is shown and ends the strips.
     EXPECT_EQ(asked, (QStringList{QStringLiteral("dialog Upload Compiled Board - Strip 1 of 3"),
@@ -1320,7 +1321,7 @@ TEST_F(CompileEndToEnd, HeavyZLoadAsksFromOneInchPerInchOnTheNewerLineOnly)
                 g.z[qsizetype(r) * g.columns() + c] = (r % 2) ? float(row.perInch * cellInches * 16 * 32) : 0.0f;
         // Renders are held back, so the checks keep the grid as it is.
         board->renderDeferral = 1;
-        form.fileCompileProject(board.get());
+        form.compiling().fileCompileProject(board.get());
         bool asked = false;
         for (const auto& m : messages(prompts))
             asked = asked || m.id == 96;
@@ -1388,7 +1389,7 @@ TEST_F(CompileEndToEnd, StatusBarCoordinatesAreTheGCodes)
     prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
     const QString answer = out.filePath(QStringLiteral("status"));
     prompts.answer(answer);
-    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    form.compiling().fileCompileGCode(board.get(), QStringLiteral("Test Router"));
     QList<QPointF> feeds;
     for (const QString& l : textLines(answer + QStringLiteral("_Front_Good.nc")))
         if (l.startsWith(QLatin1String("G1 ")))
@@ -1443,7 +1444,7 @@ TEST_F(CompileEndToEnd, GCodeOfTheRealToolPathsStaysOnTheBoardAndRuns)
         prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
         const QString answer = out.filePath(QString::fromLatin1(target));
         prompts.answer(answer);
-        form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+        form.compiling().fileCompileGCode(board.get(), QStringLiteral("Test Router"));
         const QString gcode = answer + QStringLiteral("_Front_Good.nc");
         const QStringList lines = textLines(gcode);
         ASSERT_GE(lines.size(), 4) << whatWasAsked(prompts).join(',').toStdString();
@@ -1509,7 +1510,7 @@ TEST_F(CompileEndToEnd, ABlankStripIsFollowedByTheNextStrip)
         prompts.byName[QString::fromLatin1(page)] = {int(QDialog::Accepted), {}};
     for (int i = 1; i <= 3; ++i)
         prompts.byName[QStringLiteral("Upload Compiled Board - Strip %1 of 3").arg(i)] = {int(QDialog::Rejected), {}};
-    form.fileCompileProject(board.get());
+    form.compiling().fileCompileProject(board.get());
     const QStringList asked = whatWasAsked(prompts);
     const QStringList cards = asked.filter(QStringLiteral("dialog Upload Compiled Board"));
     EXPECT_EQ(cards, (QStringList{QStringLiteral("dialog Upload Compiled Board - Strip 2 of 3"),
@@ -1543,7 +1544,7 @@ TEST_F(CompileEndToEnd, EachStripsGCodeStaysWithinItsStrip)
     ASSERT_EQ(board->tileCount(), 3);
     prompts.byName[QStringLiteral("Choose Quality")] = {int(QDialog::Accepted), {}};
     prompts.answer(out.filePath(QStringLiteral("long")));
-    form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+    form.compiling().fileCompileGCode(board.get(), QStringLiteral("Test Router"));
     Bounds strip;
     strip.yMax = 3;
     QStringList files;
@@ -1606,9 +1607,9 @@ TEST_F(CompileEndToEnd, CarvingsThatWroteNoCutFailByNameNotAsABlankProject)
             square(*board, nullptr, 200, 64, 300, 160)->name = QStringLiteral("OAK");
         }
         if (row.gcode)
-            form.fileCompileGCode(board.get(), QStringLiteral("Test Router"));
+            form.compiling().fileCompileGCode(board.get(), QStringLiteral("Test Router"));
         else
-            form.fileCompileProject(board.get());
+            form.compiling().fileCompileProject(board.get());
         const QStringList asked = whatWasAsked(prompts);
         const std::string trace = asked.join(',').toStdString();
         if (!row.withOutlines) {
