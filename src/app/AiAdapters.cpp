@@ -10,6 +10,7 @@
 #include "generators/PictureCarving.h"
 #include "generators/dialogs/GeneratorDialogsProvider.h"
 #include "importers/dialogs/LineArtPreviewDialog.h"
+#include "mainwindow/AiController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/providers/SvgImportProviders.h"
 #include "mesh/dialogs/AImportDialog.h"
@@ -35,7 +36,7 @@ void AiPatternAdapter::install()
         plaque.picture = job.image;
         plaque.source = job.source;
         plaque.place = std::move(job.place);
-        window->startPictureRelief(plaque);
+        window->ai().startPictureRelief(plaque);
     });
 }
 

@@ -39,6 +39,7 @@
 #include "library/LibraryCollectionDB.h"
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
+#include "mainwindow/AiController.h"
 #include "mainwindow/MainForm.h"
 #include "mesh/ScanData.h"
 #include "mainwindow/PanelRegistry.h"
@@ -175,8 +176,8 @@ void installPanels()
     PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
                                    [](MainForm& window, QWidget* parent) -> QObject* {
                                        auto* bar = new AiCreditsBar(parent);
-                                       QObject::connect(bar, &AiCreditsBar::generateClicked, &window,
-                                                        &MainForm::aiGeneratePattern);
+                                       QObject::connect(bar, &AiCreditsBar::generateClicked, &window.ai(),
+                                                        &AiController::aiGeneratePattern);
                                        QObject::connect(bar, &AiCreditsBar::signInClicked, &window,
                                                         &MainForm::helpManageAction_activated, Qt::QueuedConnection);
                                        QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar,

@@ -2,7 +2,9 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/AiController.h"
 #include "mainwindow/CompileController.h"
+#include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/MainFormActiveView.h"
@@ -107,6 +109,14 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                [this](QAction* chosen) { ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
     , m_compiling(std::make_unique<CompileController>(*m_shell))
+    , m_ai(std::make_unique<AiController>(
+          *m_shell, AiController::Peers{[this] { emit aiCreditsRefreshAsked(); }, [this] { fileNew(); },
+                                        [this](Board* board) { return winForBoard(board); },
+                                        [this](BoardWin* view) { setActiveWin(view); },
+                                        [this](AiLineArtImporter& importer, const QString& drawing,
+                                               const QString& staging, QString* messages) {
+                                            return importer.importLineArt(this, drawing, staging, messages);
+                                        }}))
     , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); }))
 {
     // 30. The separators' style sheet, set before any part is made: set on

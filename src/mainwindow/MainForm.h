@@ -37,8 +37,6 @@
 #include <functional>
 #include <memory>
 
-struct AiRequest;
-struct PictureReliefRequest;
 class Bit;
 class Pattern;
 class BoardWin;
@@ -67,6 +65,7 @@ class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
 class CompileController;
+class AiController;
 class SculptingController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
@@ -328,29 +327,6 @@ public:
     // The editable view of that board, or null.
     BoardWin* winForBoard(Board* board) const;
 
-    // ---- AI requests ----
-    // The most characters of a subject a line-art file name keeps.
-    static constexpr int AiSubjectNameLength = 48;
-    // The file name a line-art result is staged under: the subject cut to 48
-    // characters, then only letters, digits, spaces, "_" and "-", spaces
-    // simplified; "line art.svg" when nothing is left.
-    static QString lineArtStagingName(const QString& subject);
-    // Cells per inch of an AI relief mesh: its larger side over the size asked
-    // for (8 inches when none), rounded, kept within 48 to 400.
-    static int aiReliefResolution(int cellsWide, int cellsHigh, double sizeInches);
-    // The carve height (the active board's face height) and the groove width
-    // (the default bit's cut at 0.05 in) a line-art request carries; inches,
-    // 0 when unknown.
-    void aiLineArtSizes(double* carveHeightIn, double* grooveIn) const;
-    // Runs the generation dialog and starts its job; false when nothing started.
-    bool startAiRequest(bool forLayerSlicer);
-    // The title a picture relief is asked for under: the picture file's
-    // complete base name, or "Picture carving".
-    static QString pictureReliefTitle(const QString& source);
-    static AiRequest pictureReliefRequest(const PictureReliefRequest& plaque, const QString& endpoint);
-    // Asks the AI relief service for the relief of a new plaque and places
-    // it when it arrives; false when nothing started.
-    bool startPictureRelief(const PictureReliefRequest& plaque);
     // The tab pages in tab order.
     QList<QWidget*> winList() const;
     // Asks before a modified board is closed; true when the page may go.
@@ -419,6 +395,7 @@ public:
     LaserPageController& laserPage() const { return *m_laserPage; }
     SculptingController& sculpting() const { return *m_sculpting; }
     CompileController& compiling() const { return *m_compiling; }
+    AiController& ai() const { return *m_ai; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -761,11 +738,6 @@ public slots:
     void clipSelected(QAction* action);
     void tiltClosing();
     void tiltChanged();
-    void aiGeneratePattern();
-    // A result of an AI job (a plain request's: to the library at its own
-    // size) and a job's failure.
-    void aiPatternReady(QString path, QString subject, QString image, QString endpoint);
-    void aiPatternFailed(QString message);
     void showAssistant();
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
@@ -992,23 +964,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Where an AI result goes, captured with its job.
-    struct AiDestination {
-        double sizeInches = 0;
-        bool layerSlicer = false;
-        double carveHeightIn = 0;
-        double grooveIn = 0;
-    };
-    void refreshAiCredits();
-    void takeAiResult(const AiDestination& destination, const QString& path, const QString& subject,
-                      const QString& image, const QString& endpoint);
-    void takeAiLineArt(const AiDestination& destination, const QString& path, const QString& subject,
-                       const QString& endpoint);
-    void takeAiModel(const AiDestination& destination, const QString& path, const QString& subject,
-                     const QString& image, const QString& endpoint);
-    void takeAiRelief(const AiDestination& destination, const QString& path, const QString& subject);
-    void pictureReliefReady(const PictureReliefRequest& plaque, const QString& path, const QString& title);
-    void pictureReliefFailed(const QString& message);
+
 
     void buildForm();
     void buildPropertyMenus();
@@ -1047,6 +1003,7 @@ private:
     // The controllers, made before the ribbon in this order.
     std::unique_ptr<LaserPageController> m_laserPage;
     std::unique_ptr<CompileController> m_compiling;
+    std::unique_ptr<AiController> m_ai;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

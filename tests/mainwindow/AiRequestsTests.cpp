@@ -4,6 +4,7 @@
 // credit bar's refresh, and the picture carving's relief placed only into its
 // own plaque.
 #include "MainFormFixture.h"
+#include "mainwindow/AiController.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
@@ -279,7 +280,7 @@ TEST(AiStagingName, SubjectsBecomeSafeFileNames)
         {"under_score-hyphen 42", "under_score-hyphen 42.svg"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MainForm::lineArtStagingName(QString::fromUtf8(c.subject)), QString::fromUtf8(c.name))
+        EXPECT_EQ(AiController::lineArtStagingName(QString::fromUtf8(c.subject)), QString::fromUtf8(c.name))
             << c.subject;
 }
 
@@ -293,7 +294,7 @@ TEST(AiReliefResolution, LargerSideOverTheSizeWithinLimits)
         {1200, 600, 0, 150}, {200, 100, 0, 48}, {4000, 10, 2, 400}, {100, 900, 3, 300}, {1000, 1000, -1, 125},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MainForm::aiReliefResolution(c.w, c.h, c.size), c.expected) << c.w << " " << c.size;
+        EXPECT_EQ(AiController::aiReliefResolution(c.w, c.h, c.size), c.expected) << c.w << " " << c.size;
 }
 
 TEST_F(AiRequestsTest, AnEmptyRequestStartsNothing)
@@ -301,16 +302,16 @@ TEST_F(AiRequestsTest, AnEmptyRequestStartsNothing)
     MainForm& window = open();
     ai.next = request(QStringLiteral("   "), QStringLiteral("hitem3d"), 4);
     ai.picture = false;
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     EXPECT_TRUE(ai.jobs.empty());
     // A picture alone is a request; "hitem3d" models ask for a 3MF.
     ai.picture = true;
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ASSERT_EQ(ai.jobs.size(), 1u);
     EXPECT_TRUE(ai.jobs[0].request.want3mf);
     // A cancelled dialog starts nothing.
     ai.accept = false;
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     EXPECT_EQ(ai.jobs.size(), 1u);
 }
 
@@ -320,7 +321,7 @@ TEST_F(AiRequestsTest, EachRequestDeliversToItsOwnPlaceAtItsOwnSize)
     ai.next = request(QStringLiteral("tower"), QStringLiteral("trellis"), 6);
     window.layerSlicerFromAiTriggered();
     ai.next = request(QStringLiteral("owl"), QStringLiteral("trellis"), 3);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ASSERT_EQ(ai.jobs.size(), 2u);
     EXPECT_EQ(ai.lineArtOffered, (QList<bool>{false, true}));
     EXPECT_FALSE(ai.jobs[0].request.want3mf);
@@ -350,7 +351,7 @@ TEST_F(AiRequestsTest, AFailedLayerSlicerModelLeavesLaterRequestsForTheLibrary)
 
     ai.modelLoads = true;
     ai.next = request(QStringLiteral("owl"), QStringLiteral("trellis"), 0);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ai.deliver(1, result(QStringLiteral("owl.stl")), QStringLiteral("owl"));
     EXPECT_EQ(library.saved, QStringList{"owl 8x8"});
     EXPECT_TRUE(slicer.presets.isEmpty());
@@ -360,7 +361,7 @@ TEST_F(AiRequestsTest, MeshReliefsGetTheirResolutionAndHeightmapsTheirSize)
 {
     MainForm& window = open();
     ai.next = request(QStringLiteral("rose"), QStringLiteral("hitem3d"), 0);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ai.deliver(0, result(QStringLiteral("rose.3MF")), QStringLiteral("rose"));
     EXPECT_EQ(ai.meshReads, QStringList{"rose.3MF"});
     EXPECT_EQ(ai.lowered, 1);
@@ -371,7 +372,7 @@ TEST_F(AiRequestsTest, MeshReliefsGetTheirResolutionAndHeightmapsTheirSize)
     EXPECT_EQ(library.saved, QStringList{"rose 16x16"});
 
     ai.next = request(QStringLiteral("leaf"), QStringLiteral("depth"), 5);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ai.deliver(1, result(QStringLiteral("leaf.png")), QStringLiteral("leaf"));
     ASSERT_EQ(ai.wizards.size(), 2);
     EXPECT_EQ(ai.wizards[1].heightmapPath, folder.filePath(QStringLiteral("leaf.png")));
@@ -380,7 +381,7 @@ TEST_F(AiRequestsTest, MeshReliefsGetTheirResolutionAndHeightmapsTheirSize)
     // An unreadable mesh: a warning, no wizard, nothing saved.
     ai.meshCells = 0;
     ai.next = request(QStringLiteral("bad"), QStringLiteral("hitem3d"), 0);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ai.deliver(2, result(QStringLiteral("bad.3mf")), QStringLiteral("bad"));
     ASSERT_FALSE(prompts.asked.isEmpty());
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("AI Pattern"));
@@ -394,7 +395,7 @@ TEST_F(AiRequestsTest, LineArtIsStagedInTheJobsFolder)
     MainForm& window = open();
     window.createWin(smallBoard(), nullptr, false);
     ai.next = request(QStringLiteral("  A cat: sitting / on a mat!!  "), QStringLiteral("lineart"), 0);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ASSERT_EQ(ai.jobs.size(), 1u);
     // The board is 1 inch high at 128 units per inch.
     EXPECT_EQ(ai.jobs[0].request.carveHeightIn, 1.0);
@@ -408,7 +409,7 @@ TEST_F(AiRequestsTest, LineArtIsStagedInTheJobsFolder)
     EXPECT_TRUE(ai.mySvgs.isEmpty());
 
     ai.acceptLineArt = true;
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ai.deliver(1, result(QStringLiteral("drawing.svg")), ai.jobs[1].request.subject);
     const QString staging = folder.filePath(QStringLiteral("A cat sitting on a mat.svg"));
     EXPECT_EQ(ai.stagings, QStringList{staging});
@@ -418,7 +419,7 @@ TEST_F(AiRequestsTest, LineArtIsStagedInTheJobsFolder)
 
     // A failed import: "AI Line Art" with the reader's words or the default.
     ai.importWorks = false;
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     ai.deliver(2, result(QStringLiteral("drawing.svg")), QStringLiteral("x"));
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("AI Line Art"));
     EXPECT_EQ(prompts.asked.last().text, QStringLiteral("The line art could not be imported."));
@@ -429,7 +430,7 @@ TEST_F(AiRequestsTest, LineArtWithoutABoardStartsANewProjectFirst)
 {
     MainForm& window = open();
     ai.next = request(QStringLiteral("fern"), QStringLiteral("lineart"), 0);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     EXPECT_EQ(ai.jobs[0].request.carveHeightIn, 0);
     // File > New: the new-board form, filled and accepted.
     prompts.answer(QDialog::Accepted, [](QDialog* d) {
@@ -449,7 +450,7 @@ TEST_F(AiRequestsTest, AFailureShowsTheServicesMessage)
 {
     MainForm& window = open();
     ai.next = request(QStringLiteral("owl"), QStringLiteral("hitem3d"), 0);
-    window.aiGeneratePattern();
+    window.ai().aiGeneratePattern();
     const int before = bar->refreshes;
     ai.jobs[0].failed(QStringLiteral("Out of credits."));
     ASSERT_EQ(prompts.asked.size(), 1);
@@ -496,7 +497,7 @@ TEST_F(PictureReliefTest, TheRequestTable)
     };
     for (const auto& c : cases) {
         const PictureReliefRequest p = plaque(&board, c.portrait, QString::fromUtf8(c.source));
-        const AiRequest r = MainForm::pictureReliefRequest(p, QStringLiteral("https://ai.example/g"));
+        const AiRequest r = AiController::pictureReliefRequest(p, QStringLiteral("https://ai.example/g"));
         EXPECT_EQ(r.subject, QString::fromUtf8(c.title));
         EXPECT_EQ(r.model, QString::fromUtf8(c.model));
         EXPECT_TRUE(r.want3mf);
@@ -518,7 +519,7 @@ TEST_F(PictureReliefTest, AReliefIsPlacedInItsPlaqueAndOffered)
     MainForm& window = open();
     Board* board = smallBoard();
     window.createWin(board, nullptr, false);
-    ASSERT_TRUE(window.startPictureRelief(plaque(board)));
+    ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
     window.createWin(smallBoard(), nullptr, false);
     ASSERT_NE(activeBoard(), board);
 
@@ -540,7 +541,7 @@ TEST_F(PictureReliefTest, ReadersByEndingAndTheDialogsAnswers)
     Board* board = smallBoard();
     window.createWin(board, nullptr, false);
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(window.startPictureRelief(plaque(board)));
+        ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
 
     ai.deliver(0, result(QStringLiteral("a.STL")), QStringLiteral("a"));
     ai.deliver(1, result(QStringLiteral("b.png")), QStringLiteral("b"));
@@ -572,7 +573,7 @@ TEST_F(PictureReliefTest, AClosedPlaqueIsNeverTouched)
     MainForm& window = open();
     Board* board = smallBoard();
     window.createWin(board, nullptr, false);
-    ASSERT_TRUE(window.startPictureRelief(plaque(board)));
+    ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
     ASSERT_TRUE(window.closePage(window.tabWidget()->currentWidget()));
     // Deleted with its page; a board opened now may reuse its address.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -593,7 +594,7 @@ TEST_F(PictureReliefTest, AFailureLeavesThePlaqueAsItWas)
     MainForm& window = open();
     Board* board = smallBoard();
     window.createWin(board, nullptr, false);
-    ASSERT_TRUE(window.startPictureRelief(plaque(board)));
+    ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
     ai.jobs[0].failed(QStringLiteral("busy"));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Picture Carving"));
@@ -602,10 +603,10 @@ TEST_F(PictureReliefTest, AFailureLeavesThePlaqueAsItWas)
 
     // No board or no picture: nothing starts.
     PictureReliefRequest none = plaque(nullptr);
-    EXPECT_FALSE(window.startPictureRelief(none));
+    EXPECT_FALSE(window.ai().startPictureRelief(none));
     PictureReliefRequest blank = plaque(board);
     blank.picture = QImage();
-    EXPECT_FALSE(window.startPictureRelief(blank));
+    EXPECT_FALSE(window.ai().startPictureRelief(blank));
     EXPECT_EQ(ai.jobs.size(), 1u);
 }
 
@@ -623,7 +624,7 @@ public:
         r.board = b;
         r.picture = QImage(8, 8, QImage::Format_RGB32);
         r.picture.fill(Qt::gray);
-        window.startPictureRelief(r);
+        window.ai().startPictureRelief(r);
     }
     MainForm& window;
     Board* built = nullptr;
