@@ -1083,6 +1083,20 @@ private:
     QPointer<QObject> m_pathTryOwner;
     // Reads the controls into the flagged values of a record.
     void readControls(CarvingInfo* info, Board* board);
+    // The parts of setCarvingInfo, one per set of controls, in its order.
+    struct RecordBoard;
+    void showRecordCommands(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordTilt(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordFeather(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordDraft(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordCutOut(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordTabs(const CarvingInfo& i, const RecordBoard& shown);
+    void showViewRendering(const RecordBoard& shown);
+    void showRecordBitOpt(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordInputs(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordTips(const CarvingInfo& i);
+    void showRecordSweep(const CarvingInfo& i, const RecordBoard& shown);
+    void keepRecord(const CarvingInfo& i);
     // Refuses a size of the selection box that cannot be meant; see
     // carvingWidthChanged.
     bool checkSize(Board* board, double newSize, double current, const QString& name);

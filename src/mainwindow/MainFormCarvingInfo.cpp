@@ -576,6 +576,31 @@ void MainForm::installCarvingRules()
              [](const CarvingInfo& i, const Context&) { return State{i.hasPatternCarvings, {}, {}}; });
 }
 
+// What a shown record's board decides for the controls; a missing board is
+// a plain one of one unit.
+struct MainForm::RecordBoard {
+    Board* board = nullptr;
+    bool metric = false;
+    double upm = 1;
+    double unitsPerInch = 1.0;
+    bool newer = false;
+    bool editor = false;
+    bool profileOrEnvelope = false;
+    BoardWin* view = nullptr;
+    Board* viewBoard = nullptr;
+    QString unit;
+};
+
+namespace {
+
+void checkAction(const MainForm& form, const char* name, bool on)
+{
+    if (QAction* a = form.action(QString::fromUtf8(name)))
+        a->setChecked(on);
+}
+
+} // namespace
+
 void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 {
     CarvingInfo empty;
@@ -583,159 +608,209 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         info = &empty;
     const CarvingInfo& i = *info;
 
-    // What the board decides; a missing board is a plain one of one unit.
-    const bool metric = board && board->isMetric();
-    const double upm = board && board->upm > 0 ? board->upm : 1;
-    const double unitsPerInch = board && board->unitsPerInch() > 0 ? double(board->unitsPerInch()) : 1.0;
-    const bool newer = board && (board->isTarvish() || board->isTarvish2());
-    const bool editor = isEditorBoard(board);
-    const bool profileOrEnvelope = isProfileOrEnvelopeBoard(board);
-    BoardWin* view = activeWin();
-    Board* viewBoard = view ? view->board() : nullptr;
-    const QString unit = metric ? tr("cm") : tr("in");
+    RecordBoard shown;
+    shown.board = board;
+    shown.metric = board && board->isMetric();
+    shown.upm = board && board->upm > 0 ? board->upm : 1;
+    shown.unitsPerInch = board && board->unitsPerInch() > 0 ? double(board->unitsPerInch()) : 1.0;
+    shown.newer = board && (board->isTarvish() || board->isTarvish2());
+    shown.editor = isEditorBoard(board);
+    shown.profileOrEnvelope = isProfileOrEnvelopeBoard(board);
+    shown.view = activeWin();
+    shown.viewBoard = shown.view ? shown.view->board() : nullptr;
+    shown.unit = shown.metric ? tr("cm") : tr("in");
 
-    auto check = [this](const char* name, bool on) {
-        if (QAction* a = action(QString::fromUtf8(name)))
-            a->setChecked(on);
-    };
-
+    // The one writer of the guard: nothing a control does while it is
+    // filled goes back to the board.
     const bool wasFilling = fillingControls;
     fillingControls = true;
 
-    // The selection's commands, by their rules (installCarvingRules).
-    {
-        CommandRegistry::Context context = commandContext(view);
-        context.record = &i;
-        context.recordBoard = board;
-        m_commands->refresh(CommandRegistry::Record, context);
-    }
+    showRecordCommands(i, shown);
+    showRecordTilt(i, shown);
+    showRecordFeather(i, shown);
+    showRecordDraft(i, shown);
+    m_laserPage->showLaserSettings(info);
+    showRecordCutOut(i, shown);
+    showRecordTabs(i, shown);
+    showViewRendering(shown);
+    showRecordBitOpt(i, shown);
 
-    // Tilt.
+    // The three-state boxes stay silent until the end.
+    QCheckBox* const triBoxes[] = {m_piercedBox, m_flattenBox, m_conformBox};
+    bool wasBlocked[3] = {};
+    for (int k = 0; k < 3; ++k)
+        if (triBoxes[k])
+            wasBlocked[k] = triBoxes[k]->blockSignals(true);
+    showRecordInputs(i, shown);
+    showRecordTips(i);
+    showRecordSweep(i, shown);
+    if (m_recentFiles)
+        m_recentFiles->setEnabled(!shown.editor);
+    keepRecord(i);
+
+    fillingControls = wasFilling;
+    updateComboButtons();
+    for (int k = 0; k < 3; ++k)
+        if (triBoxes[k])
+            triBoxes[k]->blockSignals(wasBlocked[k]);
+}
+
+// The selection's commands, by their rules (installCarvingRules).
+void MainForm::showRecordCommands(const CarvingInfo& i, const RecordBoard& shown)
+{
+    CommandRegistry::Context context = commandContext(shown.view);
+    context.record = &i;
+    context.recordBoard = shown.board;
+    m_commands->refresh(CommandRegistry::Record, context);
+}
+
+void MainForm::showRecordTilt(const CarvingInfo& i, const RecordBoard& shown)
+{
     auto* tilt = panel(QLatin1String(CarvTiltDialogKey));
-    if (!i.tilt.offered || editor) {
+    if (!i.tilt.offered || shown.editor) {
         disconnect(this, &MainForm::toolChanged, this, &MainForm::hideTilt);
         if (auto* w = qobject_cast<QWidget*>(tilt))
             w->hide();
-        if (view) {
-            view->tiltShown = false;
-            view->update(false);
+        if (shown.view) {
+            shown.view->tiltShown = false;
+            shown.view->update(false);
         }
     } else if (auto* tiltPanel = dynamic_cast<CarvTiltDialogIF*>(tilt)) {
         // The panel's own change signal comes back here while the controls
         // are being filled and sends nothing.
         tiltPanel->init(i.hTilt, i.vTilt, i.tiltMaskFallThrough);
     }
+}
 
-    // Feather, compared in whole board units.
-    {
-        const bool on = i.feather.offered && !profileOrEnvelope;
-        if (m_featherButton)
-            m_featherButton->setEnabled(on);
-        QAction* custom = action(QStringLiteral("#customFeather"));
-        if (custom) {
-            if (qstrcmp(featherChoice(i, unitsPerInch), "#customFeather") == 0)
-                custom->setText(tr("Feather: ") + QString::number(double(i.feather.value), 'G', 3) + tr(" Inch"));
-            else
-                custom->setText(tr("Feather: Custom"));
-        }
-        if (m_featherButton)
-            m_featherButton->disableDefaultActions(QIcon());
+// Feather, compared in whole board units.
+void MainForm::showRecordFeather(const CarvingInfo& i, const RecordBoard& shown)
+{
+    const bool on = i.feather.offered && !shown.profileOrEnvelope;
+    if (m_featherButton)
+        m_featherButton->setEnabled(on);
+    QAction* custom = action(QStringLiteral("#customFeather"));
+    if (custom) {
+        if (qstrcmp(featherChoice(i, shown.unitsPerInch), "#customFeather") == 0)
+            custom->setText(tr("Feather: ") + QString::number(double(i.feather.value), 'G', 3) + tr(" Inch"));
+        else
+            custom->setText(tr("Feather: Custom"));
     }
+    if (m_featherButton)
+        m_featherButton->disableDefaultActions(QIcon());
+}
 
-    // Draft: the custom action carries the hundreds above a hundred.
-    {
-        const bool on = i.draft.offered && !profileOrEnvelope;
-        if (m_draftButton)
-            m_draftButton->setEnabled(on);
-        QAction* custom = action(QStringLiteral("Draft Custom"));
-        if (custom) {
-            if (i.draft.value >= 0 && i.draft.value <= 3)
-                custom->setText(tr("Draft: Custom"));
-            else
-                custom->setText(tr("Draft: ") + QString::number(i.draft.value - 100));
-        }
-        if (m_draftButton)
-            m_draftButton->disableDefaultActions(QIcon());
+// Draft: the custom action carries the hundreds above a hundred.
+void MainForm::showRecordDraft(const CarvingInfo& i, const RecordBoard& shown)
+{
+    const bool on = i.draft.offered && !shown.profileOrEnvelope;
+    if (m_draftButton)
+        m_draftButton->setEnabled(on);
+    QAction* custom = action(QStringLiteral("Draft Custom"));
+    if (custom) {
+        if (i.draft.value >= 0 && i.draft.value <= 3)
+            custom->setText(tr("Draft: Custom"));
+        else
+            custom->setText(tr("Draft: ") + QString::number(i.draft.value - 100));
     }
+    if (m_draftButton)
+        m_draftButton->disableDefaultActions(QIcon());
+}
 
-    m_laserPage->showLaserSettings(info);
-
-
-    if (i.routMaxPassDepth.offered && i.routMaxPassDepth.set && !editor)
+// The pass settings the choosers start from, and the cut-out dialog, which
+// follows the selection while it is hidden; an open one keeps what the user
+// is editing.
+void MainForm::showRecordCutOut(const CarvingInfo& i, const RecordBoard& shown)
+{
+    if (i.routMaxPassDepth.offered && i.routMaxPassDepth.set && !shown.editor)
         lastRoutMaxPassDepth = i.routMaxPassDepth.value;
-    if (i.cleanPass.offered && i.cleanPass.set && !editor)
+    if (i.cleanPass.offered && i.cleanPass.set && !shown.editor)
         lastCleanPass = i.cleanPass.value;
-    // The cut-out dialog follows the selection while it is hidden; an open
-    // one keeps what the user is editing.
-    {
-        QObject* object = panel(QLatin1String(CutOutDialogKey));
-        auto* shown = qobject_cast<QWidget*>(object);
-        if (!editor && !(shown && shown->isVisible())) {
-            auto* cutOut = dynamic_cast<CutOutDialogIF*>(object);
-            if (cutOut) {
-                auto tabValue = [](bool set, int value) { return set ? value : -1; };
-                if (i.minTabs.offered)
-                    cutOut->setMinTabs(tabValue(i.minTabs.set, i.minTabs.value));
-                if (i.tabSpacing.offered)
-                    cutOut->setTabSpacing(tabValue(i.tabSpacing.set, i.tabSpacing.value));
-                if (i.tabWidth.offered)
-                    cutOut->setTabWidth(tabValue(i.tabWidth.set, i.tabWidth.value));
-                if (i.tabHeight.offered)
-                    cutOut->setTabHeight(tabValue(i.tabHeight.set, i.tabHeight.value));
-            }
-            if (i.inset.offered && i.inset.set && board)
-                lastInset = i.inset.value;
-            if (cutOut) {
-                if (i.cutInset.offered)
-                    cutOut->setInset(i.cutInset.set ? i.cutInset.value / upm : 0.0, !i.cutInset.set);
-                if (i.cutMaxPassDepth.offered)
-                    cutOut->setMaxPassDepth(
-                        i.cutMaxPassDepth.set ? i.cutMaxPassDepth.value / upm : 0.0, !i.cutMaxPassDepth.set);
-                if (i.cleanPass.offered)
-                    cutOut->setCleanPass(i.cleanPass.value);
-                if (i.cutBit.offered)
-                    cutOut->setCurrentBit(i.cutBit.set ? i.cutBit.value : nullptr);
-            }
-        }
+    QObject* object = panel(QLatin1String(CutOutDialogKey));
+    auto* visible = qobject_cast<QWidget*>(object);
+    if (shown.editor || (visible && visible->isVisible()))
+        return;
+    auto* cutOut = dynamic_cast<CutOutDialogIF*>(object);
+    if (cutOut) {
+        auto tabValue = [](bool set, int value) { return set ? value : -1; };
+        if (i.minTabs.offered)
+            cutOut->setMinTabs(tabValue(i.minTabs.set, i.minTabs.value));
+        if (i.tabSpacing.offered)
+            cutOut->setTabSpacing(tabValue(i.tabSpacing.set, i.tabSpacing.value));
+        if (i.tabWidth.offered)
+            cutOut->setTabWidth(tabValue(i.tabWidth.set, i.tabWidth.value));
+        if (i.tabHeight.offered)
+            cutOut->setTabHeight(tabValue(i.tabHeight.set, i.tabHeight.value));
     }
-
-    // The tab dialog starts from the selection's placed tabs. Its depth is
-    // in the board's measure unit, as it hands it back.
-    if (i.placeTab.offered && !editor) {
-        if (auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(TabDialogKey)))) {
-            tabs->setMetric(metric);
-            tabs->setUnitsPerMeasure(int(upm));
-            tabs->setPlaceTabProfile(i.placeTabProfile);
-            tabs->setPlaceTabHeight(Dim(i.placeTabHeight));
-            tabs->setPlaceTabWidth(Dim(i.placeTabWidth));
-            tabs->setPlaceTabDepth(i.placeTabDepth / upm);
-        }
+    if (i.inset.offered && i.inset.set && shown.board)
+        lastInset = i.inset.value;
+    if (cutOut) {
+        const double upm = shown.upm;
+        if (i.cutInset.offered)
+            cutOut->setInset(i.cutInset.set ? i.cutInset.value / upm : 0.0, !i.cutInset.set);
+        if (i.cutMaxPassDepth.offered)
+            cutOut->setMaxPassDepth(i.cutMaxPassDepth.set ? i.cutMaxPassDepth.value / upm : 0.0, !i.cutMaxPassDepth.set);
+        if (i.cleanPass.offered)
+            cutOut->setCleanPass(i.cleanPass.value);
+        if (i.cutBit.offered)
+            cutOut->setCurrentBit(i.cutBit.set ? i.cutBit.value : nullptr);
     }
+}
 
-
-    // The view's render quality and the light position.
-    if (view && board && !profileOrEnvelope) {
-        const int quality = view->options.renderQuality;
-        check(quality == 1 ? "Render Best" : quality == 2 ? "Render High" : quality == 3 ? "Render Low" : "Render Medium",
-              true);
-        // In the order of the views' light positions.
-        static const char* const lights[] = {"Top Left",    "Top Center",  "Top Right",     "Center Right",
-                                             "Center Left", "Bottom Left", "Bottom Center", "Bottom Right"};
-        const int light = GLWin::_lightPos;
-        check(light >= 1 && light <= 7 ? lights[light] : lights[0], true);
+// The tab dialog starts from the selection's placed tabs. Its depth is in
+// the board's measure unit, as it hands it back.
+void MainForm::showRecordTabs(const CarvingInfo& i, const RecordBoard& shown)
+{
+    if (!i.placeTab.offered || shown.editor)
+        return;
+    if (auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(TabDialogKey)))) {
+        tabs->setMetric(shown.metric);
+        tabs->setUnitsPerMeasure(int(shown.upm));
+        tabs->setPlaceTabProfile(i.placeTabProfile);
+        tabs->setPlaceTabHeight(Dim(i.placeTabHeight));
+        tabs->setPlaceTabWidth(Dim(i.placeTabWidth));
+        tabs->setPlaceTabDepth(i.placeTabDepth / shown.upm);
     }
+}
 
+// The view's render quality and the light position.
+void MainForm::showViewRendering(const RecordBoard& shown)
+{
+    if (!shown.view || !shown.board || shown.profileOrEnvelope)
+        return;
+    const int quality = shown.view->options.renderQuality;
+    checkAction(*this,
+                quality == 1   ? "Render Best"
+                : quality == 2 ? "Render High"
+                : quality == 3 ? "Render Low"
+                               : "Render Medium",
+                true);
+    // In the order of the views' light positions.
+    static const char* const lights[] = {"Top Left",    "Top Center",  "Top Right",     "Center Right",
+                                         "Center Left", "Bottom Left", "Bottom Center", "Bottom Right"};
+    const int light = GLWin::_lightPos;
+    checkAction(*this, light >= 1 && light <= 7 ? lights[light] : lights[0], true);
+}
 
-    // Bit optimisation.
-    {
-        const bool on = i.optLevel.offered && !profileOrEnvelope;
-        if (m_bitOptButton)
-            m_bitOptButton->setEnabled(on);
-        if (m_bitOptButton)
-            m_bitOptButton->disableDefaultActions(QIcon());
-    }
+// Bit optimisation.
+void MainForm::showRecordBitOpt(const CarvingInfo& i, const RecordBoard& shown)
+{
+    const bool on = i.optLevel.offered && !shown.profileOrEnvelope;
+    if (m_bitOptButton)
+        m_bitOptButton->setEnabled(on);
+    if (m_bitOptButton)
+        m_bitOptButton->disableDefaultActions(QIcon());
+}
 
-    // The input tool bar.
+// The input tool bar: which fields are offered, their values, and the
+// three-state boxes (whose signals the caller holds back).
+void MainForm::showRecordInputs(const CarvingInfo& i, const RecordBoard& shown)
+{
+    const double upm = shown.upm;
+    const bool editor = shown.editor;
+    const bool profileOrEnvelope = shown.profileOrEnvelope;
+    BoardWin* const view = shown.view;
+    const QString& unit = shown.unit;
+
     QToolBar* input = m_form.inputToolbar;
     auto labelOf = [input](const char* name) -> QLabel* {
         return input ? input->findChild<QLabel*>(QLatin1String(name)) : nullptr;
@@ -770,11 +845,11 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     if (m_conformBox)
         m_conformBox->setEnabled(i.conform.offered && !editor);
     if (m_skipRastersBox) {
-        m_skipRastersBox->setEnabled(newer && !editor);
-        m_skipRastersBox->setChecked(newer && board->skipRaster);
+        m_skipRastersBox->setEnabled(shown.newer && !editor);
+        m_skipRastersBox->setChecked(shown.newer && shown.board->skipRaster);
     }
     if (!i.floorFeather.offered)
-        check("Floor Feather", false);
+        checkAction(*this, "Floor Feather", false);
     enableLabel(lengthLabel, i.length.offered);
     if (m_lengthEdit)
         m_lengthEdit->setEnabled(i.length.offered);
@@ -801,10 +876,10 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
             sizeUnits->setText(unit);
     }
     double boxWidth = 0, boxHeight = 0;
-    const bool pathBoard = board && board->trajectoryBoard;
-    if (view && viewBoard && !pathBoard) {
+    const bool pathBoard = shown.board && shown.board->trajectoryBoard;
+    if (view && shown.viewBoard && !pathBoard) {
         Dim left, top, right, bottom;
-        if (selectionBox(viewBoard, viewFace(view), &left, &top, &right, &bottom)) {
+        if (selectionBox(shown.viewBoard, viewFace(view), &left, &top, &right, &bottom)) {
             boxWidth = double(right) - double(left);
             boxHeight = double(bottom) - double(top);
         }
@@ -901,12 +976,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
         lastDepth = Dim(0);
     }
 
-    // The three-state boxes stay silent until the end.
-    QCheckBox* const triBoxes[] = {m_piercedBox, m_flattenBox, m_conformBox};
-    bool wasBlocked[3] = {};
-    for (int k = 0; k < 3; ++k)
-        if (triBoxes[k])
-            wasBlocked[k] = triBoxes[k]->blockSignals(true);
     auto showTri = [](QCheckBox* box, bool offered, bool set, bool excluded, bool mixed, bool value) {
         if (!box)
             return;
@@ -922,9 +991,12 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
     showTri(m_conformBox, i.conform.offered, i.conform.set, editor, i.conform.mixed, i.conform.value);
 
     if (i.floorFeather.set && !profileOrEnvelope)
-        check("Floor Feather", i.floorFeather.value && !i.floorFeather.mixed);
+        checkAction(*this, "Floor Feather", i.floorFeather.value && !i.floorFeather.mixed);
+}
 
-    // Outline and laser commands.
+// The outline and laser commands' tips.
+void MainForm::showRecordTips(const CarvingInfo& i)
+{
     // A drawn figure is cut out by its cut path: the greyed command says so.
     if (QAction* cutout = action(QStringLiteral("Carving Cutout")))
         cutout->setToolTip(!i.outline.offered && i.cutOut.offered
@@ -932,34 +1004,35 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
                                     "\"Cut Path\".")
                                : tr("Cut out the selected object(s): offset the outline by 1.5x the bit "
                                     "diameter and pierce it"));
-    {
-        if (QAction* use = action(QStringLiteral("Use Settings"))) {
-            if (i.laser.offered && i.laser.mixed)
-                use->setToolTip(tr("This runs more than one set of settings.  Select a single square -- the "
-                                   "Carving List names each one by its values."));
-            else if (i.laser.offered)
-                use->setToolTip(
-                    tr("Save the selected item's laser settings into the material, or apply them to the selection"));
-            else
-                use->setToolTip(tr("Select the square whose settings you want to keep"));
-        }
+    if (QAction* use = action(QStringLiteral("Use Settings"))) {
+        if (i.laser.offered && i.laser.mixed)
+            use->setToolTip(tr("This runs more than one set of settings.  Select a single square -- the "
+                               "Carving List names each one by its values."));
+        else if (i.laser.offered)
+            use->setToolTip(
+                tr("Save the selected item's laser settings into the material, or apply them to the selection"));
+        else
+            use->setToolTip(tr("Select the square whose settings you want to keep"));
     }
+}
 
-    // Surfaces.
-    if (m_sweepButton)
-        m_sweepButton->setEnabled(i.sweep.offered && !editor);
-    if (m_sweepButton) {
-        const char* sweep = i.surface.value == 5   ? "Sweep Corner"
-                            : i.surface.value == 6 ? "Sweep Rounded"
-                            : i.surface.value == 8 ? "Sweep with Rails"
-                                                   : nullptr;
-        if (QAction* a = sweep ? action(QLatin1String(sweep)) : nullptr)
-            m_sweepButton->setDefaultAction(a);
-    }
+// Surfaces.
+void MainForm::showRecordSweep(const CarvingInfo& i, const RecordBoard& shown)
+{
+    if (!m_sweepButton)
+        return;
+    m_sweepButton->setEnabled(i.sweep.offered && !shown.editor);
+    const char* sweep = i.surface.value == 5   ? "Sweep Corner"
+                        : i.surface.value == 6 ? "Sweep Rounded"
+                        : i.surface.value == 8 ? "Sweep with Rails"
+                                               : nullptr;
+    if (QAction* a = sweep ? action(QLatin1String(sweep)) : nullptr)
+        m_sweepButton->setDefaultAction(a);
+}
 
-    if (m_recentFiles)
-        m_recentFiles->setEnabled(!editor);
-
+// What the choosers and the property commands keep of the shown record.
+void MainForm::keepRecord(const CarvingInfo& i)
+{
     cutPathAvailable = i.cutOut.offered;
     outlineAvailable = i.outline.offered;
 
@@ -967,12 +1040,6 @@ void MainForm::setCarvingInfo(Board* board, CarvingInfo* info)
 
     lastProfile = i.profile.set ? i.profile.value : 0;
     lastProfileReversed = i.reverseProfile.value;
-
-    fillingControls = wasFilling;
-    updateComboButtons();
-    for (int k = 0; k < 3; ++k)
-        if (triBoxes[k])
-            triBoxes[k]->blockSignals(wasBlocked[k]);
 }
 
 // ---- Plain requests ----
