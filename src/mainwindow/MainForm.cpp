@@ -3,6 +3,7 @@
 // renders.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/AiController.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/LaserPageController.h"
@@ -119,6 +120,14 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         }}))
     , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); }))
 {
+    m_imports = std::make_unique<ImportController>(
+        *m_shell, *m_sculpting,
+        ImportController::Peers{[this](Board* board, QImage* picture) { createWin(board, picture, true); },
+                                [this] { return defaultMachineTargetForNewBoard(); },
+                                [this] {
+                                    if (m_startWizard && m_startWizard->isVisible())
+                                        m_startWizard->hide();
+                                }});
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
     setStyleSheet(QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; height: 6px; "

@@ -66,6 +66,7 @@ class MainFormEditorHost;
 class LaserPageController;
 class CompileController;
 class AiController;
+class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
@@ -396,6 +397,7 @@ public:
     SculptingController& sculpting() const { return *m_sculpting; }
     CompileController& compiling() const { return *m_compiling; }
     AiController& ai() const { return *m_ai; }
+    ImportController& imports() const { return *m_imports; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -622,38 +624,6 @@ public slots:
     void makeLithophane();
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
-    // Import Image: a picture through the image wizard to the library's save
-    // dialog; importImage(true) starts the wizard on the clipboard's image.
-    void importImageFile();
-    void importImage(bool fromClipboard);
-    // DXF Layout: the DXF start screen, whose chosen drawing or workspace
-    // runs in the workspace window that makes the project boards.
-    void importDXFFile();
-    void runDxfImportWizard(const QString& path);
-    // Import Tracing Image: a new board of the picture's chosen size showing
-    // it as its tracing picture, in a new tab.
-    void importTextureFile();
-    // The tracing picture's board for the target: null, refused with the
-    // largest sizes, when a side would be under one unit or beyond what the
-    // project file records.
-    Board* makeTracingBoard(double length, double width, double depth, const QString& target);
-    // Import 3D Model: the model import dialog to the library's save dialog;
-    // a save the user cancels brings the dialog back with its model.
-    void importStlPattern();
-    // Download Scan: a probe scan chosen on the memory card ("Load Scanned
-    // Pattern") through scanDownload; the flag is not used.
-    void fileDownload();
-    void fileDownload(bool);
-    // A probe scan's relief to the sculpting program when it was found,
-    // otherwise through the image wizard to the library's save dialog.
-    void scanDownload(const QString& path);
-    // Slicer and CO2 Dragster: the 3-D import start screen in model (0) or
-    // dragster (2) mode; the file it hands over runs in the slicing wizard
-    // once the screen has closed.
-    void importSTLFile();
-    void importCO2CarFile();
-    void runStlStart(int mode);
-    void runStlImportWizard(const QString& path, int mode);
     // Import SVG: a drawing file chosen with a preview, onto the board in
     // front (a new project first when none is open), then kept in "My SVGs".
     void importSvgFile();
@@ -666,11 +636,6 @@ public slots:
                            int face, bool resolveFills, const QString& resolvedOut);
     // Whether an import's messages tell of the user's own cancel.
     static bool isCanceledImport(const QString& messages);
-    // Declared, reached by no command, doing nothing.
-    void importSurfaceFile();
-    void importCarveOnScanFile();
-    void dumpProjectPatterns();
-    void importProjectPatterns();
     void convertToCLines();
     void groupCarvingsAction_activated();
     void ungroupCarvingsAction_activated();
@@ -1004,6 +969,7 @@ private:
     std::unique_ptr<LaserPageController> m_laserPage;
     std::unique_ptr<CompileController> m_compiling;
     std::unique_ptr<AiController> m_ai;
+    std::unique_ptr<ImportController> m_imports;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;
@@ -1131,11 +1097,6 @@ private:
     bool openPatternOrCollection(const QString& path);
     // Set when the user cancels a pattern import inside one fileOpen call.
     bool m_openCancelled = false;
-    // ---- Imports ----
-    // Offers a relief to the library's save dialog and rescans the pattern
-    // panels after a save; false when the user cancelled it.
-    bool saveReliefToLibrary(Pattern& relief);
-    void hideStartWizard();
     // ---- Status, progress and closed pages ----
     void pollTasks();
     void deletePendingWidgets();

@@ -6,6 +6,7 @@
 
 #include "board/BoardRenderService.h"
 #include "mainwindow/CommandRegistry.h"
+#include "mainwindow/ImportController.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +21,8 @@ struct Connection {
     void (MainForm::*plain)();
     void (MainForm::*withFlag)(bool);
     bool queued;
+    // A handler of one of the window's controllers, in place of the two above.
+    void (*controller)(MainForm& window) = nullptr;
 };
 
 const Connection connectionTable[] = {
@@ -41,13 +44,13 @@ const Connection connectionTable[] = {
     {"Make a Lithophane", &MainForm::makeLithophane, nullptr, true},
     {"Launch Pattern Fennimold", &MainForm::launchPatternFennimold, nullptr, true},
     {"Import G-Code", &MainForm::importGCodeFile, nullptr, true},
-    {"Import Image", &MainForm::importImageFile, nullptr, true},
-    {"DXF Layout", &MainForm::importDXFFile, nullptr, true},
-    {"Import Tracing Image", &MainForm::importTextureFile, nullptr, true},
-    {"Import 3D Model", &MainForm::importStlPattern, nullptr, true},
-    {"Import Scan", &MainForm::fileDownload, nullptr, true},
-    {"Import STL", &MainForm::importSTLFile, nullptr, true},
-    {"Import CO2 Dragster", &MainForm::importCO2CarFile, nullptr, true},
+    {"Import Image", nullptr, nullptr, true, [](MainForm& w) { w.imports().importImageFile(); }},
+    {"DXF Layout", nullptr, nullptr, true, [](MainForm& w) { w.imports().importDXFFile(); }},
+    {"Import Tracing Image", nullptr, nullptr, true, [](MainForm& w) { w.imports().importTextureFile(); }},
+    {"Import 3D Model", nullptr, nullptr, true, [](MainForm& w) { w.imports().importStlPattern(); }},
+    {"Import Scan", nullptr, nullptr, true, [](MainForm& w) { w.imports().fileDownload(); }},
+    {"Import STL", nullptr, nullptr, true, [](MainForm& w) { w.imports().importSTLFile(); }},
+    {"Import CO2 Dragster", nullptr, nullptr, true, [](MainForm& w) { w.imports().importCO2CarFile(); }},
     {"Import SVG", &MainForm::importSvgFile, nullptr, true},
     {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
     {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
@@ -150,12 +153,16 @@ void MainForm::createActions()
                 made, &QAction::triggered, this,
                 [this, connection](bool checked) {
                     BoardRenderService::cancelRendersForEdit();
-                    if (connection->plain)
+                    if (connection->controller)
+                        connection->controller(*this);
+                    else if (connection->plain)
                         (this->*connection->plain)();
                     else
                         (this->*connection->withFlag)(checked);
                 },
                 Qt::QueuedConnection);
+        } else if (connection->controller) {
+            connect(made, &QAction::triggered, this, [this, connection] { connection->controller(*this); });
         } else if (connection->plain) {
             connect(made, &QAction::triggered, this, connection->plain);
         } else {

@@ -1,6 +1,7 @@
 // The edit commands of the menu, the ribbon and the tool bars: each runs the
 // matching operation of the active board view's editor, which names its own
 // undo step. Without an active editing view nothing happens.
+#include "mainwindow/ImportController.h"
 #include "mainwindow/MainForm.h"
 
 #include "editor/BoardEditor.h"
@@ -86,7 +87,7 @@ void MainForm::editPaste()
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (data && data->hasImage()) {
-        importImage(true);
+        m_imports->importImage(true);
         return;
     }
     onActiveEditor(this, &BoardEditor::editPaste);

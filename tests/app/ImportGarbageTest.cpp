@@ -10,6 +10,7 @@
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mesh/dialogs/AImportDialog.h"
@@ -251,15 +252,15 @@ TEST_F(ImportGarbage, EachImportTellsTheUserAndMakesNothing)
         int cut;          // the bytes the truncated file keeps; 0 for half
         Command run;
     } rows[] = {
-        {"Import Image", "png", pngBytes(), 0, [](MainForm& f, const QString&) { f.importImageFile(); }},
-        {"Tracing Image", "png", pngBytes(), 0, [](MainForm& f, const QString&) { f.importTextureFile(); }},
-        {"3D Model", "stl", stlBytes(), 0, [](MainForm& f, const QString&) { f.importStlPattern(); }},
-        {"Slicer", "stl", stlBytes(), 0, [](MainForm& f, const QString& p) { f.runStlImportWizard(p, 0); }},
-        {"CO2 Dragster", "stl", stlBytes(), 0, [](MainForm& f, const QString& p) { f.runStlImportWizard(p, 2); }},
+        {"Import Image", "png", pngBytes(), 0, [](MainForm& f, const QString&) { f.imports().importImageFile(); }},
+        {"Tracing Image", "png", pngBytes(), 0, [](MainForm& f, const QString&) { f.imports().importTextureFile(); }},
+        {"3D Model", "stl", stlBytes(), 0, [](MainForm& f, const QString&) { f.imports().importStlPattern(); }},
+        {"Slicer", "stl", stlBytes(), 0, [](MainForm& f, const QString& p) { f.imports().runStlImportWizard(p, 0); }},
+        {"CO2 Dragster", "stl", stlBytes(), 0, [](MainForm& f, const QString& p) { f.imports().runStlImportWizard(p, 2); }},
         // A scan whose samples stop early is an interrupted scan, which
         // reads: cut inside the header.
-        {"Download Scan", "tvs", scanBytes(), 20, [](MainForm& f, const QString& p) { f.scanDownload(p); }},
-        {"DXF Layout", "dxf", dxfBytes(), 0, [](MainForm& f, const QString& p) { f.runDxfImportWizard(p); }},
+        {"Download Scan", "tvs", scanBytes(), 20, [](MainForm& f, const QString& p) { f.imports().scanDownload(p); }},
+        {"DXF Layout", "dxf", dxfBytes(), 0, [](MainForm& f, const QString& p) { f.imports().runDxfImportWizard(p); }},
         {"Import G-Code", "nc", QByteArray(), 0, [](MainForm& f, const QString&) { f.importGCodeFile(); }},
         {"Open pattern", "ptn", ptnBytes(folder.path()), 0,
          [](MainForm& f, const QString& p) { f.fileOpen(p, false, false, 0, 0); }},

@@ -10,6 +10,7 @@
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ImportController.h"
 #include "views/BoardWin.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/providers/ImportProviders.h"
@@ -267,7 +268,7 @@ TEST_F(ImportCommands, ACancelledWizardSavesNothing)
     MainForm& form = build();
     FakeLibrary library;
     PatternLibraryProvider::setInstance(&library);
-    form.importImageFile();
+    form.imports().importImageFile();
     EXPECT_EQ(wizard.clipboard.size(), 1);
     EXPECT_TRUE(library.names.isEmpty());
     PatternLibraryProvider::setInstance(nullptr);
@@ -319,7 +320,7 @@ TEST_F(ImportCommands, TheDxfStartScreenIsGoneAfterItsRunWhoeverDeletesIt)
         ScriptedPrompts prompts;
         m_form.reset();
         MainForm& form = build();
-        form.importDXFFile();
+        form.imports().importDXFFile();
         EXPECT_TRUE(dxf.current.isNull()) << closesItself;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(dxf.ran.isEmpty());
@@ -348,7 +349,7 @@ TEST_F(ImportCommands, TheTracingBoardsSizeFollowsTheTargetsResolution)
     };
     for (const Row& r : rows) {
         const int asked = prompts.asked.size();
-        std::unique_ptr<Board> board(form.makeTracingBoard(r.length, r.width, r.depth, r.target));
+        std::unique_ptr<Board> board(form.imports().makeTracingBoard(r.length, r.width, r.depth, r.target));
         if (r.upm == 0) {
             EXPECT_FALSE(board) << r.length << " x " << r.depth;
             ASSERT_EQ(prompts.asked.size(), asked + 1);
@@ -377,7 +378,7 @@ TEST_F(ImportCommands, TheTracingImageOpensANewBoardTabAndACancelNone)
     MainForm& form = build();
     const int before = form.tabWidget()->count();
     tracing.accept = false;
-    form.importTextureFile();
+    form.imports().importTextureFile();
     EXPECT_EQ(form.tabWidget()->count(), before);
 
     tracing.accept = true;
@@ -392,7 +393,7 @@ TEST_F(ImportCommands, TheTracingImageOpensANewBoardTabAndACancelNone)
 
     // Refused: no tab.
     tracing.choice.length = 5000;
-    form.importTextureFile();
+    form.imports().importTextureFile();
     EXPECT_EQ(form.tabWidget()->count(), before + 1);
     EXPECT_EQ(prompts.asked.last().id, 73);
 }
@@ -441,16 +442,16 @@ TEST_F(ImportCommands, TheModelDialogIsToldTheOpenBoardsThickness)
     PatternLibraryProvider::setInstance(&library);
     models.finishes = {false, false};
     // No board open: nothing to be deeper than.
-    form.importStlPattern();
+    form.imports().importStlPattern();
     FakeTracing tracing;
     tracing.choice.image = QImage(60, 40, QImage::Format_RGB32);
     tracing.choice.image.fill(Qt::darkGreen);
     tracing.choice.length = 12;
     tracing.choice.width = 8;
     tracing.choice.depth = 0.75;
-    form.importTextureFile();
+    form.imports().importTextureFile();
     ASSERT_TRUE(form.activeWin());
-    form.importStlPattern();
+    form.imports().importStlPattern();
     EXPECT_EQ(models.thicknesses, (QList<double>{0.75}));
     PatternLibraryProvider::setInstance(nullptr);
 }
@@ -501,14 +502,14 @@ TEST_F(ScanImport, AScanFromTheCardBecomesARelief)
     EXPECT_EQ(library.names, QStringList{QStringLiteral("Adjusted")});
 
     // Cancelling the card dialog reads nothing.
-    form.fileDownload(true);
+    form.imports().fileDownload(true);
     EXPECT_EQ(models.scans.size(), 1);
 }
 
 TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
 {
     MainForm& form = start();
-    form.scanDownload(QStringLiteral("/card/SCANS/garbage.tvs"));
+    form.imports().scanDownload(QStringLiteral("/card/SCANS/garbage.tvs"));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].id, 53);
     EXPECT_TRUE(wizard.opened.isEmpty());
@@ -516,7 +517,7 @@ TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
 
     // A scan the wizard is cancelled on saves nothing either.
     wizard.accept = false;
-    form.scanDownload(models.goodScan);
+    form.imports().scanDownload(models.goodScan);
     EXPECT_EQ(wizard.opened.size(), 1);
     EXPECT_TRUE(library.names.isEmpty());
     EXPECT_EQ(form.tabWidget()->count(), 0);
@@ -525,9 +526,9 @@ TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
 TEST_F(ScanImport, AScanCutShortIsToldAndStillImported)
 {
     MainForm& form = start();
-    form.scanDownload(models.goodScan);
+    form.imports().scanDownload(models.goodScan);
     EXPECT_TRUE(prompts.asked.isEmpty());
-    form.scanDownload(models.shortScan);
+    form.imports().scanDownload(models.shortScan);
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].what, QStringLiteral("box"));
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Scan Incomplete"));
@@ -571,7 +572,7 @@ TEST_F(ImportCommands, TheSlicerStartScreenHandsItsFileToTheWizardOnceClosed)
     ScriptedPrompts prompts;
     m_form.reset();
     MainForm& form = build();
-    form.importSTLFile();
+    form.imports().importSTLFile();
     QCoreApplication::processEvents();
     EXPECT_TRUE(slicer.ran.isEmpty());
 }

@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "core/MachineTargets.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/providers/SvgImportProviders.h"
 #include "views/BoardWin.h"
 
@@ -87,7 +88,7 @@ class ImportSvg : public MainFormTest {
 protected:
     void openBoard(MainForm& form)
     {
-        form.createWin(form.makeTracingBoard(12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName)), nullptr, true);
+        form.createWin(form.imports().makeTracingBoard(12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName)), nullptr, true);
         ASSERT_TRUE(form.activeWin() && form.activeWin()->board());
     }
     QString write(const QString& name, const QByteArray& bytes)

@@ -4,6 +4,7 @@
 // The program is a small fake started through a wrapper script that names
 // its behaviour.
 #include "MainFormFixture.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/SculptingController.h"
 #include "ScriptedPrompts.h"
 
@@ -309,7 +310,7 @@ TEST_F(SculptTest, AScanGoesToTheSculptingProgramWithoutTheWizard)
         int runs = 0;
     } wizard;
     MainForm& form = start(QStringLiteral("stay"));
-    form.scanDownload(QStringLiteral("/card/SCANS/bowl.tvs"));
+    form.imports().scanDownload(QStringLiteral("/card/SCANS/bowl.tvs"));
     EXPECT_EQ(wizard.runs, 0);
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_EQ(form.sculpting().fennimoldJobNumber(QStringLiteral("Bowl")), 1);

@@ -1,11 +1,13 @@
 // The import commands of the Importing page that bring reliefs into the
 // library, DXF layouts in as project boards and tracing pictures in as new
 // boards, through the importers installed from above.
+#include "mainwindow/ImportController.h"
+
 #include "core/dialogs/Prompts.h"
+#include "mainwindow/MainFormShell.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/providers/ImportProviders.h"
-#include "mainwindow/MainForm.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/OperationDialogs.h"
 
@@ -14,10 +16,11 @@
 #include "core/MachineTargets.h"
 #include "link/dialogs/FileDialog.h"
 #include "patterns/Pattern.h"
+#include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardWin.h"
-#include "widgets/StartWizard.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 #include <cmath>
@@ -29,22 +32,29 @@ constexpr MessageID ScanReadError = 53;
 
 } // namespace
 
-void MainForm::importImageFile()
+ImportController::ImportController(MainFormShell& window, SculptingController& sculpting, Peers peers)
+    : m_window(window)
+    , m_sculpting(sculpting)
+    , m_peers(std::move(peers))
+{
+}
+
+void ImportController::importImageFile()
 {
     importImage(false);
 }
 
-void MainForm::importImage(bool fromClipboard)
+void ImportController::importImage(bool fromClipboard)
 {
     ImageImportProvider* wizard = ImageImportProvider::instance();
     if (!wizard || !PatternLibraryProvider::instance())
         return;
     Pattern relief;
-    if (wizard->runImageWizard(this, fromClipboard, &relief) && relief.body)
+    if (wizard->runImageWizard(m_window.ribbon(), fromClipboard, &relief) && relief.body)
         saveReliefToLibrary(relief);
 }
 
-void MainForm::importDXFFile()
+void ImportController::importDXFFile()
 {
     DxfImportProvider* provider = DxfImportProvider::instance();
     if (!provider)
@@ -52,7 +62,7 @@ void MainForm::importDXFFile()
     // The workspace runs while the start screen is still open: closing the
     // workspace comes back to it.
     const QPointer<QDialog> start =
-        provider->makeStart(this, [this](const QString& path) { runDxfImportWizard(path); });
+        provider->makeStart(m_window.ribbon(), [this](const QString& path) { runDxfImportWizard(path); });
     if (!start)
         return;
     Prompts::instance().dialog(start, QStringLiteral("DxfStart"));
@@ -61,14 +71,14 @@ void MainForm::importDXFFile()
     delete start.data();
 }
 
-void MainForm::runDxfImportWizard(const QString& path)
+void ImportController::runDxfImportWizard(const QString& path)
 {
     if (DxfImportProvider* provider = DxfImportProvider::instance(); provider && !path.isEmpty())
-        provider->runWorkspace(this, path);
-    updateActions(activeWin());
+        provider->runWorkspace(m_window.ribbon(), path);
+    m_window.refreshActions();
 }
 
-Board* MainForm::makeTracingBoard(double length, double width, double depth, const QString& target)
+Board* ImportController::makeTracingBoard(double length, double width, double depth, const QString& target)
 {
     const bool newer = target == QLatin1String(MachineTargets::_tarvishName) ||
                        target == QLatin1String(MachineTargets::_tarvish2Name);
@@ -79,7 +89,7 @@ Board* MainForm::makeTracingBoard(double length, double width, double depth, con
         // A side the project file cannot record would save a board that
         // never reads back.
         if (units < 1 || units > Board::MaxRecordUnits) {
-            Prompts::instance().message(Prompts::Kind::Warning, this, ImportedBoardTooLarge,
+            Prompts::instance().message(Prompts::Kind::Warning, m_window.ribbon(), ImportedBoardTooLarge,
                                         NewDialog::largestSizes(unsigned(upm), false, false), {tr("OK")});
             return nullptr;
         }
@@ -90,31 +100,25 @@ Board* MainForm::makeTracingBoard(double length, double width, double depth, con
     return board;
 }
 
-void MainForm::importTextureFile()
+void ImportController::importTextureFile()
 {
     TracingImageProvider* provider = TracingImageProvider::instance();
     if (!provider)
         return;
     TracingImageProvider::Choice choice;
-    if (!provider->runTracingDialog(this, choice))
+    if (!provider->runTracingDialog(m_window.ribbon(), choice))
         return;
-    Board* board = makeTracingBoard(choice.length, choice.width, choice.depth, defaultMachineTargetForNewBoard());
+    Board* board = makeTracingBoard(choice.length, choice.width, choice.depth, m_peers.newBoardTarget());
     if (!board)
         return;
     QImage picture = choice.image;
-    createWin(board, &picture, true);
-    updateActions(activeWin());
+    m_peers.openTracingBoard(board, &picture);
+    m_window.refreshActions();
 }
 
 // ---- 3-D models, slices and probe scans ----
 
-void MainForm::hideStartWizard()
-{
-    if (m_startWizard && m_startWizard->isVisible())
-        m_startWizard->hide();
-}
-
-bool MainForm::saveReliefToLibrary(Pattern& relief)
+bool ImportController::saveReliefToLibrary(Pattern& relief)
 {
     PatternLibraryProvider* library = PatternLibraryProvider::instance();
     // The relief's own name (the picture's, the model's) is proposed.
@@ -124,17 +128,17 @@ bool MainForm::saveReliefToLibrary(Pattern& relief)
     return true;
 }
 
-void MainForm::importStlPattern()
+void ImportController::importStlPattern()
 {
     ModelImportProvider* provider = ModelImportProvider::instance();
     if (!provider)
         return;
-    const std::unique_ptr<ModelImportProvider::Session> dialog = provider->openModelImport(this);
+    const std::unique_ptr<ModelImportProvider::Session> dialog = provider->openModelImport(m_window.ribbon());
     if (!dialog)
         return;
     // The relief goes to the library, and from there most often onto the
     // open board: a relief deeper than that board is said in the dialog.
-    if (BoardWin* win = activeWin())
+    if (BoardWin* win = m_window.activeView())
         if (Board* board = win->board(); board && board->unitsPerInch() > 0)
             dialog->setBoardThickness(board->faceDepthUnits(0) / board->unitsPerInch());
     // A save the user cancels goes back to the dialog, its model and sizes
@@ -148,20 +152,20 @@ void MainForm::importStlPattern()
     }
 }
 
-void MainForm::fileDownload()
+void ImportController::fileDownload()
 {
     fileDownload(false);
 }
 
-void MainForm::fileDownload(bool)
+void ImportController::fileDownload(bool)
 {
     if (!ModelImportProvider::instance())
         return;
-    hideStartWizard();
+    m_peers.hideStartScreen();
     QString chosen;
     {
         const QString title = tr("Load Scanned Pattern");
-        FileDialog card(this, "Load Scanned Pattern", true);
+        FileDialog card(m_window.ribbon(), "Load Scanned Pattern", true);
         card.setObjectName(QStringLiteral("Load Scanned Pattern"));
         card.setWindowTitle(title);
         card.setMode(FileDialog::LoadScan);
@@ -172,7 +176,7 @@ void MainForm::fileDownload(bool)
         scanDownload(chosen);
 }
 
-void MainForm::scanDownload(const QString& path)
+void ImportController::scanDownload(const QString& path)
 {
     ModelImportProvider* provider = ModelImportProvider::instance();
     if (!provider)
@@ -180,42 +184,42 @@ void MainForm::scanDownload(const QString& path)
     Pattern scan;
     bool incomplete = false;
     if (!provider->readScan(path, &scan, &incomplete) || !scan.body) {
-        Prompts::instance().message(Prompts::Kind::Critical, this, ScanReadError, QString(), {tr("OK")});
+        Prompts::instance().message(Prompts::Kind::Critical, m_window.ribbon(), ScanReadError, QString(), {tr("OK")});
         return;
     }
     if (incomplete)
-        Prompts::instance().box(Prompts::Kind::Warning, this, tr("Scan Incomplete"),
+        Prompts::instance().box(Prompts::Kind::Warning, m_window.ribbon(), tr("Scan Incomplete"),
                                 tr("The scan stopped before its end. The part it did not reach is flat in the "
                                    "relief."),
                                 {tr("OK")});
-    if (m_sculpting->sculptingProgramFound()) {
-        m_sculpting->launchPatternFennimold(scan);
+    if (m_sculpting.sculptingProgramFound()) {
+        m_sculpting.launchPatternFennimold(scan);
         return;
     }
     ImageImportProvider* wizard = ImageImportProvider::instance();
     Pattern relief;
-    if (wizard && wizard->runPatternWizard(this, scan, &relief) && relief.body)
+    if (wizard && wizard->runPatternWizard(m_window.ribbon(), scan, &relief) && relief.body)
         saveReliefToLibrary(relief);
 }
 
-void MainForm::importSTLFile()
+void ImportController::importSTLFile()
 {
     runStlStart(SlicerImportProvider::ModelSlicing);
 }
 
-void MainForm::importCO2CarFile()
+void ImportController::importCO2CarFile()
 {
     runStlStart(SlicerImportProvider::Dragster);
 }
 
-void MainForm::runStlStart(int mode)
+void ImportController::runStlStart(int mode)
 {
     SlicerImportProvider* provider = SlicerImportProvider::instance();
     if (!provider)
         return;
-    hideStartWizard();
+    m_peers.hideStartScreen();
     // Queued: the wizard starts once the start screen has closed.
-    const QPointer<QDialog> start = provider->makeStart(this, mode, [this](const QString& path, int chosenMode) {
+    const QPointer<QDialog> start = provider->makeStart(m_window.ribbon(), mode, [this](const QString& path, int chosenMode) {
         QMetaObject::invokeMethod(
             this, [this, path, chosenMode] { runStlImportWizard(path, chosenMode); }, Qt::QueuedConnection);
     });
@@ -227,7 +231,7 @@ void MainForm::runStlStart(int mode)
     delete start.data();
 }
 
-void MainForm::runStlImportWizard(const QString& path, int mode)
+void ImportController::runStlImportWizard(const QString& path, int mode)
 {
     SlicerImportProvider* provider = SlicerImportProvider::instance();
     if (!provider || path.isEmpty())
@@ -236,11 +240,11 @@ void MainForm::runStlImportWizard(const QString& path, int mode)
     // Model slices may have gone to the library; a dragster body is a board.
     if (accepted && mode != SlicerImportProvider::Dragster)
         ColWidget::rescanAll(QStringLiteral("Pattern"));
-    updateActions(activeWin());
+    m_window.refreshActions();
 }
 
 // Declared for the menus of other builds; no command reaches them.
-void MainForm::importSurfaceFile() {}
-void MainForm::importCarveOnScanFile() {}
-void MainForm::dumpProjectPatterns() {}
-void MainForm::importProjectPatterns() {}
+void ImportController::importSurfaceFile() {}
+void ImportController::importCarveOnScanFile() {}
+void ImportController::dumpProjectPatterns() {}
+void ImportController::importProjectPatterns() {}
