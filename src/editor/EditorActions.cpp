@@ -15,6 +15,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "patterns/Pattern.h"
+#include "views/ViewHost.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -72,6 +73,7 @@ bool BoardEditor::doAction(ActionId id, const QString& name, int)
         history->checkPoint(name);
 
     bool changed = false;
+    bool grouped = false;
     bool result = true;
     switch (id) {
     case ActionDelete:
@@ -108,7 +110,14 @@ bool BoardEditor::doAction(ActionId id, const QString& name, int)
                     history->undo(mark, true);
                 result = false;
             } else {
+                // The new group is the selection, as a click on it makes it,
+                // so that the commands offered are the group's (Make
+                // Pattern among them) from now on.
+                for (CarvingNode* n : nodes)
+                    n->setSelected(false, true);
+                group->setSelected(true, true);
                 changed = true;
+                grouped = true;
             }
         } else if (id == ActionUngroup) {
             UndoEvent* mark = history ? history->checkPoint(QString()) : nullptr;
@@ -213,6 +222,11 @@ bool BoardEditor::doAction(ActionId id, const QString& name, int)
         board->renderInBackground(true);
         update(true);
     }
+    // The selection changed under the ribbon: its record and the commands'
+    // states are read again for it.
+    if (grouped && inMainWindow())
+        if (ViewHost* h = ViewHost::instance())
+            h->showCarvingInfo(board);
     return result;
 }
 

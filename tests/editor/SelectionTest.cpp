@@ -142,6 +142,19 @@ TEST_F(Selection, AnchorDialogSelectsTheGroupsCarvingsAndCancelKeepsThem)
     EXPECT_TRUE(a->selected);
 }
 
+TEST_F(Selection, GroupingSelectsTheNewGroupAndUndoSelectsItsCarvingsAgain)
+{
+    CarvingGroup* g = group({a, b});
+    ASSERT_TRUE(g);
+    // As a click on the group would select it: the group, not its carvings.
+    EXPECT_TRUE(g->selected);
+    EXPECT_FALSE(a->selected);
+    EXPECT_FALSE(b->selected);
+    ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
+    EXPECT_NE(a->parent, g);
+    EXPECT_TRUE(a->selected && b->selected);
+}
+
 TEST_F(Selection, SelectInGroupSelectsNestedCarvingsNotGroups)
 {
     Carving* c = makeOutline(board, {{900, 100}, {950, 100}, {950, 150}}, true);

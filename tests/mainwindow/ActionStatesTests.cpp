@@ -6,8 +6,10 @@
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardRenderService.h"
 #include "carving/Carving.h"
+#include "carving/CarvingGroup.h"
 #include "constraints/Vertex.h"
 #include "core/TargetNames.h"
+#include "editor/BoardEditor.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/providers/FileProviders.h"
@@ -304,6 +306,35 @@ TEST_F(ActionStates, TheSixKeepOneStateThroughATabSwitchAndASelectionChange)
         BoardCarving::updateCarvingInfo(board, &form().boardHost());
         expectStates("after the selection change");
     }
+}
+
+TEST_F(ActionStates, MakePatternIsOfferedForAGroupJustMade)
+{
+    BoardWin* view = show(Plain);
+    ASSERT_TRUE(view);
+    Board* board = view->board();
+    auto* editor = dynamic_cast<BoardEditor*>(view);
+    ASSERT_TRUE(editor);
+    const auto square = [board](double x) {
+        auto* c = new Carving(board, 0, Carving::VectorOutline);
+        for (QPointF p : {QPointF(x, 100), QPointF(x + 128, 100), QPointF(x + 128, 228), QPointF(x, 228)})
+            c->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
+        c->setAutoClose(true);
+        return c;
+    };
+    Carving* a = square(100);
+    Carving* b = square(400);
+    a->setSelected(true, false);
+    b->setSelected(true, false);
+    editor->selBoard = board;
+    editor->selFaceIndex = 0;
+    BoardCarving::updateCarvingInfo(board, &form().boardHost());
+    // Two carvings make no pattern; their group does, right after Ctrl+G.
+    EXPECT_FALSE(act("Make Pattern")->isEnabled());
+    act("Make Group")->trigger();
+    ASSERT_TRUE(dynamic_cast<CarvingGroup*>(a->parent));
+    EXPECT_TRUE(a->parent->selected);
+    EXPECT_TRUE(act("Make Pattern")->isEnabled());
 }
 
 // ---- Context menus ----
