@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 
 namespace {
@@ -78,6 +79,16 @@ void waitMs(int ms)
     while (t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+
+// A store to offer the Store tab; its searches find nothing.
+class StoreStandIn : public LibraryStore {
+public:
+    StoreStandIn() { LibraryStore::setInstance(this); }
+    ~StoreStandIn() override { LibraryStore::setInstance(nullptr); }
+    CollectionItem* downloadItem(const QUrl&) override { return nullptr; }
+    void showStoreItem(const QString&, CollectionItem* item, QWidget*) override { delete item; }
+    bool isStorePattern(const Pattern&) const override { return true; }
+};
 
 class PatternToolsTest : public BrowserFixture {
 protected:
@@ -222,4 +233,38 @@ TEST_F(PatternToolsTest, SetSelectedIsALocalFileAndClearsTheHighlight)
     EXPECT_EQ(tools->source(), "Local File");
     EXPECT_EQ(tools->colWidget()->itemList->currentItem(), nullptr);
     EXPECT_EQ(tools->scaleToFitCheckBox()->text(), "Scale to fit board");
+}
+
+TEST_F(PatternToolsTest, EachTabShowsItsOwnSelectionInThePreview)
+{
+    StoreStandIn store;
+    tools = std::make_unique<PatternTools>();
+    ColWidget* b = tools->colWidget();
+    ASSERT_GE(b->tabWidget->indexOf(b->storeTab), 0);
+    host.main.show();
+    tools->show();
+    waitMs(20);
+    ASSERT_NE(tools->preview(), nullptr);
+    writePattern("lib/Trees/Oak.ptn", "Oak");
+    b->scanDirectory(path("lib"), noStop, b->itemList, false);
+    b->itemList->reparent();
+    QTreeWidgetItem* oak = nullptr;
+    // Folders list their patterns as they open.
+    for (QTreeWidgetItemIterator it(b->itemList); *it; ++it)
+        (*it)->setExpanded(true);
+    for (QTreeWidgetItemIterator it(b->itemList); *it; ++it)
+        if ((*it)->text(0) == "Oak")
+            oak = *it;
+    ASSERT_NE(oak, nullptr);
+    b->itemList->setCurrentItem(oak);
+    EXPECT_EQ(made->shown, "Oak");
+    // The Store tab has nothing selected: the pane is cleared, and nothing
+    // is chosen; back on the browse tab its selection shows again.
+    b->tabWidget->setCurrentWidget(b->storeTab);
+    EXPECT_EQ(made->shown, QString());
+    EXPECT_EQ(tools->selected().body, nullptr);
+    b->tabWidget->setCurrentWidget(b->browseTab);
+    EXPECT_EQ(made->shown, "Oak");
+    EXPECT_EQ(tools->selected().itemName, "Oak");
+    tools.reset();
 }

@@ -80,6 +80,9 @@ ColWidget::ColWidget(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, f
     connect(termsEdit, &QLineEdit::returnPressed, this, &ColWidget::search);
     connect(storeSearchButton, &QPushButton::clicked, this, &ColWidget::storeSearch);
     connect(storeTermsEdit, &QLineEdit::returnPressed, this, &ColWidget::storeSearch);
+    // Each tab keeps its own selection: the one shown is what the browser
+    // reports, or nothing where the tab has none.
+    connect(tabWidget, &QTabWidget::currentChanged, this, [this](int) { reportTabSelection(); });
 
     // Without a store, store results can be neither searched nor installed.
     if (!LibraryStore::instance()) {
@@ -382,8 +385,25 @@ void ColWidget::itemClicked(QTreeWidgetItem* entry)
             currentPtnPath.clear();
         }
     }
+    ++selectionsReported;
     emit itemSelected(collection, item);
     releaseFetched(collection, item);
+}
+
+void ColWidget::reportTabSelection()
+{
+    QWidget* current = tabWidget->currentWidget();
+    DragList* list = current == browseTab ? itemList
+                     : current == searchTab ? matchList
+                     : current == storeTab  ? storeMatchList
+                                            : nullptr;
+    QTreeWidgetItem* entry = list ? list->currentItem() : nullptr;
+    const int before = selectionsReported;
+    if (entry && entry->isSelected())
+        itemClicked(entry);
+    // A folder, or no selection at all: nothing is chosen.
+    if (selectionsReported == before)
+        emit itemSelected(nullptr, nullptr);
 }
 
 void ColWidget::releaseFetched(LibraryCollection* collection, CollectionItem* item)

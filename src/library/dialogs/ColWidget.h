@@ -166,6 +166,8 @@ public slots:
     void search();
     void storeSearch();
     void itemClicked(QTreeWidgetItem* entry);
+    // Reports the current tab's selected item, or that none is chosen.
+    void reportTabSelection();
     void itemDoubleClicked(QTreeWidgetItem* entry);
     void itemDrop(const ListItemVector* items, ListItem* parent, ListItem* after);
     void onFolderExpanded(QTreeWidgetItem* entry);
@@ -250,6 +252,8 @@ public:
     bool stopSearch = false;
     bool rescanAfterTidy = false;
     bool rescanning = false;
+    // Items reported chosen so far.
+    int selectionsReported = 0;
     bool rescanPending = false;
     bool searching = false;
     QString pendingSearch;

@@ -161,6 +161,14 @@ bool PatternTools::choose(const LibraryCollection* collection, const CollectionI
 
 void PatternTools::itemSelected(const LibraryCollection* collection, const CollectionItem* item)
 {
+    // Nothing chosen (a tab without a selection): the pane shows nothing
+    // rather than the pattern chosen before.
+    if (!item) {
+        sourceName.clear();
+        assign(Pattern(QString()));
+        showInPreview(selectedPattern);
+        return;
+    }
     choose(collection, item);
 }
 
