@@ -1463,12 +1463,24 @@ QString Journey::placedTabOnALine()
     // board; accepted as offered.
     QString problem;
     auto tabs = m_ui.whenShown(QStringLiteral("Create Tabs"), [this, &problem](QWidget* dialog) {
-        Ui::settle(500);
+        // The dialog fills its choices once it is up: wait for the offer
+        // itself rather than for a fixed time.
+        QPushButton* ok = nullptr;
+        QComboBox* style = nullptr;
+        const auto offered = [&] {
+            ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
+            style = Ui::child<QComboBox>(dialog, QStringLiteral("tabStyleComboBox"));
+            return ok && ok->isEnabled() && style && style->currentText() == QLatin1String("Wedge");
+        };
+        Ui::waitFor(offered, 5000);
+        Ui::settle(200);
         m_ui.screenshot(QStringLiteral("create-tabs"));
-        auto* ok = Ui::child<QPushButton>(dialog, QStringLiteral("buttonOk"));
-        auto* style = Ui::child<QComboBox>(dialog, QStringLiteral("tabStyleComboBox"));
-        if (!ok || !ok->isEnabled() || !style || style->currentText() != QLatin1String("Wedge"))
-            return rejectWith(dialog, &problem, QStringLiteral("\"Create Tabs\" did not offer wedge tabs to accept"));
+        if (!offered())
+            return rejectWith(dialog, &problem,
+                              QStringLiteral("\"Create Tabs\" did not offer wedge tabs to accept (style \"%1\", OK %2)")
+                                  .arg(style ? style->currentText() : QStringLiteral("none"),
+                                       !ok ? QStringLiteral("missing")
+                                           : ok->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
         Ui::click(ok);
     });
     return _pressForDialog(QStringLiteral("Place Tabs"),
