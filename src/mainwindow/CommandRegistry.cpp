@@ -14,6 +14,7 @@
 #include "board/Board.h"
 #include "core/Undo.h"
 #include "views/BoardWin.h"
+#include "views/Shader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -714,8 +715,11 @@ bool CommandRegistry::hasRule(const QString& key, unsigned occasions) const
     return false;
 }
 
-void CommandRegistry::refresh(unsigned occasions, const Context& context)
+void CommandRegistry::refresh(unsigned occasions, const Context& given)
 {
+    Context context = given;
+    context.occasions = occasions;
+    ++m_refreshing;
     for (const RuleEntry& entry : m_rules) {
         if (!(entry.occasions & occasions))
             continue;
@@ -732,6 +736,7 @@ void CommandRegistry::refresh(unsigned occasions, const Context& context)
                 target->setChecked(*state.checked);
         }
     }
+    --m_refreshing;
 }
 
 QList<CommandRegistry::Facts> CommandRegistry::facts() const
@@ -869,6 +874,7 @@ void CommandRegistry::installRules()
 // tools offered and every other command of these withdrawn.
 void CommandRegistry::installKindRules()
 {
+    installMarkRules();
     using Condition = bool (*)(const Context&);
     auto byKind = [this](std::initializer_list<const char*> keys, Condition condition) {
         std::vector<const char*> tools, others;
@@ -882,8 +888,7 @@ void CommandRegistry::installKindRules()
     byKind({"Save Board As", "Compile Board", "Design Tips", "Oval Tool", "Round Corner Tool", "Rectangle Tool",
             "Rounded Rectangle Tool", "Scalloped Rectangle Tool", "Circle Tool", "Polygon Tool", "Star Tool",
             "Gear Tool", "Union", "Subtract", "Intersect", "Exclude", "Drill Tool", "Mortise Tool", "Square Tool",
-            "Text Tool", "Rear Face", "Rear Face CW", "Rear Face CCW", "Rear Face 180", "Board Texture",
-            "Lithopane Texture", "No Texture"},
+            "Text Tool", "Rear Face", "Rear Face CW", "Rear Face CCW", "Rear Face 180"},
            [](const Context& c) { return c.plain(); });
     // Templates need the catalogue, which shows the command at all.
     addRule({"Save as Template"}, Start | Kinds, [](const Context& c) {
@@ -893,12 +898,8 @@ void CommandRegistry::installKindRules()
     byKind({"Share Project on Mallowyard..."},
            [](const Context& c) { return c.plain() && ProjectShareProvider::instance() != nullptr; });
     byKind({"Compile GCode"}, [](const Context& c) { return c.plain() && c.newerLine(); });
-    byKind({"Select All", "Toggle Construction Lines", "Toggle Grid", "Toggle Control Points", "Toggle Snap to Grid",
-            "#centerGrid", "Toggle Snap to Edge", "Toggle Constraint Labels", "#autoRender", "Zoom", "Pan",
-            "#pointer", "Add Vertex"},
-           [](const Context& c) { return c.view != nullptr; });
-    byKind({"Toggle Non-Endpoints"}, [](const Context& c) { return c.view && !(c.board && c.board->envelopeBoard); });
-    byKind({"Toggle Perspective", "Rotate", "#pattern", "Front Face", "Front Face CW", "Front Face CCW",
+    byKind({"Select All", "Zoom", "Pan", "#pointer", "Add Vertex"}, [](const Context& c) { return c.view != nullptr; });
+    byKind({"Rotate", "#pattern", "Front Face", "Front Face CW", "Front Face CCW",
             "Square Board", "Render Low", "Render Medium", "Render High", "Render Best", "Top Left", "Top Center",
             "Top Right", "Center Left", "Center Right", "Bottom Left", "Bottom Center", "Bottom Right"},
            [](const Context& c) { return c.view && !(c.board && (c.board->editorBoard || c.board->envelopeBoard)); });
@@ -917,6 +918,65 @@ void CommandRegistry::installKindRules()
     byKind({"Work Rotated 90°"}, [](const Context& c) {
         return c.plain() && c.board && !c.board->rotary && !c.board->fourthAxis && !c.board->sled;
     });
+}
+
+// The view options' commands: offered by the kind of board like the others,
+// and checked as the options of the view the states are computed for when
+// that view is given (the grid's four also when only they are shown). The
+// marks are set in this order, the texture last.
+void CommandRegistry::installMarkRules()
+{
+    using Condition = bool (*)(const Context&);
+    using Options = BoardWin::Options;
+    using Mark = std::function<std::optional<bool>(const Context&)>;
+    auto marked = [this](const char* key, Condition offered, Mark mark, unsigned shown = Shown) {
+        addRule({key}, Start | Kinds | shown, [offered, mark, shown](const Context& c) {
+            State state;
+            if (c.on(Start | Kinds))
+                state.enabled = !c.start && offered(c);
+            if (c.on(shown) && c.view)
+                state.checked = mark(c);
+            return state;
+        });
+    };
+    auto option = [](bool Options::*member) {
+        return [member](const Context& c) { return std::optional<bool>(c.view->getOptions().*member); };
+    };
+    const Condition anyView = [](const Context& c) { return c.view != nullptr; };
+    const Condition noEditorOrEnvelope = [](const Context& c) {
+        return c.view && !(c.board && (c.board->editorBoard || c.board->envelopeBoard));
+    };
+    const Condition noEnvelope = [](const Context& c) { return c.view && !(c.board && c.board->envelopeBoard); };
+    const Condition plain = [](const Context& c) { return c.plain(); };
+
+    marked("Toggle Perspective", noEditorOrEnvelope, option(&Options::perspective));
+    marked("#autoRender", anyView, option(&Options::render));
+    marked("Toggle Construction Lines", anyView, option(&Options::viewLines));
+    marked("Toggle Grid", anyView, option(&Options::viewGrid), Shown | Grid);
+    marked("Toggle Control Points", anyView, option(&Options::viewControlPoints));
+    marked("Toggle Non-Endpoints", noEnvelope, option(&Options::endPointsOnly));
+    marked("Toggle Snap to Grid", anyView, option(&Options::snapGrid), Shown | Grid);
+    marked("Toggle Snap to Edge", anyView, option(&Options::snapEdge), Shown | Grid);
+    marked("Toggle Constraint Labels", anyView, option(&Options::viewLabels));
+    marked("#centerGrid", anyView, option(&Options::centerGrid), Shown | Grid);
+
+    // The texture the view shows is checked; its group takes the mark from
+    // the others. The lithophane's is shown while the view draws one and the
+    // command is on offer at all.
+    auto shownTexture = [this](const Context& c) -> const char* {
+        const Shader* shader = c.view->shader();
+        const bool drawsLithophane =
+            shader && (shader->kind() == Shader::Lithophane || shader->kind() == Shader::RotaryLithophane);
+        const QAction* lithophane = action(QStringLiteral("Lithopane Texture"));
+        if (lithophane && lithophane->isVisible() && drawsLithophane)
+            return "Lithopane Texture";
+        return c.view->getOptions().texture ? "Board Texture" : "No Texture";
+    };
+    for (const char* texture : {"Board Texture", "Lithopane Texture", "No Texture"}) {
+        marked(texture, plain, [shownTexture, texture](const Context& c) {
+            return qstrcmp(shownTexture(c), texture) == 0 ? std::optional<bool>(true) : std::nullopt;
+        });
+    }
 }
 
 bool CommandRegistry::isToolKey(const char* key)

@@ -69,6 +69,7 @@ public:
         Activated = 1u << 5, // a page became the current one
         Providers = 1u << 6, // a provider was installed or taken away
         Stored = 1u << 7,    // a project file was written or opened
+        Grid = 1u << 8,      // the grid's marks are shown for a view that is given
     };
 
     // What a rule reads.
@@ -80,6 +81,12 @@ public:
         bool start = false;            // the window's document-free start state
         const CarvingInfo* record = nullptr; // the selection's record being shown
         Board* recordBoard = nullptr;        // the board that filled it (may be none)
+        // The occasions being evaluated, set by refresh: a rule that decides
+        // one part of the state on one occasion and another part on another
+        // reads it.
+        unsigned occasions = 0;
+
+        bool on(unsigned any) const { return (occasions & any) != 0; }
 
         // A view whose board is none of sub-editor, envelope and trajectory.
         bool plain() const;
@@ -184,6 +191,10 @@ public:
     void addRule(const std::vector<const char*>& keys, unsigned occasions, Rule rule);
     // Evaluates the rules that listen to any of `occasions` with `context`.
     void refresh(unsigned occasions, const Context& context);
+    // Whether rules are being evaluated: a signal a state change raises
+    // (an action's toggled) is then no step of the user's, and a handler
+    // that writes the actions' states back into a document ignores it.
+    bool refreshing() const { return m_refreshing > 0; }
     // Whether the action of `key` has a state rule evaluated on any of
     // `occasions`.
     bool hasRule(const QString& key, unsigned occasions = ~0u) const;
@@ -196,6 +207,7 @@ public:
 private:
     void installRules();
     void installKindRules();
+    void installMarkRules();
     // Whether the catalogue puts the action of `key` in the tool group.
     static bool isToolKey(const char* key);
 
@@ -214,4 +226,5 @@ private:
     QHash<QString, bool> m_handled;
     QList<QActionGroup*> m_handledGroups;
     std::vector<RuleEntry> m_rules;
+    int m_refreshing = 0;
 };

@@ -13,7 +13,6 @@
 #include "core/Undo.h"
 #include "mainwindow/ComboToolButton.h"
 #include "views/BoardWin.h"
-#include "views/Shader.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -47,54 +46,26 @@ void MainForm::updateActions(BoardWin* view)
     auto named = [this](const char* name) { return action(QString::fromUtf8(name)); };
 
     if (view && !settingCheckMarks) {
-        // 1. The check marks follow the view's options.
+        // 1. The check marks follow the view's options, Undo and Redo the
+        // view's history when it is the active one's: their rules.
         settingCheckMarks = true;
-        const BoardWin::Options options = view->getOptions();
-        const std::pair<const char*, bool> marks[] = {
-            {"Toggle Perspective", options.perspective},
-            {"#autoRender", options.render},
-            {"Toggle Construction Lines", options.viewLines},
-            {"Toggle Grid", options.viewGrid},
-            {"Toggle Control Points", options.viewControlPoints},
-            {"Toggle Non-Endpoints", options.endPointsOnly},
-            {"Toggle Snap to Grid", options.snapGrid},
-            {"Toggle Snap to Edge", options.snapEdge},
-            {"Toggle Constraint Labels", options.viewLabels},
-            {"#centerGrid", options.centerGrid},
-        };
-        for (const auto& [name, on] : marks) {
-            if (QAction* act = named(name))
-                act->setChecked(on);
-        }
-        QAction* lithophane = named("Lithopane Texture");
-        QAction* texture = named("Board Texture");
-        QAction* none = named("No Texture");
-        const Shader* shader = view->shader();
-        const bool drawsLithophane =
-            shader && (shader->kind() == Shader::Lithophane || shader->kind() == Shader::RotaryLithophane);
-        QAction* shown = none;
-        if (lithophane && lithophane->isVisible() && drawsLithophane)
-            shown = lithophane;
-        else if (options.texture)
-            shown = texture;
-        if (shown) {
-            shown->setChecked(true);
-            if (m_textureButton)
+        m_commands->refresh(CommandRegistry::Shown, commandContext(view));
+        if (m_textureButton) {
+            if (QAction* shown = m_textureGroup->checkedAction())
                 m_textureButton->helper(shown);
         }
         if (m_renderQualityButton) {
-            const char* quality = options.renderQuality == 1   ? "Render Best"
-                                  : options.renderQuality == 2 ? "Render High"
-                                  : options.renderQuality == 3 ? "Render Low"
-                                                               : "Render Medium";
-            if (QAction* act = named(quality))
+            const int quality = view->getOptions().renderQuality;
+            const char* name = quality == 1   ? "Render Best"
+                               : quality == 2 ? "Render High"
+                               : quality == 3 ? "Render Low"
+                                              : "Render Medium";
+            if (QAction* act = named(name))
                 m_renderQualityButton->setDefaultAction(act);
         }
         settingCheckMarks = false;
 
-        // 2. Undo and Redo follow the view's history when it is the active
-        // one's; the ribbon shows the view's selection.
-        m_commands->refresh(CommandRegistry::Shown, commandContext(view));
+        // 2. The ribbon shows the view's selection.
         CarvingInfo empty;
         setCarvingInfo(board, &empty);
         if (board)

@@ -85,7 +85,10 @@ BoardWin::Options MainForm::viewOptionsFromActions() const
 
 void MainForm::updateBoardOptions(BoardWin* view)
 {
-    if (optionsBusy)
+    // The marks being set from a view's options are that view's already:
+    // written back half-way they would overwrite the options of the page
+    // in front with the last page's.
+    if (optionsBusy || (m_commands && m_commands->refreshing()))
         return;
     if (!view)
         view = activeWin();

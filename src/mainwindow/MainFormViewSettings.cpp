@@ -141,14 +141,9 @@ void MainForm::setGridControls()
     if (!view)
         return;
     const BoardWin::Options options = view->getOptions();
-    auto check = [this](const char* name, bool on) {
-        if (QAction* found = action(QLatin1String(name)))
-            found->setChecked(on);
-    };
-    check("Toggle Grid", options.viewGrid);
-    check("Toggle Snap to Grid", options.snapGrid);
-    check("#centerGrid", options.centerGrid);
-    check("Toggle Snap to Edge", options.snapEdge);
+    // The grid's marks show the view's options, by their rules; nothing is
+    // written back to the view while they are set.
+    m_commands->refresh(CommandRegistry::Grid, commandContext(view));
     if (auto* centre = findChild<QCheckBox*>(QStringLiteral("snapCenterGridCheckBox")))
         centre->setCheckState(options.centerGrid ? Qt::Checked : Qt::Unchecked);
     if (auto* interval = findChild<QLineEdit*>(QStringLiteral("snapIntervalLineEdit")))

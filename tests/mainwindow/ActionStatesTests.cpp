@@ -223,6 +223,58 @@ TEST_F(ActionStates, CheckMarksFollowTheView)
     EXPECT_EQ(form().renderQualityButton()->defaultAction(), act("Render Medium"));
 }
 
+// Each page keeps its own view options; switching tabs shows the marks of
+// the page in front, and closing the last page leaves them as they were.
+TEST_F(ActionStates, CheckMarksFollowThePageInFrontThroughATabSwitch)
+{
+    using Options = BoardWin::Options;
+    struct Row {
+        const char* key;
+        bool Options::*member;
+    };
+    const Row rows[] = {
+        {"Toggle Perspective", &Options::perspective},
+        {"#autoRender", &Options::render},
+        {"Toggle Construction Lines", &Options::viewLines},
+        {"Toggle Grid", &Options::viewGrid},
+        {"Toggle Control Points", &Options::viewControlPoints},
+        {"Toggle Non-Endpoints", &Options::endPointsOnly},
+        {"Toggle Snap to Grid", &Options::snapGrid},
+        {"Toggle Snap to Edge", &Options::snapEdge},
+        {"Toggle Constraint Labels", &Options::viewLabels},
+        {"#centerGrid", &Options::centerGrid},
+        {"Board Texture", &Options::texture},
+    };
+    BoardWin* first = show(Plain);
+    QWidget* firstPage = form().tabWidget()->currentWidget();
+    Options on = first->getOptions();
+    for (const Row& row : rows)
+        on.*row.member = true;
+    first->setOptions(on);
+    BoardWin* second = show(Plain);
+    QWidget* secondPage = form().tabWidget()->currentWidget();
+    Options off = second->getOptions();
+    for (const Row& row : rows)
+        off.*row.member = false;
+    second->setOptions(off);
+
+    form().tabWidget()->setCurrentWidget(firstPage);
+    for (const Row& row : rows)
+        EXPECT_TRUE(act(row.key)->isChecked()) << row.key << " on the first page";
+    form().tabWidget()->setCurrentWidget(secondPage);
+    for (const Row& row : rows)
+        EXPECT_FALSE(act(row.key)->isChecked()) << row.key << " on the second page";
+    // The texture's group carries the mark to the one shown.
+    EXPECT_TRUE(act("No Texture")->isChecked());
+    EXPECT_FALSE(act("Lithopane Texture")->isChecked());
+
+    // Recomputed for no view: the marks stay, the commands are withdrawn.
+    form().updateActions(nullptr);
+    EXPECT_FALSE(act("Toggle Grid")->isChecked());
+    EXPECT_FALSE(act("Toggle Grid")->isEnabled());
+    EXPECT_TRUE(act("No Texture")->isChecked());
+}
+
 TEST_F(ActionStates, TheTrimToolRecomputesTheStatesOnlyOnEntering)
 {
     show(Plain);
