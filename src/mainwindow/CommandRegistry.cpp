@@ -18,6 +18,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QSet>
@@ -836,6 +839,20 @@ void CommandRegistry::installRules()
         return State{starters && starters->offersSignMaker(), {}, {}};
     });
 
+    // Pasting takes carvings, or a picture once pictures can be imported,
+    // into the active view; the path and envelope editors take neither.
+    addRule({"Paste"}, Start | Clipboard, [](const Context& c) {
+        const bool editorView =
+            c.view && (c.view->inherits("PatternTrajectoryWin") || c.view->inherits("EnvelopeEditWin"));
+        const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+        const bool payload = data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) ||
+                                      (data->hasImage() && ImageImportProvider::instance()));
+        return State{c.view && !editorView && payload, {}, {}};
+    });
+
+    // The pattern is handed to the sculpting program once one is found.
+    addRule({"Launch Pattern Fennimold"}, Start | Sought, [](const Context& c) { return State{c.sculptor, {}, {}}; });
+
     // The account dialog belongs to the account services, when installed.
     addRule({"Manage ..."}, Start | Providers, [](const Context&) {
         return State{AccountDialogProvider::instance() != nullptr, {}, {}};
@@ -904,7 +921,18 @@ void CommandRegistry::installKindRules()
             "Top Right", "Center Left", "Center Right", "Bottom Left", "Bottom Center", "Bottom Right"},
            [](const Context& c) { return c.view && !(c.board && (c.board->editorBoard || c.board->envelopeBoard)); });
     byKind({"Edge Rout", "Keyhole Function"}, [](const Context& c) { return c.plain() && !c.turned(); });
-    byKind({"Look At"}, [](const Context& c) { return c.plain() && c.turned(); });
+    // Looking at a point is a tool of the turned boards: shown while the
+    // page in front holds one, hidden in the start state.
+    addRule({"Look At"}, Start | Kinds | Activated, [](const Context& c) {
+        State state;
+        if (c.on(Start | Kinds))
+            state.enabled = c.start || (c.plain() && c.turned());
+        if (c.on(Start))
+            state.visible = false;
+        else if (c.on(Activated))
+            state.visible = c.pageBoard && (c.pageBoard->rotary || c.pageBoard->fourthAxis);
+        return state;
+    });
     byKind({"Arc Tool", "Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile",
             "Connected Lines Tool", "Line Segment Tool", "Bezier Tool", "Smart Bezier Tool", "Trim Tool",
             "Shape Builder Tool", "#attach", "#detach", "Break Figure"},

@@ -70,6 +70,8 @@ public:
         Providers = 1u << 6, // a provider was installed or taken away
         Stored = 1u << 7,    // a project file was written or opened
         Grid = 1u << 8,      // the grid's marks are shown for a view that is given
+        Sought = 1u << 9,    // the sculpting program was looked for
+        Clipboard = 1u << 10, // the clipboard's content changed, or the page in front
     };
 
     // What a rule reads.
@@ -85,6 +87,8 @@ public:
         // one part of the state on one occasion and another part on another
         // reads it.
         unsigned occasions = 0;
+        bool sculptor = false; // the sculpting program was found
+        Board* pageBoard = nullptr; // the board of the page that became the current one
 
         bool on(unsigned any) const { return (occasions & any) != 0; }
 

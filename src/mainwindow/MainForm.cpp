@@ -118,7 +118,8 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                const QString& staging, QString* messages) {
                                             return importer.importLineArt(this, drawing, staging, messages);
                                         }}))
-    , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); }))
+    , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); },
+                                                        [this] { refreshCommands(CommandRegistry::Sought); }))
 {
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
@@ -266,7 +267,6 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 27. Shown again for turned boards.
     if (m_flattenBoxAction)
         m_flattenBoxAction->setVisible(false);
-    action(QStringLiteral("Look At"))->setVisible(false);
 
     // 28.
     {
@@ -600,6 +600,7 @@ CommandRegistry::Context MainForm::commandContext(BoardWin* view) const
     context.history = context.board ? context.board->undoHistory() : nullptr;
     BoardWin* active = activeWin();
     context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
+    context.sculptor = m_sculpting && m_sculpting->sculptingProgramFound();
     return context;
 }
 

@@ -2009,16 +2009,7 @@ void MainForm::updateCarvingBitButtons(Board* board)
 
 void MainForm::updatePasteAction()
 {
-    QAction* paste = action(QStringLiteral("Paste"));
-    if (!paste)
-        return;
-    BoardWin* view = activeWin();
-    const bool editorView = view && (view->inherits("PatternTrajectoryWin") || view->inherits("EnvelopeEditWin"));
-    const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
-    const bool payload =
-        data && (data->hasFormat(QStringLiteral("application/vnd.tykworks.carv")) ||
-                 (data->hasImage() && ImageImportProvider::instance()));
-    paste->setEnabled(view && !editorView && payload);
+    refreshCommands(CommandRegistry::Clipboard);
 }
 
 void MainForm::resetToolChanged(bool on)

@@ -117,12 +117,15 @@ void MainForm::windowActivated(QWidget* page)
         }
         updateCarvingBitButtons(nullptr);
     }
-    refreshCommands(CommandRegistry::Activated);
+    {
+        CommandRegistry::Context activated = commandContext(activeWin());
+        activated.pageBoard = board;
+        m_commands->refresh(CommandRegistry::Activated, activated);
+    }
     if (m_closeButton)
         m_closeButton->setVisible(page != nullptr);
 
     const bool turned = board && (board->rotary || board->fourthAxis);
-    action(QStringLiteral("Look At"))->setVisible(turned);
     if (m_flattenBoxAction)
         m_flattenBoxAction->setVisible(turned);
     if (m_piercedBoxAction)

@@ -145,7 +145,11 @@ PatternOffer offerReturnedPattern(const QString& path, const QString& name)
 
 } // namespace
 
-SculptingController::SculptingController(ActionLookup actions) : m_actions(std::move(actions)) {}
+SculptingController::SculptingController(ActionLookup actions, Sought sought)
+    : m_actions(std::move(actions))
+    , m_sought(std::move(sought))
+{
+}
 
 SculptingController::~SculptingController()
 {
@@ -168,7 +172,8 @@ bool SculptingController::findPatternFennimold()
         m_fennimoldFolder = app + QStringLiteral("/Contents/MacOS");
         m_fennimoldProgram = QStringLiteral("./fennimold");
     }
-    m_actions(QStringLiteral("Launch Pattern Fennimold"))->setEnabled(!m_fennimoldFolder.isEmpty());
+    if (m_sought)
+        m_sought();
     return !m_fennimoldFolder.isEmpty();
 }
 
@@ -187,8 +192,8 @@ bool SculptingController::findPatternFennimold2()
         qDebug("Fennimold: found \"%s\" (%s)", qPrintable(m_fennimoldFolder), qPrintable(m_fennimoldProgram));
     else
         qDebug("Fennimold: no installation found -- the launch button stays disabled");
-    if (QAction* launch = m_actions(QStringLiteral("Launch Pattern Fennimold")))
-        launch->setEnabled(found.found());
+    if (m_sought)
+        m_sought();
     if (found.found())
         QTimer::singleShot(0, this, &SculptingController::offerKeptFennimoldReturns);
     return found.found();

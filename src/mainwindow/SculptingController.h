@@ -26,7 +26,11 @@ public:
     // A catalogue action by its key, or null.
     using ActionLookup = std::function<QAction*(const QString& key)>;
 
-    explicit SculptingController(ActionLookup actions);
+    // Tells the window's commands that the program was looked for: the
+    // launch command's rule reads whether it was found.
+    using Sought = std::function<void()>;
+
+    SculptingController(ActionLookup actions, Sought sought);
     // Ends every running job first: a job's end never reaches a window
     // half taken apart.
     ~SculptingController() override;
@@ -78,6 +82,7 @@ public slots:
 
 private:
     ActionLookup m_actions;
+    Sought m_sought;
     QString m_fennimoldFolder;
     QString m_fennimoldProgram;
     QMap<QString, QProcess*> m_fennimoldJobs;

@@ -17,6 +17,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QHash>
 #include <QMenu>
 #include <QRandomGenerator>
@@ -273,6 +276,51 @@ TEST_F(ActionStates, CheckMarksFollowThePageInFrontThroughATabSwitch)
     EXPECT_FALSE(act("Toggle Grid")->isChecked());
     EXPECT_FALSE(act("Toggle Grid")->isEnabled());
     EXPECT_TRUE(act("No Texture")->isChecked());
+}
+
+// Look At is shown and offered for the turned page in front only, whichever
+// tab the user comes from.
+TEST_F(ActionStates, LookAtFollowsTheTurnedPageThroughATabSwitch)
+{
+    EXPECT_FALSE(act("Look At")->isVisible()) << "the start state";
+    show(Rotary);
+    QWidget* rotary = form().tabWidget()->currentWidget();
+    show(Plain);
+    QWidget* plain = form().tabWidget()->currentWidget();
+    struct Row {
+        QWidget* page;
+        bool shown;
+    };
+    for (const Row& row : {Row{rotary, true}, Row{plain, false}, Row{rotary, true}}) {
+        form().tabWidget()->setCurrentWidget(row.page);
+        EXPECT_EQ(act("Look At")->isVisible(), row.shown);
+        EXPECT_EQ(act("Look At")->isEnabled(), row.shown);
+    }
+}
+
+// Paste follows the clipboard as the user copies and clears it, and the
+// page in front as pages open.
+TEST_F(ActionStates, PasteFollowsTheClipboardAndThePage)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    EXPECT_FALSE(act("Paste")->isEnabled()) << "the start state";
+    // The clipboard owns what it is given: each copy is a new one.
+    auto copyCarvings = [clipboard] {
+        auto* carvings = new QMimeData;
+        carvings->setData(QStringLiteral("application/vnd.tykworks.carv"), QByteArray("carvings"));
+        clipboard->setMimeData(carvings);
+    };
+    copyCarvings();
+    EXPECT_FALSE(act("Paste")->isEnabled()) << "no page to paste into";
+    show(Plain);
+    EXPECT_TRUE(act("Paste")->isEnabled()) << "a page opened";
+    clipboard->setText(QStringLiteral("words"));
+    EXPECT_FALSE(act("Paste")->isEnabled()) << "only text copied";
+    copyCarvings();
+    EXPECT_TRUE(act("Paste")->isEnabled()) << "copied again";
+    clipboard->clear();
+    EXPECT_FALSE(act("Paste")->isEnabled()) << "cleared";
 }
 
 TEST_F(ActionStates, TheTrimToolRecomputesTheStatesOnlyOnEntering)

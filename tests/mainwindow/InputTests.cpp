@@ -108,6 +108,13 @@ TEST_F(MainFormTest, SculptingProgramUnderTheApplicationsFolder)
     EXPECT_EQ(form.sculpting().fennimoldFolder(), root.path() + QStringLiteral("/fennimold.app/Contents/MacOS"));
     EXPECT_EQ(form.sculpting().fennimoldProgram(), QStringLiteral("./fennimold"));
     EXPECT_TRUE(form.sculpting().sculptingProgramFound());
+    // The states recomputed without a page keep it; the program gone and
+    // looked for again withdraws it.
+    form.updateActions(nullptr);
+    EXPECT_TRUE(launch->isEnabled());
+    ASSERT_TRUE(QDir(root.path() + QStringLiteral("/fennimold.app")).removeRecursively());
+    EXPECT_FALSE(form.sculpting().findPatternFennimold());
+    EXPECT_FALSE(launch->isEnabled());
 }
 
 TEST_F(MainFormTest, AToolbarButtonWithoutATipShowsItsActionsTip)
