@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace SegmentMath;
 
@@ -54,15 +55,67 @@ TypedSegment bezierSeg(const QPointF* q)
     return s;
 }
 
-// A point is clear of the outline when no edge of the closed reference lies nearer than c.
-bool clearOf(const QPointF& q, const QList<QPointF>& ref, double c)
-{
-    for (qsizetype i = 0; i < ref.size(); ++i) {
-        if (distanceToSegment(q, ref[i], ref[(i + 1) % ref.size()]) < c)
-            return false;
+// Whether points are clear of the outline: no edge of the closed reference lies nearer than c.
+// The edges are filed in a grid by their boxes, so that a point is tested against the edges whose
+// boxes come within c of it only (an outline of thousands of edges, as a traced picture's, is
+// asked about every few of its own points); the answer is the one every edge would give.
+class Clearance {
+public:
+    Clearance(const QList<QPointF>& ref, double c) : m_ref(ref), m_c(c)
+    {
+        const qsizetype n = ref.size();
+        if (n == 0)
+            return;
+        double x0 = ref[0].x(), y0 = ref[0].y(), x1 = x0, y1 = y0;
+        for (const QPointF& p : ref) {
+            x0 = std::min(x0, p.x());
+            y0 = std::min(y0, p.y());
+            x1 = std::max(x1, p.x());
+            y1 = std::max(y1, p.y());
+        }
+        m_x0 = x0;
+        m_y0 = y0;
+        m_cell = std::max({c, (x1 - x0) / 256.0, (y1 - y0) / 256.0, 1e-9});
+        m_nx = int((x1 - x0) / m_cell) + 1;
+        m_ny = int((y1 - y0) / m_cell) + 1;
+        m_cells.resize(size_t(m_nx) * size_t(m_ny));
+        for (qsizetype i = 0; i < n; ++i) {
+            const QPointF &a = ref[i], &b = ref[(i + 1) % n];
+            for (int y = cellY(std::min(a.y(), b.y())); y <= cellY(std::max(a.y(), b.y())); ++y)
+                for (int x = cellX(std::min(a.x(), b.x())); x <= cellX(std::max(a.x(), b.x())); ++x)
+                    m_cells[size_t(y) * size_t(m_nx) + size_t(x)].push_back(int(i));
+        }
     }
-    return true;
-}
+
+    bool clear(const QPointF& q) const
+    {
+        const qsizetype n = m_ref.size();
+        if (n == 0)
+            return true;
+        for (int y = cellY(q.y() - m_c); y <= cellY(q.y() + m_c); ++y)
+            for (int x = cellX(q.x() - m_c); x <= cellX(q.x() + m_c); ++x)
+                for (int i : m_cells[size_t(y) * size_t(m_nx) + size_t(x)])
+                    if (distanceToSegment(q, m_ref[i], m_ref[(i + 1) % n]) < m_c)
+                        return false;
+        return true;
+    }
+
+private:
+    // Outside the grid (or not a number) a coordinate takes the nearest row or column.
+    static int cellOf(double v, double v0, double cell, int count)
+    {
+        const double f = std::floor((v - v0) / cell);
+        return f >= count - 1 ? count - 1 : f >= 0 ? int(f) : 0;
+    }
+    int cellX(double x) const { return cellOf(x, m_x0, m_cell, m_nx); }
+    int cellY(double y) const { return cellOf(y, m_y0, m_cell, m_ny); }
+
+    const QList<QPointF>& m_ref;
+    double m_c;
+    double m_x0 = 0, m_y0 = 0, m_cell = 1;
+    int m_nx = 1, m_ny = 1;
+    std::vector<std::vector<int>> m_cells;
+};
 
 TypedSegment subSegment(const TypedSegment& s, double t0, double t1)
 {
@@ -83,8 +136,9 @@ QList<TypedSegment> trimToClearance(const QList<TypedSegment>& segments, const Q
                                     bool closed)
 {
     QList<TypedSegment> runs;
+    const Clearance clearance(ref, c);
     for (const TypedSegment& s : segments) {
-        auto good = [&](double t) { return clearOf(segmentPointAt(s, t), ref, c); };
+        auto good = [&](double t) { return clearance.clear(segmentPointAt(s, t)); };
         bool prevGood = good(0);
         double prevT = 0;
         double t0 = 0;
