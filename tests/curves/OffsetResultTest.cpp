@@ -200,13 +200,16 @@ TEST(OffsetResult, PinnedCurves)
         {"script in", script, 4.0, true, false, 202, 0xe3f35b216ce1486c},
         // A negative distance offsets to the other side: the same curves as "script in".
         {"script negative", script, -4.0, false, false, 202, 0xe3f35b216ce1486c},
-        {"script sharp", script, 4.0, false, true, 272, 0xed7e12f713f50c85},
+        // Sharp corners that open are mitred by our own offset, each mitre two straight legs (the
+        // kernel's answer for the star lies within 1e-9 of it; for the script it had none, and
+        // the raw pieces were chained instead).
+        {"script sharp", script, 4.0, false, true, 384, 0x984e67d1b6d1da78},
         {"o out", letterO, 3.0, false, false, 68, 0xeb34dc2bc703214},
         {"o in", letterO, 3.0, true, false, 51, 0x9f41ae4b3a401070},
         {"o hole closes", letterO, 35.0, false, false, 34, 0x150a8ca392422c},
         {"star round out", star, 5.0, false, false, 15, 0x22a255db28ee9eed},
-        {"star sharp out", star, 5.0, false, true, 10, 0xd5766d93c8373c1a},
-        {"star sharp in", star, 5.0, true, true, 10, 0x86e068cc1928a5df},
+        {"star sharp out", star, 5.0, false, true, 20, 0xce0123e19eac564f},
+        {"star sharp in", star, 5.0, true, true, 20, 0xe2fdadf7cca4f0ff},
         {"star in vanishes", star, 30.0, true, false, 0, 0x47fe0d7eaf8e51e3},
         {"notch fills", notchedSquare, 2.0, false, false, 15, 0x95725d74fec9968e},
         {"spike vanishes", notchedSquare, 2.0, true, true, 9, 0x672bbcc0fbb6b0ec},

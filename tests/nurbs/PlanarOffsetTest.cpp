@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -401,12 +402,96 @@ TEST(PlanarOffset, DeclinesWhatItDoesNotTake)
         PlanarOffset::offsetLoop(polygon({{0, 0}, {10, 0}, {5, 0}, {5, 5}}), true, 1.0, true, loops));
     EXPECT_FALSE(PlanarOffset::offsetLoop({}, true, 1.0, true, loops));
     EXPECT_TRUE(loops.empty());
-    // Sharp corners that open are the kernel's to extend; those that close are ours.
-    EXPECT_FALSE(PlanarOffset::offsetLoop(star(), true, 5.0, false, loops));
-    EXPECT_FALSE(PlanarOffset::offsetLoop(star(), true, -5.0, false, loops));
-    EXPECT_TRUE(
-        PlanarOffset::offsetLoop(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true, -1.0, false, loops));
-    EXPECT_EQ(loops.size(), 1u);
+    // A sharp corner of half a degree: its mitre would reach 200 units out for one unit of
+    // offset, so the kernel extends it.
+    EXPECT_FALSE(PlanarOffset::offsetLoop(polygon({{0, 0}, {100, 0.5}, {0, 1}}), true, 1.0, false, loops));
+    EXPECT_TRUE(loops.empty());
+}
+
+// Sharp corners that open are mitred: the offsets run on along their end tangents to where they
+// meet. A square grown by one with sharp corners is the square one unit out, corner points
+// included; a star grown and shrunk is the kernel's offset; and a leaf of two curves grown with
+// sharp corners has its tips where the tangent lines of the offsets meet.
+TEST(PlanarOffset, SharpCornersThatOpenAreMitred)
+{
+    std::vector<Loop> loops;
+    ASSERT_TRUE(
+        PlanarOffset::offsetLoop(polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), true, 1.0, false, loops));
+    ASSERT_EQ(loops.size(), 1u);
+    std::vector<Vec3> corners;
+    for (const Spline& s : loops[0]) {
+        ASSERT_TRUE(s.isLinear(1e-12));
+        for (const Vec3& p : {s.startPoint(), s.endPoint()}) {
+            // On the square from -1 to 11.
+            EXPECT_NEAR(std::max(std::fabs(p.x - 5), std::fabs(p.y - 5)), 6, 1e-12);
+            if (std::fabs(std::fabs(p.x - 5) - 6) < 1e-12 && std::fabs(std::fabs(p.y - 5) - 6) < 1e-12)
+                corners.push_back(p);
+        }
+    }
+    for (const Vec3& want : {Vec3(-1, -1, 0), Vec3(11, -1, 0), Vec3(11, 11, 0), Vec3(-1, 11, 0)})
+        EXPECT_TRUE(std::any_of(corners.begin(), corners.end(), [&](const Vec3& p) { return p.distanceTo(want) < 1e-12; }))
+            << want.x << ", " << want.y;
+
+    // Straight sides are mitred exactly as the kernel extends them.
+    for (const double value : {5.0, -5.0}) {
+        SCOPED_TRACE(value);
+        const Loop loop = star();
+        std::vector<Loop> ours, kernel;
+        ASSERT_TRUE(PlanarOffset::offsetLoop(loop, ccwOf(loop), value, false, ours));
+        ASSERT_TRUE(OffsetBuilder::kernelOffset(loop, OffsetBuilder::Sharp, value, kernel));
+        ASSERT_EQ(ours.size(), 1u);
+        ASSERT_EQ(kernel.size(), 1u);
+        EXPECT_EQ(ccwOf(ours[0]), ccwOf(loop));
+        EXPECT_LT(oneWay(ours, kernel), 1e-9);
+        EXPECT_LT(oneWay(kernel, ours), 1e-9);
+    }
+
+    // The script's 500 lines and curves, grown by 4 with sharp corners (the kernel gives no
+    // answer for it): its curves' offsets lie 4 from it, and nothing of the answer comes nearer.
+    {
+        const Loop loop = script();
+        ASSERT_TRUE(PlanarOffset::offsetLoop(loop, true, 4.0, false, loops));
+        ASSERT_EQ(loops.size(), 1u);
+        Loop curved;
+        for (const Spline& s : loops[0])
+            if (!s.isLinear(1e-9))
+                curved.push_back(s);
+        EXPECT_FALSE(curved.empty());
+        EXPECT_LT(offBy({curved}, loop, 4.0), 1e-4);
+        const Chords near({loop}, 4.0);
+        for (const Vec3& q : samples(loops, 7))
+            ASSERT_GT(near.distance(q), 4.0 - 1e-4) << q.x << ", " << q.y;
+    }
+
+    // The leaf: two cubics from (0, 0) to (40, 0), bulging above and below, whose tangents at
+    // the tips run at slopes of 4 / 3: the curves meet at 2 atan(4 / 3), 106.26 degrees. Grown by
+    // 2, the curves' offsets lie 2 from them and the tangent lines of the offsets meet on the
+    // axis 2 / sin(53.13 degrees) = 2.5 beyond each tip, at (-2.5, 0) and (42.5, 0). (The
+    // kernel gives no answer for it.)
+    const Loop leaf{Spline::cubicBezier({0, 0, 0}, {10, -40.0 / 3, 0}, {30, -40.0 / 3, 0}, {40, 0, 0}),
+                    Spline::cubicBezier({40, 0, 0}, {30, 40.0 / 3, 0}, {10, 40.0 / 3, 0}, {0, 0, 0})};
+    ASSERT_TRUE(PlanarOffset::offsetLoop(leaf, ccwOf(leaf), 2.0, false, loops));
+    ASSERT_EQ(loops.size(), 1u);
+    Loop curves;
+    double left = 1e9, right = -1e9;
+    for (size_t i = 0; i < loops[0].size(); ++i) {
+        const Spline& s = loops[0][i];
+        EXPECT_LT(s.endPoint().distanceTo(loops[0][(i + 1) % loops[0].size()].startPoint()), 1e-9);
+        if (!s.isLinear(1e-9))
+            curves.push_back(s);
+        for (const Vec3& p : {s.startPoint(), s.endPoint()}) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+    }
+    EXPECT_FALSE(curves.empty());
+    EXPECT_LT(offBy({curves}, leaf, 2.0), 1e-4);
+    EXPECT_NEAR(left, -2.5, 1e-9);
+    EXPECT_NEAR(right, 42.5, 1e-9);
+    for (const Vec3& tip : {Vec3(-2.5, 0, 0), Vec3(42.5, 0, 0)})
+        EXPECT_TRUE(std::any_of(loops[0].begin(), loops[0].end(),
+                                [&](const Spline& s) { return s.endPoint().distanceTo(tip) < 1e-9; }))
+            << tip.x;
 }
 
 // Random glyph-like loops at random distances: whatever our offset answers lies at the distance

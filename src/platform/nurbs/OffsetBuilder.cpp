@@ -1,5 +1,6 @@
-// Offsets of chains of splines: closed loops by our own planar offset, sharp corners that open,
-// open chains and what it declines by the geometric kernel's planar offset of wires.
+// Offsets of chains of splines: closed loops by our own planar offset, open chains and what it
+// declines (mitres that meet only far out, answers it does not trust) by the geometric kernel's
+// planar offset of wires.
 #include "platform/nurbs/OffsetBuilder.h"
 
 #include "platform/nurbs/CurveKernel.h"
@@ -137,7 +138,7 @@ bool OffsetBuilder::closedOffset(const std::vector<Spline>& chain, double sign, 
     // A positive offset of a face grows it; toward the side normal is outward for a
     // counter-clockwise loop.
     double value = distance * sign * (ccw ? 1.0 : -1.0);
-    // Our own offset first; what it does not take (sharp corners that open), or does not trust
+    // Our own offset first; what it does not take (a mitre that meets only far out), or does not trust
     // its answer for, goes to the kernel's.
     std::vector<std::vector<Spline>> loops;
     if (!PlanarOffset::offsetLoop(chain, ccw, value, corner == Round, loops) &&

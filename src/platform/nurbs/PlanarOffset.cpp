@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <tuple>
 
 namespace nurbs {
 
@@ -163,6 +164,8 @@ struct Piece {
     int origin = 0;
     Vec3 centre;
     double radius = 0.0;
+    // A leg of a sharp corner's mitre: it runs farther from the loop than the distance.
+    bool mitre = false;
 };
 
 // Chord points of a piece at parameters k / K, within tol of it.
@@ -869,12 +872,40 @@ std::vector<Spline> splinesOf(const std::vector<Portion>& loop, const std::vecto
     return out;
 }
 
+// A sharp corner that opens on the offset's side: the two offsets carried on along their end
+// tangents to where those lines meet, as two straight legs from a's offset end to b's offset start
+// (origins -1 - j and -1 - j - ns, so that they stay two pieces). False when the lines do not meet
+// ahead of both ends, or meet so far out that the corner is all but a turn back.
+bool cornerMitre(const Vec3& ea, const Vec3& ta, const Vec3& sb, const Vec3& tb, double sd, int j, int ns,
+                 std::vector<Piece>& out)
+{
+    const double det = cross(ta, tb);
+    if (!(std::fabs(det) > 1e-12 * std::sqrt(dot2(ta, ta) * dot2(tb, tb))))
+        return false;
+    const Vec3 gap = sb - ea;
+    const double s = cross(gap, tb) / det, t = cross(ta, gap) / det;
+    const Vec3 tip = ea + ta * s;
+    if (!(s >= 0.0 && t >= 0.0) || !(tip.distanceTo(ea) <= 100.0 * std::fabs(sd)))
+        return false;
+    for (const auto& [from, to, origin] : {std::tuple{ea, tip, -1 - j}, std::tuple{tip, sb, -1 - j - ns}}) {
+        Piece p;
+        p.kind = LineKind;
+        p.origin = origin;
+        p.mitre = true;
+        p.b.n = 1;
+        p.b.setPoint(0, from, 1.0);
+        p.b.setPoint(1, to, 1.0);
+        out.push_back(p);
+    }
+    return true;
+}
+
 // The raw offset of the loop: every piece's offset, and at every corner the round arc about the
 // corner from one offset's end to the next one's start. Where the corner opens on the offset's
-// side the arc is the offset's corner; where it closes, the two offsets are cut at their crossing
-// when they cross near it, and otherwise the arc makes a small loop the trimming cuts away.
-// Every piece starts exactly where the one before ends. Sharp corners differ from round ones only
-// where a corner opens; such a loop is declined.
+// side the arc is the offset's corner (or, for sharp corners, the mitre of the two offsets
+// carried on along their end tangents); where it closes, the two offsets are cut at their
+// crossing when they cross near it, and otherwise the arc makes a small loop the trimming cuts
+// away. Every piece starts exactly where the one before ends.
 bool rawLoop(const std::vector<Piece>& src, double sd, bool roundCorners, std::vector<Piece>& raw)
 {
     const size_t ns = src.size();
@@ -895,8 +926,12 @@ bool rawLoop(const std::vector<Piece>& src, double sd, bool roundCorners, std::v
             continue; // the ends are moved together below
         if (std::fabs(sweep) > Pi - 1e-6)
             return false; // the loop turns back on itself here
-        if (sweep * sd > 0 && !roundCorners)
-            return false; // a sharp corner that opens: the kernel's to extend
+        if (sweep * sd > 0 && !roundCorners) {
+            // A sharp corner that opens: mitred, or the kernel's to extend.
+            if (!cornerMitre(ea, ta, sb, tb, sd, int(j), int(ns), corners[j]))
+                return false;
+            continue;
+        }
         if (sweep * sd < 0 && !groups[j].empty() && !groups[jn].empty() &&
             &groups[j].back() != &groups[jn].front()) {
             Piece &pa = groups[j].back(), &pb = groups[jn].front();
@@ -1177,8 +1212,10 @@ bool PlanarOffset::offsetLoop(const std::vector<Spline>& chainIn, bool ccw, doub
         const int ci = std::clamp(int(tm), 0, pc.count - 1);
         const Vec3 a = pc.points[size_t(ci)], dir = pc.points[size_t(ci + 1)] - a;
         const double len = dir.length();
-        double dist;
-        if (!(len > 0) || !distanceAt(mid, &dist))
+        // A mitre's leg may run beyond the reach of the nearness grid: that far out it is not deep.
+        double dist = d;
+        const bool measured = distanceAt(mid, &dist);
+        if (!(len > 0) || (!measured && !raw[size_t(mid.piece)].mitre))
             return false;
         const Vec3 right(dir.y / len, -dir.x / len, 0.0);
         const bool deep = dist < d - CheckTolerance;
@@ -1186,7 +1223,7 @@ bool PlanarOffset::offsetLoop(const std::vector<Spline>& chainIn, bool ccw, doub
         if (!kept[k] && !deep && s.size() > 2)
             return false;
         for (size_t i = 0; kept[k] && i < s.size(); ++i)
-            if (!distanceAt(s[i], &dist) || std::fabs(dist - d) > CheckTolerance)
+            if (!raw[size_t(s[i].piece)].mitre && (!distanceAt(s[i], &dist) || std::fabs(dist - d) > CheckTolerance))
                 return false;
     }
 
