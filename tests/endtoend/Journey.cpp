@@ -251,6 +251,7 @@ std::vector<Journey::Step> Journey::_steps() const
             // The plaque's tab is closed again right after its relief is placed.
             {"picture carving from the new-project dialog", &Journey::pictureCarvingFromNewProject},
             {"SVG with transforms carved", &Journey::svgWithTransformsCarved},
+            {"photo trace carved", &Journey::photoTraceCarved},
             // Late: a cm board in front makes cm the units new boards start in.
             {"cm board then inch board", &Journey::cmBoardThenInchBoard},
             // Its boards are closed again, the inch one last in front.
@@ -5188,6 +5189,48 @@ QString Journey::svgWithTransformsCarved()
     if (QString failed = _compileBoard(QStringLiteral("transforms"), &estimate, &written); !failed.isEmpty())
         return failed;
     _fact(QStringLiteral("svg-transforms-gcode"), written);
+    return {};
+}
+
+// A bitmap tracer's trace of a dithered photo on a board of its own: the
+// 115 filled sub-paths potrace wrote (dots with holes) come in by Importing >
+// Import SVG as that many outlines, all of them become cut paths, and the
+// compile's G-code is left for the test to measure against the box
+// rsvg-convert paints for the trace, at the size the toolbar shows for the
+// imported drawing.
+QString Journey::photoTraceCarved()
+{
+    if (QString failed = _newTwelveByEightBoard(); !failed.isEmpty())
+        return failed;
+
+    const QString path = QStringLiteral(HB_SVG_FIXTURES "/potrace-photo.svg");
+    const int before = int(_carvingList().size());
+    auto warnings = _whenImportWarnings(QStringLiteral("photo-trace-warnings"));
+    auto file =
+        m_ui.whenShown(QStringLiteral("Import SVG File"), [path](QWidget* dialog) { _fillFileDialog(dialog, path); });
+    if (QString failed = _pressOnImporting({QStringLiteral("Import SVG")}); !failed.isEmpty())
+        return failed;
+    if (QString failed = _waitForNewCarving(before, QStringLiteral("photo trace import")); !failed.isEmpty())
+        return *file ? failed : QStringLiteral("Import SVG showed no file dialog");
+    Ui::waitFor([this, before] { return int(_carvingList().size()) >= before + 115; }, 20000);
+    _fact(QStringLiteral("photo-trace-carvings"), QString::number(int(_carvingList().size()) - before));
+    QStringList size;
+    for (const QString& tip : {QStringLiteral("Set Carving Width"), QStringLiteral("Set Carving Height")})
+        for (QLineEdit* edit : m_ui.main()->findChildren<QLineEdit*>())
+            if (edit->isVisible() && edit->toolTip() == tip && !edit->text().isEmpty())
+                size << edit->text();
+    _fact(QStringLiteral("photo-trace-size"), size.join(QLatin1Char(' ')));
+    m_ui.screenshot(QStringLiteral("photo-trace-imported"));
+
+    if (QString failed = _openRibbonPage(QStringLiteral("Vectoring")); !failed.isEmpty())
+        return failed;
+    if (QString failed = _cutPath(QStringLiteral("the imported trace")); !failed.isEmpty())
+        return failed;
+    m_ui.screenshot(QStringLiteral("photo-trace-cut"));
+    QString estimate, written;
+    if (QString failed = _compileBoard(QStringLiteral("photo-trace"), &estimate, &written); !failed.isEmpty())
+        return failed;
+    _fact(QStringLiteral("photo-trace-gcode"), written);
     return {};
 }
 

@@ -115,6 +115,7 @@ private:
     QString svgLibraryDrawingPlaced();
     QString svgImportedFromTheImportingPage();
     QString svgWithTransformsCarved();
+    QString photoTraceCarved();
     QString mallowyardStoreSearch();
     QString storeProjectIntoItsGroup();
     // Chooses the row, double-clicks it and waits for the store item window

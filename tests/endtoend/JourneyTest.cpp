@@ -182,6 +182,71 @@ QStringList factsLine(const QString& facts, const QString& name)
     return {};
 }
 
+// The cutting moves of a long program (millions of moves, more than the
+// interpreter's output is worth holding), read line by line: the box of the
+// feed moves' end points below the stock top and the deepest of them, for a
+// program of the absolute linear moves the inch machine writes (G0 and G1 with
+// X, Y and Z words, modal). Anything else (arcs, relative moves, metric units)
+// is an error, so that a program this reader would misread is not judged.
+struct GcodeCuts {
+    QRectF box;
+    double deepest = 0;
+    long long feeds = 0;
+    QString error;
+};
+
+GcodeCuts cutsOf(const QString& path)
+{
+    GcodeCuts out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        out.error = QStringLiteral("cannot read ") + path;
+        return out;
+    }
+    static const QRegularExpression word(QStringLiteral("([A-Z])\\s*(-?[0-9]*\\.?[0-9]+)"));
+    static const QRegularExpression comment(QStringLiteral("\\(.*\\)|;.*$"));
+    double x = 0, y = 0, z = 0, x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
+    int motion = -1;
+    bool inches = false;
+    while (!f.atEnd()) {
+        QString line = QString::fromLatin1(f.readLine()).toUpper();
+        line.remove(comment);
+        bool moved = false;
+        for (auto it = word.globalMatch(line); it.hasNext();) {
+            const auto m = it.next();
+            const QChar letter = m.captured(1).at(0);
+            const double v = m.captured(2).toDouble();
+            if (letter == u'G') {
+                const int g = int(std::lround(v));
+                if (g == 0 || g == 1)
+                    motion = g;
+                else if (g == 20)
+                    inches = true;
+                else if (g == 2 || g == 3 || g == 21 || g == 91) {
+                    out.error = QStringLiteral("G%1 in: %2").arg(g).arg(line.trimmed());
+                    return out;
+                }
+            } else if (letter == u'X' || letter == u'Y' || letter == u'Z') {
+                (letter == u'X' ? x : letter == u'Y' ? y : z) = v;
+                moved = true;
+            }
+        }
+        if (!moved || motion != 1 || z >= 0)
+            continue;
+        ++out.feeds;
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
+        out.deepest = std::min(out.deepest, z);
+    }
+    if (!inches)
+        out.error = QStringLiteral("no G20: not an inch program");
+    if (out.feeds > 0)
+        out.box = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+    return out;
+}
+
 // One feed move's end point, inches, in the program's order.
 struct Feed {
     double x, y, z;
@@ -527,6 +592,40 @@ TEST_F(JourneyTest, FirstCarveFromANewBoardToTheReopenedProject)
     EXPECT_GT(wider, -0.6);
     EXPECT_LT(wider, 0.6);
     EXPECT_EQ(design.facts.value(QStringLiteral("svg-transforms-carvings")), QStringLiteral("5"));
+
+    // The photo's trace, carved on a 12 x 8 x 0.75 in board of its own: one
+    // outline per sub-path potrace wrote. The import fits it into 90 % of the
+    // board 5 % in from the board's top left corner (in the G-code, y runs up
+    // from the bottom edge: the top lies at 7.6 in), at the size the toolbar
+    // shows, in the proportions of the box rsvg-convert paints. The cuts'
+    // extent lies along that box, each side within the radius of the 1/8 in
+    // cutting bit and a little (the bit's centre runs that far off the
+    // outline), and they reach through the board into the spoil board by no
+    // more than the cut-out's allowance: min(bit radius, 0.05 in) = 0.05 in.
+    EXPECT_EQ(design.facts.value(QStringLiteral("photo-trace-carvings")), QStringLiteral("115"));
+    const QString traceGcode = design.facts.value(QStringLiteral("photo-trace-gcode"));
+    ASSERT_TRUE(QFileInfo::exists(traceGcode)) << traceGcode.toStdString();
+    const QRectF traceInk = svgInkBox(QStringLiteral("potrace-photo.svg"));
+    ASSERT_GT(traceInk.width(), 0);
+    const QStringList traceSize = design.facts.value(QStringLiteral("photo-trace-size")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(traceSize.size(), 2) << design.facts.value(QStringLiteral("photo-trace-size")).toStdString();
+    const double traceW = traceSize[0].toDouble(), traceH = traceSize[1].toDouble();
+    EXPECT_NEAR(traceW / traceH, traceInk.width() / traceInk.height(), 2e-3 * traceInk.width() / traceInk.height());
+    EXPECT_NEAR(std::min(0.9 * 12 / traceW, 0.9 * 8 / traceH), 1.0, 0.01) << traceW << " x " << traceH;
+    const GcodeCuts traceCuts = cutsOf(traceGcode);
+    ASSERT_TRUE(traceCuts.error.isEmpty()) << traceCuts.error.toStdString();
+    ASSERT_GT(traceCuts.feeds, 0);
+    const double bitRadius = 0.0625, near = bitRadius + 0.02;
+    const QRectF placed(QPointF(0.6, 7.6 - traceH), QPointF(0.6 + traceW, 7.6));
+    const QRectF& traceBox = traceCuts.box;
+    EXPECT_LE(std::abs(traceBox.left() - placed.left()), near) << traceBox.left() << " for " << placed.left();
+    EXPECT_LE(std::abs(traceBox.right() - placed.right()), near) << traceBox.right() << " for " << placed.right();
+    EXPECT_LE(std::abs(traceBox.top() - placed.top()), near) << traceBox.top() << " for " << placed.top();
+    EXPECT_LE(std::abs(traceBox.bottom() - placed.bottom()), near) << traceBox.bottom() << " for " << placed.bottom();
+    EXPECT_LT(traceCuts.deepest, -0.75 + 1e-4) << "the cut-outs do not reach through the board";
+    EXPECT_GE(traceCuts.deepest, -0.75 - 0.05 - 1e-4);
+    std::cout << "photo trace: " << traceCuts.feeds << " cutting moves over " << traceBox.width() << " x " << traceBox.height()
+              << " in for " << traceW << " x " << traceH << ", down to " << traceCuts.deepest << "\n";
     // Both cut-outs go through the board all round with their tabs: the
     // drawn circle's cut path (its three tabs) and the library star's carving
     // cut-out (its clearance is 1.5 x the widest bit + 0.15 in, a little over
