@@ -21,6 +21,7 @@
 #include "shapes/PatternBundle.h"
 #include "shapes/PatternTrajectory.h"
 #include "shapes/PuffSurface.h"
+#include "shapes/dialogs/EnvelopeEditWin.h"
 #include "templates/TemplateCatalog.h"
 #include "views/BoardWin.h"
 #include "web/dialogs/DownloadManager.h"
@@ -1708,11 +1709,17 @@ QString Journey::flatTextsShow()
 QString Journey::warpedText()
 {
     // The new text, still selected, opens in the envelope editor, which
-    // takes the document's place and shows the text's envelope; Cancel puts
-    // the document back and leaves the text as it was.
+    // takes the document's place and shows the text's envelope; OK puts the
+    // document back with the text bent. Each wait is on what the user waits
+    // for (the editor shown and drawn, the corner moved, the document's
+    // render in), not on a time: on a loaded machine any of them comes late.
     Carving* text = selectedProfile(_boardView()).carving;
     if (!text)
         return QStringLiteral("no text is selected");
+    auto* home = qobject_cast<BoardWin*>(_boardView());
+    Board* document = home ? home->board() : nullptr;
+    if (!document)
+        return QStringLiteral("the text's board is not in view");
     if (QString failed = pressFolded(m_ui, QStringLiteral("Warp Tool"), QStringLiteral("Warp"));
         !failed.isEmpty())
         return failed;
@@ -1724,46 +1731,63 @@ QString Journey::warpedText()
                 panel = w;
         return panel != nullptr;
     };
-    if (!Ui::waitFor(findPanel, 5000))
+    if (!Ui::waitFor(findPanel, 30000))
         return QStringLiteral("\"Warp Tool\" opened no envelope editor");
-    BoardWin* edit = nullptr;
+    EnvelopeEditWin* edit = nullptr;
     for (BoardWin* w : panel->findChildren<BoardWin*>())
-        if (w->inherits("EnvelopeEditWin"))
-            edit = w;
-    if (!edit || !edit->board() || !edit->isVisible())
+        if (auto* e = qobject_cast<EnvelopeEditWin*>(w))
+            edit = e;
+    if (!edit || !edit->board())
         return QStringLiteral("the envelope editor shows no envelope board");
-    Ui::settle(1000);
-    m_ui.screenshot(QStringLiteral("envelope-editor"));
     // The envelope's top-right corner (the largest x + y of its outline's
-    // corners), dragged up and out with the mouse.
+    // corners), where the view shows it once it has its size (each resize
+    // sets the view's zoom and pan anew) and has drawn the bent text.
     Vertex* corner = nullptr;
-    CarvingNodeIterator it(edit->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
-    if (auto* outline = static_cast<Carving*>(it.toFirst()))
-        for (Vertex* v : outline->vertices())
-            if (v->vertexType == Vertex::OutlinePoint && (!corner || v->x() + v->y() > corner->x() + corner->y()))
-                corner = v;
-    if (!corner)
-        return QStringLiteral("the envelope board shows no envelope outline");
+    QPoint from(-1, -1);
+    const auto cornerShown = [&] {
+        corner = nullptr;
+        CarvingNodeIterator it(edit->board()->rootList(0), CarvingNodeIterator::CarvingsOnly);
+        if (auto* outline = static_cast<Carving*>(it.toFirst()))
+            for (Vertex* v : outline->vertices())
+                if (v->vertexType == Vertex::OutlinePoint &&
+                    (!corner || v->x() + v->y() > corner->x() + corner->y()))
+                    corner = v;
+        if (!corner || !edit->isVisible() || !edit->drewOutline())
+            return false;
+        const QPoint at = flatViewPoint(edit, corner->x(), corner->y());
+        const bool settled = at == from;
+        from = at;
+        return settled && edit->rect().contains(at);
+    };
+    if (!Ui::waitFor([&] { Ui::settle(100); return cornerShown(); }, 30000))
+        return corner ? QStringLiteral("the envelope's corner is not in view")
+                      : QStringLiteral("the envelope board shows no envelope outline");
+    m_ui.screenshot(QStringLiteral("envelope-editor"));
+    // Dragged up and out with the mouse.
     const double x0 = corner->x(), y0 = corner->y();
-    const QPoint from = flatViewPoint(edit, x0, y0);
-    if (!edit->rect().contains(from))
-        return QStringLiteral("the envelope's corner is not in view");
     Ui::drag(edit, from, from + QPoint(edit->width() / 12, -edit->height() / 10));
-    Ui::settle(1000);
-    if (std::hypot(corner->x() - x0, corner->y() - y0) < 5)
+    if (!Ui::waitFor([&] { return std::hypot(corner->x() - x0, corner->y() - y0) >= 5; }, 20000))
         return QStringLiteral("dragging the envelope's corner did not move it");
     m_ui.screenshot(QStringLiteral("envelope-bent"));
     auto* ok = Ui::child<QPushButton>(panel, QStringLiteral("buttonOk"));
     if (!ok)
         return QStringLiteral("the envelope editor has no OK");
     Ui::click(ok);
-    if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 5000))
+    if (!Ui::waitFor([&findPanel] { return !findPanel(); }, 30000))
         return QStringLiteral("the envelope editor stayed open after OK");
-    Ui::settle(1500);
     if (!text->envelope)
         return QStringLiteral("OK left the text without its envelope");
-    if (!_boardView() || _boardView()->inherits("EnvelopeEditWin"))
+    if (!Ui::waitFor([this] { return _boardView() && !_boardView()->inherits("EnvelopeEditWin"); }, 30000))
         return QStringLiteral("the document did not come back after OK");
+    // The bent text carved: the render OK asked for (posted, so under way
+    // by now), once it has run.
+    int idle = 0;
+    const auto rendered = [&] {
+        idle = BoardRenderer::instance()->backgroundRenderRunning(document) ? 0 : idle + 1;
+        return idle >= 2;
+    };
+    if (!Ui::waitFor([&] { Ui::settle(100); return rendered(); }, 120000))
+        return QStringLiteral("the document's render of the bent text did not end");
     m_ui.screenshot(QStringLiteral("warped-text"));
     return {};
 }
