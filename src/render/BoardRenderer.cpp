@@ -411,6 +411,11 @@ bool BoardRenderer::renderPending(const Board* board) const
     return false;
 }
 
+bool BoardRenderer::renderTasksRunning(const Board* board)
+{
+    return board && busyTask(*board) != nullptr;
+}
+
 namespace {
 
 // Quiet input this long lets a cancelled render start again: a wheel turn or

@@ -70,6 +70,12 @@ public:
     // a cancelled one waits to be rendered again (tests).
     bool backgroundRenderRunning(const Board* board) const;
     bool renderPending(const Board* board) const;
+    // Whether a task of the board's render group has yet to end: the body's
+    // task, and the bit applications and the closing task that run on the
+    // task pool after a background render is no longer counted as running,
+    // still calling the installed service (tests: the service may go only
+    // once none is left).
+    static bool renderTasksRunning(const Board* board);
     // Cancels every background render and waits until its body and its bit
     // tasks have ended; their boards render again later (see above). A
     // full-resolution band render on its way is cancelled and joined too.

@@ -582,25 +582,13 @@ public:
     int bands = 0, bandsRunning = 0, stoppedBands = 0;
 };
 
-// Whether any task of the board's render group (its body, a bit application,
-// the closing task) has yet to end.
-bool renderTasksBusy(Board& board)
-{
-    TaskPool& pool = TaskPool::instance();
-    std::lock_guard<std::recursive_mutex> lock(pool.mutex);
-    for (const OfflineTask* task : pool.descendants(&board.renderTasks))
-        if (task != &board.renderTasks && !task->isFinished())
-            return true;
-    return false;
-}
-
 // Turns the event loop until the board has no background render running or
 // waiting to run again, its tasks have ended and its view holds nothing.
 ::testing::AssertionResult settled(BoardRenderer& renderer, Board& board)
 {
     for (int i = 0; i < 1000; ++i) {
         if (!renderer.backgroundRenderRunning(&board) && !renderer.renderPending(&board) &&
-            !board.surfaceHeld && !renderTasksBusy(board))
+            !board.surfaceHeld && !BoardRenderer::renderTasksRunning(&board))
             return ::testing::AssertionSuccess();
         QTest::qWait(10);
     }
@@ -783,7 +771,7 @@ TEST_F(Background, SettlingCancelsTheRenderAndRendersAgainLater)
     EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
     EXPECT_TRUE(renderer.renderPending(board.get()));
     EXPECT_EQ(renderer.stoppedCount(), 1);
-    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_FALSE(BoardRenderer::renderTasksRunning(board.get()));
     EXPECT_EQ(rendered.count(), 0);
     EXPECT_FALSE(board->renderWaiting);
     EXPECT_TRUE(board->surfaceHeld);
@@ -817,9 +805,9 @@ TEST_F(Scheduling, SettlingJoinsTheBitApplicationsOfAnEndedBody)
         QTest::qWait(1);
     ASSERT_TRUE(entered);
     ASSERT_FALSE(renderer.backgroundRenderRunning(board.get())) << "the body's end was not taken in";
-    ASSERT_TRUE(renderTasksBusy(*board));
+    ASSERT_TRUE(BoardRenderer::renderTasksRunning(board.get()));
     board->settleRender();
-    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_FALSE(BoardRenderer::renderTasksRunning(board.get()));
     EXPECT_TRUE(renderer.renderPending(board.get()));
     letGo = true;
     EXPECT_TRUE(settled(renderer, *board));
@@ -868,7 +856,7 @@ TEST_F(Background, WaitingAgainAfterTheCloseCancelReturns)
     bodyStarted(1);
     board->cancelTasks();
     EXPECT_EQ(renderer.stoppedCount(), 1);
-    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_FALSE(BoardRenderer::renderTasksRunning(board.get()));
     const bool returned = returnsInTime([&] { board->waitTasks(); },
                                         [&] {
                                             TaskPool& pool = TaskPool::instance();
@@ -926,7 +914,7 @@ public:
         if (!BoardRenderer::eventMayEdit(e))
             return QObject::event(e);
         ++handled;
-        if (renderer.backgroundRenderRunning(&board) || renderTasksBusy(board))
+        if (renderer.backgroundRenderRunning(&board) || BoardRenderer::renderTasksRunning(&board))
             ++raced;
         if (edit)
             edit();
@@ -1142,7 +1130,7 @@ TEST_F(Background, APostedEditCancelsTheRunningRenderThroughTheService)
     ASSERT_TRUE(renderer.backgroundRenderRunning(board.get()));
     BoardRenderService::cancelRendersForEdit();
     EXPECT_FALSE(renderer.backgroundRenderRunning(board.get()));
-    EXPECT_FALSE(renderTasksBusy(*board));
+    EXPECT_FALSE(BoardRenderer::renderTasksRunning(board.get()));
     EXPECT_EQ(renderer.stoppedCount(), 1);
     EXPECT_TRUE(renderer.renderPending(board.get()));
     renderer.letGo();

@@ -131,11 +131,20 @@ public:
         return true;
     }
     // Lets every render go and turns the loop until the board has none
-    // running or waiting to run again.
+    // running or waiting to run again, and every task of its last render has
+    // ended: the closing task and the bit applications run on the task pool
+    // after the render is no longer counted as running. They call the
+    // installed service, which the test may replace once this returns, and
+    // an edit's cancel that still met them would mark the board to render
+    // again (a render whose body then holds).
     bool settle(Board* board, int ms = 20000)
     {
         letGo();
-        return turnUntil([&] { return !backgroundRenderRunning(board) && !renderPending(board); }, ms);
+        return turnUntil(
+            [&] {
+                return !backgroundRenderRunning(board) && !renderPending(board) && !renderTasksRunning(board);
+            },
+            ms);
     }
 
 private:
