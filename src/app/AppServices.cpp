@@ -40,6 +40,7 @@
 #include "library/dialogs/LibraryBoardEntry.h"
 #include "link/EmulatorProgramInfo.h"
 #include "mainwindow/AiController.h"
+#include "mainwindow/AssistantController.h"
 #include "mainwindow/MainForm.h"
 #include "mesh/ScanData.h"
 #include "mainwindow/PanelRegistry.h"
@@ -162,10 +163,10 @@ void installPanels()
                                                                                   QWidget* parent) -> QObject* {
         auto* panel = new AssistantPanel(parent);
         const QPointer<MainForm> owner(&window);
-        panel->contextProvider = [owner] { return owner ? owner->buildAssistantContext() : QVariantMap(); };
+        panel->contextProvider = [owner] { return owner ? owner->assistant().buildAssistantContext() : QVariantMap(); };
         panel->highlighter = [owner](const QString& name) {
             if (owner)
-                owner->highlightAction(name);
+                owner->assistant().highlightAction(name);
         };
         QObject::connect(&window, &MainForm::assistantFocusAsked, panel, &AssistantPanel::focusInput);
         return panel;

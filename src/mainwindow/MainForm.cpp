@@ -3,6 +3,7 @@
 // renders.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/AiController.h"
+#include "mainwindow/AssistantController.h"
 #include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/providers/AiProviders.h"
@@ -58,6 +59,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QOpenGLWidget>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QSlider>
 #include <QStatusBar>
@@ -129,6 +131,29 @@ MainForm::MainForm(bool startedWithoutFiles)
                                     if (m_startWizard && m_startWizard->isVisible())
                                         m_startWizard->hide();
                                 }});
+    m_assistant = std::make_unique<AssistantController>(
+        *m_shell, AssistantController::Peers{[this] { return m_currentTool; },
+                                             [this]() -> QWidget* {
+                                                 auto* page = qobject_cast<QWidget*>(
+                                                     panel(QLatin1String(AssistantPanelKey)));
+                                                 if (!page)
+                                                     return nullptr;
+                                                 if (m_dockCollapsed)
+                                                     dockTabWidgetChanged(0);
+                                                 m_form.dockWidget->show();
+                                                 m_form.dockWidget->raise();
+                                                 const int index = m_form.dockTabWidget->indexOf(page);
+                                                 if (index >= 0)
+                                                     m_form.dockTabWidget->setCurrentIndex(index);
+                                                 return page;
+                                             },
+                                             [this] {
+                                                 if (!isSignalConnected(
+                                                         QMetaMethod::fromSignal(&MainForm::assistantFocusAsked)))
+                                                     return false;
+                                                 emit assistantFocusAsked();
+                                                 return true;
+                                             }});
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
     setStyleSheet(QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; height: 6px; "
@@ -228,7 +253,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 18. An empty value still counts as set.
     if (qEnvironmentVariableIsSet("HB_DUMP_TOOL_CATALOG")) {
         const QString path = QString::fromLocal8Bit(qgetenv("HB_DUMP_TOOL_CATALOG"));
-        QTimer::singleShot(0, this, [this, path] { dumpToolCatalog(path); });
+        QTimer::singleShot(0, this, [this, path] { m_assistant->dumpToolCatalog(path); });
     }
 
     // 19. The AI credit bar above the dock tabs.

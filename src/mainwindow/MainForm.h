@@ -66,6 +66,7 @@ class MainFormEditorHost;
 class LaserPageController;
 class CompileController;
 class AiController;
+class AssistantController;
 class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
@@ -193,10 +194,6 @@ public:
     QActionGroup* renderQualityGroup() const { return m_renderQualityGroup; }
     QShortcut* closeShortcut() const { return m_closeShortcut; }
     QShortcut* resetShortcut() const { return m_resetShortcut; }
-    // Every action of the window as an indented JSON array of {tool,
-    // tooltip, id}, one element per action text.
-    QByteArray toolCatalogJson() const;
-    void dumpToolCatalog(const QString& path);
 
     // ---- Window parts ----
     const Form& form() const { return m_form; }
@@ -398,6 +395,7 @@ public:
     CompileController& compiling() const { return *m_compiling; }
     AiController& ai() const { return *m_ai; }
     ImportController& imports() const { return *m_imports; }
+    AssistantController& assistant() const { return *m_assistant; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -530,22 +528,6 @@ public:
         const char* handleHover;
     };
     static ThemeColours themeColours(int mode);
-
-    // ---- Assistant ----
-    // What goes with each question: board kind, selection, ribbon page,
-    // tool, the account's token and cid.
-    QMap<QString, QVariant> buildAssistantContext() const;
-    // Flashes the button of the action `name` names (its ribbon page made
-    // current first), or says in the status bar why it cannot.
-    void highlightAction(const QString& name);
-    // The assistant's name of a tool; empty for tools it has no name for.
-    static QString assistantToolName(int tool);
-    // A name made comparable: no ampersands, lower case, without the words
-    // tool, selector, button and action, white space simplified.
-    static QString cleanActionName(const QString& name);
-    // The action a name stands for: an exact match of the cleaned texts
-    // first, then one containing the other; null when none.
-    QAction* findNamedAction(const QString& name) const;
 
     // ---- Action states and board view options ----
     // Appends the enabled actions of the context-menu table to `menu`, with
@@ -703,7 +685,6 @@ public slots:
     void clipSelected(QAction* action);
     void tiltClosing();
     void tiltChanged();
-    void showAssistant();
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
@@ -970,6 +951,7 @@ private:
     std::unique_ptr<CompileController> m_compiling;
     std::unique_ptr<AiController> m_ai;
     std::unique_ptr<ImportController> m_imports;
+    std::unique_ptr<AssistantController> m_assistant;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

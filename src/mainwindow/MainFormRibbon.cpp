@@ -1,6 +1,7 @@
 // The ribbon's pages, the file menu with its recent documents, the
 // quick-access bar and the status bar; and the tool bars' filling.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/AssistantController.h"
 #include "mainwindow/LaserPageController.h"
 
 #include "core/MachineTargets.h"
@@ -135,7 +136,7 @@ void MainForm::createQuickAccessBar()
 
     m_assistantAction = new QAction(ActionIcons::icon(QStringLiteral(":/Gimbelot")), tr("Gimbelot"), this);
     m_assistantAction->setToolTip(tr("Ask the Plankwise Assistant for help"));
-    connect(m_assistantAction, &QAction::triggered, this, &MainForm::showAssistant);
+    connect(m_assistantAction, &QAction::triggered, this, [this] { m_assistant->showAssistant(); });
     bar->addAction(m_assistantAction);
 
     // Its icon and tip always name the theme a click switches to.

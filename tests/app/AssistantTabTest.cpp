@@ -14,6 +14,7 @@
 #include "app/AppServices.h"
 #include "board/Board.h"
 #include "core/TykSettings.h"
+#include "mainwindow/AssistantController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "platform/webservice/AccountRoutes.h"
@@ -127,7 +128,7 @@ TEST_F(AssistantTab, EachQuestionCarriesTheWindowsRecord)
     // The token is in no log line and nowhere in the tool catalogue.
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(token)) << qPrintable(line);
-    EXPECT_FALSE(form->toolCatalogJson().contains(token.toUtf8()));
+    EXPECT_FALSE(form->assistant().toolCatalogJson().contains(token.toUtf8()));
 }
 
 TEST_F(AssistantTab, AnAnswersShowMeLinkReachesTheWindow)

@@ -22,6 +22,7 @@
 #include "editor/CarvList.h"
 #include "editor/CarvListWin.h"
 #include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/AssistantController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/providers/AiProviders.h"
@@ -295,7 +296,7 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
              return asked;
          }},
         {"window shows the assistant -> its question field has the focus", [&] { form->setFocus(); },
-         [&] { form->showAssistant(); },
+         [&] { form->assistant().showAssistant(); },
          [&] { return form->focusWidget() && assistant->isAncestorOf(form->focusWidget())
                       && qobject_cast<QLineEdit*>(form->focusWidget()); }},
         {"window shows the patterns -> the Libraries tab's Patterns page", [&] { libraries->tabs()->setCurrentIndex(1); },

@@ -3,6 +3,7 @@
 #include "FilesFixture.h"
 
 #include "core/AccountService.h"
+#include "mainwindow/AssistantController.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonPage.h"
 
@@ -57,7 +58,7 @@ protected:
 TEST_F(Assistant, ContextWithoutABoard)
 {
     MainForm& form = build();
-    const QVariantMap context = form.buildAssistantContext();
+    const QVariantMap context = form.assistant().buildAssistantContext();
     const QVariantMap expected{{"board", "none"},       {"project_open", false}, {"ribbon_tab", "Carving"},
                                {"tool", "Select"},      {"token", "tok-1"},      {"cid", "cid-9"}};
     EXPECT_EQ(context, expected);
@@ -85,7 +86,7 @@ TEST_F(Assistant, ContextNamesTheBoardKindAndSelection)
         board->rotary = row.rotary;
         board->fourthAxis = row.fourthAxis;
         form.createWin(board, nullptr, false);
-        const QVariantMap context = form.buildAssistantContext();
+        const QVariantMap context = form.assistant().buildAssistantContext();
         EXPECT_EQ(context.value("board").toString(), QLatin1String(row.kind));
         EXPECT_EQ(context.value("project_open"), QVariant(true));
         EXPECT_EQ(context.value("selected"), QVariant(0));
@@ -94,7 +95,7 @@ TEST_F(Assistant, ContextNamesTheBoardKindAndSelection)
     // Without an account the token and cid are empty, still present.
     AccountService::setInstance(nullptr);
     form.setTool(MainForm::CircleTool);
-    const QVariantMap context = form.buildAssistantContext();
+    const QVariantMap context = form.assistant().buildAssistantContext();
     EXPECT_EQ(context.value("token"), QVariant(QString()));
     EXPECT_EQ(context.value("cid"), QVariant(QString()));
     EXPECT_EQ(context.value("tool").toString(), QStringLiteral("Draw circle/oval"));
@@ -109,7 +110,7 @@ TEST(AssistantNames, ToolNames)
         {60, ""}, {-1, ""},
     };
     for (const auto& [tool, name] : rows)
-        EXPECT_EQ(MainForm::assistantToolName(tool), QLatin1String(name)) << tool;
+        EXPECT_EQ(AssistantController::assistantToolName(tool), QLatin1String(name)) << tool;
 }
 
 TEST(AssistantNames, CleaningForMatching)
@@ -124,7 +125,7 @@ TEST(AssistantNames, CleaningForMatching)
         {"ACTION: Trim", ": trim"},
     };
     for (const auto& [name, cleaned] : rows)
-        EXPECT_EQ(MainForm::cleanActionName(QLatin1String(name)), QLatin1String(cleaned)) << name;
+        EXPECT_EQ(AssistantController::cleanActionName(QLatin1String(name)), QLatin1String(cleaned)) << name;
 }
 
 TEST_F(Assistant, AnswersFindTheirAction)
@@ -132,32 +133,32 @@ TEST_F(Assistant, AnswersFindTheirAction)
     MainForm& form = build();
     QAction* drill = form.toolAction(MainForm::DrillTool);
     ASSERT_EQ(drill->text(), QStringLiteral("Drill Tool"));
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("drill tool button")), drill);
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("Drill")), drill);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("drill tool button")), drill);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("Drill")), drill);
     // Containment when nothing matches exactly.
     auto* spaced = new QAction(QStringLiteral("Quuxify the Plank"), &form);
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("quuxify")), spaced);
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("tool button")), nullptr);
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("no such thing zz")), nullptr);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("quuxify")), spaced);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("tool button")), nullptr);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("no such thing zz")), nullptr);
     // A one-letter action (a formatting bar's bold) is no near match of a
     // longer name, but its own letter still finds it.
     auto* bold = new QAction(QStringLiteral("B"), &form);
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("Frobnicator")), nullptr);
-    EXPECT_EQ(form.findNamedAction(QStringLiteral("b")), bold);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("Frobnicator")), nullptr);
+    EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("b")), bold);
 }
 
 TEST_F(Assistant, HighlightingReportsWhatItCannotShow)
 {
     MainForm& form = build();
     form.statusBar()->showMessage(QStringLiteral("before"));
-    form.highlightAction(QStringLiteral("tool button"));
+    form.assistant().highlightAction(QStringLiteral("tool button"));
     EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("before"));
 
-    form.highlightAction(QStringLiteral("Frobnicate Zz"));
+    form.assistant().highlightAction(QStringLiteral("Frobnicate Zz"));
     EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Couldn't locate the \"Frobnicate Zz\" button."));
 
     new QAction(QStringLiteral("Zebra Quux"), &form);
-    form.highlightAction(QStringLiteral("zebra quux button"));
+    form.assistant().highlightAction(QStringLiteral("zebra quux button"));
     EXPECT_EQ(form.statusBar()->currentMessage(),
               QStringLiteral("The \"zebra quux button\" button isn't available right now."));
 }
@@ -179,7 +180,7 @@ TEST_F(Assistant, HighlightingBringsTheButtonsPageForwardAndFlashes)
     auto* flashy = new QAction(QStringLiteral("Flashy Zork"), &form);
     auto* button = new QToolButton(bar->page(other));
     button->setDefaultAction(flashy);
-    form.highlightAction(QStringLiteral("Flashy Zork"));
+    form.assistant().highlightAction(QStringLiteral("Flashy Zork"));
     EXPECT_EQ(bar->currentPageIndex(), other);
     auto* effect = qobject_cast<QGraphicsColorizeEffect*>(button->graphicsEffect());
     ASSERT_NE(effect, nullptr);
@@ -203,7 +204,7 @@ TEST_F(Assistant, CatalogueHasOneElementPerText)
     second->setToolTip(QStringLiteral("Other"));
     auto* plain = new QAction(QStringLiteral("Yodel"), &form);
     plain->setToolTip(QStringLiteral("Yodel"));
-    form.dumpToolCatalog(path);
+    form.assistant().dumpToolCatalog(path);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -227,6 +228,6 @@ TEST_F(Assistant, CatalogueHasOneElementPerText)
     EXPECT_TRUE(texts.contains(QStringLiteral("Rectangle Tool")));
 
     // A place that cannot be written leaves nothing behind and no crash.
-    form.dumpToolCatalog(dir.filePath(QStringLiteral("missing/tools.json")));
+    form.assistant().dumpToolCatalog(dir.filePath(QStringLiteral("missing/tools.json")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/tools.json"))));
 }

@@ -2,11 +2,14 @@
 // question, finding and flashing the button an answer names, bringing the
 // assistant forward, and the catalogue of every action for the assistant's
 // authors.
-#include "mainwindow/MainForm.h"
+#include "mainwindow/AssistantController.h"
+
+#include "mainwindow/MainFormShell.h"
 
 #include "board/Board.h"
 #include "core/AccountService.h"
 #include "platform/ribbon/RibbonBar.h"
+#include "platform/ribbon/RibbonMainWindow.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "views/BoardWin.h"
 
@@ -89,13 +92,19 @@ QJsonArray actionCatalogue(const QObject* window)
 
 } // namespace
 
-QString MainForm::assistantToolName(int tool)
+AssistantController::AssistantController(MainFormShell& window, Peers peers)
+    : m_window(window)
+    , m_peers(std::move(peers))
+{
+}
+
+QString AssistantController::assistantToolName(int tool)
 {
     const char* name = toolName(tool);
     return name ? QString::fromLatin1(name) : QString();
 }
 
-QString MainForm::cleanActionName(const QString& name)
+QString AssistantController::cleanActionName(const QString& name)
 {
     static const QRegularExpression fillers(QStringLiteral("\\b(tool|selector|button|action)\\b"));
     QString key = name;
@@ -105,10 +114,10 @@ QString MainForm::cleanActionName(const QString& name)
     return key.simplified();
 }
 
-QMap<QString, QVariant> MainForm::buildAssistantContext() const
+QMap<QString, QVariant> AssistantController::buildAssistantContext() const
 {
     QMap<QString, QVariant> context;
-    BoardWin* view = activeWin();
+    BoardWin* view = m_window.activeView();
     const Board* board = view ? view->board() : nullptr;
     QString kind = QStringLiteral("none");
     if (view) {
@@ -126,14 +135,14 @@ QMap<QString, QVariant> MainForm::buildAssistantContext() const
         context.insert(QStringLiteral("selected"), board->numSelected());
     context.insert(QStringLiteral("project_open"), view != nullptr);
 
-    if (RibbonBar* bar = const_cast<MainForm*>(this)->ribbonBar()) {
+    if (RibbonBar* bar = m_window.ribbon()->ribbonBar()) {
         if (const RibbonPage* page = bar->page(bar->currentPageIndex())) {
             const QString title = withoutAmpersands(page->title());
             if (!title.isEmpty())
                 context.insert(QStringLiteral("ribbon_tab"), title);
         }
     }
-    const QString tool = assistantToolName(m_currentTool);
+    const QString tool = assistantToolName(m_peers.currentTool());
     if (!tool.isEmpty())
         context.insert(QStringLiteral("tool"), tool);
 
@@ -145,12 +154,12 @@ QMap<QString, QVariant> MainForm::buildAssistantContext() const
     return context;
 }
 
-QAction* MainForm::findNamedAction(const QString& name) const
+QAction* AssistantController::findNamedAction(const QString& name) const
 {
     const QString key = cleanActionName(name);
     if (key.isEmpty())
         return nullptr;
-    const QList<QAction*> actions = findChildren<QAction*>();
+    const QList<QAction*> actions = m_window.ribbon()->findChildren<QAction*>();
     for (QAction* candidate : actions) {
         if (!candidate->isSeparator() && !candidate->text().trimmed().isEmpty() &&
             cleanActionName(candidate->text()) == key)
@@ -169,13 +178,13 @@ QAction* MainForm::findNamedAction(const QString& name) const
     return nullptr;
 }
 
-void MainForm::highlightAction(const QString& name)
+void AssistantController::highlightAction(const QString& name)
 {
     if (cleanActionName(name).isEmpty())
         return;
     QAction* found = findNamedAction(name);
     if (!found) {
-        statusBar()->showMessage(tr("Couldn't locate the \"%1\" button.").arg(name), NotFoundTimeout);
+        m_window.ribbon()->statusBar()->showMessage(tr("Couldn't locate the \"%1\" button.").arg(name), NotFoundTimeout);
         return;
     }
     QWidget* widget = nullptr;
@@ -193,13 +202,13 @@ void MainForm::highlightAction(const QString& name)
     if (!widget)
         widget = lastWidget;
     if (!widget) {
-        statusBar()->showMessage(tr("The \"%1\" button isn't available right now.").arg(name), NotFoundTimeout);
+        m_window.ribbon()->statusBar()->showMessage(tr("The \"%1\" button isn't available right now.").arg(name), NotFoundTimeout);
         return;
     }
     // A button on a page that is not shown: that page first.
     for (QWidget* up = widget; up; up = up->parentWidget()) {
         if (auto* page = qobject_cast<RibbonPage*>(up)) {
-            RibbonBar* bar = ribbonBar();
+            RibbonBar* bar = m_window.ribbon()->ribbonBar();
             for (int index = 0; bar && index < bar->pageCount(); ++index) {
                 if (bar->page(index) == page) {
                     bar->setCurrentPageIndex(index);
@@ -228,34 +237,24 @@ void MainForm::highlightAction(const QString& name)
     flash->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void MainForm::showAssistant()
+void AssistantController::showAssistant()
 {
-    QObject* assistant = panel(QLatin1String(AssistantPanelKey));
-    auto* page = qobject_cast<QWidget*>(assistant);
+    QWidget* page = m_peers.showAssistantPage();
     if (!page)
         return;
-    if (m_dockCollapsed)
-        dockTabWidgetChanged(0);
-    m_form.dockWidget->show();
-    m_form.dockWidget->raise();
-    const int index = m_form.dockTabWidget->indexOf(page);
-    if (index >= 0)
-        m_form.dockTabWidget->setCurrentIndex(index);
     // A page that takes no focus request (a placeholder) gets the focus itself.
-    if (isSignalConnected(QMetaMethod::fromSignal(&MainForm::assistantFocusAsked)))
-        emit assistantFocusAsked();
-    else
+    if (!m_peers.askFocus())
         page->setFocus();
 }
 
-QByteArray MainForm::toolCatalogJson() const
+QByteArray AssistantController::toolCatalogJson() const
 {
-    return QJsonDocument(actionCatalogue(this)).toJson(QJsonDocument::Indented);
+    return QJsonDocument(actionCatalogue(m_window.ribbon())).toJson(QJsonDocument::Indented);
 }
 
-void MainForm::dumpToolCatalog(const QString& path)
+void AssistantController::dumpToolCatalog(const QString& path)
 {
-    const QJsonArray catalogue = actionCatalogue(this);
+    const QJsonArray catalogue = actionCatalogue(m_window.ribbon());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qDebug() << "dumpToolCatalog: cannot write" << path;
