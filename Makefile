@@ -39,7 +39,7 @@ FUZZ_JOBS ?=
 # Sanitizer runs (the build's own tools and the tests) run under the options
 # and suppressions scripts/sanitizer-env sets, the one place they are written
 # (scripts/run-whole takes the same for a sanitizer build).
-SANITIZER_ENV := $(if $(SANITIZE),$(CURDIR)/scripts/sanitizer-env)
+SANITIZER_ENV := $(if $(SANITIZE),env HB_SANITIZE=$(SANITIZE) $(CURDIR)/scripts/sanitizer-env)
 
 # The compiler cache must not see the checkout's path, so that a fresh clone
 # elsewhere (as in CI) still hits the cache.
