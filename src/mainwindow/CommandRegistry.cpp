@@ -25,6 +25,7 @@
 #include <QKeySequence>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 // Named, so that no batch of sources compiled together shares its names.
@@ -699,10 +700,20 @@ void CommandRegistry::addRule(std::initializer_list<const char*> keys, unsigned 
 
 void CommandRegistry::addRule(const std::vector<const char*>& keys, unsigned occasions, Rule rule)
 {
-    RuleEntry entry{{}, occasions, std::move(rule)};
-    for (const char* key : keys)
-        entry.keys.push_back(QString::fromUtf8(key));
-    m_rules.push_back(std::move(entry));
+    RuleEntry entry{{}, occasions, rule, false};
+    std::vector<QString> tools;
+    for (const char* key : keys) {
+        const QString each = QString::fromUtf8(key);
+        (m_toolKeys.contains(each) ? tools : entry.keys).push_back(each);
+    }
+    if (!entry.keys.empty())
+        m_rules.push_back(std::move(entry));
+    // A tool given a rule once its mark has one: the rule takes the mark's
+    // place and carries the mark.
+    for (const QString& key : tools) {
+        std::erase_if(m_rules, [&key](const RuleEntry& held) { return held.markOnly && held.keys.front() == key; });
+        m_rules.push_back(RuleEntry{{key}, occasions | Chosen, markedRule(key, occasions, rule), false});
+    }
 }
 
 bool CommandRegistry::hasRule(const QString& key, unsigned occasions) const
@@ -883,6 +894,60 @@ void CommandRegistry::installRules()
     offeredWith({"Import SVG"}, [] { return SvgImportProvider::instance() != nullptr; });
 
     installKindRules();
+    installToolMarks();
+}
+
+// The mark of the tools: the action of the tool made current is checked,
+// and so are none of the checkable tools outside the tool group (the pattern
+// and tilt tools); the group's members pass the mark among themselves, so
+// the group keeps its last tool marked while one of those two is current.
+// A choice declined (a prompt cancelled, a tool that acted on the selection
+// at once) loses its mark, the tool that stays current gets it back, and the
+// two outside the group keep theirs (the tilt tool's shows a tilted
+// selection). Each tool's mark joins the rule that decides its
+// other states, given before or after, so that it keeps one rule.
+void CommandRegistry::installToolMarks()
+{
+    QSet<QString> done;
+    for (const char* name : commandtables::toolKeyTable) {
+        const QString key = QString::fromUtf8(name);
+        if (done.contains(key))
+            continue;
+        done.insert(key);
+        m_toolKeys.insert(key);
+        auto owning = std::find_if(m_rules.begin(), m_rules.end(), [&key](const RuleEntry& entry) {
+            return std::find(entry.keys.begin(), entry.keys.end(), key) != entry.keys.end();
+        });
+        if (owning == m_rules.end()) {
+            m_rules.push_back(RuleEntry{{key}, Chosen, markedRule(key, 0, Rule()), true});
+            continue;
+        }
+        if (owning->keys.size() > 1) {
+            // A rule shared with other actions gives this one a copy of its own.
+            RuleEntry own{{key}, owning->occasions, owning->rule, false};
+            owning->keys.erase(std::find(owning->keys.begin(), owning->keys.end(), key));
+            owning = m_rules.insert(owning + 1, std::move(own));
+        }
+        owning->rule = markedRule(key, owning->occasions, owning->rule);
+        owning->occasions |= Chosen;
+    }
+}
+
+CommandRegistry::Rule CommandRegistry::markedRule(const QString& key, unsigned occasions, Rule decided) const
+{
+    return [this, key, occasions, decided = std::move(decided)](const Context& c) {
+        State state = decided && c.on(occasions) ? decided(c) : State{};
+        const QAction* own = action(key);
+        if (c.on(Chosen) && own && own->isCheckable()) {
+            if (own == toolAction(c.tool))
+                state.checked = true;
+            else if (own == toolAction(c.declined))
+                state.checked = false;
+            else if (c.tool >= 0 && c.declined < 0 && !own->actionGroup())
+                state.checked = false; // the group's own members pass the mark among themselves
+        }
+        return state;
+    };
 }
 
 // The commands offered by the kind of board the states are for. A view
@@ -897,8 +962,9 @@ void CommandRegistry::installKindRules()
         std::vector<const char*> tools, others;
         for (const char* key : keys)
             (isToolKey(key) ? tools : others).push_back(key);
-        if (!tools.empty())
-            addRule(tools, Start | Kinds, [condition](const Context& c) { return State{c.start || condition(c), {}, {}}; });
+        // One rule per tool, so that each can carry its own check mark.
+        for (const char* tool : tools)
+            addRule({tool}, Start | Kinds, [condition](const Context& c) { return State{c.start || condition(c), {}, {}}; });
         if (!others.empty())
             addRule(others, Start | Kinds, [condition](const Context& c) { return State{!c.start && condition(c), {}, {}}; });
     };

@@ -17,6 +17,7 @@
 #include "views/BoardTool.h"
 
 #include <QHash>
+#include <QSet>
 #include <QKeyCombination>
 #include <QList>
 #include <QObject>
@@ -72,6 +73,7 @@ public:
         Grid = 1u << 8,      // the grid's marks are shown for a view that is given
         Sought = 1u << 9,    // the sculpting program was looked for
         Clipboard = 1u << 10, // the clipboard's content changed, or the page in front
+        Chosen = 1u << 11,    // a tool became the current one, or a choice of one was taken back
     };
 
     // What a rule reads.
@@ -89,6 +91,8 @@ public:
         unsigned occasions = 0;
         bool sculptor = false; // the sculpting program was found
         Board* pageBoard = nullptr; // the board of the page that became the current one
+        int tool = -1;              // the tool made current, whose action takes the mark (-1: none)
+        int declined = -1;          // a tool whose choice was declined, whose action loses it
 
         bool on(unsigned any) const { return (occasions & any) != 0; }
 
@@ -212,6 +216,11 @@ private:
     void installRules();
     void installKindRules();
     void installMarkRules();
+    void installToolMarks();
+    // `decided` evaluated on its occasions, with the tool mark of `key` on
+    // the occasion a tool is chosen.
+    std::function<struct State(const Context&)> markedRule(const QString& key, unsigned occasions,
+                                                           std::function<State(const Context&)> decided) const;
     // Whether the catalogue puts the action of `key` in the tool group.
     static bool isToolKey(const char* key);
 
@@ -219,6 +228,7 @@ private:
         std::vector<QString> keys;
         unsigned occasions;
         Rule rule;
+        bool markOnly = false; // a tool's mark and nothing else
     };
 
     QObject* m_window;
@@ -230,5 +240,6 @@ private:
     QHash<QString, bool> m_handled;
     QList<QActionGroup*> m_handledGroups;
     std::vector<RuleEntry> m_rules;
+    QSet<QString> m_toolKeys; // the tools whose rules carry the mark, once it is installed
     int m_refreshing = 0;
 };

@@ -635,6 +635,16 @@ void MainForm::refreshCommands(unsigned occasions)
         m_commands->refresh(occasions, commandContext(activeWin()));
 }
 
+void MainForm::markTool(int tool, int declined)
+{
+    if (!m_commands)
+        return;
+    CommandRegistry::Context chosen = commandContext(activeWin());
+    chosen.tool = tool;
+    chosen.declined = declined;
+    m_commands->refresh(CommandRegistry::Chosen, chosen);
+}
+
 void MainForm::blockInput(bool block)
 {
     if (QWidget* page = m_tabWidget ? m_tabWidget->currentWidget() : nullptr) {

@@ -186,6 +186,9 @@ public:
     // Evaluates the rules of the occasions (CommandRegistry::Occasion) for
     // the active view.
     void refreshCommands(unsigned occasions);
+    // Puts the tools' check mark on the action of `tool` (-1: none), and
+    // takes it from the one of `declined`.
+    void markTool(int tool, int declined = -1);
     // The action that switches to a tool; null outside 0 to 53.
     QAction* toolAction(int tool) const;
     QActionGroup* toolGroup() const { return m_toolGroup; }
@@ -1106,7 +1109,7 @@ private:
     // The tool number of a tool action, -1 for any other action.
     int toolOfAction(const QAction* chosen) const;
     // The gear dialog of the Gear action (modal over the window).
-    void openGearDialog(QAction* gearAction);
+    void openGearDialog();
     // ---- Action states and board view options ----
     // The read-only wrapped view that shares the page of `view`, or null.
     BoardWin* companionOf(BoardWin* view) const;

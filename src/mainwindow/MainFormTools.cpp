@@ -57,9 +57,7 @@ void MainForm::toolSelected(QAction* chosen)
         if (!accepted) {
             // The previous tool stays current; only its check mark comes back,
             // so the board views hear of no change.
-            chosen->setChecked(false);
-            if (QAction* previous = toolAction(m_currentTool))
-                previous->setChecked(true);
+            markTool(m_currentTool, tool);
             return;
         }
         value = qBound(3, value, 100);
@@ -73,27 +71,24 @@ void MainForm::toolSelected(QAction* chosen)
         }
     }
 
+    // Both acted on the selection at once: the pointer becomes current.
     if (tool == DrillTool && editor && editor->replaceSelectedCirclesWithHoles()) {
-        chosen->setChecked(false);
+        markTool(-1, tool);
         setTool(PointerTool);
         return;
     }
     if (tool == TextTool && editor && editor->editSelectedText()) {
-        chosen->setChecked(false);
+        markTool(-1, tool);
         setTool(PointerTool);
         return;
     }
     if (tool == GearTool) {
-        openGearDialog(chosen);
+        openGearDialog();
         return;
     }
 
-    // The checkable tools outside the tool group show which one is current.
-    for (int outside : {int(PatternTool), int(TiltTool)}) {
-        QAction* act = toolAction(outside);
-        if (act)
-            act->setChecked(outside == tool);
-    }
+    // The new tool's action carries the mark, also outside the tool group.
+    markTool(tool);
 
     // Board views read the new tool from the signal before it is stored.
     emit toolChanged(tool);
@@ -223,7 +218,7 @@ private:
 
 } // namespace
 
-void MainForm::openGearDialog(QAction* gearAction)
+void MainForm::openGearDialog()
 {
     BoardWin* active = activeWin();
     auto* editor = qobject_cast<BoardEditor*>(active);
@@ -265,7 +260,7 @@ void MainForm::openGearDialog(QAction* gearAction)
             dialog.setBit(chooser->bit());
     });
 
-    gearAction->setChecked(false);
+    markTool(-1, GearTool);
     setTool(PointerTool);
     if (preview)
         preview->build(dialog.values());
@@ -280,12 +275,12 @@ void MainForm::openGearDialog(QAction* gearAction)
             if (preview && preview->alive() && preview->gear())
                 view->finishGear(preview->gear(), dialog.bit(), dialog.tabHeightIndex(), dialog.tabWidthIndex());
         }
-        gearAction->setChecked(false);
+        markTool(-1, GearTool);
         setTool(PointerTool);
     } else {
         if (preview)
             preview->rollBack();
-        gearAction->setChecked(false);
+        markTool(-1, GearTool);
         setTool(previousTool);
     }
 }

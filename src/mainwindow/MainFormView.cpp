@@ -170,9 +170,8 @@ void MainForm::setTool(int tool)
         return;
     }
     // A greyed-out action does not trigger (Selection without a board view,
-    // after the last page closed); the window's own choice still counts.
-    if (target->isCheckable())
-        target->setChecked(true);
+    // after the last page closed); the window's own choice still counts,
+    // and its mark with it.
     toolSelected(target);
 }
 

@@ -25,6 +25,9 @@
 #include <QRandomGenerator>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+
 namespace actionstatestests {
 
 namespace {
@@ -337,6 +340,53 @@ TEST_F(ActionStates, TheTrimToolRecomputesTheStatesOnlyOnEntering)
     // Leaving it recomputes them.
     act("Circle Tool")->trigger();
     EXPECT_TRUE(act("Select All")->isEnabled());
+}
+
+// The tools' check mark through a user's choices: the tool group passes it
+// among its members, the pattern and tilt tools outside the group carry it
+// while current, and the window's own choice of the pointer marks it even
+// while the pointer is withdrawn (no page left).
+TEST_F(ActionStates, TheToolMarkFollowsTheChosenTool)
+{
+    const char* const marked[] = {"#pointer", "Rectangle Tool", "#pattern", "Tilt Tool"};
+    struct Row {
+        const char* step;
+        std::function<void()> take;
+        std::vector<const char*> checked;
+    };
+    auto choose = [this](const char* key) {
+        return [this, key] {
+            act(key)->setEnabled(true);
+            act(key)->trigger();
+        };
+    };
+    show(Plain);
+    const Row rows[] = {
+        {"rectangle", choose("Rectangle Tool"), {"Rectangle Tool"}},
+        {"pattern", choose("#pattern"), {"Rectangle Tool", "#pattern"}},
+        {"tilt", choose("Tilt Tool"), {"Rectangle Tool", "Tilt Tool"}},
+        {"rectangle again", choose("Rectangle Tool"), {"Rectangle Tool"}},
+        {"pointer", choose("#pointer"), {"#pointer"}},
+        {"tilt from the pointer", choose("Tilt Tool"), {"#pointer", "Tilt Tool"}},
+        {"the window's pointer without a page",
+         [this, choose] {
+             choose("Rectangle Tool")();
+             form().updateActions(nullptr);
+             ASSERT_FALSE(act("#pointer")->isEnabled());
+             form().setTool(MainForm::PointerTool);
+         },
+         {"#pointer"}},
+    };
+    for (const Row& row : rows) {
+        row.take();
+        for (const char* key : marked) {
+            const bool expected = std::find_if(row.checked.begin(), row.checked.end(), [key](const char* each) {
+                                      return qstrcmp(each, key) == 0;
+                                  }) != row.checked.end();
+            EXPECT_EQ(act(key)->isChecked(), expected) << row.step << ": " << key;
+        }
+    }
+    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
 }
 
 // The six commands that several parts of the window used to set, each by
