@@ -221,9 +221,9 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
     }
     // The reduced chunks are joined straight into the block returned, in
     // chunk order: one copy, into storage sized once.
-    const std::vector<GDataType> parts = chunks.size() == 1 && stretches > 1
-                                             ? std::vector<GDataType>{reduceShared(chunks.front(), stretches)}
-                                             : reduceEach(chunks);
+    std::vector<GDataType> parts = chunks.size() == 1 && stretches > 1
+                                       ? std::vector<GDataType>{reduceShared(chunks.front(), stretches)}
+                                       : reduceEach(chunks);
     qsizetype floatsKept = 0;
     for (const GDataType& r : parts)
         floatsKept += r.count;
@@ -234,6 +234,7 @@ QByteArray Piece::_reducePoints(const QByteArray& block, int threads, int stride
             std::memcpy(to, r.data(), size_t(r.count) * 4);
         to += qsizetype(r.count) * 4;
     }
+    recycleReduced(parts);
     const qint64 ns = timer.nsecsElapsed();
     const qint64 ms = ns / 1000000;
     addElapsed(_reduceMs, _reduceRestNs, ns);

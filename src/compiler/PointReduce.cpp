@@ -67,6 +67,103 @@ struct FreshStart {
     size_t kept;
 };
 
+// Room for kept points and fresh starts, handed back by a reduction that is
+// done with it and taken by the next one. Taken fresh on every call, the
+// few megabytes a parallel reduction reserves go back to the system when it
+// ends (the allocator trims its heap once that much is free at its top) and
+// cost a page fault per page written the next time: a hundred or more on
+// every reduction of relief rows shared by two threads, none on one thread,
+// whose single buffer the heap keeps. Bounded, so that a huge reduction's
+// room is not held after it.
+class Spares {
+public:
+    // Empty floats with room for at least `room`: the smallest spare that
+    // has it, else new.
+    std::vector<float> floats(size_t room)
+    {
+        std::vector<float> v;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            size_t best = m_floats.size();
+            for (size_t i = 0; i < m_floats.size(); ++i)
+                if (m_floats[i].capacity() >= room &&
+                    (best == m_floats.size() || m_floats[i].capacity() < m_floats[best].capacity()))
+                    best = i;
+            if (best < m_floats.size()) {
+                v = std::move(m_floats[best]);
+                m_floats[best] = std::move(m_floats.back());
+                m_floats.pop_back();
+                m_bytes -= v.capacity() * sizeof(float);
+            }
+        }
+        v.clear();
+        v.reserve(room);
+        return v;
+    }
+
+    void give(std::vector<float>&& v)
+    {
+        const size_t bytes = v.capacity() * sizeof(float);
+        if (bytes == 0)
+            return;
+        std::vector<float> dropped;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_floats.size() >= MostFloats || m_bytes + bytes > MostBytes) {
+            // Freed after the lock is let go.
+            dropped = std::move(v);
+            return;
+        }
+        m_bytes += bytes;
+        m_floats.push_back(std::move(v));
+    }
+
+    std::unique_ptr<FreshStart[]> starts(size_t count)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (!m_starts.empty() && count <= StartsCount) {
+                std::unique_ptr<FreshStart[]> s = std::move(m_starts.back());
+                m_starts.pop_back();
+                return s;
+            }
+        }
+        return std::unique_ptr<FreshStart[]>(new FreshStart[std::max(count, StartsCount)]);
+    }
+
+    void give(std::unique_ptr<FreshStart[]>&& s)
+    {
+        if (!s)
+            return;
+        std::unique_ptr<FreshStart[]> dropped;
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_starts.size() >= MostStarts) {
+            dropped = std::move(s);
+            return;
+        }
+        m_starts.push_back(std::move(s));
+    }
+
+    // Every array of fresh starts has this many places.
+    static constexpr size_t StartsCount = 4096;
+
+private:
+    static constexpr size_t MostFloats = 64;
+    static constexpr size_t MostBytes = size_t(32) << 20;
+    static constexpr size_t MostStarts = 64;
+
+    std::mutex m_lock;
+    std::vector<std::vector<float>> m_floats;
+    std::vector<std::unique_ptr<FreshStart[]>> m_starts;
+    size_t m_bytes = 0;
+};
+
+// Never destroyed: a pool helper may hand room back while the program ends.
+Spares& spares()
+{
+    static Spares* const s = new Spares;
+    return *s;
+}
+
 // The reducer is built twice, in the encoding every x86-64 runs and, where
 // the compiler can, in VEX encoding for processors with AVX (see
 // core/BestEncoding.h for why): a class's members cannot be cloned as a
@@ -137,7 +234,7 @@ size_t keptRoom(const GDataType& chunk)
 GDataType reduceFn(const GDataType& chunk)
 {
     GDataType out;
-    out.own.reserve(keptRoom(chunk));
+    out.own = spares().floats(keptRoom(chunk));
     reduceFn(chunk, out);
     return out;
 }
@@ -231,6 +328,7 @@ constexpr int stretchesPerChunk = 8;
 // An earlier stretch meets a later one within a few of its fresh starts; one
 // that goes past these many goes on to the stretch after it.
 constexpr size_t startsNoted = 4096;
+static_assert(startsNoted <= Spares::StartsCount);
 
 int stretchCount(const GDataType& chunk)
 {
@@ -266,9 +364,9 @@ void cutInto(std::vector<Stretch>& all, const GDataType& chunk, int count)
         // The first stretch's pass mostly goes on through the others: it has
         // room for a quarter of the chunk's points, the others for a quarter
         // of their own.
-        st.kept.reserve(size_t(chunk.stride) * size_t(std::max(2, (k == 0 ? n : n / count) / 4)));
+        st.kept = spares().floats(size_t(chunk.stride) * size_t(std::max(2, (k == 0 ? n : n / count) / 4)));
         if (k > 0)
-            st.starts.reset(new FreshStart[startsNoted]);
+            st.starts = spares().starts(startsNoted);
     }
 }
 
@@ -473,7 +571,7 @@ struct Job {
         for (size_t i = 0; i < c.size(); ++i) {
             const int count = cut > 0 ? cutCount(c[i], cut) : stretchCount(c[i]);
             if (count <= 1) {
-                results[i].own.reserve(keptRoom(c[i]));
+                results[i].own = spares().floats(keptRoom(c[i]));
                 tasks.push_back({StepEnum::Whole, int(i), 0});
                 continue;
             }
@@ -499,6 +597,21 @@ struct Job {
         for (size_t i = 0; i < c.size(); ++i)
             secondsLeft[i].store(std::max(0, int(stretches[i].size()) - 1), std::memory_order_relaxed);
     }
+
+    // The room of the stretches goes back to the spares; the reduced chunks
+    // left with the caller.
+    ~Job()
+    {
+        for (std::vector<Stretch>& all : stretches)
+            for (Stretch& st : all) {
+                spares().give(std::move(st.kept));
+                spares().give(std::move(st.starts));
+            }
+        for (GDataType& r : results)
+            spares().give(std::move(r.own));
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
 
     void run(const Task& t)
     {
@@ -713,6 +826,16 @@ GDataType reduceChunks(const std::vector<GDataType>& chunks)
     for (const GDataType& r : results)
         mergeFn(result, r);
     return result;
+}
+
+void recycleReduced(std::vector<GDataType>& parts)
+{
+    for (GDataType& r : parts) {
+        spares().give(std::move(r.own));
+        r.own = {};
+        r.view = nullptr;
+        r.count = 0;
+    }
 }
 
 bool reduceVexAvailable()

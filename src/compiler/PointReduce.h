@@ -53,3 +53,7 @@ GDataType reduceChunks(const std::vector<GDataType>& chunks);
 // The chunks reduced in parallel, each as by reduceFn, in chunk order; waits
 // for all of them. For a caller that joins them into storage of its own.
 std::vector<GDataType> reduceEach(const std::vector<GDataType>& chunks);
+// Hands the floats of reduced chunks a caller is done with back for later
+// reductions to reuse (a reduction's room taken fresh costs a page fault per
+// page it writes); the chunks are left empty.
+void recycleReduced(std::vector<GDataType>& parts);

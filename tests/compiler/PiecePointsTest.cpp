@@ -185,6 +185,38 @@ TEST(PointReduce, ChunksAreJoinedInOrderAndTheResultDoesNotDependOnTiming)
     EXPECT_GE(Piece::_reduceCalls.load(), 3);
 }
 
+// A reduction takes the room an earlier one handed back: whatever that room
+// held (the points of a larger block reduced on two threads in stretches, or
+// of a short one), each block comes back with its own points, the same as its
+// halves reduced one after the other.
+TEST(PointReduce, RoomReusedFromAnEarlierReductionHoldsNoneOfItsPoints)
+{
+    auto board = makeBoard();
+    Piece piece(nullptr, nullptr, board.get(), BOARD_FLAT);
+    auto halvesOneByOne = [](const std::vector<float>& in) {
+        const size_t half = in.size() / 8 * 4;
+        QByteArray joined;
+        for (const auto& part : {std::vector<float>(in.begin(), in.begin() + qsizetype(half)),
+                                 std::vector<float>(in.begin() + qsizetype(half), in.end())}) {
+            const GDataType r = reduceFn(chunkOf(part, 4, 0.001));
+            joined.append(reinterpret_cast<const char*>(r.data()), r.count * 4);
+        }
+        return joined;
+    };
+    // Halves long enough to be cut into stretches, and a block of a few points.
+    const std::vector<float> large = wander(300000, 21);
+    const std::vector<float> small = wander(600, 22);
+    const QByteArray wantLarge = halvesOneByOne(large);
+    const QByteArray wantSmall = halvesOneByOne(small);
+    ASSERT_LT(wantSmall.size(), wantLarge.size() / 10);
+    const QByteArray largeBlock(reinterpret_cast<const char*>(large.data()), qsizetype(large.size() * 4));
+    const QByteArray smallBlock(reinterpret_cast<const char*>(small.data()), qsizetype(small.size() * 4));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(piece._reducePoints(largeBlock, 2, 4, 3, 0.001), wantLarge) << "round " << round;
+        EXPECT_EQ(piece._reducePoints(smallBlock, 2, 4, 3, 0.001), wantSmall) << "round " << round;
+    }
+}
+
 std::vector<float> floatsOf(const QByteArray& block)
 {
     std::vector<float> out(size_t(block.size() / 4));
