@@ -55,6 +55,8 @@ TypedSegment bezierSeg(const QPointF* q)
     return s;
 }
 
+thread_local ClearanceWork t_clearanceWork;
+
 // Whether points are clear of the outline: no edge of the closed reference lies nearer than c.
 // The edges are filed in a grid by their boxes, so that a point is tested against the edges whose
 // boxes come within c of it only (an outline of thousands of edges, as a traced picture's, is
@@ -90,14 +92,22 @@ public:
     bool clear(const QPointF& q) const
     {
         const qsizetype n = m_ref.size();
+        ++t_clearanceWork.points;
         if (n == 0)
             return true;
-        for (int y = cellY(q.y() - m_c); y <= cellY(q.y() + m_c); ++y)
-            for (int x = cellX(q.x() - m_c); x <= cellX(q.x() + m_c); ++x)
-                for (int i : m_cells[size_t(y) * size_t(m_nx) + size_t(x)])
-                    if (distanceToSegment(q, m_ref[i], m_ref[(i + 1) % n]) < m_c)
-                        return false;
-        return true;
+        std::uint64_t edges = 0;
+        bool clear = true;
+        for (int y = cellY(q.y() - m_c); clear && y <= cellY(q.y() + m_c); ++y)
+            for (int x = cellX(q.x() - m_c); clear && x <= cellX(q.x() + m_c); ++x)
+                for (int i : m_cells[size_t(y) * size_t(m_nx) + size_t(x)]) {
+                    ++edges;
+                    if (distanceToSegment(q, m_ref[i], m_ref[(i + 1) % n]) < m_c) {
+                        clear = false;
+                        break;
+                    }
+                }
+        t_clearanceWork.edges += edges;
+        return clear;
     }
 
 private:
@@ -183,6 +193,11 @@ QList<TypedSegment> trimToClearance(const QList<TypedSegment>& segments, const Q
 }
 
 } // namespace
+
+ClearanceWork clearanceWork()
+{
+    return t_clearanceWork;
+}
 
 bool computeTypedOffset(VertexCarving& carving, QList<TypedSegment>& list, bool* openOut, int style, bool merge,
                         double distance)

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QPointF>
 
+#include <cstdint>
+
 class Path;
 class VertexCarving;
 
@@ -34,3 +36,12 @@ bool offsetCrossesOutline(VertexCarving& carving, const QList<QPointF>& points);
 // Appends the mitred exact offset to the raster path; false, leaving the path untouched, when
 // it cannot be made, crosses itself or (closed) crosses the outline.
 bool analyticOffsetToPath(VertexCarving& carving, double distance, Path* path);
+
+// The work of the clearance trim on the calling thread since it started: the offset points it
+// asked about and the outline edges it measured them against. A test's handle on its cost,
+// which must stay near a few edges a point however long the outline is.
+struct ClearanceWork {
+    std::uint64_t points = 0;
+    std::uint64_t edges = 0;
+};
+ClearanceWork clearanceWork();

@@ -234,3 +234,32 @@ TEST(TypedOffset, OffsetCrossesOutline)
     EXPECT_TRUE(offsetCrossesOutline(f.carving, across));
     EXPECT_FALSE(offsetCrossesOutline(f.carving, {{1, 1}, {2, 2}}));
 }
+
+// The clearance trim of an outline of thousands of edges, as a traced picture's, measures each
+// offset point against the few edges near it, not against every edge of the outline: the cost
+// of a cut path must grow with the outline's length, not with its square.
+TEST(TypedOffset, ClearanceTrimMeasuresOnlyTheEdgesNearEachPoint)
+{
+    constexpr int edges = 1500;
+    std::vector<QPointF> outline;
+    for (int i = 0; i < edges; ++i) {
+        // A wavy ring, so that the joints are not merged away as nearly straight.
+        const double a = 2 * M_PI * i / edges, r = 3000 + 15 * std::sin(100 * a);
+        outline.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    OutlineFigure f;
+    f.polygon(outline, true);
+    QList<TypedSegment> segs;
+    bool open = true;
+    const ClearanceWork before = clearanceWork();
+    ASSERT_TRUE(computeTypedOffset(f.carving, segs, &open, CornerMitre, false, 10));
+    const ClearanceWork after = clearanceWork();
+    const std::uint64_t points = after.points - before.points, measured = after.edges - before.edges;
+    ASSERT_GT(points, std::uint64_t(edges));
+    // Every edge for every point would be 1,500 a point.
+    EXPECT_LT(measured, 40 * points) << measured << " edge measures for " << points << " points";
+    // The same answer as measuring against every edge: what is left keeps the clearance.
+    ASSERT_FALSE(segs.isEmpty());
+    for (qsizetype i = 0; i < segs.size(); i += 7)
+        EXPECT_GE(distanceToOutline(segs[i].start, outline), 10 - 1 - 1e-3);
+}
