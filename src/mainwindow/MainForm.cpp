@@ -9,6 +9,7 @@
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/SculptingController.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
@@ -106,6 +107,12 @@ MainForm::MainForm(bool startedWithoutFiles)
                                              return m_sculpting->launchPatternFennimold(pattern);
                                          }}))
     , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
+    , m_tools(std::make_unique<ToolsController>(
+          *m_shell, ToolsController::Peers{[this](int tool) { return toolAction(tool); },
+                                           [this](const QAction* chosen) { return m_commands->toolOf(chosen); },
+                                           [this](const QString& key) { return action(key); },
+                                           [this](int tool, int declined) { markTool(tool, declined); },
+                                           [this](bool on) { setFullResPreview(on); }}))
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
                                                [this](Board* board) { createWin(board, nullptr, true); },
@@ -132,7 +139,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         m_startWizard->hide();
                                 }});
     m_assistant = std::make_unique<AssistantController>(
-        *m_shell, AssistantController::Peers{[this] { return m_currentTool; },
+        *m_shell, AssistantController::Peers{[this] { return m_tools->currentTool(); },
                                              [this]() -> QWidget* {
                                                  auto* page = qobject_cast<QWidget*>(
                                                      panel(QLatin1String(AssistantPanelKey)));
@@ -233,15 +240,15 @@ MainForm::MainForm(bool startedWithoutFiles)
     ActiveBoardView::setInstance(m_activeView.get());
 
     // 16.
-    connect(m_toolGroup, &QActionGroup::triggered, this, qOverload<QAction*>(&MainForm::toolSelected));
+    connect(m_toolGroup, &QActionGroup::triggered, m_tools.get(), qOverload<QAction*>(&ToolsController::toolSelected));
     m_commands->grouped(m_toolGroup);
     // The tools outside the group become current the same way.
     for (int outside : {int(PatternTool), int(TiltTool), int(WarpTool), int(PatternAlongPathTool)}) {
         QAction* act = toolAction(outside);
-        connect(act, &QAction::triggered, this, [this, act] { toolSelected(act); });
+        connect(act, &QAction::triggered, this, [this, act] { m_tools->toolSelected(act); });
         m_commands->handled(act);
     }
-    setTool(PointerTool);
+    m_tools->setTool(PointerTool);
     windowActivated(nullptr);
     if (myArrowCursor)
         setMainCursors(this, myArrowCursor);

@@ -64,6 +64,7 @@ class MainFormBoardHost;
 class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
+class ToolsController;
 class CompileController;
 class AiController;
 class AssistantController;
@@ -350,9 +351,6 @@ public:
     QWidget* pageOf(ViewArea* mainHost) const { return m_hostPages.value(mainHost); }
     ViewArea* secondaryHostOf(ViewArea* mainHost) const { return m_secondaryHosts.value(mainHost); }
     void windowActivated(QWidget* page);
-    // Makes the tool current through its action (which emits toolChanged(int)
-    // first); values above the last tool are refused.
-    void setTool(int tool);
     void setMainCursors(QWidget* widget, const QCursor* cursor);
 
     // Blocks or unblocks user input on the active document.
@@ -393,6 +391,7 @@ public:
     MainFormEditorHost& editorHost() const { return *m_editorHost; }
 
     // ---- The controllers, one per concern ----
+    ToolsController& tools() const { return *m_tools; }
     LaserPageController& laserPage() const { return *m_laserPage; }
     SculptingController& sculpting() const { return *m_sculpting; }
     CompileController& compiling() const { return *m_compiling; }
@@ -413,7 +412,6 @@ public:
     void setCarvingInfo(Board* board, CarvingInfo* info);
     // Brings the pattern library tab to the front.
     void showPatternTab();
-    int currentTool() const { return m_currentTool; }
     // Every action's enabled and checked state from the active view.
     void updateActions();
 
@@ -583,7 +581,6 @@ public slots:
     void finishUpdate(const QString& file);
 
     void resetDefaultActions();
-    void toolSelected(QAction* action);
     void updatePasteAction();
     void editOperation(CarvingNode* node);
 
@@ -861,11 +858,6 @@ public slots:
     // Along Path" opens through the launcher.
     void openTrajectoryPanel(Carving* carving);
 
-    // ---- Tool selection ----
-    // The tool of the sending action, as toolSelected(QAction*); nothing
-    // when the sender is no action.
-    void toolSelected();
-
 public:
     // Trim joins the pieces again while this is on.
     bool autoJoinFlag = true;
@@ -882,8 +874,6 @@ private:
     QPointer<QWidget> m_fullAreaWidget;
 
 signals:
-    // Announced before the new tool is stored.
-    void toolChanged(int tool);
     void winChanged(BoardWin* view);
     void updateRecentFileActions(const QStringList& files);
     // The merge type or clip type a merge-style or clip action sends to the
@@ -950,6 +940,7 @@ private:
     std::unique_ptr<MainFormLibraryHost> m_libraryHost;
     std::unique_ptr<MainFormActiveView> m_activeView;
     // The controllers, made before the ribbon in this order.
+    std::unique_ptr<ToolsController> m_tools;
     std::unique_ptr<LaserPageController> m_laserPage;
     std::unique_ptr<CompileController> m_compiling;
     std::unique_ptr<AiController> m_ai;
@@ -1068,7 +1059,6 @@ private:
     bool m_dockLeft = false;
     QIcon m_minimizeIcon;
     QIcon m_maximizeIcon;
-    int m_currentTool = PointerTool;
     QList<const OfflineTask*> m_tasks;
     bool m_resetGeometry = false;
     // ---- Opening and saving ----
@@ -1105,11 +1095,6 @@ private:
     void showFace(const TykMath::Quaternion& rotation, int face);
     void setCurrentFace(int face);
 
-    // ---- Tool selection ----
-    // The tool number of a tool action, -1 for any other action.
-    int toolOfAction(const QAction* chosen) const;
-    // The gear dialog of the Gear action (modal over the window).
-    void openGearDialog();
     // ---- Action states and board view options ----
     // The read-only wrapped view that shares the page of `view`, or null.
     BoardWin* companionOf(BoardWin* view) const;

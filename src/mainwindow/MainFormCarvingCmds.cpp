@@ -3,6 +3,7 @@
 // commands around them: the tilt panel, tabs, pattern replacement, the text
 // tool button, lighting, the carving list and the full-area widget.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 
 #include "board/Board.h"
 #include "board/BoardEditorLauncher.h"
@@ -132,7 +133,7 @@ void MainForm::makePocketRegion()
 {
     if (hasBoard(*this))
         request(*this, true, [](CarvingInfo& i) { i.pocketRegion.set = true; });
-    setTool(PointerTool);
+    m_tools->setTool(PointerTool);
 }
 
 void MainForm::joinUnion()
@@ -263,7 +264,7 @@ void MainForm::textToolClicked()
 
 void MainForm::showTilt()
 {
-    connect(this, &MainForm::toolChanged, this, &MainForm::hideTilt, Qt::UniqueConnection);
+    connect(m_tools.get(), &ToolsController::toolChanged, this, &MainForm::hideTilt, Qt::UniqueConnection);
     auto* panelWidget = qobject_cast<QWidget*>(panel(QLatin1String(CarvTiltDialogKey)));
     if (!panelWidget)
         return;
@@ -279,13 +280,13 @@ void MainForm::showTilt()
 
 void MainForm::tiltClosing()
 {
-    setTool(PointerTool);
+    m_tools->setTool(PointerTool);
 }
 
 void MainForm::setAutoJoin(bool on)
 {
     autoJoinFlag = on;
-    if (m_currentTool == BoardTool::TrimTool)
+    if (m_tools->currentTool() == BoardTool::TrimTool)
         updateActions(activeWin());
 }
 

@@ -4,6 +4,7 @@
 // chooser dialog becomes one record, one undo step "Edit Carving", one apply
 // over the whole selection and one refresh of the controls.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/LaserPageController.h"
@@ -668,7 +669,7 @@ void MainForm::showRecordTilt(const CarvingInfo& i, const RecordBoard& shown)
 {
     auto* tilt = panel(QLatin1String(CarvTiltDialogKey));
     if (!i.tilt.offered || shown.editor) {
-        disconnect(this, &MainForm::toolChanged, this, &MainForm::hideTilt);
+        disconnect(m_tools.get(), &ToolsController::toolChanged, this, &MainForm::hideTilt);
         if (auto* w = qobject_cast<QWidget*>(tilt))
             w->hide();
         if (shown.view) {
@@ -858,7 +859,8 @@ void MainForm::showRecordInputs(const CarvingInfo& i, const RecordBoard& shown)
     if (m_riseEdit)
         m_riseEdit->setEnabled(i.rise.offered);
     const bool angleOn = i.angle.offered || i.radius.offered;
-    const bool trimming = toolAction(m_currentTool) && toolAction(m_currentTool) == action(QStringLiteral("Trim Tool"));
+    QAction* currentToolAction = toolAction(m_tools->currentTool());
+    const bool trimming = currentToolAction && currentToolAction == action(QStringLiteral("Trim Tool"));
     enableLabel(angleLabel, angleOn);
     if (m_angleEdit)
         m_angleEdit->setEnabled(angleOn);
@@ -1967,7 +1969,7 @@ void MainForm::designTipsSelected()
 
 void MainForm::hideTilt()
 {
-    disconnect(this, &MainForm::toolChanged, this, &MainForm::hideTilt);
+    disconnect(m_tools.get(), &ToolsController::toolChanged, this, &MainForm::hideTilt);
     if (auto* tilt = qobject_cast<QWidget*>(panel(QLatin1String(CarvTiltDialogKey))))
         tilt->hide();
     if (BoardWin* view = activeWin()) {

@@ -6,6 +6,7 @@
 #include "board/CarvingInfo.h"
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/OperationDialogs.h"
 #include "platform/ribbon/RibbonMainWindow.h"
@@ -27,7 +28,7 @@ MainFormEditorHost::MainFormEditorHost(MainFormShell& window, MainForm& commands
 
 void MainFormEditorHost::connectToolChanged(QObject* receiver, std::function<void(int tool)> onTool)
 {
-    QObject::connect(&m_commands, &MainForm::toolChanged, receiver, std::move(onTool));
+    QObject::connect(&m_commands.tools(), &ToolsController::toolChanged, receiver, std::move(onTool));
 }
 
 bool MainFormEditorHost::isMainWindow(const QWidget* window) const
@@ -37,7 +38,7 @@ bool MainFormEditorHost::isMainWindow(const QWidget* window) const
 
 int MainFormEditorHost::currentTool() const
 {
-    return m_commands.currentTool();
+    return m_commands.tools().currentTool();
 }
 
 bool MainFormEditorHost::viewLabelsChecked() const
@@ -90,7 +91,7 @@ void MainFormEditorHost::untrackTask(OfflineTask* task)
 
 void MainFormEditorHost::setTool(int tool)
 {
-    m_commands.setTool(tool);
+    m_commands.tools().setTool(tool);
 }
 
 QWidget* MainFormEditorHost::mainWindow() const

@@ -2,6 +2,7 @@
 // program's cursors on the window, the side dock's collapse and the search
 // for the pattern-sculpting program.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 
 #include "editor/BoardEditor.h"
 #include "mainwindow/DocumentTabWidget.h"
@@ -139,40 +140,8 @@ void MainForm::windowActivated(QWidget* page)
         updateBoardOptions(nullptr);
         view->update(false);
     }
-    setTool(PointerTool);
+    m_tools->setTool(PointerTool);
     emit winChanged(view);
-}
-
-void MainForm::setTool(int tool)
-{
-    // Whatever is chosen, a half-made shape-builder pick and the Make Equal
-    // reference of the active view end here.
-    if (BoardWin* view = activeWin()) {
-        if (view->shapeBuilder.board) {
-            view->shapeBuilder = BoardWin::ShapeBuilderRegions();
-            view->update(false);
-        }
-        if (auto* editor = qobject_cast<BoardEditor*>(view)) {
-            editor->clearEqualRef();
-        } else {
-            view->equalRefKind = 0;
-            view->equalRefVertex = nullptr;
-            view->equalRefVertex2 = nullptr;
-        }
-    }
-    if (tool < 0 || tool > LastTool)
-        return;
-    QAction* target = toolAction(tool);
-    if (!target)
-        return;
-    if (target->isEnabled()) {
-        target->activate(QAction::Trigger);
-        return;
-    }
-    // A greyed-out action does not trigger (Selection without a board view,
-    // after the last page closed); the window's own choice still counts,
-    // and its mark with it.
-    toolSelected(target);
 }
 
 void MainForm::setMainCursors(QWidget* widget, const QCursor* cursor)

@@ -16,6 +16,7 @@
 #include "core/TykSettings.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
 #include "platform/webservice/AccountRoutes.h"
 #include "platform/webservice/AssistantRoutes.h"
@@ -116,7 +117,7 @@ TEST_F(AssistantTab, EachQuestionCarriesTheWindowsRecord)
     board->laser = true;
     board->rotary = true;
     form->createWin(board, nullptr, false);
-    form->setTool(MainForm::CircleTool);
+    form->tools().setTool(MainForm::CircleTool);
     ASSERT_TRUE(ask(QStringLiteral("and now?")));
     sent = panel->lastSent();
     EXPECT_EQ(sent.value(QStringLiteral("board")).toString(), QStringLiteral("laser"));

@@ -13,6 +13,7 @@
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
@@ -311,10 +312,10 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         QObject listener;
         int heard = -1;
         ViewHost::instance()->connectToolChanged(&listener, [&heard](int tool) { heard = tool; });
-        form->setTool(MainForm::PanTool);
+        form->tools().setTool(MainForm::PanTool);
         EXPECT_EQ(heard, int(MainForm::PanTool)) << "the window's tool changes";
         EXPECT_EQ(CarvingHost::tool(), int(MainForm::PanTool)) << "the tool carvings see";
-        form->setTool(MainForm::PointerTool);
+        form->tools().setTool(MainForm::PointerTool);
     }
     EXPECT_EQ(editor->pasteAction(), form->action(QStringLiteral("Paste")));
     EXPECT_EQ(editor->groupAction(), form->action(QStringLiteral("Make Group")));

@@ -24,6 +24,7 @@
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/providers/ProgramUpdateProvider.h"
@@ -247,8 +248,8 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          },
          [&] { emit tilt->tiltChanged(); },
          [&] { return history->lastCheckPoint() == QStringLiteral("Edit Carving"); }},
-        {"tilt panel aboutToClose -> the pointer tool", [&] { form->setTool(MainForm::PanTool); },
-         [&] { emit tilt->aboutToClose(); }, [&] { return form->currentTool() == int(MainForm::PointerTool); }},
+        {"tilt panel aboutToClose -> the pointer tool", [&] { form->tools().setTool(MainForm::PanTool); },
+         [&] { emit tilt->aboutToClose(); }, [&] { return form->tools().currentTool() == int(MainForm::PointerTool); }},
         {"credit bar generateClicked -> the AI dialog with the bar", [&] { AiPatternProvider::setInstance(&ai); },
          [&] { emit credits->generateClicked(); },
          [&] {
@@ -281,7 +282,7 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          }},
         {"window tool signal -> a board view made afterwards",
          [&] { toolView = std::make_unique<ToolRecordingView>(new ViewArea, "tools"); },
-         [&] { form->setTool(MainForm::CircleTool); },
+         [&] { form->tools().setTool(MainForm::CircleTool); },
          [&] { return toolView->tools.contains(int(MainForm::CircleTool)); }},
         {"window asks the credits again -> the credit bar asks its balance",
          [&] {

@@ -2,6 +2,7 @@
 // from the enabled actions, and the shortcut table's keys.
 #include "FilesFixture.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/ToolsController.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "board/BoardRenderService.h"
@@ -329,7 +330,7 @@ TEST_F(ActionStates, PasteFollowsTheClipboardAndThePage)
 TEST_F(ActionStates, TheTrimToolRecomputesTheStatesOnlyOnEntering)
 {
     show(Plain);
-    form().setTool(MainForm::PointerTool);
+    form().tools().setTool(MainForm::PointerTool);
     act("Select All")->setEnabled(false);
     act("Trim Tool")->trigger();
     EXPECT_TRUE(act("Select All")->isEnabled());
@@ -373,7 +374,7 @@ TEST_F(ActionStates, TheToolMarkFollowsTheChosenTool)
              choose("Rectangle Tool")();
              form().updateActions(nullptr);
              ASSERT_FALSE(act("#pointer")->isEnabled());
-             form().setTool(MainForm::PointerTool);
+             form().tools().setTool(MainForm::PointerTool);
          },
          {"#pointer"}},
     };
@@ -386,7 +387,7 @@ TEST_F(ActionStates, TheToolMarkFollowsTheChosenTool)
             EXPECT_EQ(act(key)->isChecked(), expected) << row.step << ": " << key;
         }
     }
-    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
 }
 
 // The six commands that several parts of the window used to set, each by

@@ -5,6 +5,7 @@
 #include "editor/BoardEditor.h"
 #include "core/TargetNames.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ToolsController.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "views/BoardWin.h"
 #include "widgets/StartWizard.h"
@@ -76,7 +77,7 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
     EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
 
     // Closing the last tab.
-    form.setTool(MainForm::CircleTool);
+    form.tools().setTool(MainForm::CircleTool);
     changes.clear();
     form.tabWidget()->removeTab(0);
     form.unregisterView(document.host);
@@ -85,7 +86,7 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).value<BoardWin*>(), nullptr);
     EXPECT_FALSE(form.closeButton()->isVisibleTo(&form));
-    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
     form.windowActivated(nullptr);
     EXPECT_EQ(changes.count(), 1);
 }
@@ -95,10 +96,10 @@ TEST_F(MainFormTest, StartScreenPageChangesNothing)
     MainForm& form = build(true);
     ASSERT_NE(form.startWizard(), nullptr);
     QSignalSpy changes(&form, &MainForm::winChanged);
-    form.setTool(MainForm::CircleTool);
+    form.tools().setTool(MainForm::CircleTool);
     form.windowActivated(form.startWizard());
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_EQ(form.currentTool(), MainForm::CircleTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::CircleTool);
 }
 
 TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
@@ -210,21 +211,21 @@ TEST_F(ActiveEditor, EveryToolChoiceEndsThePickAndTheEqualReference)
     ASSERT_NE(editor, nullptr);
     for (int tool : {int(MainForm::CircleTool), 54, -1}) {
         SCOPED_TRACE(tool);
-        form.setTool(MainForm::RectangleTool);
+        form.tools().setTool(MainForm::RectangleTool);
         editor->shapeBuilder.board = board;
         editor->shapeBuilder.face = 0;
         editor->shapeBuilder.hovered = 2;
         editor->shapeBuilder.selected = {1};
         editor->equalRefKind = 1;
         editor->equalRefValue = 3;
-        form.setTool(tool);
+        form.tools().setTool(tool);
         EXPECT_EQ(editor->shapeBuilder.board, nullptr);
         EXPECT_EQ(editor->shapeBuilder.hovered, -1);
         EXPECT_TRUE(editor->shapeBuilder.selected.isEmpty());
         EXPECT_EQ(editor->equalRefKind, 0);
         EXPECT_EQ(editor->equalRefValue, 0);
         // Out of range: nothing else changes.
-        EXPECT_EQ(form.currentTool(), tool == MainForm::CircleTool ? MainForm::CircleTool : MainForm::RectangleTool);
+        EXPECT_EQ(form.tools().currentTool(), tool == MainForm::CircleTool ? MainForm::CircleTool : MainForm::RectangleTool);
     }
 }
 

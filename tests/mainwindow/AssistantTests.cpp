@@ -1,6 +1,7 @@
 // The window's side of the assistant: the context sent with a question, the
 // button an answer names, and the catalogue of actions.
 #include "FilesFixture.h"
+#include "mainwindow/ToolsController.h"
 
 #include "core/AccountService.h"
 #include "mainwindow/AssistantController.h"
@@ -94,7 +95,7 @@ TEST_F(Assistant, ContextNamesTheBoardKindAndSelection)
     }
     // Without an account the token and cid are empty, still present.
     AccountService::setInstance(nullptr);
-    form.setTool(MainForm::CircleTool);
+    form.tools().setTool(MainForm::CircleTool);
     const QVariantMap context = form.assistant().buildAssistantContext();
     EXPECT_EQ(context.value("token"), QVariant(QString()));
     EXPECT_EQ(context.value("cid"), QVariant(QString()));

@@ -4,6 +4,7 @@
 // dialogs through stand-ins and the scripted prompts.
 #include "MainFormFixture.h"
 #include "mainwindow/MainFormEditorHost.h"
+#include "mainwindow/ToolsController.h"
 #include "ScriptedPrompts.h"
 
 #include "bits/Bit.h"
@@ -586,10 +587,10 @@ TEST_F(CarvingCommands, EachRecordCommandSendsItsRequest)
 TEST_F(CarvingCommands, PocketRegionReturnsToThePointerEvenWithoutAView)
 {
     RecordingForm& form = make();
-    form.setTool(BoardTool::PocketTool);
+    form.tools().setTool(BoardTool::PocketTool);
     form.makePocketRegion();
     EXPECT_TRUE(form.sent.isEmpty());
-    EXPECT_EQ(form.currentTool(), 0);
+    EXPECT_EQ(form.tools().currentTool(), 0);
 }
 
 TEST_F(CarvingCommands, TheLightingActionSetsThePositionAndAnyOtherNone)
@@ -615,7 +616,7 @@ TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
     form.textToolClicked();
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent.first().decorate.set);
-    EXPECT_NE(form.currentTool(), int(BoardTool::TextTool));
+    EXPECT_NE(form.tools().currentTool(), int(BoardTool::TextTool));
 }
 
 TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
@@ -678,7 +679,7 @@ TEST_F(CarvingCommands, TheTiltPanelOpensAtTheWindowsLowerLeft)
     EXPECT_TRUE(form.sent[0].tiltMaskFallThrough);
 
     // The next tool change closes it.
-    form.setTool(BoardTool::PanTool);
+    form.tools().setTool(BoardTool::PanTool);
     EXPECT_FALSE(tilt->isVisible());
     EXPECT_FALSE(doc.view->tiltShown);
 }
@@ -708,7 +709,7 @@ TEST_F(CarvingCommands, AutoJoinRecomputesTheActionsOnlyForTrim)
     EXPECT_TRUE(form.editorHost().autoJoin());
     form.setAutoJoin(false);
     EXPECT_FALSE(form.editorHost().autoJoin());
-    form.setTool(BoardTool::TrimTool);
+    form.tools().setTool(BoardTool::TrimTool);
     form.setAutoJoin(true);
     EXPECT_TRUE(form.editorHost().autoJoin());
 }

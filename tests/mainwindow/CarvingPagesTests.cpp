@@ -2,6 +2,7 @@
 // their controls, and the connections a user's pick or click travels.
 #include "MainFormFixture.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/ToolsController.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -496,7 +497,7 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
         if (form.toolAction(t) && form.toolAction(t) == form.action(QStringLiteral("Trim Tool")))
             trim = t;
     ASSERT_GE(trim, 0);
-    form.setTool(trim);
+    form.tools().setTool(trim);
     form.setCarvingInfo(page.board.get(), &angle);
     EXPECT_TRUE(label->isHidden());
     EXPECT_TRUE(form.angleEdit()->isHidden());

@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 
 #include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/OperationDialogs.h"
@@ -105,13 +106,13 @@ TEST_F(MainFormTest, EveryToolHasItsAction)
 TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
 {
     MainForm& form = build();
-    QSignalSpy changes(&form, &MainForm::toolChanged);
+    QSignalSpy changes(&form.tools(), &ToolsController::toolChanged);
     // The board views read the new value from the signal before it is stored.
     int storedWhenAnnounced = -1;
-    QObject::connect(&form, &MainForm::toolChanged, &form, [&] { storedWhenAnnounced = form.currentTool(); });
+    QObject::connect(&form.tools(), &ToolsController::toolChanged, &form, [&] { storedWhenAnnounced = form.tools().currentTool(); });
 
     form.action(QStringLiteral("Rectangle Tool"))->trigger();
-    EXPECT_EQ(form.currentTool(), MainForm::RectangleTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::RectangleTool);
     EXPECT_EQ(storedWhenAnnounced, MainForm::PointerTool);
     form.action(QStringLiteral("Circle Tool"))->trigger();
     EXPECT_TRUE(form.action(QStringLiteral("Circle Tool"))->isChecked());
@@ -125,9 +126,9 @@ TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
     EXPECT_EQ(form.toolGroup()->checkedAction(), form.action(QStringLiteral("Circle Tool")));
 
     for (int tool : {20, 21}) {
-        form.setTool(MainForm::CircleTool);
-        form.setTool(tool);
-        EXPECT_EQ(form.currentTool(), MainForm::PointerTool) << tool;
+        form.tools().setTool(MainForm::CircleTool);
+        form.tools().setTool(tool);
+        EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool) << tool;
         EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
     }
     // Tools outside the group are chosen the same way (enabled, as with a
@@ -135,21 +136,21 @@ TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
     for (int tool : {5, 40, 43, 45})
         form.toolAction(tool)->setEnabled(true);
     for (int tool : {5, 40, 43, 45}) {
-        form.setTool(tool);
-        EXPECT_EQ(form.currentTool(), tool);
+        form.tools().setTool(tool);
+        EXPECT_EQ(form.tools().currentTool(), tool);
         EXPECT_EQ(changes.last().at(0).toInt(), tool);
     }
-    form.setTool(MainForm::PatternTool);
-    form.setTool(MainForm::PatternTool);
+    form.tools().setTool(MainForm::PatternTool);
+    form.tools().setTool(MainForm::PatternTool);
     EXPECT_TRUE(form.toolAction(MainForm::PatternTool)->isChecked());
-    form.setTool(MainForm::CircleTool);
+    form.tools().setTool(MainForm::CircleTool);
     EXPECT_FALSE(form.toolAction(MainForm::PatternTool)->isChecked());
-    form.setTool(MainForm::PointerTool);
+    form.tools().setTool(MainForm::PointerTool);
     const int before = int(changes.count());
-    form.setTool(54);
-    form.setTool(-1);
+    form.tools().setTool(54);
+    form.tools().setTool(-1);
     EXPECT_EQ(changes.count(), before);
-    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
 }
 
 TEST_F(MainFormTest, MergeAndClipActionsSendTheirCodes)

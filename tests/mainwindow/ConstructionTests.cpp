@@ -7,6 +7,7 @@
 #include "carving/Carving.h"
 
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormEditorHost.h"
 #include "platform/ribbon/RibbonBar.h"
@@ -115,7 +116,7 @@ TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
     EXPECT_TRUE(form.propertyMenu(QStringLiteral("Cut Size"))->icon().isNull());
     EXPECT_FALSE(form.propertyMenu(QStringLiteral("Center"))->icon().isNull());
     EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Ready"));
-    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("Look At"))->isVisible());
     EXPECT_NE(form.machineTargets(), nullptr);

@@ -11,6 +11,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "mainwindow/GearDialog.h"
+#include "mainwindow/ToolsController.h"
 #include "support/NullRenderService.h"
 
 #include <QAction>
@@ -206,7 +207,7 @@ TEST_F(GearTool, CancelLeavesTheBoardAndHistoryAsTheyWere)
     EXPECT_EQ(carvingCount(board), carvings);
     EXPECT_EQ(stateOf(board->undoHistory()), before);
     // Back to the tool before the Gear action.
-    EXPECT_EQ(form().currentTool(), MainForm::CircleTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::CircleTool);
     EXPECT_TRUE(act("Circle Tool")->isChecked());
     EXPECT_FALSE(act("Gear Tool")->isChecked());
 }
@@ -226,7 +227,7 @@ TEST_F(GearTool, OkKeepsOneGearAsOneStep)
     EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Add Gear"));
     EXPECT_EQ(view->gearTeeth, 30);
     EXPECT_DOUBLE_EQ(view->gearPressureAngle, 14.5);
-    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
     EXPECT_FALSE(act("Gear Tool")->isChecked());
 
     // One undo takes the whole gear away.
@@ -266,7 +267,7 @@ TEST_F(GearTool, WithoutABoardViewOnlyTheToolReturns)
         EXPECT_DOUBLE_EQ(gear->boreBox->value(), 0.25);
     });
     act("Gear Tool")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
     EXPECT_EQ(prompts().asked.size(), 1);
 }
 

@@ -3,6 +3,7 @@
 // pattern-sculpting program.
 #include "MainFormFixture.h"
 #include "mainwindow/SculptingController.h"
+#include "mainwindow/ToolsController.h"
 
 #include "widgets/FractionEdit.h"
 
@@ -34,17 +35,17 @@ TEST_F(MainFormTest, ToolKeyGoesThroughTheAction)
 {
     MainForm& form = build();
     ASSERT_TRUE(activate(form));
-    QSignalSpy changes(&form, &MainForm::toolChanged);
+    QSignalSpy changes(&form.tools(), &ToolsController::toolChanged);
     int storedWhenAnnounced = -1;
-    QObject::connect(&form, &MainForm::toolChanged, &form, [&] { storedWhenAnnounced = form.currentTool(); });
+    QObject::connect(&form.tools(), &ToolsController::toolChanged, &form, [&] { storedWhenAnnounced = form.tools().currentTool(); });
     QTest::keyClick(&form, Qt::Key_R);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).toInt(), int(MainForm::RectangleTool));
     EXPECT_EQ(storedWhenAnnounced, int(MainForm::PointerTool));
-    EXPECT_EQ(form.currentTool(), MainForm::RectangleTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::RectangleTool);
     EXPECT_TRUE(form.action(QStringLiteral("Rectangle Tool"))->isChecked());
     QTest::keyClick(&form, Qt::Key_Home);
-    EXPECT_EQ(form.currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
 }
 
 TEST_F(MainFormTest, ValueFieldSelectsOnClickAndAppliesOnLeaving)

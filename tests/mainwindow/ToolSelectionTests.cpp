@@ -3,6 +3,7 @@
 // full-resolution preview, Edit Tabs as a toggle, the polygon and star
 // prompts and the drill and text tools' shortcuts to the selection.
 #include "FilesFixture.h"
+#include "mainwindow/ToolsController.h"
 
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
@@ -64,7 +65,7 @@ protected:
         form().windowActivated(area);
         // Only the window's own redraws are counted: the view's reaction to
         // the tool signal is its own business.
-        QObject::disconnect(&form(), &MainForm::toolChanged, view, nullptr);
+        QObject::disconnect(&form().tools(), &ToolsController::toolChanged, view, nullptr);
         return view;
     }
     void fullRes(bool on) { act("Preview Full Res")->setChecked(on); }
@@ -74,11 +75,11 @@ TEST_F(ToolSelection, TheSameToolAgainAnnouncesButDoesNotRedraw)
 {
     CountingView* view = openCounting();
     ASSERT_EQ(form().activeWin(), view);
-    QSignalSpy changes(&form(), &MainForm::toolChanged);
+    QSignalSpy changes(&form().tools(), &ToolsController::toolChanged);
 
     view->updates = 0;
     act("Edit Profile")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::RouteTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::RouteTool);
     EXPECT_EQ(view->updates, 1);
 
     // Again: announced, not redrawn, and the preview still ends.
@@ -111,7 +112,7 @@ TEST_F(ToolSelection, OnlySelectionRotateAndPanKeepTheFullResolutionPreview)
             act(name)->trigger();
             EXPECT_EQ(act("Preview Full Res")->isChecked(), keeps) << name << round;
         }
-        form().setTool(MainForm::PointerTool);
+        form().tools().setTool(MainForm::PointerTool);
     }
 }
 
@@ -121,10 +122,10 @@ TEST_F(ToolSelection, EditTabsTwiceEndsAtSelection)
     // Offered for a selection that is cut out on a newer-line board.
     act("Edit Tabs")->setEnabled(true);
     act("Edit Tabs")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::EditTabsTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::EditTabsTool);
     view->updates = 0;
     act("Edit Tabs")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(act("#pointer")->isChecked());
     EXPECT_FALSE(act("Edit Tabs")->isChecked());
     // Leaving the tab editor redraws (once, however the toggle gets there).
@@ -136,7 +137,7 @@ TEST_F(ToolSelection, PolygonAndStarAskFirst)
     openNew(form());
     BoardWin* view = form().activeWin();
     act("Circle Tool")->trigger();
-    QSignalSpy changes(&form(), &MainForm::toolChanged);
+    QSignalSpy changes(&form().tools(), &ToolsController::toolChanged);
 
     // Cancelled: the previous tool stays current and checked, nobody hears.
     act("Polygon Tool")->trigger();
@@ -144,7 +145,7 @@ TEST_F(ToolSelection, PolygonAndStarAskFirst)
     EXPECT_EQ(prompts().asked.last().what, QStringLiteral("integer"));
     EXPECT_EQ(prompts().asked.last().title, QStringLiteral("Polygon"));
     EXPECT_EQ(prompts().asked.last().text, QStringLiteral("Number of sides:"));
-    EXPECT_EQ(form().currentTool(), MainForm::CircleTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::CircleTool);
     EXPECT_TRUE(act("Circle Tool")->isChecked());
     EXPECT_FALSE(act("Polygon Tool")->isChecked());
     EXPECT_EQ(changes.count(), 0);
@@ -154,7 +155,7 @@ TEST_F(ToolSelection, PolygonAndStarAskFirst)
     prompts().answer(8);
     act("Polygon Tool")->trigger();
     EXPECT_EQ(view->polygonSides, 8);
-    EXPECT_EQ(form().currentTool(), MainForm::PolygonTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PolygonTool);
     EXPECT_EQ(changes.count(), 1);
 
     prompts().answer(7);
@@ -162,7 +163,7 @@ TEST_F(ToolSelection, PolygonAndStarAskFirst)
     EXPECT_EQ(prompts().asked.last().title, QStringLiteral("Star"));
     EXPECT_EQ(prompts().asked.last().text, QStringLiteral("Number of points:"));
     EXPECT_EQ(view->starPoints, 7);
-    EXPECT_EQ(form().currentTool(), MainForm::StarTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::StarTool);
 }
 
 TEST_F(ToolSelection, PromptsWithoutAViewStoreNothing)
@@ -170,7 +171,7 @@ TEST_F(ToolSelection, PromptsWithoutAViewStoreNothing)
     prompts().answer(9);
     act("Polygon Tool")->setEnabled(true);
     act("Polygon Tool")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::PolygonTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PolygonTool);
 }
 
 TEST_F(ToolSelection, DrillWithSelectedCirclesReplacesThemAndReturnsToSelection)
@@ -179,12 +180,12 @@ TEST_F(ToolSelection, DrillWithSelectedCirclesReplacesThemAndReturnsToSelection)
     act("Circle Tool")->trigger();
     // Without circles the drill tool is armed.
     act("Drill Tool")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::DrillTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::DrillTool);
 
     Carving* round = circle(board, 300, 300, 40);
     ASSERT_TRUE(round->selected);
     act("Drill Tool")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(act("#pointer")->isChecked());
     EXPECT_FALSE(act("Drill Tool")->isChecked());
     EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Replace Circles with Holes"));
@@ -194,8 +195,8 @@ TEST_F(ToolSelection, TextWithASelectedTextCarvingEditsItInstead)
 {
     Board* board = openNew(form());
     act("Text Tool")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::TextTool);
-    form().setTool(MainForm::CircleTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::TextTool);
+    form().tools().setTool(MainForm::CircleTool);
 
     auto* text = new Carving(board, 0, Carving::VectorOutline);
     for (QPointF p : {QPointF(100, 100), QPointF(228, 100), QPointF(228, 164)})
@@ -204,20 +205,20 @@ TEST_F(ToolSelection, TextWithASelectedTextCarvingEditsItInstead)
     text->setSelected(true, false);
     form().editSelectAll();
     act("Text Tool")->trigger();
-    EXPECT_EQ(form().currentTool(), MainForm::PointerTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
     EXPECT_FALSE(act("Text Tool")->isChecked());
 }
 
 TEST_F(ToolSelection, TheArgumentlessSlotUsesTheSendingAction)
 {
-    QSignalSpy changes(&form(), &MainForm::toolChanged);
+    QSignalSpy changes(&form().tools(), &ToolsController::toolChanged);
     // Not called from an action: nothing.
-    form().toolSelected();
+    form().tools().toolSelected();
     EXPECT_EQ(changes.count(), 0);
 
     QAction* rectangle = act("Rectangle Tool");
-    QObject::connect(rectangle, &QAction::hovered, &form(), qOverload<>(&MainForm::toolSelected));
+    QObject::connect(rectangle, &QAction::hovered, &form().tools(), qOverload<>(&ToolsController::toolSelected));
     rectangle->hover();
     ASSERT_EQ(changes.count(), 1);
-    EXPECT_EQ(form().currentTool(), MainForm::RectangleTool);
+    EXPECT_EQ(form().tools().currentTool(), MainForm::RectangleTool);
 }

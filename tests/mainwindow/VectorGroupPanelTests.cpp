@@ -1,6 +1,7 @@
 // The board view's vector group action opens the region panel in the central
 // area; closing it gives the window back as it was.
 #include "FilesFixture.h"
+#include "mainwindow/ToolsController.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingVectorGroup.h"
@@ -58,9 +59,9 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     ASSERT_TRUE(view);
     square(board, 100, 100, 200);
     square(board, 150, 150, 50);
-    form.setTool(MainForm::PointerTool);
+    form.tools().setTool(MainForm::PointerTool);
     const bool listShown = list && !list->isHidden();
-    const int tool = form.currentTool();
+    const int tool = form.tools().currentTool();
 
     form.editSelectAll();
     form.makeVectorGroup();
@@ -84,7 +85,7 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     EXPECT_FALSE(form.tabWidget()->isHidden());
     EXPECT_EQ(form.activeWin(), view);
     EXPECT_EQ(editor->surrogate, nullptr);
-    EXPECT_EQ(form.currentTool(), tool);
+    EXPECT_EQ(form.tools().currentTool(), tool);
     EXPECT_EQ(list && !list->isHidden(), listShown);
     EXPECT_EQ(group->vectorGroupData, data);
 }

@@ -4,6 +4,7 @@
 // close shut them without changing the board's saved bytes.
 #include "ShapeWindowTest.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/ToolsController.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "carving/Carving.h"
@@ -216,7 +217,7 @@ TEST_F(DialogWaysOut, TheTiltWindowClosesByItsCloseEscapeAndItsWindowsClose)
     int step = 0;
     for (Way way : {Way::Ok, Way::Escape, Way::Close}) {
         SCOPED_TRACE(wayName(way));
-        form.setTool(3);
+        form.tools().setTool(3);
         form.showTilt();
         ASSERT_TRUE(tilt->isVisible());
         EXPECT_TRUE(view->tiltShown);
@@ -224,7 +225,7 @@ TEST_F(DialogWaysOut, TheTiltWindowClosesByItsCloseEscapeAndItsWindowsClose)
         const QByteArray applied = saved();
         leave(tilt, way, boxButton(tilt, QDialogButtonBox::Close), nullptr);
         EXPECT_FALSE(tilt->isVisible());
-        EXPECT_EQ(form.currentTool(), 0);
+        EXPECT_EQ(form.tools().currentTool(), 0);
         EXPECT_FALSE(view->tiltShown);
         EXPECT_FLOAT_EQ(c->hTiltAngle, float(step));
         EXPECT_EQ(saved(), applied);

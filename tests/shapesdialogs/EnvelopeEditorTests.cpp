@@ -10,6 +10,7 @@
 #include "carving/CarvingGroup.h"
 #include "constraints/Vertex.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ToolsController.h"
 #include "patterns/Pattern.h"
 #include "shapes/Envelope.h"
 #include "shapes/ShapeCarvingOps.h"
@@ -204,7 +205,7 @@ TEST_F(EnvelopeEditor, TabSwitchHidesThePanelNeverTheWindowAndClosingRestoresIt)
     press(panel, panel->buttonOk);
     EXPECT_TRUE(form->tabWidget()->isVisible());
     EXPECT_EQ(form->activeWin(), before);
-    EXPECT_EQ(form->currentTool(), 0);
+    EXPECT_EQ(form->tools().currentTool(), 0);
     EXPECT_FALSE(before->isReadOnly());
 }
 

@@ -20,6 +20,7 @@
 #include "library/dialogs/DragList.h"
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
 #include "panels/LibrariesPanel.h"
 #include "paths/SmPath.h"
@@ -659,7 +660,7 @@ TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
     press(panel, panel->buttonOk);
     EXPECT_TRUE(form->tabWidget()->isVisible());
     EXPECT_EQ(form->activeWin(), before);
-    EXPECT_EQ(form->currentTool(), 0);
+    EXPECT_EQ(form->tools().currentTool(), 0);
     EXPECT_FALSE(before->isReadOnly());
     EXPECT_FALSE(tools->isVisible());
     ASSERT_TRUE(frame->trajectory);

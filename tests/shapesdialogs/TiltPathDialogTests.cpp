@@ -4,6 +4,7 @@
 // meanwhile (or did before, when a try recorded nothing) is never undone.
 #include "HoleDialogFixture.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/ToolsController.h"
 #include "ShapeWindowTest.h"
 
 #include "board/BoardCarvingInfo.h"
@@ -197,10 +198,10 @@ TEST_F(TiltPathWindow, TheTiltWindowTiltsTheSelectionAndClosingReturnsToThePoint
     tilt->tiltMaskCheckBox->click();
     EXPECT_TRUE(c->tiltMaskFallThrough);
 
-    form.setTool(3);
+    form.tools().setTool(3);
     form.showTilt();
     tilt->close();
-    EXPECT_EQ(form.currentTool(), 0);
+    EXPECT_EQ(form.tools().currentTool(), 0);
 }
 
 TEST_F(TiltPathWindow, OffsetPreviewsReplaceEachOtherAndCancelTakesThemAllBack)

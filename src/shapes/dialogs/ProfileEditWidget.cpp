@@ -14,6 +14,7 @@
 #include "editor/EditorHost.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 #include "paths/SmPath.h"
 #include "shapes/ExtrudeSurface.h"
 #include "shapes/RevolveSurface.h"
@@ -85,7 +86,7 @@ void restoreWindow(MainForm* w, BoardWin* docView, const ComboDefaults& defaults
 {
     w->setProfileEditToolMode(false);
     w->setActiveWin(docView);
-    w->setTool(0);
+    w->tools().setTool(0);
     w->updateActions();
     for (const auto& [button, tool] : defaults)
         if (button && tool && tool->isEnabled())
@@ -133,7 +134,7 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
     MainForm* w = EditWin2d::hostingWindow();
     docView = w ? w->activeWin() : nullptr;
     if (w)
-        w->setTool(0);
+        w->tools().setTool(0);
     if (docView && docView->board())
         if (Undo* history = docView->board()->undoHistory())
             history->checkPoint(QStringLiteral("ProfileEdit"));

@@ -3,7 +3,7 @@
 // with its live preview), the drill and
 // text tools' shortcuts to the selection, and the window state that follows
 // a tool change (full-resolution preview, redraw, action states).
-#include "mainwindow/MainForm.h"
+#include "mainwindow/ToolsController.h"
 
 #include "bits/BitManager.h"
 #include "bits/dialogs/BitSelect.h"
@@ -12,8 +12,9 @@
 #include "core/UndoEv.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
-#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/GearDialog.h"
+#include "mainwindow/MainFormShell.h"
+#include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardWin.h"
 
 #include <QAction>
@@ -23,23 +24,24 @@
 
 #include <memory>
 
-int MainForm::toolOfAction(const QAction* chosen) const
+ToolsController::ToolsController(MainFormShell& window, Peers peers)
+    : m_window(window)
+    , m_peers(std::move(peers))
 {
-    return m_commands->toolOf(chosen);
 }
 
-void MainForm::toolSelected()
+void ToolsController::toolSelected()
 {
     if (auto* chosen = qobject_cast<QAction*>(sender()))
         toolSelected(chosen);
 }
 
-void MainForm::toolSelected(QAction* chosen)
+void ToolsController::toolSelected(QAction* chosen)
 {
-    int tool = toolOfAction(chosen);
+    int tool = m_peers.toolOf(chosen);
     if (tool < 0)
         return;
-    BoardWin* view = activeWin();
+    BoardWin* view = m_window.activeView();
     auto* editor = qobject_cast<BoardEditor*>(view);
 
     if (tool == EditTabsTool && m_currentTool == EditTabsTool) {
@@ -52,12 +54,13 @@ void MainForm::toolSelected(QAction* chosen)
         const bool polygon = tool == PolygonTool;
         int value = polygon ? (view ? view->polygonSides : 6) : (view ? view->starPoints : 5);
         const bool accepted =
-            polygon ? Prompts::instance().integer(this, tr("Polygon"), tr("Number of sides:"), value, 3, 100)
-                    : Prompts::instance().integer(this, tr("Star"), tr("Number of points:"), value, 3, 100);
+            polygon
+                ? Prompts::instance().integer(m_window.ribbon(), tr("Polygon"), tr("Number of sides:"), value, 3, 100)
+                : Prompts::instance().integer(m_window.ribbon(), tr("Star"), tr("Number of points:"), value, 3, 100);
         if (!accepted) {
             // The previous tool stays current; only its check mark comes back,
             // so the board views hear of no change.
-            markTool(m_currentTool, tool);
+            m_peers.markTool(m_currentTool, tool);
             return;
         }
         value = qBound(3, value, 100);
@@ -73,12 +76,12 @@ void MainForm::toolSelected(QAction* chosen)
 
     // Both acted on the selection at once: the pointer becomes current.
     if (tool == DrillTool && editor && editor->replaceSelectedCirclesWithHoles()) {
-        markTool(-1, tool);
+        m_peers.markTool(-1, tool);
         setTool(PointerTool);
         return;
     }
     if (tool == TextTool && editor && editor->editSelectedText()) {
-        markTool(-1, tool);
+        m_peers.markTool(-1, tool);
         setTool(PointerTool);
         return;
     }
@@ -88,7 +91,7 @@ void MainForm::toolSelected(QAction* chosen)
     }
 
     // The new tool's action carries the mark, also outside the tool group.
-    markTool(tool);
+    m_peers.markTool(tool, -1);
 
     // Board views read the new tool from the signal before it is stored.
     emit toolChanged(tool);
@@ -103,18 +106,50 @@ void MainForm::toolSelected(QAction* chosen)
     }
 
     // Only Selection, Rotate and Pan keep the full-resolution preview.
-    QAction* fullRes = action(QStringLiteral("Preview Full Res"));
+    QAction* fullRes = m_peers.action(QStringLiteral("Preview Full Res"));
     if (fullRes && fullRes->isChecked() && m_currentTool >= MagnifyTool) {
         qDebug("Tool Change: Cancelling Full Res Preview");
-        setFullResPreview(false);
+        m_peers.setFullResPreview(false);
     }
 
     if (redraw) {
-        if (BoardWin* active = activeWin())
+        if (BoardWin* active = m_window.activeView())
             active->update(false);
     }
     if (recompute)
-        updateActions(activeWin());
+        m_window.refreshActions();
+}
+
+void ToolsController::setTool(int tool)
+{
+    // Whatever is chosen, a half-made shape-builder pick and the Make Equal
+    // reference of the active view end here.
+    if (BoardWin* view = m_window.activeView()) {
+        if (view->shapeBuilder.board) {
+            view->shapeBuilder = BoardWin::ShapeBuilderRegions();
+            view->update(false);
+        }
+        if (auto* editor = qobject_cast<BoardEditor*>(view)) {
+            editor->clearEqualRef();
+        } else {
+            view->equalRefKind = 0;
+            view->equalRefVertex = nullptr;
+            view->equalRefVertex2 = nullptr;
+        }
+    }
+    if (tool < 0 || tool > BoardTool::LastTool)
+        return;
+    QAction* target = m_peers.toolAction(tool);
+    if (!target)
+        return;
+    if (target->isEnabled()) {
+        target->activate(QAction::Trigger);
+        return;
+    }
+    // A greyed-out action does not trigger (Selection without a board view,
+    // after the last page closed); the window's own choice still counts,
+    // and its mark with it.
+    toolSelected(target);
 }
 
 namespace {
@@ -218,9 +253,9 @@ private:
 
 } // namespace
 
-void MainForm::openGearDialog()
+void ToolsController::openGearDialog()
 {
-    BoardWin* active = activeWin();
+    BoardWin* active = m_window.activeView();
     auto* editor = qobject_cast<BoardEditor*>(active);
     const int previousTool = m_currentTool;
 
@@ -231,7 +266,7 @@ void MainForm::openGearDialog()
     BitManager* bits = BitManager::getInstance();
     Bit* bit = bits ? bits->getBit(QStringLiteral("1/8\" Cutting")) : nullptr;
 
-    GearDialog dialog(this, start, bit);
+    GearDialog dialog(m_window.ribbon(), start, bit);
     // Window-modal: nothing else edits the board while the preview rolls back
     // and forth.
     dialog.setWindowModality(Qt::WindowModal);
@@ -248,7 +283,8 @@ void MainForm::openGearDialog()
     connect(&dialog, &GearDialog::bitRequested, &dialog, [&] {
         BoardEditor* view = preview ? preview->view() : editor;
         Board* chooserBoard = view ? view->board() : nullptr;
-        const int face = view && view->selFaceIndex >= 0 && view->selFaceIndex < Board::FaceCount ? view->selFaceIndex : 0;
+        const int face =
+            view && view->selFaceIndex >= 0 && view->selFaceIndex < Board::FaceCount ? view->selFaceIndex : 0;
         std::unique_ptr<BitSelect> chooser(BitSelect::create(chooserBoard, face, &dialog, QString()));
         if (!chooser)
             return;
@@ -260,11 +296,11 @@ void MainForm::openGearDialog()
             dialog.setBit(chooser->bit());
     });
 
-    markTool(-1, GearTool);
+    m_peers.markTool(-1, GearTool);
     setTool(PointerTool);
     if (preview)
         preview->build(dialog.values());
-    dialog.move(pos() + QPoint(60, 130));
+    dialog.move(m_window.ribbon()->pos() + QPoint(60, 130));
 
     const int result = Prompts::instance().dialog(&dialog, QStringLiteral("GearDialog"));
     if (result == QDialog::Accepted) {
@@ -275,12 +311,12 @@ void MainForm::openGearDialog()
             if (preview && preview->alive() && preview->gear())
                 view->finishGear(preview->gear(), dialog.bit(), dialog.tabHeightIndex(), dialog.tabWidthIndex());
         }
-        markTool(-1, GearTool);
+        m_peers.markTool(-1, GearTool);
         setTool(PointerTool);
     } else {
         if (preview)
             preview->rollBack();
-        markTool(-1, GearTool);
+        m_peers.markTool(-1, GearTool);
         setTool(previousTool);
     }
 }

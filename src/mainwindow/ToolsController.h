@@ -1,0 +1,64 @@
+// The one current tool of all board views: choosing a tool through its
+// action, the prompts some tools need before they start (polygon sides, star
+// points, the gear dialog with its live preview), the drill and text tools'
+// shortcuts to the selection, and what follows a change of tool (the
+// full-resolution preview ends, the views redraw, the actions follow).
+#pragma once
+
+#include "views/BoardTool.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class MainFormShell;
+class QAction;
+
+class ToolsController : public QObject {
+    Q_OBJECT
+public:
+    using enum BoardTool::Tool;
+
+    // What the tools ask of the window besides its shell.
+    struct Peers {
+        // The action that switches to a tool, null outside 0 to the last tool.
+        std::function<QAction*(int tool)> toolAction;
+        // The tool an action switches to, -1 for any other action.
+        std::function<int(const QAction* action)> toolOf;
+        // A catalogue action by its key, or null.
+        std::function<QAction*(const QString& key)> action;
+        // Puts the tools' check mark on the action of `tool` (-1: none), and
+        // takes it from the one of `declined` (-1: none).
+        std::function<void(int tool, int declined)> markTool;
+        // The full-resolution preview command of the active board.
+        std::function<void(bool on)> setFullResPreview;
+    };
+
+    ToolsController(MainFormShell& window, Peers peers);
+
+    int currentTool() const { return m_currentTool; }
+    // Makes the tool current through its action (which emits toolChanged(int)
+    // first); values above the last tool are refused. Whatever is asked, a
+    // half-made shape-builder pick and the Make Equal reference of the active
+    // view end.
+    void setTool(int tool);
+
+public slots:
+    void toolSelected(QAction* chosen);
+    // The tool of the sending action, as toolSelected(QAction*); nothing
+    // when the sender is no action.
+    void toolSelected();
+
+signals:
+    // Announced before the new tool is stored.
+    void toolChanged(int tool);
+
+private:
+    // The gear dialog of the Gear action (modal over the window).
+    void openGearDialog();
+
+    MainFormShell& m_window;
+    Peers m_peers;
+    int m_currentTool = PointerTool;
+};
