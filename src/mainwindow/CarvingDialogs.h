@@ -65,8 +65,8 @@ public:
 };
 
 // Makes the non-modal path offset and simplify dialogs. They call
-// MainForm::doPathOffset / doPathSimplify with each try and
-// MainForm::undoPathTry before the next one.
+// CarvingPropertiesController::doPathOffset / doPathSimplify with each try
+// and its undoPathTry before the next one.
 class PathDialogProvider {
 public:
     virtual ~PathDialogProvider() = default;
@@ -75,6 +75,6 @@ public:
     static PathDialogProvider* instance();
 
     // A new dialog with the window as parent, not yet shown.
-    virtual QWidget* createPathOffsetDialog(MainForm& window) = 0;
-    virtual QWidget* createPathSimplifyDialog(MainForm& window) = 0;
+    virtual QWidget* createPathOffsetDialog(QWidget& window) = 0;
+    virtual QWidget* createPathSimplifyDialog(QWidget& window) = 0;
 };

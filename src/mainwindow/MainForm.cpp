@@ -4,6 +4,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/providers/AiProviders.h"
@@ -116,7 +117,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
                                                [this](Board* board) { createWin(board, nullptr, true); },
-                                               [this](QAction* chosen) { ditherSelected(chosen); },
+                                               [this](QAction* chosen) { m_carvingProps->ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
     , m_compiling(std::make_unique<CompileController>(*m_shell))
     , m_ai(std::make_unique<AiController>(
@@ -130,6 +131,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); },
                                                         [this] { refreshCommands(CommandRegistry::Sought); }))
 {
+    m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { createWin(board, picture, true); },

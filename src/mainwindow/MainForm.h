@@ -18,6 +18,7 @@
 #include "bits/QualityEnum.h"
 #include "board/Board.h"
 #include "geometry/Point2d.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
@@ -68,6 +69,7 @@ class ToolsController;
 class CompileController;
 class AiController;
 class AssistantController;
+class CarvingPropertiesController;
 class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
@@ -147,8 +149,6 @@ public:
 
     // ---- Construction pieces ----
     void createActions();
-    // The state rules of the selection's commands, given to the registry.
-    void installCarvingRules();
     void resetDefaultActionsNow() { resetDefaultActions(); }
     void assignKeyboardShortcuts();
     void getSettings();
@@ -398,6 +398,7 @@ public:
     AiController& ai() const { return *m_ai; }
     ImportController& imports() const { return *m_imports; }
     AssistantController& assistant() const { return *m_assistant; }
+    CarvingPropertiesController& carvingProperties() const { return *m_carvingProps; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -408,8 +409,6 @@ public:
     // readControls it first fills the flagged values from the ribbon. Every
     // part sends through here (a test window records what is sent).
     virtual void sendCarvingInfo(CarvingInfo* info, bool readControls);
-    // Shows a selection summary in the ribbon; keeps none of it.
-    void setCarvingInfo(Board* board, CarvingInfo* info);
     // Brings the pattern library tab to the front.
     void showPatternTab();
     // Every action's enabled and checked state from the active view.
@@ -543,32 +542,10 @@ public:
     void setProfileEditToolMode(bool on);
 
     // ---- Carving information and property commands ----
-    // True while setCarvingInfo fills the controls: a change a control makes
-    // meanwhile is not sent back to the board.
-    static bool fillingControls;
-    // "cm" on a metric active board, "in" on another; empty without a board
-    // (the flag is then left alone).
-    QString getBoardSystem(bool* metric) const;
     // The Carving page's two bit buttons for newer-line boards (null before
     // the page is built).
     QToolButton* roughingBitButton() const { return m_roughingBitButton; }
     QToolButton* individualBitButton() const { return m_individualBitButton; }
-    // The last selection's values that preset the bit, profile and cut-out
-    // choosers (board units; lastBit belongs to the bit library).
-    Bit* lastBit = nullptr;
-    Dim lastDepth = 0;
-    Dim lastInset = 0;
-    Dim lastCutMaxPassDepth = 0;
-    Dim lastRoutMaxPassDepth = 0;
-    bool lastCleanPass = true;
-    int lastProfile = 0;
-    bool lastProfileReversed = false;
-    bool angleShowsRadius = false;
-    bool radiusShowsDiameter = false;
-    bool cutPathAvailable = false;
-    bool outlineAvailable = false;
-    // The one Design Tips window while it is open.
-    QPointer<QWidget> designTipsWindow;
 
 public slots:
     // ---- Program updates ----
@@ -618,7 +595,6 @@ public slots:
                            int face, bool resolveFills, const QString& resolvedOut);
     // Whether an import's messages tell of the user's own cancel.
     static bool isCanceledImport(const QString& messages);
-    void convertToCLines();
     void groupCarvingsAction_activated();
     void ungroupCarvingsAction_activated();
     void groupCarvings();
@@ -644,25 +620,11 @@ public slots:
     void booleanExclude();
     void joinUnion();
     void removeCutout();
-    void selectBit();
-    void selectGlobalCarvingBit();
-    void selectGlobalRoughingBit();
-    void selectIndividualCarvingBit();
-    void editBit();
     void setFullResPreview(bool on);
-    void selectProfile();
-    void pathOffset();
-    void pathSimplify();
     void edgeRout();
     void selectSurfacingTool();
     void puffing();
     void edgeProfile();
-    void cutPath(bool on);
-    void cutFlip();
-    void featherFlip();
-    void floorFeatherChanged();
-    void cutHide(bool on);
-    void ReverseCutAction_activated();
     void regionAction_toggled(bool on);
     void laserFillToggled(bool on);
     void laserEtchTriggered();
@@ -673,35 +635,18 @@ public slots:
     void laserSliceTriggered();
     void layerSlicerTriggered();
     void layerSlicerFromAiTriggered();
-    void carvingInvert(bool on);
     void vectorize();
     void cropPattern();
     void carvingCutout();
-    void CopyOffsetAction_activated();
     void editText();
     void replacePattern();
     void cleanUpPattern();
-    void mergeStyleSelected(QAction* action);
-    void clipSelected(QAction* action);
     void tiltClosing();
     void tiltChanged();
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
-    void piercedChanged();
-    void flattenChanged();
-    void carvingDepthChanged();
-    void carvingRiseChanged();
-    void carvingLengthChanged();
-    void carvingAngleChanged();
-    void carvingWidthChanged();
-    void carvingHeightChanged();
-    void carvingHideToggled(bool on);
     void textToolClicked();
-    void center(QAction* action);
-    void mirror(QAction* action);
-    void flipRotate(QAction* action);
-    void align(QAction* action);
     void frontFaceSelected(QAction* action);
     void rearFaceSelected(QAction* action);
     void boardViewSpinToggled(bool on);
@@ -787,33 +732,8 @@ public slots:
     static void setNeverSaved(Board* board, bool on);
     static bool neverSaved(const Board* board);
     // ---- Carving property commands ----
-    void bitOptSelected(QAction* action);
-    void featherSelected(QAction* action);
-    void draftSelected(QAction* action);
-    void ditherSelected(QAction* action);
-    void sweepClicked(QAction* action);
-    void sweepRound();
-    void sweepCorner();
-    void sweepRail();
-    void designTipsSelected();
-    void autoOptimizeSelected();
-    // Runs the cut-out dialog for the selection; `showRemove` shows its
-    // "Remove Cutout" button.
-    void editCutoutActionActivated(bool showRemove);
-    void conformChanged(bool on);
     void skipRasterChanged(bool on);
-    void hideTilt();
     void resetToolChanged(bool on);
-    // Distance and tolerance in the board's measure unit, angle in degrees;
-    // each call is one undo step "Edit Carving".
-    void doPathOffset(float distance, int fillet);
-    void doPathSimplify(float tolerance, float angle);
-    // Takes back the last try of the offset or simplify dialog: only the
-    // step that try opened, and only while it is still the last step.
-    bool undoPathTry();
-    // Whether the last try recorded a step that undoPathTry() may take back
-    // (a try with nothing selected records none).
-    bool hasPathTry() const { return m_pathTryStep && m_pathTryHistory && m_pathTryOwner; }
     // ---- Carving, vectoring and importing pages ----
     // The Carving page's Extrude and Revolve buttons: one record asking for
     // that surface over the selection.
@@ -946,6 +866,7 @@ private:
     std::unique_ptr<AiController> m_ai;
     std::unique_ptr<ImportController> m_imports;
     std::unique_ptr<AssistantController> m_assistant;
+    std::unique_ptr<CarvingPropertiesController> m_carvingProps;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;
@@ -1016,33 +937,10 @@ private:
     // Carving property commands.
     QToolButton* m_roughingBitButton = nullptr;
     QToolButton* m_individualBitButton = nullptr;
-    // The step the last offset or simplify try opened, and its history.
-    UndoEvent* m_pathTryStep = nullptr;
-    Undo* m_pathTryHistory = nullptr;
-    // Where the history stood right after that try.
-    int m_pathTryEnd = -1;
-    // The board that m_pathTryHistory belongs to: the step is forgotten with it.
-    QPointer<QObject> m_pathTryOwner;
-    // Reads the controls into the flagged values of a record.
-    void readControls(CarvingInfo* info, Board* board);
-    // The parts of setCarvingInfo, one per set of controls, in its order.
-    struct RecordBoard;
-    void showRecordCommands(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordTilt(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordFeather(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordDraft(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordCutOut(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordTabs(const CarvingInfo& i, const RecordBoard& shown);
-    void showViewRendering(const RecordBoard& shown);
-    void showRecordBitOpt(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordInputs(const CarvingInfo& i, const RecordBoard& shown);
-    void showRecordTips(const CarvingInfo& i);
-    void showRecordSweep(const CarvingInfo& i, const RecordBoard& shown);
-    void keepRecord(const CarvingInfo& i);
-    // Refuses a size of the selection box that cannot be meant; see
-    // carvingWidthChanged.
-    bool checkSize(Board* board, double newSize, double current, const QString& name);
-    void resizeSelection(bool width);
+    // The view's part of a shown record: its render quality and the light.
+    void showViewRendering(BoardWin* view, Board* board, bool profileOrEnvelope);
+    // What the carving properties ask of the window.
+    CarvingPropertiesController::Peers makeCarvingPropertiesPeers();
     void createCarvingBitGroup(RibbonPage* page);
     // ---- Carving, vectoring and importing pages ----
     ComboToolButton* m_featherButton = nullptr;

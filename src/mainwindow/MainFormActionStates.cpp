@@ -3,6 +3,7 @@
 // buttons by the kind of board shown, and the context menus built from the
 // enabled actions of the registry's context-menu table.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainFormBoardHost.h"
 
 #include "mainwindow/providers/FileProviders.h"
@@ -67,7 +68,7 @@ void MainForm::updateActions(BoardWin* view)
 
         // 2. The ribbon shows the view's selection.
         CarvingInfo empty;
-        setCarvingInfo(board, &empty);
+        m_carvingProps->setCarvingInfo(board, &empty);
         if (board)
             BoardCarving::updateCarvingInfo(board, m_boardHost.get());
     }

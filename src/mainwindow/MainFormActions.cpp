@@ -5,6 +5,7 @@
 #include "mainwindow/MainForm.h"
 
 #include "board/BoardRenderService.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/ImportController.h"
 
@@ -23,10 +24,12 @@ struct Connection {
     bool queued;
     // A handler of one of the window's controllers, in place of the two above.
     void (*controller)(MainForm& window) = nullptr;
+    // ... and one that takes the action's check state.
+    void (*controllerWithFlag)(MainForm& window, bool checked) = nullptr;
 };
 
 const Connection connectionTable[] = {
-    {"Edit Outline Tool", &MainForm::convertToCLines, nullptr, false},
+    {"Edit Outline Tool", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().convertToCLines(); }},
     {"Make Group", &MainForm::groupCarvingsAction_activated, nullptr, false},
     {"Ungroup", &MainForm::ungroupCarvingsAction_activated, nullptr, false},
     {"Place Tabs", &MainForm::placeTabsActionActivated, nullptr, false},
@@ -67,25 +70,25 @@ const Connection connectionTable[] = {
     {"Exclude", &MainForm::booleanExclude, nullptr, false},
     {"Join as Union", &MainForm::joinUnion, nullptr, false},
     {"Remove Cutout", &MainForm::removeCutout, nullptr, false},
-    {"Select Bit", &MainForm::selectBit, nullptr, false},
-    {"Global Carving Bit", &MainForm::selectGlobalCarvingBit, nullptr, false},
-    {"Roughing", &MainForm::selectGlobalRoughingBit, nullptr, false},
-    {"Individual", &MainForm::selectIndividualCarvingBit, nullptr, false},
-    {"Edit Bit", &MainForm::editBit, nullptr, false},
+    {"Select Bit", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().selectBit(); }},
+    {"Global Carving Bit", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().selectGlobalCarvingBit(); }},
+    {"Roughing", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().selectGlobalRoughingBit(); }},
+    {"Individual", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().selectIndividualCarvingBit(); }},
+    {"Edit Bit", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().editBit(); }},
     {"Preview Full Res", nullptr, &MainForm::setFullResPreview, false},
-    {"Rout Profiles", &MainForm::selectProfile, nullptr, false},
-    {"Offset Path", &MainForm::pathOffset, nullptr, false},
-    {"Simplify Path", &MainForm::pathSimplify, nullptr, false},
+    {"Rout Profiles", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().selectProfile(); }},
+    {"Offset Path", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().pathOffset(); }},
+    {"Simplify Path", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().pathSimplify(); }},
     {"Edge Rout", &MainForm::edgeRout, nullptr, false},
     {"Select Surface", &MainForm::selectSurfacingTool, nullptr, false},
     {"Puff", &MainForm::puffing, nullptr, false},
     {"Edge Profile", &MainForm::edgeProfile, nullptr, false},
-    {"Cut Path", nullptr, &MainForm::cutPath, false},
-    {"Flip Cut", &MainForm::cutFlip, nullptr, false},
-    {"Flip Feather", &MainForm::featherFlip, nullptr, false},
-    {"Floor Feather", &MainForm::floorFeatherChanged, nullptr, false},
-    {"Hide Cutout", nullptr, &MainForm::cutHide, false},
-    {"Reverse Profile", &MainForm::ReverseCutAction_activated, nullptr, false},
+    {"Cut Path", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.carvingProperties().cutPath(on); }},
+    {"Flip Cut", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().cutFlip(); }},
+    {"Flip Feather", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().featherFlip(); }},
+    {"Floor Feather", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().floorFeatherChanged(); }},
+    {"Hide Cutout", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.carvingProperties().cutHide(on); }},
+    {"Reverse Profile", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().ReverseCutAction_activated(); }},
     {"Carve Region", nullptr, &MainForm::regionAction_toggled, false},
     {"Laser Fill", nullptr, &MainForm::laserFillToggled, false},
     {"Etch", &MainForm::laserEtchTriggered, nullptr, false},
@@ -96,11 +99,11 @@ const Connection connectionTable[] = {
     {"Slice to Layers", &MainForm::laserSliceTriggered, nullptr, false},
     {"Layer Slicer", &MainForm::layerSlicerTriggered, nullptr, false},
     {"AI Layer Slicer", &MainForm::layerSlicerFromAiTriggered, nullptr, false},
-    {"Invert Pattern", nullptr, &MainForm::carvingInvert, false},
+    {"Invert Pattern", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.carvingProperties().carvingInvert(on); }},
     {"Outline Patterns", &MainForm::vectorize, nullptr, false},
     {"Crop Pattern", &MainForm::cropPattern, nullptr, false},
     {"Carving Cutout", &MainForm::carvingCutout, nullptr, false},
-    {"Copy Array", &MainForm::CopyOffsetAction_activated, nullptr, false},
+    {"Copy Array", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().CopyOffsetAction_activated(); }},
     {"Edit Text", &MainForm::editText, nullptr, false},
     {"Replace Pattern", &MainForm::replacePattern, nullptr, false},
     {"Clean Up Pattern...", &MainForm::cleanUpPattern, nullptr, false},
@@ -155,6 +158,8 @@ void MainForm::createActions()
                     BoardRenderService::cancelRendersForEdit();
                     if (connection->controller)
                         connection->controller(*this);
+                    else if (connection->controllerWithFlag)
+                        connection->controllerWithFlag(*this, checked);
                     else if (connection->plain)
                         (this->*connection->plain)();
                     else
@@ -163,6 +168,9 @@ void MainForm::createActions()
                 Qt::QueuedConnection);
         } else if (connection->controller) {
             connect(made, &QAction::triggered, this, [this, connection] { connection->controller(*this); });
+        } else if (connection->controllerWithFlag) {
+            connect(made, &QAction::triggered, this,
+                    [this, connection](bool checked) { connection->controllerWithFlag(*this, checked); });
         } else if (connection->plain) {
             connect(made, &QAction::triggered, this, connection->plain);
         } else {
@@ -174,7 +182,7 @@ void MainForm::createActions()
     m_lightingGroup = m_commands->group(G::Lighting);
     m_textureGroup = m_commands->group(G::Texture);
     m_renderQualityGroup = m_commands->group(G::Quality);
-    installCarvingRules();
+    m_carvingProps->installRules(*m_commands);
 
     action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
     action(QStringLiteral("Preview Full Res"))->setChecked(false);
@@ -204,13 +212,13 @@ void MainForm::createActions()
     for (const CodeDef& def : mergeCodes)
         action(QString::fromUtf8(def.key))->setData(def.code);
     mergeGroup->setExclusive(true);
-    connect(mergeGroup, &QActionGroup::triggered, this, &MainForm::mergeStyleSelected);
+    connect(mergeGroup, &QActionGroup::triggered, m_carvingProps.get(), &CarvingPropertiesController::mergeStyleSelected);
     m_commands->grouped(mergeGroup);
     QActionGroup* clipGroup = m_commands->group(G::Clip);
     for (const CodeDef& def : clipCodes)
         action(QString::fromUtf8(def.key))->setData(def.code);
     clipGroup->setExclusive(true);
-    connect(clipGroup, &QActionGroup::triggered, this, &MainForm::clipSelected);
+    connect(clipGroup, &QActionGroup::triggered, m_carvingProps.get(), &CarvingPropertiesController::clipSelected);
     m_commands->grouped(clipGroup);
 
     // Also on platforms whose menus hide icons by default.

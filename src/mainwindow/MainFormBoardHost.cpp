@@ -3,6 +3,7 @@
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainFormShell.h"
 
 MainFormBoardHost::MainFormBoardHost(MainFormShell& window, MainForm& commands)
@@ -38,7 +39,7 @@ void MainFormBoardHost::sendCarvingInfo(CarvingInfo* info, bool readControls)
 
 void MainFormBoardHost::setCarvingInfo(Board* board, CarvingInfo* info)
 {
-    m_commands.setCarvingInfo(board, info);
+    m_commands.carvingProperties().setCarvingInfo(board, info);
 }
 
 void MainFormBoardHost::showLaserSettings(const CarvingInfo* info)

@@ -3,6 +3,7 @@
 // commands around them: the tilt panel, tabs, pattern replacement, the text
 // tool button, lighting, the carving list and the full-area widget.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
 
 #include "board/Board.h"
@@ -243,7 +244,7 @@ void MainForm::carvingCutout()
     if (!view)
         return;
     if (view->selectionHasCutout())
-        editCutoutActionActivated(true);
+        m_carvingProps->editCutoutActionActivated(true);
     else
         view->carvingCutout();
 }
@@ -264,7 +265,8 @@ void MainForm::textToolClicked()
 
 void MainForm::showTilt()
 {
-    connect(m_tools.get(), &ToolsController::toolChanged, this, &MainForm::hideTilt, Qt::UniqueConnection);
+    connect(m_tools.get(), &ToolsController::toolChanged, m_carvingProps.get(), &CarvingPropertiesController::hideTilt,
+            Qt::UniqueConnection);
     auto* panelWidget = qobject_cast<QWidget*>(panel(QLatin1String(CarvTiltDialogKey)));
     if (!panelWidget)
         return;

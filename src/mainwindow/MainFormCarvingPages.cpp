@@ -2,6 +2,7 @@
 // catalogue's actions, the choice buttons of feather, draft, bit optimisation
 // and sweep, and the boxes other parts of the window fill later.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 
 #include "board/CarvingInfo.h"
 #include "mainwindow/ActionIcons.h"
@@ -135,7 +136,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
                                   "Feather half inch", "#customFeather"},
                                  0);
         m_featherButton->setObjectName(QStringLiteral("featherButton"));
-        connect(m_featherButton, &QToolButton::triggered, this, &MainForm::featherSelected);
+        connect(m_featherButton, &QToolButton::triggered, m_carvingProps.get(), &CarvingPropertiesController::featherSelected);
 
         QAction* flip = action(QStringLiteral("Flip Feather"));
         QAction* floor = action(QStringLiteral("Floor Feather"));
@@ -148,23 +149,23 @@ void MainForm::createCarvingControls(RibbonPage* page)
         m_draftButton = choice(
             tr("Draft"), {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}, 2);
         m_draftButton->setObjectName(QStringLiteral("draftButton"));
-        connect(m_draftButton, &QToolButton::triggered, this, &MainForm::draftSelected);
+        connect(m_draftButton, &QToolButton::triggered, m_carvingProps.get(), &CarvingPropertiesController::draftSelected);
 
         m_bitOptButton = choice(tr("Bit Optimization"),
                                 {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium",
                                  "Bit Optimization Best"},
                                 3);
         m_bitOptButton->setObjectName(QStringLiteral("bitOptButton"));
-        connect(m_bitOptButton, &QToolButton::triggered, this, &MainForm::bitOptSelected);
+        connect(m_bitOptButton, &QToolButton::triggered, m_carvingProps.get(), &CarvingPropertiesController::bitOptSelected);
 
         if (QAction* autoOptimize = action(QStringLiteral("Auto Optimize"))) {
             g.button(autoOptimize, 0, 4, 2, 1);
-            connect(autoOptimize, &QAction::triggered, this, &MainForm::autoOptimizeSelected);
+            connect(autoOptimize, &QAction::triggered, m_carvingProps.get(), &CarvingPropertiesController::autoOptimizeSelected);
             m_commands->handled(autoOptimize);
         }
         if (QAction* tips = action(QStringLiteral("Design Tips"))) {
             g.button(tips, 0, 5, 2, 1);
-            connect(tips, &QAction::triggered, this, &MainForm::designTipsSelected, Qt::QueuedConnection);
+            connect(tips, &QAction::triggered, m_carvingProps.get(), &CarvingPropertiesController::designTipsSelected, Qt::QueuedConnection);
             m_commands->handled(tips);
         }
     }
@@ -187,7 +188,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
         m_sweepButton->setIconSize(largeIcon);
         m_sweepButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         m_sweepButton->enableDefaultActions();
-        connect(m_sweepButton, &QToolButton::triggered, this, &MainForm::sweepClicked);
+        connect(m_sweepButton, &QToolButton::triggered, m_carvingProps.get(), &CarvingPropertiesController::sweepClicked);
         for (const char* sweep : {"Sweep Rounded", "Sweep Corner", "Sweep with Rails"})
             m_commands->handled(QLatin1String(sweep));
         g.place(m_sweepButton, 0, 2);
@@ -251,7 +252,7 @@ void MainForm::createVectoringControls(RibbonPage* page)
         m_conformBox = iconBox(g.holder, "conformBox", ":/Conform Vector", "Conform Vector", "Conform");
         m_conformBox->setTristate(true);
         g.place(m_conformBox, 0, 0);
-        connect(m_conformBox, &QCheckBox::clicked, this, &MainForm::conformChanged);
+        connect(m_conformBox, &QCheckBox::clicked, m_carvingProps.get(), &CarvingPropertiesController::conformChanged);
     }
     {
         GroupBuilder g(page, tr("Skip Rasters"));

@@ -6,6 +6,7 @@
 #include "board/CarvingInfo.h"
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/OperationDialogs.h"
@@ -236,12 +237,12 @@ void MainFormEditorHost::focusCarvingDepth()
 
 void MainFormEditorHost::editCutout()
 {
-    m_commands.editCutoutActionActivated(false);
+    m_commands.carvingProperties().editCutoutActionActivated(false);
 }
 
 void MainFormEditorHost::editCopyArray()
 {
-    m_commands.CopyOffsetAction_activated();
+    m_commands.carvingProperties().CopyOffsetAction_activated();
 }
 
 // ---- The text tool and the keyhole tool ----

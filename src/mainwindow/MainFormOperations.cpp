@@ -3,6 +3,7 @@
 // bring back the dialog that made the carving, and an accepted dialog writes
 // its result back as one undo step.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainFormBoardHost.h"
 
 #include "bits/Bit.h"
@@ -115,7 +116,7 @@ void MainForm::editOperation(CarvingNode* node)
     const int kind = surfaceKind(carving);
     if (carving->cutOut) {
         qDebug("Cutout");
-        editCutoutActionActivated(true);
+        m_carvingProps->editCutoutActionActivated(true);
     } else if (carving->pocketData) {
         qDebug("pocketRegion");
         makePocketRegion();
@@ -132,13 +133,13 @@ void MainForm::editOperation(CarvingNode* node)
         revolve();
     } else if (kind == Surface::TypeSweepRound) {
         qDebug("SweepRound");
-        sweepRound();
+        m_carvingProps->sweepRound();
     } else if (kind == Surface::TypeSweepCorner) {
         qDebug("SweepCorner");
-        sweepCorner();
+        m_carvingProps->sweepCorner();
     } else if (kind == Surface::TypeSweepRail || carving->sweepMate) {
         qDebug("SweepRail");
-        sweepRail();
+        m_carvingProps->sweepRail();
     } else if (carving->isTextRelief() || carving->decorated) {
         qDebug("Text");
         if (editor)
@@ -333,10 +334,11 @@ void MainForm::edgeRout()
     board->renderInBackground(true);
     view->update(false);
 
-    lastBit = bit;
-    lastInset = info.inset.value;
-    lastRoutMaxPassDepth = info.routMaxPassDepth.value;
-    lastProfile = 0;
+    CarvingPropertiesController& shown = *m_carvingProps;
+    shown.lastBit = bit;
+    shown.lastInset = info.inset.value;
+    shown.lastRoutMaxPassDepth = info.routMaxPassDepth.value;
+    shown.lastProfile = 0;
 }
 
 // ---- Edge profile ----

@@ -2,6 +2,7 @@
 // top, the drawing and figure-editing tools on the left, and the layout,
 // face and view switches.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/CarvingPropertiesController.h"
 
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+
+#include <type_traits>
 
 namespace {
 
@@ -59,7 +62,7 @@ void MainForm::populateInputToolbar()
     };
     bar->addWidget(named(label(tr("Depth"), bar), "depthLabel"));
     m_depthEdit = field(tr("Set Carving Depth"), 40, 50);
-    connect(m_depthEdit, &QLineEdit::returnPressed, this, &MainForm::carvingDepthChanged);
+    connect(m_depthEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingDepthChanged);
     bar->addWidget(m_depthEdit);
     m_unitLabels[0] = label(tr("in"), bar);
     bar->addWidget(m_unitLabels[0]);
@@ -68,13 +71,13 @@ void MainForm::populateInputToolbar()
     m_piercedBox = new QCheckBox(tr("Pierced"), bar);
     m_piercedBox->setToolTip(tr("Pierce Through Board"));
     m_piercedBox->setTristate(true);
-    connect(m_piercedBox, &QCheckBox::clicked, this, &MainForm::piercedChanged);
+    connect(m_piercedBox, &QCheckBox::clicked, m_carvingProps.get(), &CarvingPropertiesController::piercedChanged);
     m_piercedBoxAction = bar->addWidget(m_piercedBox);
     m_piercedBox->addAction(m_piercedBoxAction);
     m_flattenBox = new QCheckBox(tr("Flatten"), bar);
     m_flattenBox->setToolTip(tr("Flatten Region on Rotary/4th Axis Board"));
     m_flattenBox->setTristate(true);
-    connect(m_flattenBox, &QCheckBox::clicked, this, &MainForm::flattenChanged);
+    connect(m_flattenBox, &QCheckBox::clicked, m_carvingProps.get(), &CarvingPropertiesController::flattenChanged);
     m_flattenBoxAction = bar->addWidget(m_flattenBox);
     m_flattenBox->addAction(m_flattenBoxAction);
     bar->addAction(action(QStringLiteral("Look At")));
@@ -82,13 +85,13 @@ void MainForm::populateInputToolbar()
 
     bar->addWidget(named(label(tr("Height"), bar), "riseLabel"));
     m_riseEdit = field(tr("Set Carving Height"), 40, 50);
-    connect(m_riseEdit, &QLineEdit::returnPressed, this, &MainForm::carvingRiseChanged);
+    connect(m_riseEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingRiseChanged);
     bar->addWidget(m_riseEdit);
     bar->addSeparator();
 
     bar->addWidget(named(label(tr("Length"), bar), "lengthLabel"));
     m_lengthEdit = field(tr("Set Carving Length"), 48, 66);
-    connect(m_lengthEdit, &QLineEdit::returnPressed, this, &MainForm::carvingLengthChanged);
+    connect(m_lengthEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingLengthChanged);
     bar->addWidget(m_lengthEdit);
     m_unitLabels[1] = label(tr("in"), bar);
     bar->addWidget(m_unitLabels[1]);
@@ -96,13 +99,13 @@ void MainForm::populateInputToolbar()
 
     bar->addWidget(named(label(tr("Angle"), bar), "angleLabel"));
     m_angleEdit = field(tr("Set Carving Angle"), 48, 66);
-    connect(m_angleEdit, &QLineEdit::returnPressed, this, &MainForm::carvingAngleChanged);
+    connect(m_angleEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingAngleChanged);
     bar->addWidget(m_angleEdit);
     bar->addSeparator();
 
     bar->addWidget(named(label(tr("Size"), bar), "sizeLabel"));
     m_widthEdit = field(tr("Set Carving Width"), 48, 66);
-    connect(m_widthEdit, &QLineEdit::returnPressed, this, &MainForm::carvingWidthChanged);
+    connect(m_widthEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingWidthChanged);
     bar->addWidget(m_widthEdit);
     m_aspectLock = new QPushButton(bar);
     m_aspectLock->setFixedSize(22, 22);
@@ -115,7 +118,7 @@ void MainForm::populateInputToolbar()
     m_aspectLock->setChecked(true);
     bar->addWidget(m_aspectLock);
     m_heightEdit = field(tr("Set Carving Height"), 48, 66);
-    connect(m_heightEdit, &QLineEdit::returnPressed, this, &MainForm::carvingHeightChanged);
+    connect(m_heightEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingHeightChanged);
     bar->addWidget(m_heightEdit);
     m_unitLabels[2] = label(tr("in"), bar);
     bar->addWidget(m_unitLabels[2]);
@@ -181,19 +184,23 @@ void MainForm::populateLayoutToolbar()
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu {font-size: 13pt;}"));
 
-    auto grouped = [this](std::initializer_list<const char*> names, bool exclusive, void (MainForm::*slot)(QAction*)) {
+    // The layout commands are the carving properties'; the faces are the window's.
+    auto grouped = [this](std::initializer_list<const char*> names, bool exclusive, auto slot) {
         auto* group = new QActionGroup(this);
         group->setExclusive(exclusive);
         for (QAction* member : actionList(names))
             group->addAction(member);
-        connect(group, &QActionGroup::triggered, this, slot);
+        if constexpr (std::is_same_v<decltype(slot), void (MainForm::*)(QAction*)>)
+            connect(group, &QActionGroup::triggered, this, slot);
+        else
+            connect(group, &QActionGroup::triggered, m_carvingProps.get(), slot);
         m_commands->grouped(group);
         return new ComboToolButton(group, nullptr);
     };
 
     m_centerButton = grouped({"Center Vertically", "Center Horizontally", "Center Both", "Center Group Vertically",
                               "Center Group Horizontally", "Center Group Both"},
-                             false, &MainForm::center);
+                             false, &CarvingPropertiesController::center);
     m_centerButton->disableDefaultActions(ActionIcons::icon(QStringLiteral(":/Lock Center Both")));
     m_centerButton->setProperty("hbFixedTip", true);
     m_centerButton->setToolTip(tr("Center"));
@@ -201,20 +208,20 @@ void MainForm::populateLayoutToolbar()
 
     m_mirrorButton = grouped({"Mirror Vertically", "Mirror Horizontally", "Mirror Diagonally", "Mirror All",
                               "Mirror Across Line"},
-                             false, &MainForm::mirror);
+                             false, &CarvingPropertiesController::mirror);
     m_mirrorButton->disableDefaultActions(ActionIcons::icon(QStringLiteral(":/Mirror All")));
     m_mirrorButton->setProperty("hbFixedTip", true);
     m_mirrorButton->setToolTip(tr("Mirror"));
     bar->addWidget(m_mirrorButton);
 
     m_flipButton = grouped({"Flip Vertically", "Flip Horizontally", "Rotate 90° CW", "Rotate 90° CCW", "Rotate 180°"},
-                           true, &MainForm::flipRotate);
+                           true, &CarvingPropertiesController::flipRotate);
     m_flipButton->enableDefaultActions();
     bar->addWidget(m_flipButton);
 
     m_alignButton = grouped({"Align Center Vertically", "Align Center Horizontally", "Align Bottom", "Align Top",
                              "Align Right", "Align Left"},
-                            true, &MainForm::align);
+                            true, &CarvingPropertiesController::align);
     m_alignButton->disableDefaultActions(ActionIcons::icon(QStringLiteral(":/Align Center Vertically")));
     bar->addWidget(m_alignButton);
 
@@ -252,7 +259,7 @@ void MainForm::populateLayoutToolbar()
         bar->addAction(toggle);
     }
     QAction* hide = action(QStringLiteral("Hide Carving"));
-    connect(hide, &QAction::triggered, this, &MainForm::carvingHideToggled);
+    connect(hide, &QAction::triggered, m_carvingProps.get(), &CarvingPropertiesController::carvingHideToggled);
     m_commands->handled(hide);
     bar->addAction(hide);
     bar->addAction(action(QStringLiteral("Preview Full Res")));

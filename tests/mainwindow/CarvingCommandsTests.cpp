@@ -348,7 +348,7 @@ protected:
     void TearDown() override
     {
         m_recording.reset();
-        MainForm::fillingControls = false;
+        CarvingPropertiesController::fillingControls = false;
         MainFormTest::TearDown();
         m_prompts.reset();
     }
@@ -409,7 +409,7 @@ TEST_F(CarvingCommands, RemoveCutoutInTheCutOutDialogIsTheViewsStep)
     doc.rectangle(100, 100, 256, 128)->setCutOut(true);
 
     dialog->result = CutOutDialogIF::RemoveCutout;
-    form.editCutoutActionActivated(true);
+    form.carvingProperties().editCutoutActionActivated(true);
     EXPECT_EQ(dialog->runs, 1);
     EXPECT_EQ(doc.view->calls, QStringList{QStringLiteral("removeSelectedCutout")});
     EXPECT_TRUE(form.sent.isEmpty()) << "no cut-out switch sent besides";
@@ -417,7 +417,7 @@ TEST_F(CarvingCommands, RemoveCutoutInTheCutOutDialogIsTheViewsStep)
     // Cancelled: nothing.
     doc.view->calls.clear();
     dialog->result = 0;
-    form.editCutoutActionActivated(true);
+    form.carvingProperties().editCutoutActionActivated(true);
     EXPECT_TRUE(doc.view->calls.isEmpty());
     EXPECT_TRUE(form.sent.isEmpty());
 }
@@ -434,10 +434,10 @@ TEST_F(CarvingCommands, CutPathOnPatternsCutsTheirOutlinesAndOpensTheCutOutDialo
     Document doc;
     doc.open(form);
     // Only the outline cut of reliefs is on offer.
-    form.cutPathAvailable = false;
-    form.outlineAvailable = true;
+    form.carvingProperties().cutPathAvailable = false;
+    form.carvingProperties().outlineAvailable = true;
 
-    form.cutPath(true);
+    form.carvingProperties().cutPath(true);
     EXPECT_EQ(doc.view->calls, QStringList{QStringLiteral("cutOutlinePatterns")});
     EXPECT_EQ(dialog->runs, 1);
     EXPECT_EQ(dialog->removeShown, QList<bool>{false});
@@ -448,7 +448,7 @@ TEST_F(CarvingCommands, CutPathOnPatternsCutsTheirOutlinesAndOpensTheCutOutDialo
     doc.view->calls.clear();
     doc.view->outlinesCut = false;
     dialog->hideChecked = true;
-    form.cutPath(true);
+    form.carvingProperties().cutPath(true);
     EXPECT_EQ(doc.view->calls, QStringList{QStringLiteral("cutOutlinePatterns")});
     EXPECT_EQ(dialog->runs, 1);
     EXPECT_TRUE(dialog->hideChecked);
@@ -1066,9 +1066,9 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
     EXPECT_FALSE(other->selected);
     EXPECT_EQ(doc.history()->checkPointCount, stepsBefore + 1);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Edge Rout"));
-    EXPECT_EQ(form.lastBit, bit);
-    EXPECT_DOUBLE_EQ(double(form.lastInset), 0.125 * 128);
-    EXPECT_DOUBLE_EQ(double(form.lastRoutMaxPassDepth), 0.25 * 128);
+    EXPECT_EQ(form.carvingProperties().lastBit, bit);
+    EXPECT_DOUBLE_EQ(double(form.carvingProperties().lastInset), 0.125 * 128);
+    EXPECT_DOUBLE_EQ(double(form.carvingProperties().lastRoutMaxPassDepth), 0.25 * 128);
 }
 
 TEST_F(CarvingCommands, ACancelledEdgeRoutChangesNothing)
@@ -1078,17 +1078,17 @@ TEST_F(CarvingCommands, ACancelledEdgeRoutChangesNothing)
     doc.open(form);
     Carving* other = doc.rectangle(100, 100, 128, 64);
     const double depth = other->currentCut->depth;
-    form.lastInset = 7;
-    form.lastRoutMaxPassDepth = 9;
-    form.lastProfile = 3;
+    form.carvingProperties().lastInset = 7;
+    form.carvingProperties().lastRoutMaxPassDepth = 9;
+    form.carvingProperties().lastProfile = 3;
     prompts().answer(0, [](QDialog* d) { dynamic_cast<BitSelect*>(d)->setDepth(0.75); });
     form.edgeRout();
     EXPECT_EQ(doc.board->getEdgeRout(), nullptr);
     EXPECT_TRUE(form.sent.isEmpty());
     EXPECT_DOUBLE_EQ(double(other->currentCut->depth), depth);
-    EXPECT_DOUBLE_EQ(double(form.lastInset), 7);
-    EXPECT_DOUBLE_EQ(double(form.lastRoutMaxPassDepth), 9);
-    EXPECT_EQ(form.lastProfile, 3);
+    EXPECT_DOUBLE_EQ(double(form.carvingProperties().lastInset), 7);
+    EXPECT_DOUBLE_EQ(double(form.carvingProperties().lastRoutMaxPassDepth), 9);
+    EXPECT_EQ(form.carvingProperties().lastProfile, 3);
 }
 
 } // namespace carvingcommandstests

@@ -167,7 +167,7 @@ protected:
     void TearDown() override
     {
         m_recording.reset();
-        MainForm::fillingControls = false;
+        CarvingPropertiesController::fillingControls = false;
         MainFormTest::TearDown();
     }
     // Shows the board's selection in the window's controls.
@@ -309,7 +309,7 @@ TEST_F(CarvingInfoTest, TurningACutOutOnOpensTheDialogWithoutRemove)
     ASSERT_TRUE(cutPath->isEnabled());
 
     cutPath->setChecked(true);
-    form.cutPath(true);
+    form.carvingProperties().cutPath(true);
     EXPECT_TRUE(c->cutOut);
     EXPECT_GT(c->currentCut->tabCount(), 0);
     EXPECT_EQ(dialog->runs, 1);
@@ -317,7 +317,7 @@ TEST_F(CarvingInfoTest, TurningACutOutOnOpensTheDialogWithoutRemove)
     EXPECT_FALSE(dialog->hideChecked);
 
     // With a cut-out already there, the dialog opens with "Remove Cutout".
-    form.cutPath(false);
+    form.carvingProperties().cutPath(false);
     EXPECT_EQ(dialog->runs, 2);
     EXPECT_EQ(dialog->removeShown.last(), true);
     EXPECT_TRUE(cutPath->isChecked());
@@ -330,10 +330,10 @@ TEST_F(CarvingInfoTest, AChangeWhileTheControlsAreFilledSendsNothing)
     doc.open(form);
     Carving* c = doc.rectangle(100, 100, 128, 64, 32);
     const qsizetype events = doc.history()->events.size();
-    MainForm::fillingControls = true;
+    CarvingPropertiesController::fillingControls = true;
     form.depthEdit()->setText(QStringLiteral("0.5"));
-    form.carvingDepthChanged();
-    MainForm::fillingControls = false;
+    form.carvingProperties().carvingDepthChanged();
+    CarvingPropertiesController::fillingControls = false;
     EXPECT_DOUBLE_EQ(c->currentCut->depth, 32);
     EXPECT_EQ(doc.history()->events.size(), events);
 }
@@ -345,12 +345,12 @@ TEST_F(CarvingInfoTest, WithoutABoardNothingIsApplied)
     info.depth.set = true;
     form.sendCarvingInfo(&info, true); // no crash, nothing to apply to
     bool metric = true;
-    EXPECT_TRUE(form.getBoardSystem(&metric).isEmpty());
+    EXPECT_TRUE(form.carvingProperties().getBoardSystem(&metric).isEmpty());
     EXPECT_TRUE(metric);
 
     Document doc;
     doc.open(form);
-    EXPECT_EQ(form.getBoardSystem(&metric), QStringLiteral("in"));
+    EXPECT_EQ(form.carvingProperties().getBoardSystem(&metric), QStringLiteral("in"));
     EXPECT_FALSE(metric);
 }
 
@@ -423,7 +423,7 @@ TEST_F(CarvingInfoTest, OnAPathBoardTheWidthIsSentWithItsAspectFlag)
 
 TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
 {
-    using Slot = void (MainForm::*)(QAction*);
+    using Slot = void (CarvingPropertiesController::*)(QAction*);
     using Read = std::function<std::pair<bool, double>(const CarvingInfo&)>;
     const Read opt = [](const CarvingInfo& i) { return std::pair{i.optLevel.set, double(i.optLevel.value)}; };
     const Read clip = [](const CarvingInfo& i) { return std::pair{i.clipType.set, double(i.clipType.value)}; };
@@ -441,37 +441,37 @@ TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
         double value;
     };
     const Case cases[] = {
-        {&MainForm::bitOptSelected, "Bit Optimization None", opt, 0},
-        {&MainForm::bitOptSelected, "Bit Optimization Low", opt, 25},
-        {&MainForm::bitOptSelected, "Bit Optimization Medium", opt, 50},
-        {&MainForm::bitOptSelected, "Bit Optimization Best", opt, 100},
-        {&MainForm::clipSelected, "Clip None", clip, 0},
-        {&MainForm::clipSelected, "Clip Inclusive", clip, 1},
-        {&MainForm::clipSelected, "Clip Exclusive", clip, 2},
-        {&MainForm::mergeStyleSelected, "Merge None", merge, 1},
-        {&MainForm::mergeStyleSelected, "Merge Additive", merge, 4},
-        {&MainForm::mergeStyleSelected, "Merge Subtractive", merge, 5},
-        {&MainForm::mergeStyleSelected, "Merge Additive (Abs)", merge, 13},
-        {&MainForm::ditherSelected, "Raster", dither, 0},
-        {&MainForm::ditherSelected, "Floyd-Steinberg", dither, 1},
-        {&MainForm::ditherSelected, "Atkinson", dither, 2},
-        {&MainForm::ditherSelected, "Ordered (Bayer)", dither, 3},
-        {&MainForm::ditherSelected, "Burkes", dither, 4},
-        {&MainForm::ditherSelected, "Stucki", dither, 5},
-        {&MainForm::ditherSelected, "Sierra", dither, 6},
-        {&MainForm::ditherSelected, "Jarvis", dither, 7},
-        {&MainForm::ditherSelected, "Halftone", dither, 8},
-        {&MainForm::sweepClicked, "Sweep Rounded", sweep, 60},
-        {&MainForm::sweepClicked, "Sweep Corner", sweep, 51},
-        {&MainForm::sweepClicked, "Sweep with Rails", sweep, 79},
-        {&MainForm::featherSelected, "Feather None", feather, 0},
-        {&MainForm::featherSelected, "Feather eigth inch", feather, 0.125},
-        {&MainForm::featherSelected, "Feather quarter inch", feather, 0.25},
-        {&MainForm::featherSelected, "Feather half inch", feather, 0.5},
-        {&MainForm::draftSelected, "Draft None", draft, 0},
-        {&MainForm::draftSelected, "Draft Small", draft, 1},
-        {&MainForm::draftSelected, "Draft Medium", draft, 2},
-        {&MainForm::draftSelected, "Draft Large", draft, 3},
+        {&CarvingPropertiesController::bitOptSelected, "Bit Optimization None", opt, 0},
+        {&CarvingPropertiesController::bitOptSelected, "Bit Optimization Low", opt, 25},
+        {&CarvingPropertiesController::bitOptSelected, "Bit Optimization Medium", opt, 50},
+        {&CarvingPropertiesController::bitOptSelected, "Bit Optimization Best", opt, 100},
+        {&CarvingPropertiesController::clipSelected, "Clip None", clip, 0},
+        {&CarvingPropertiesController::clipSelected, "Clip Inclusive", clip, 1},
+        {&CarvingPropertiesController::clipSelected, "Clip Exclusive", clip, 2},
+        {&CarvingPropertiesController::mergeStyleSelected, "Merge None", merge, 1},
+        {&CarvingPropertiesController::mergeStyleSelected, "Merge Additive", merge, 4},
+        {&CarvingPropertiesController::mergeStyleSelected, "Merge Subtractive", merge, 5},
+        {&CarvingPropertiesController::mergeStyleSelected, "Merge Additive (Abs)", merge, 13},
+        {&CarvingPropertiesController::ditherSelected, "Raster", dither, 0},
+        {&CarvingPropertiesController::ditherSelected, "Floyd-Steinberg", dither, 1},
+        {&CarvingPropertiesController::ditherSelected, "Atkinson", dither, 2},
+        {&CarvingPropertiesController::ditherSelected, "Ordered (Bayer)", dither, 3},
+        {&CarvingPropertiesController::ditherSelected, "Burkes", dither, 4},
+        {&CarvingPropertiesController::ditherSelected, "Stucki", dither, 5},
+        {&CarvingPropertiesController::ditherSelected, "Sierra", dither, 6},
+        {&CarvingPropertiesController::ditherSelected, "Jarvis", dither, 7},
+        {&CarvingPropertiesController::ditherSelected, "Halftone", dither, 8},
+        {&CarvingPropertiesController::sweepClicked, "Sweep Rounded", sweep, 60},
+        {&CarvingPropertiesController::sweepClicked, "Sweep Corner", sweep, 51},
+        {&CarvingPropertiesController::sweepClicked, "Sweep with Rails", sweep, 79},
+        {&CarvingPropertiesController::featherSelected, "Feather None", feather, 0},
+        {&CarvingPropertiesController::featherSelected, "Feather eigth inch", feather, 0.125},
+        {&CarvingPropertiesController::featherSelected, "Feather quarter inch", feather, 0.25},
+        {&CarvingPropertiesController::featherSelected, "Feather half inch", feather, 0.5},
+        {&CarvingPropertiesController::draftSelected, "Draft None", draft, 0},
+        {&CarvingPropertiesController::draftSelected, "Draft Small", draft, 1},
+        {&CarvingPropertiesController::draftSelected, "Draft Medium", draft, 2},
+        {&CarvingPropertiesController::draftSelected, "Draft Large", draft, 3},
     };
     RecordingForm& form = make();
     for (const Case& c : cases) {
@@ -480,7 +480,7 @@ TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
         form.controls.clear();
         QAction* chosen = form.action(QLatin1String(c.action));
         ASSERT_NE(chosen, nullptr);
-        (form.*c.slot)(chosen);
+        (form.carvingProperties().*c.slot)(chosen);
         ASSERT_EQ(form.sent.size(), 1);
         const auto [set, value] = c.read(form.sent[0]);
         EXPECT_TRUE(set);
@@ -489,7 +489,7 @@ TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
     }
     // An action of another group sends nothing.
     form.sent.clear();
-    form.bitOptSelected(form.action(QStringLiteral("Draft Small")));
+    form.carvingProperties().bitOptSelected(form.action(QStringLiteral("Draft Small")));
     EXPECT_TRUE(form.sent.isEmpty());
 }
 
@@ -512,7 +512,7 @@ TEST_F(CarvingInfoTest, ACustomDraftStartsAtItsNumberAndSendsHundredPlus)
         SCOPED_TRACE(typed);
         form.sent.clear();
         prompts.answer(int(QDialog::Accepted), answer(typed));
-        form.draftSelected(custom);
+        form.carvingProperties().draftSelected(custom);
         EXPECT_DOUBLE_EQ(start, 7);
         ASSERT_EQ(form.sent.size(), 1);
         EXPECT_TRUE(form.sent[0].draft.set);
@@ -523,7 +523,7 @@ TEST_F(CarvingInfoTest, ACustomDraftStartsAtItsNumberAndSendsHundredPlus)
     custom->setText(QStringLiteral("Draft: Custom"));
     form.sent.clear();
     prompts.answer(int(QDialog::Rejected), [&start](QDialog* d) { start = static_cast<EntryDialog*>(d)->getValue(); });
-    form.draftSelected(custom);
+    form.carvingProperties().draftSelected(custom);
     EXPECT_TRUE(form.sent.isEmpty());
     EXPECT_LT(start, 1.5); // the popup's own lower bound may lift 0 to 1
 }
@@ -544,14 +544,14 @@ TEST_F(CarvingInfoTest, ACustomFeatherIsClampedToOneInch)
             start = popup->getValue();
             popup->setValue(typed, 3, -5, 5);
         });
-        form.featherSelected(custom);
+        form.carvingProperties().featherSelected(custom);
         EXPECT_NEAR(start, 0.3, 1e-6);
         ASSERT_EQ(form.sent.size(), 1);
         EXPECT_FLOAT_EQ(form.sent[0].feather.value, float(sent));
     }
     form.sent.clear();
     prompts.answer(int(QDialog::Rejected));
-    form.featherSelected(custom);
+    form.carvingProperties().featherSelected(custom);
     EXPECT_TRUE(form.sent.isEmpty());
 }
 
@@ -570,7 +570,7 @@ TEST_F(CarvingInfoTest, CenterBothTurnsBothOffOnlyWhenBothAreOn)
         h->setChecked(c.h);
         v->setChecked(c.v);
         form.sent.clear();
-        form.center(form.action(QStringLiteral("Center Both")));
+        form.carvingProperties().center(form.action(QStringLiteral("Center Both")));
         EXPECT_EQ(h->isChecked(), c.result);
         EXPECT_EQ(v->isChecked(), c.result);
         ASSERT_EQ(form.sent.size(), 1);
@@ -589,7 +589,7 @@ TEST_F(CarvingInfoTest, MirrorAllTurnsAllOffOnlyWhenAllAreOn)
         for (int i = 0; i < 3; ++i)
             mirrors[i]->setChecked(bits & (1 << i));
         form.sent.clear();
-        form.mirror(form.action(QStringLiteral("Mirror All")));
+        form.carvingProperties().mirror(form.action(QStringLiteral("Mirror All")));
         const bool expected = bits != 7;
         for (QAction* m : mirrors)
             EXPECT_EQ(m->isChecked(), expected);
@@ -604,13 +604,13 @@ TEST_F(CarvingInfoTest, FlipsAndTurnsRequestTheirCommand)
     const std::pair<const char*, int> turns[] = {{"Rotate 180°", 180}, {"Rotate 90° CCW", 90}, {"Rotate 90° CW", -90}};
     for (const auto& [name, degrees] : turns) {
         form.sent.clear();
-        form.flipRotate(form.action(QString::fromUtf8(name)));
+        form.carvingProperties().flipRotate(form.action(QString::fromUtf8(name)));
         ASSERT_EQ(form.sent.size(), 1);
         EXPECT_TRUE(form.sent[0].rotate.set);
         EXPECT_EQ(form.sent[0].rotate.value, degrees);
     }
     form.sent.clear();
-    form.align(form.action(QStringLiteral("Center Group Both")));
+    form.carvingProperties().align(form.action(QStringLiteral("Center Group Both")));
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent[0].centerGroupH.set && form.sent[0].centerGroupV.set);
 }
@@ -626,7 +626,7 @@ TEST_F(CarvingInfoTest, SelectBitOnRastersSetsOnlyTheBoardBit)
     doc.raster();
     Bit* chosen = reinterpret_cast<Bit*>(-1);
     prompts.answer(1, [&chosen](QDialog* d) { chosen = dynamic_cast<BitSelect*>(d)->bit(); });
-    form.selectBit();
+    form.carvingProperties().selectBit();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("BitSelect"));
     EXPECT_EQ(doc.board->patternBit(), chosen);
@@ -651,7 +651,7 @@ TEST_F(CarvingInfoTest, SelectBitWithAVectorSetsBitDepthInsetPassesAndCleaning)
         chooser->setMaxPassDepth(0.0625);
         chooser->setCleanPass(false);
     });
-    form.selectBit();
+    form.carvingProperties().selectBit();
     ASSERT_EQ(form.sent.size(), 1);
     const CarvingInfo& sent = form.sent[0];
     EXPECT_TRUE(sent.bit.set && sent.depth.set && sent.inset.set && sent.routMaxPassDepth.set && sent.cleanPass.set);
@@ -664,7 +664,7 @@ TEST_F(CarvingInfoTest, SelectBitWithAVectorSetsBitDepthInsetPassesAndCleaning)
     // A cancelled chooser sends nothing.
     form.sent.clear();
     prompts.answer(0);
-    form.selectBit();
+    form.carvingProperties().selectBit();
     EXPECT_TRUE(form.sent.isEmpty());
 }
 
@@ -679,7 +679,7 @@ TEST_F(CarvingInfoTest, IndividualOverTwoDifferentBitsPreselectsNone)
     doc.raster()->currentCut->bit = &two;
     Bit* preselected = reinterpret_cast<Bit*>(-1);
     prompts.answer(0, [&preselected](QDialog* d) { preselected = dynamic_cast<BitSelect*>(d)->bit(); });
-    form.selectIndividualCarvingBit();
+    form.carvingProperties().selectIndividualCarvingBit();
     EXPECT_EQ(preselected, nullptr);
     EXPECT_TRUE(form.sent.isEmpty());
 }
@@ -708,7 +708,7 @@ TEST_F(CarvingInfoTest, ATabHeightChangePlacesTabsOnlyWhereThereAreNoneInTheSame
     dialog->result = 1;
     dialog->reported.tabHeightChanged = true;
     dialog->reported.tabHeight = oldHeight + 1;
-    form.editCutoutActionActivated(true);
+    form.carvingProperties().editCutoutActionActivated(true);
     EXPECT_EQ(withTabs->currentCut->tabCount(), kept);
     EXPECT_GT(without->currentCut->tabCount(), 0);
     EXPECT_EQ(without->currentCut->tabHeight, oldHeight + 1);
@@ -727,7 +727,7 @@ TEST_F(CarvingInfoTest, WithoutTheCutOutDialogCutPathEditingDoesNothing)
     doc.open(form);
     Carving* c = doc.rectangle(100, 100, 256, 128, 32);
     c->forceCutOut(true, false);
-    form.editCutoutActionActivated(true);
+    form.carvingProperties().editCutoutActionActivated(true);
     EXPECT_TRUE(c->cutOut);
     EXPECT_TRUE(form.sent.isEmpty());
 }
@@ -744,20 +744,20 @@ TEST_F(CarvingInfoTest, APathTryIsTakenBackOnlyWhileItIsTheLastStep)
     c->currentCut->setDepth(33);
     const qsizetype before = doc.history()->position;
 
-    form.doPathSimplify(0.01f, 10);
+    form.carvingProperties().doPathSimplify(0.01f, 10);
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent[0].pathSimplify.set);
     EXPECT_DOUBLE_EQ(form.sent[0].simplifyTolerance, 0.01f * 128.0);
     EXPECT_GT(doc.history()->position, before);
-    EXPECT_TRUE(form.undoPathTry());
+    EXPECT_TRUE(form.carvingProperties().undoPathTry());
     EXPECT_EQ(doc.history()->position, before);
-    EXPECT_FALSE(form.undoPathTry()); // taken back once only
+    EXPECT_FALSE(form.carvingProperties().undoPathTry()); // taken back once only
 
     // An edit the user made meanwhile is not taken back.
-    form.doPathOffset(0.1f, 0);
+    form.carvingProperties().doPathOffset(0.1f, 0);
     doc.history()->checkPoint(QStringLiteral("Depth"));
     c->currentCut->setDepth(40);
-    EXPECT_FALSE(form.undoPathTry());
+    EXPECT_FALSE(form.carvingProperties().undoPathTry());
     EXPECT_DOUBLE_EQ(c->currentCut->depth, 40);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Depth"));
 }
@@ -795,13 +795,13 @@ TEST_F(CarvingInfoTest, AutoOptimizeReportsWhatItChangedForFourSeconds)
     Document doc;
     doc.open(form);
     doc.rectangle(100, 100, 128, 64, 32);
-    form.autoOptimizeSelected();
+    form.carvingProperties().autoOptimizeSelected();
     EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Auto Optimize: nothing to change in the selection."));
 
     Carving* relief = doc.rectangle(400, 100, 128, 64, 32);
     relief->region = true;
     relief->optLevel = 0;
-    form.autoOptimizeSelected();
+    form.carvingProperties().autoOptimizeSelected();
     EXPECT_EQ(relief->optLevel, 100);
     EXPECT_EQ(form.statusBar()->currentMessage(), QStringLiteral("Auto Optimize: updated 1 carving(s)."));
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Auto Optimize"));
@@ -815,16 +815,16 @@ TEST_F(CarvingInfoTest, DesignTipsOpensOneWindowAndRaisesItAgain)
         return new QDialog(parent);
     });
     RecordingForm& form = make();
-    form.designTipsSelected();
+    form.carvingProperties().designTipsSelected();
     EXPECT_EQ(made, 0); // no board
     Document doc;
     doc.open(form);
-    form.designTipsSelected();
-    form.designTipsSelected();
+    form.carvingProperties().designTipsSelected();
+    form.carvingProperties().designTipsSelected();
     EXPECT_EQ(made, 1);
-    ASSERT_TRUE(form.designTipsWindow);
-    delete form.designTipsWindow;
-    form.designTipsSelected();
+    ASSERT_TRUE(form.carvingProperties().designTipsWindow);
+    delete form.carvingProperties().designTipsWindow;
+    form.carvingProperties().designTipsSelected();
     EXPECT_EQ(made, 2);
 }
 

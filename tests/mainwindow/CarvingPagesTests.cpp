@@ -122,7 +122,7 @@ protected:
     void TearDown() override
     {
         m_sending.reset();
-        MainForm::fillingControls = false;
+        CarvingPropertiesController::fillingControls = false;
         MainFormTest::TearDown();
     }
     std::unique_ptr<SendingForm> m_sending;
@@ -295,7 +295,7 @@ TEST_F(CarvingPagesTest, OnlyAUserClickOnTheConformBoxSendsARecord)
     info.conform.offered = true;
     info.conform.set = true;
     info.conform.mixed = true;
-    form.setCarvingInfo(nullptr, &info);
+    form.carvingProperties().setCarvingInfo(nullptr, &info);
     box->setEnabled(true);
     box->setCheckState(Qt::PartiallyChecked);
     EXPECT_TRUE(form.sent.isEmpty());
@@ -389,7 +389,7 @@ TEST_F(CarvingPagesTest, FeatherIsComparedInWholeBoardUnits)
         info.feather.offered = true;
         info.feather.set = true;
         info.feather.value = row.inches;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(checkedIn(group), QLatin1String(row.checked));
         EXPECT_EQ(custom->text(), QLatin1String(row.customText));
         EXPECT_TRUE(form.featherButton()->isEnabled());
@@ -424,7 +424,7 @@ TEST_F(CarvingPagesTest, EachChoiceChecksTheActionOfItsValue)
         SCOPED_TRACE(row.what);
         CarvingInfo info;
         row.fill(info);
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         bool found = false;
         for (QAction* a : form.catalogue())
             if (a->isChecked() && a->text() == QLatin1String(row.checked))
@@ -446,18 +446,18 @@ TEST_F(CarvingPagesTest, SizesComeFromTheRecordOnAPathBoardAndFromTheSelectionEl
     info.width.offered = info.width.set = info.height.offered = info.height.set = true;
     info.width.value = 384;
     info.height.value = 512;
-    form.setCarvingInfo(page.board.get(), &info);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &info);
     EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("2.000"));
     EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
 
     page.board->trajectoryBoard = true;
-    form.setCarvingInfo(page.board.get(), &info);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &info);
     EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("3.000"));
     EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("4.000"));
     page.board->trajectoryBoard = false;
 
     info.width.set = false;
-    form.setCarvingInfo(page.board.get(), &info);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &info);
     EXPECT_TRUE(form.widthEdit()->text().isEmpty());
 }
 
@@ -470,25 +470,25 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
     CarvingInfo drill;
     drill.radius.offered = drill.radius.set = drill.radiusIsDiameter = true;
     drill.radius.value = 64;
-    form.setCarvingInfo(page.board.get(), &drill);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &drill);
     EXPECT_EQ(label->text(), QStringLiteral("Diameter:"));
     EXPECT_EQ(form.angleEdit()->text(), QStringLiteral("0.500"));
-    EXPECT_TRUE(form.angleShowsRadius);
-    EXPECT_TRUE(form.radiusShowsDiameter);
+    EXPECT_TRUE(form.carvingProperties().angleShowsRadius);
+    EXPECT_TRUE(form.carvingProperties().radiusShowsDiameter);
 
     CarvingInfo circle = drill;
     circle.radiusIsDiameter = false;
-    form.setCarvingInfo(page.board.get(), &circle);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &circle);
     EXPECT_EQ(label->text(), QStringLiteral("Radius:"));
-    EXPECT_FALSE(form.radiusShowsDiameter);
+    EXPECT_FALSE(form.carvingProperties().radiusShowsDiameter);
 
     CarvingInfo angle;
     angle.angle.offered = angle.angle.set = true;
     angle.angle.value = 45;
-    form.setCarvingInfo(page.board.get(), &angle);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &angle);
     EXPECT_EQ(label->text(), QStringLiteral("Angle:"));
     EXPECT_EQ(form.angleEdit()->text(), QStringLiteral("45"));
-    EXPECT_FALSE(form.angleShowsRadius);
+    EXPECT_FALSE(form.carvingProperties().angleShowsRadius);
     EXPECT_FALSE(label->isHidden());
     EXPECT_FALSE(form.angleEdit()->isHidden());
 
@@ -498,7 +498,7 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
             trim = t;
     ASSERT_GE(trim, 0);
     form.tools().setTool(trim);
-    form.setCarvingInfo(page.board.get(), &angle);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &angle);
     EXPECT_TRUE(label->isHidden());
     EXPECT_TRUE(form.angleEdit()->isHidden());
 }
@@ -529,7 +529,7 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
         page.board->editorBoard = row.editor;
         page.board->envelopeBoard = row.envelope;
         page.board->trajectoryBoard = row.path;
-        form.setCarvingInfo(page.board.get(), &all);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &all);
         const std::array<bool, 9> now = {
             form.action(QStringLiteral("Flip Cut"))->isEnabled(),
             form.action(QStringLiteral("Center Horizontally"))->isEnabled(),
@@ -545,7 +545,7 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
     }
     // No board: the empty record leaves every carving control disabled.
     CarvingInfo none;
-    form.setCarvingInfo(nullptr, &none);
+    form.carvingProperties().setCarvingInfo(nullptr, &none);
     for (const char* name : {"Flip Cut", "Cut Path", "Select Bit", "Extrude", "Auto Optimize", "Make Group"})
         EXPECT_FALSE(form.action(QLatin1String(name))->isEnabled()) << name;
     EXPECT_FALSE(form.featherButton()->isEnabled());
@@ -561,12 +561,12 @@ TEST_F(CarvingPagesTest, AMixedSelectionShowsTheThreeStateBoxesPartlyChecked)
     CarvingInfo info;
     info.pierce.offered = info.pierce.set = info.pierce.mixed = true;
     info.conform.offered = info.conform.set = info.conform.mixed = true;
-    form.setCarvingInfo(page.board.get(), &info);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &info);
     EXPECT_EQ(form.piercedBox()->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(form.conformBox()->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(form.piercedBox()->signalsBlocked());
     EXPECT_FALSE(form.conformBox()->signalsBlocked());
-    EXPECT_FALSE(MainForm::fillingControls);
+    EXPECT_FALSE(CarvingPropertiesController::fillingControls);
 }
 
 TEST_F(CarvingPagesTest, FollowingTheSelectionNeverChangesTheProject)
@@ -586,12 +586,12 @@ TEST_F(CarvingPagesTest, FollowingTheSelectionNeverChangesTheProject)
         b->setSelected(round % 2 == 0, false);
         BoardCarving::updateCarvingInfo(page.board.get(), &form.boardHost());
     }
-    form.setCarvingInfo(nullptr, nullptr);
+    form.carvingProperties().setCarvingInfo(nullptr, nullptr);
     EXPECT_TRUE(form.sent.isEmpty());
     EXPECT_EQ(history->events.size(), events);
     EXPECT_EQ(history->position, position);
     EXPECT_EQ(history->modified, modified);
-    EXPECT_FALSE(MainForm::fillingControls);
+    EXPECT_FALSE(CarvingPropertiesController::fillingControls);
 }
 
 } // namespace carvingpagestests

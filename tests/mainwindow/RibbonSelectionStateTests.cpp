@@ -186,7 +186,7 @@ protected:
     void TearDown() override
     {
         m_sending.reset();
-        MainForm::fillingControls = false;
+        CarvingPropertiesController::fillingControls = false;
         GLWin::_lightPos = -1;
         MainFormTest::TearDown();
     }
@@ -272,7 +272,7 @@ TEST_F(RibbonSelectionState, TheHiddenCutOutDialogFollowsTheSelection)
         dialog->loaded.clear();
         dialog->bit = reinterpret_cast<Bit*>(-1);
         CarvingInfo empty;
-        form.setCarvingInfo(page.board.get(), row.info ? const_cast<CarvingInfo*>(row.info) : &empty);
+        form.carvingProperties().setCarvingInfo(page.board.get(), row.info ? const_cast<CarvingInfo*>(row.info) : &empty);
         EXPECT_EQ(dialog->loaded, row.loaded);
         EXPECT_EQ(dialog->bit, row.bit);
     }
@@ -280,11 +280,11 @@ TEST_F(RibbonSelectionState, TheHiddenCutOutDialogFollowsTheSelection)
     // An open dialog keeps what the user is editing; so does an editor board.
     dialog->loaded.clear();
     dialog->show();
-    form.setCarvingInfo(page.board.get(), &shared);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &shared);
     EXPECT_TRUE(dialog->loaded.isEmpty());
     dialog->hide();
     page.board->envelopeBoard = true;
-    form.setCarvingInfo(page.board.get(), &shared);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &shared);
     EXPECT_TRUE(dialog->loaded.isEmpty());
     page.board->envelopeBoard = false;
     EXPECT_TRUE(form.sent.isEmpty());
@@ -313,7 +313,7 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
         info.placeTabHeight = 24;
         info.placeTabDepth = row.depthUnits;
         info.placeTabProfile = 3;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(tabs->metric, row.metric);
         EXPECT_EQ(tabs->upm, page.board->upm);
         EXPECT_EQ(tabs->profile, 3);
@@ -333,10 +333,10 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
         // Not offered, or on an editor board: the dialog keeps its values.
         tabs->profile = -1;
         info.placeTab.offered = false;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         info.placeTab.offered = true;
         page.board->editorBoard = true;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         page.board->editorBoard = false;
         EXPECT_EQ(tabs->profile, -1);
     }
@@ -361,7 +361,7 @@ TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
     info.hTilt = 10;
     info.vTilt = -5;
     info.tiltMaskFallThrough = true;
-    form.setCarvingInfo(page.board.get(), &info);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &info);
     EXPECT_EQ(tilt->inits, 1);
     EXPECT_EQ(tilt->horizontal, 10);
     EXPECT_EQ(tilt->vertical, -5);
@@ -370,13 +370,13 @@ TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
     // The panel's report reached the window and was turned away there.
     EXPECT_EQ(history->events.size(), events);
     EXPECT_EQ(history->modified, modified);
-    EXPECT_FALSE(MainForm::fillingControls);
+    EXPECT_FALSE(CarvingPropertiesController::fillingControls);
 
     // A selection that cannot tilt hides the panel and leaves it as it was.
     form.showTilt();
     ASSERT_TRUE(tilt->isVisible());
     CarvingInfo flat;
-    form.setCarvingInfo(page.board.get(), &flat);
+    form.carvingProperties().setCarvingInfo(page.board.get(), &flat);
     EXPECT_FALSE(tilt->isVisible());
     EXPECT_FALSE(page.view->tiltShown);
     EXPECT_EQ(tilt->inits, 1);
@@ -405,7 +405,7 @@ TEST_F(RibbonSelectionState, TheCutsCommandsNeedASelectionThatIsCutOut)
         CarvingInfo info;
         info.cutOut.offered = info.cutOut.set = row.offered;
         info.cutOut.value = row.cutOut;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(form.action(QStringLiteral("Flip Cut"))->isEnabled(), row.flipAndHide);
         EXPECT_EQ(form.action(QStringLiteral("Hide Cutout"))->isEnabled(), row.flipAndHide);
         EXPECT_EQ(form.action(QStringLiteral("Edit Tabs"))->isEnabled(), row.editTabs);
@@ -419,13 +419,13 @@ TEST_F(RibbonSelectionState, RemoveCutoutFollowsTheActiveViewsSelection)
     SendingForm& form = make();
     QAction* remove = form.action(QStringLiteral("Remove Cutout"));
     CarvingInfo info;
-    form.setCarvingInfo(nullptr, &info);
+    form.carvingProperties().setCarvingInfo(nullptr, &info);
     EXPECT_FALSE(remove->isEnabled());
     Page page;
     page.open(form);
     for (bool has : {true, false}) {
         page.view->hasCutout = has;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(remove->isEnabled(), has);
     }
 }
@@ -453,7 +453,7 @@ TEST_F(RibbonSelectionState, RenderQualityAndLightingFollowTheActiveView)
         SCOPED_TRACE(row.light);
         page.view->options.renderQuality = row.quality;
         GLWin::_lightPos = row.light;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(checkedIn(form.action(QStringLiteral("Render Best"))), QLatin1String(row.qualityAction));
         EXPECT_EQ(checkedIn(form.action(QStringLiteral("Top Left"))), QLatin1String(row.lightAction));
     }
@@ -463,7 +463,7 @@ TEST_F(RibbonSelectionState, RenderQualityAndLightingFollowTheActiveView)
         page.board.get()->*kind = true;
         page.view->options.renderQuality = 1;
         GLWin::_lightPos = 2;
-        form.setCarvingInfo(page.board.get(), &info);
+        form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(checkedIn(form.action(QStringLiteral("Render Best"))), QLatin1String("Render Low"));
         EXPECT_EQ(checkedIn(form.action(QStringLiteral("Top Left"))), QLatin1String("Top Left"));
         page.board.get()->*kind = false;

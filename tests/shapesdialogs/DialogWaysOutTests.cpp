@@ -183,7 +183,7 @@ TEST_F(DialogWaysOut, TheCutOutControlAcceptsItsDefaultsAndEscapeOrItsCloseLeave
         SCOPED_TRACE(wayName(way));
         const QByteArray before = saved();
         const qsizetype position = history->position;
-        const Outcome run = runModal<CutOutDialog>([&] { form.cutPath(true); },
+        const Outcome run = runModal<CutOutDialog>([&] { form.carvingProperties().cutPath(true); },
                                                [way](CutOutDialog* d) {
                                                    EXPECT_FALSE(d->boardTooThickLabel->isVisible());
                                                    leave(d, way, d->buttonOk, nullptr);

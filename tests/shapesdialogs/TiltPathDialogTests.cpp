@@ -161,9 +161,9 @@ protected:
         history()->checkPoint(QString::fromLatin1(name));
         c->currentCut->setDepth(depth);
     }
-    template <class T> T* openDialog(MainForm& form, void (MainForm::*command)())
+    template <class T> T* openDialog(MainForm& form, void (CarvingPropertiesController::*command)())
     {
-        (form.*command)();
+        (form.carvingProperties().*command)();
         const QList<T*> open = form.findChildren<T*>();
         return open.isEmpty() ? nullptr : open.last();
     }
@@ -212,7 +212,7 @@ TEST_F(TiltPathWindow, OffsetPreviewsReplaceEachOtherAndCancelTakesThemAllBack)
     userEdit(source, 20, "Before");
     const qsizetype start = history()->position;
 
-    auto* d = openDialog<PathOffsetDialog>(form, &MainForm::pathOffset);
+    auto* d = openDialog<PathOffsetDialog>(form, &CarvingPropertiesController::pathOffset);
     ASSERT_NE(d, nullptr);
     QPointer<PathOffsetDialog> alive(d);
     EXPECT_TRUE(d->isVisible());
@@ -283,7 +283,7 @@ TEST_F(TiltPathWindow, OkKeepsTheLastOffsetAndAMetricBoardStartsAt127)
     MainForm& form = build();
     openDocument(form, makeBoard(100, 50, true));
     Carving* source = outline(200, 200, 500, 400);
-    auto* d = openDialog<PathOffsetDialog>(form, &MainForm::pathOffset);
+    auto* d = openDialog<PathOffsetDialog>(form, &CarvingPropertiesController::pathOffset);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isMetric());
     EXPECT_EQ(d->unitsLabel()->text(), "cm");
@@ -314,7 +314,7 @@ TEST_F(TiltPathWindow, SimplifyOpensAppliedAndEachStepReplacesThePreview)
     c->setSelected(true, false);
     const qsizetype start = history()->position;
 
-    auto* d = openDialog<PathSimplifyDialog>(form, &MainForm::pathSimplify);
+    auto* d = openDialog<PathSimplifyDialog>(form, &CarvingPropertiesController::pathSimplify);
     ASSERT_NE(d, nullptr);
     EXPECT_DOUBLE_EQ(d->tolerance(), 0.01);
     EXPECT_DOUBLE_EQ(d->angle(), 40);
@@ -365,7 +365,7 @@ TEST_F(TiltPathWindow, SimplifyBoxesFollowTheBoardsUnit)
         EXPECT_DOUBLE_EQ(d.angleBox()->maximum(), 180);
         EXPECT_FALSE(d.okButton()->autoDefault() || d.okButton()->isDefault());
         // Built but not shown: nothing applied.
-        EXPECT_FALSE(form.hasPathTry());
+        EXPECT_FALSE(form.carvingProperties().hasPathTry());
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(TiltPathWindow, WithNothingSelectedTheUsersLastStepStays)
     userEdit(c, 30);
     c->setSelected(false, false);
     const qsizetype start = history()->position;
-    auto* d = openDialog<PathOffsetDialog>(form, &MainForm::pathOffset);
+    auto* d = openDialog<PathOffsetDialog>(form, &CarvingPropertiesController::pathOffset);
     ASSERT_NE(d, nullptr);
     d->flipButton()->click();
     d->cancelButton()->click();
@@ -417,7 +417,7 @@ TEST_F(TiltPathWindow, AnEditMadeWhileTheDialogIsOpenSurvivesAndClosesIt)
     // Once for the next change, once for Cancel.
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "change");
-        auto* d = openDialog<PathOffsetDialog>(form, &MainForm::pathOffset);
+        auto* d = openDialog<PathOffsetDialog>(form, &CarvingPropertiesController::pathOffset);
         ASSERT_NE(d, nullptr);
         QPointer<PathOffsetDialog> alive(d);
         const int count = int(carvings().size());
@@ -442,7 +442,7 @@ TEST_F(TiltPathWindow, WorkInATabSwitchedToMeanwhileSurvives)
     MainForm& form = build();
     openDocument(form);
     Carving* source = outline(200, 200, 512, 384);
-    auto* d = openDialog<PathOffsetDialog>(form, &MainForm::pathOffset);
+    auto* d = openDialog<PathOffsetDialog>(form, &CarvingPropertiesController::pathOffset);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(carvings().size(), 2);
 

@@ -83,7 +83,7 @@ TEST_F(ShapesWindow, ChangingOnlyTheTabCountKeepsEachCutsPassDepthAndInset)
         accepted = d->buttonOk->isEnabled();
         QTest::mouseClick(d->buttonOk, Qt::LeftButton);
     });
-    form.editCutoutActionActivated(true);
+    form.carvingProperties().editCutoutActionActivated(true);
     ASSERT_TRUE(accepted);
 
     a = BoardCarving::cutOf(first);

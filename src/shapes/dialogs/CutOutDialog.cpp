@@ -4,6 +4,7 @@
 #include "bits/BitManager.h"
 #include "bits/dialogs/BitSelect.h"
 #include "board/Board.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainForm.h"
 #include "widgets/Units.h"
 
@@ -64,7 +65,7 @@ bool CutOutDialog::_metric() const
     // dialog for it); during and after a run, the run's board.
     if (auto* window = qobject_cast<MainForm*>(parentWidget()); window && !isVisible()) {
         bool metric = false;
-        if (!window->getBoardSystem(&metric).isEmpty())
+        if (!window->carvingProperties().getBoardSystem(&metric).isEmpty())
             return metric;
     }
     return _board && _board->isMetric();

@@ -1,6 +1,7 @@
 #include "shapes/dialogs/PathDialogs.h"
 
 #include "mainwindow/CarvingDialogs.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainForm.h"
 #include "widgets/Help.h"
 
@@ -16,9 +17,9 @@ namespace PathTries {
 
 bool takeBack(MainForm* window)
 {
-    if (!window || !window->hasPathTry())
+    if (!window || !window->carvingProperties().hasPathTry())
         return true;
-    return window->undoPathTry();
+    return window->carvingProperties().undoPathTry();
 }
 
 bool prepare(QDialog* dialog, MainForm* window, bool first)
@@ -72,7 +73,7 @@ PathOffsetDialog::PathOffsetDialog(QWidget* parent, const char* name, bool modal
     makeToolWindow(this);
     _window = qobject_cast<MainForm*>(parent);
     if (_window) {
-        const QString unit = _window->getBoardSystem(&_metric);
+        const QString unit = _window->carvingProperties().getBoardSystem(&_metric);
         if (!unit.isEmpty())
             UnitsLabel->setText(unit);
     }
@@ -104,7 +105,7 @@ void PathOffsetDialog::setVisible(bool visible)
 void PathOffsetDialog::retry(bool first)
 {
     if (PathTries::prepare(this, _window, first) && _window)
-        _window->doPathOffset(_flip ? -_distance : _distance, int(_fillet));
+        _window->carvingProperties().doPathOffset(_flip ? -_distance : _distance, int(_fillet));
 }
 
 void PathOffsetDialog::_setDistance(double distance)
@@ -187,7 +188,7 @@ PathSimplifyDialog::PathSimplifyDialog(QWidget* parent)
     QString unit = QStringLiteral("in");
     _window = qobject_cast<MainForm*>(parent);
     if (_window) {
-        const QString system = _window->getBoardSystem(&_metric);
+        const QString system = _window->carvingProperties().getBoardSystem(&_metric);
         if (!system.isEmpty())
             unit = system;
     }
@@ -248,7 +249,7 @@ void PathSimplifyDialog::setVisible(bool visible)
 void PathSimplifyDialog::apply(bool first)
 {
     if (PathTries::prepare(this, _window, first) && _window)
-        _window->doPathSimplify(float(_tolerance), float(_angle));
+        _window->carvingProperties().doPathSimplify(float(_tolerance), float(_angle));
 }
 
 void PathSimplifyDialog::valuesChanged()
@@ -291,12 +292,12 @@ namespace {
 
 class Provider : public PathDialogProvider {
 public:
-    QWidget* createPathOffsetDialog(MainForm& window) override
+    QWidget* createPathOffsetDialog(QWidget& window) override
     {
         auto* dialog = new PathOffsetDialog(&window, "PathOffsetDialog", false);
         return dialog;
     }
-    QWidget* createPathSimplifyDialog(MainForm& window) override { return new PathSimplifyDialog(&window); }
+    QWidget* createPathSimplifyDialog(QWidget& window) override { return new PathSimplifyDialog(&window); }
 };
 
 } // namespace

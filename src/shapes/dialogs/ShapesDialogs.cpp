@@ -1,6 +1,7 @@
 #include "shapes/dialogs/ShapesDialogs.h"
 
 #include "board/BoardEditorLauncher.h"
+#include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CarvTiltDialog.h"
@@ -26,10 +27,11 @@ void install()
         PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
                                        [](MainForm& window, QWidget*) -> QObject* {
                                            auto* dialog = new CutOutDialog(&window, "CutOutDialog", true);
-                                           QObject::connect(dialog, &CutOutDialog::flipClicked, &window,
-                                                            &MainForm::cutFlip);
-                                           QObject::connect(dialog, &CutOutDialog::hideToggled, &window,
-                                                            &MainForm::cutHide);
+                                           auto* properties = &window.carvingProperties();
+                                           QObject::connect(dialog, &CutOutDialog::flipClicked, properties,
+                                                            &CarvingPropertiesController::cutFlip);
+                                           QObject::connect(dialog, &CutOutDialog::hideToggled, properties,
+                                                            &CarvingPropertiesController::cutHide);
                                            return dialog;
                                        });
     if (!PanelRegistry::has(QLatin1String(MainForm::TabDialogKey)))

@@ -1,0 +1,237 @@
+// The carving properties of the selection: the record road between the
+// ribbon and the board, and the commands that travel it. Every change of a
+// property from the ribbon, the input tool bar, the layout tool bar or a
+// chooser dialog becomes one record, one undo step "Edit Carving", one apply
+// over the whole selection and one refresh of the controls; a shown record
+// fills the controls that show the selection's properties (the input tool
+// bar's fields and boxes, the Carving page's choice buttons, the cut-out,
+// tab and tilt panels) and gives the command registry the record its rules
+// read. The window makes it before its ribbon; its tool bars and pages
+// connect their controls to the slots here.
+#pragma once
+
+#include "core/Dim.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Bit;
+class Board;
+class BoardHost;
+class BoardWin;
+class CommandRegistry;
+class ComboToolButton;
+class FractionEdit;
+class MainFormShell;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolBar;
+class Undo;
+class UndoEvent;
+struct CarvingInfo;
+
+class CarvingPropertiesController : public QObject {
+    Q_OBJECT
+public:
+    // The controls a shown record fills and the commands read back; the
+    // window's tool bar and page builders make them (each null before).
+    struct Controls {
+        QToolBar* inputBar = nullptr;
+        FractionEdit* depth = nullptr;
+        FractionEdit* rise = nullptr;
+        FractionEdit* length = nullptr;
+        FractionEdit* angle = nullptr;
+        FractionEdit* width = nullptr;
+        FractionEdit* height = nullptr;
+        // The depth, length and size unit labels.
+        QLabel* units[3] = {};
+        QPushButton* aspectLock = nullptr;
+        QCheckBox* pierced = nullptr;
+        QCheckBox* flatten = nullptr;
+        QCheckBox* conform = nullptr;
+        QCheckBox* skipRasters = nullptr;
+        ComboToolButton* feather = nullptr;
+        ComboToolButton* draft = nullptr;
+        ComboToolButton* bitOpt = nullptr;
+        ComboToolButton* sweep = nullptr;
+    };
+
+    // What the properties ask of the window besides its shell.
+    struct Peers {
+        // A catalogue action by its key, or null.
+        std::function<QAction*(const QString& key)> action;
+        // The registry whose rules show the selection's commands.
+        std::function<CommandRegistry&()> commands;
+        // Evaluates the registry's record rules for the record shown.
+        std::function<void(BoardWin* view, const CarvingInfo& record, Board* recordBoard)> refreshRecord;
+        std::function<Controls()> controls;
+        // The board's host, that a board refreshes its record through.
+        std::function<BoardHost*()> boardHost;
+        // Whether the current tool is the trim tool (which hides the angle).
+        std::function<bool()> trimming;
+        // The parts of a shown record that feed other concerns' controls,
+        // called in their place in the order: the Laser page's settings, the
+        // view's render quality and light, the recent files (off on a
+        // sub-editor's board), the combo buttons' default actions.
+        std::function<void(const CarvingInfo* record)> showLaser;
+        std::function<void(BoardWin* view, Board* board, bool profileOrEnvelope)> showViewRendering;
+        std::function<void(bool enabled)> enableRecentFiles;
+        std::function<void()> updateComboButtons;
+        // The merge or clip type a choice sends to the selected carvings.
+        std::function<void(int type)> mergeChosen;
+        std::function<void(int type)> clipChosen;
+        // Hides the tilt panel when the tool changes (true), or no longer.
+        std::function<void(bool on)> watchToolForTilt;
+        // A panel or dialog made by its registered factory over the window.
+        std::function<QObject*(const QString& key)> createPanel;
+    };
+
+    CarvingPropertiesController(MainFormShell& window, Peers peers);
+
+    // True while a record fills the controls: a change a control makes
+    // meanwhile is not sent back to the board. The one writer is
+    // setCarvingInfo.
+    static bool fillingControls;
+
+    // ---- The record road ----
+    // Gives the registry the rules of the selection's commands.
+    void installRules(CommandRegistry& commands);
+    // Reads the controls into the flagged values of a record.
+    void readControls(CarvingInfo* info, Board* board);
+    // Applies one record to the selection of the active view as one undo
+    // step (the window's sendCarvingInfo hands over here).
+    void apply(CarvingInfo* info, bool readControls);
+    // Shows a selection summary in the ribbon; keeps none of it.
+    void setCarvingInfo(Board* board, CarvingInfo* info);
+    // "cm" on a metric active board, "in" on another; empty without a board
+    // (the flag is then left alone).
+    QString getBoardSystem(bool* metric) const;
+
+    // The last selection's values that preset the bit, profile and cut-out
+    // choosers (board units; lastBit belongs to the bit library).
+    Bit* lastBit = nullptr;
+    Dim lastDepth = 0;
+    Dim lastInset = 0;
+    Dim lastCutMaxPassDepth = 0;
+    Dim lastRoutMaxPassDepth = 0;
+    bool lastCleanPass = true;
+    int lastProfile = 0;
+    bool lastProfileReversed = false;
+    bool angleShowsRadius = false;
+    bool radiusShowsDiameter = false;
+    bool cutPathAvailable = false;
+    bool outlineAvailable = false;
+    // The one Design Tips window while it is open.
+    QPointer<QWidget> designTipsWindow;
+
+    // ---- Path offset and simplify tries ----
+    // Distance and tolerance in the board's measure unit, angle in degrees;
+    // each call is one undo step "Edit Carving".
+    void doPathOffset(float distance, int fillet);
+    void doPathSimplify(float tolerance, float angle);
+    // Takes back the last try of the offset or simplify dialog: only the
+    // step that try opened, and only while it is still the last step.
+    bool undoPathTry();
+    // Whether the last try recorded a step that undoPathTry() may take back
+    // (a try with nothing selected records none).
+    bool hasPathTry() const { return m_pathTryStep && m_pathTryHistory && m_pathTryOwner; }
+
+public slots:
+    // ---- The property commands ----
+    // Each acts on the selection of the active board view and does nothing
+    // without one.
+    void carvingDepthChanged();
+    void carvingRiseChanged();
+    void carvingLengthChanged();
+    void carvingAngleChanged();
+    void carvingWidthChanged();
+    void carvingHeightChanged();
+    void floorFeatherChanged();
+    void carvingInvert(bool on);
+    void carvingHideToggled(bool on);
+    void featherFlip();
+    void ReverseCutAction_activated();
+    void CopyOffsetAction_activated();
+    void convertToCLines();
+    void cutFlip();
+    void cutHide(bool on);
+    void sweepRound();
+    void sweepCorner();
+    void sweepRail();
+    void bitOptSelected(QAction* action);
+    void clipSelected(QAction* action);
+    void mergeStyleSelected(QAction* action);
+    void ditherSelected(QAction* action);
+    void sweepClicked(QAction* action);
+    void featherSelected(QAction* action);
+    void draftSelected(QAction* action);
+    void center(QAction* action);
+    void align(QAction* action);
+    void mirror(QAction* action);
+    void flipRotate(QAction* action);
+    void piercedChanged();
+    void flattenChanged();
+    void conformChanged(bool on);
+    void cutPath(bool on);
+    // Runs the cut-out dialog for the selection; `showRemove` shows its
+    // "Remove Cutout" button.
+    void editCutoutActionActivated(bool showRemove);
+    void selectGlobalCarvingBit();
+    void selectGlobalRoughingBit();
+    void selectIndividualCarvingBit();
+    void selectBit();
+    void editBit();
+    void selectProfile();
+    void pathOffset();
+    void pathSimplify();
+    void autoOptimizeSelected();
+    void designTipsSelected();
+    void hideTilt();
+
+private:
+    // What a shown record's board decides for the controls.
+    struct RecordBoard;
+    // The parts of setCarvingInfo, one per set of controls, in its order.
+    void showRecordCommands(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordTilt(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordFeather(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordDraft(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordCutOut(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordTabs(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordBitOpt(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordInputs(const CarvingInfo& i, const RecordBoard& shown);
+    void showRecordTips(const CarvingInfo& i);
+    void showRecordSweep(const CarvingInfo& i, const RecordBoard& shown);
+    void keepRecord(const CarvingInfo& i);
+    // One record with the flags `raise` sets, through the window's send.
+    template <typename Raise> void send(bool readControls, Raise raise);
+    // Shows the active board's selection again and redraws its view.
+    void refreshFromActiveBoard();
+    // Refuses a size of the selection box that cannot be meant; see
+    // carvingWidthChanged.
+    bool checkSize(Board* board, double newSize, double current, const QString& name);
+    void resizeSelection(bool width);
+    // Sends a try of the offset or simplify dialog as a step of its own and
+    // remembers that step.
+    void sendTry(CarvingInfo& info);
+    QAction* action(const QString& key) const;
+    BoardWin* activeWin() const;
+    QObject* panel(const QString& key) const;
+    // The controls as the window's builders made them.
+    Controls ui() const;
+
+    MainFormShell& m_window;
+    Peers m_peers;
+    // The step the last offset or simplify try opened, and its history.
+    UndoEvent* m_pathTryStep = nullptr;
+    Undo* m_pathTryHistory = nullptr;
+    // Where the history stood right after that try.
+    int m_pathTryEnd = -1;
+    // The board that m_pathTryHistory belongs to: the step is forgotten with it.
+    QPointer<QObject> m_pathTryOwner;
+};
