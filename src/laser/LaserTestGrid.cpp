@@ -37,20 +37,6 @@ long long roundAway(double value)
     return static_cast<long long>(std::llround(value));
 }
 
-QString trimmedFixed(double value, int decimals)
-{
-    QString text = QString::number(value, 'f', decimals);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
-}
-
 double axisValue(double from, double to, int count, int index)
 {
     return count >= 2 ? from + index * (to - from) / (count - 1) : from;
@@ -114,6 +100,21 @@ struct CellGeometry {
 
 } // namespace
 
+QString LaserTestGrid::trimmedFixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+
 QString LaserTestGrid::paramName(int param)
 {
     switch (param) {
@@ -168,9 +169,9 @@ QString LaserTestGrid::formatValue(int param, double value)
 {
     QString text;
     if (param == Speed)
-        text = trimmedFixed(value, 2);
+        text = LaserTestGrid::trimmedFixed(value, 2);
     else if (param == ScanLag)
-        text = trimmedFixed(value, 3);
+        text = LaserTestGrid::trimmedFixed(value, 3);
     else
         text = QString::number(wholeOf(value));
     return groupThousands(text);

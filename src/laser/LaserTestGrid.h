@@ -74,6 +74,9 @@ public:
     static QString paramUnit(int param);
     static bool paramApplies(int param, int op);
     static QString formatValue(int param, double value);
+    // The value with `decimals` places and no trailing zeros or point ("0",
+    // never "-0").
+    static QString trimmedFixed(double value, int decimals);
     static LaserSettings cellSettings(const Spec& spec, const LaserMaterial& material, int column, int row);
     static void requiredSize(const Spec& spec, const LaserMaterial& material, double* width, double* height);
     static LagGrid lagGrid(const Board* board, const Spec& spec, const LaserMaterial& material, int column, int row);

@@ -13,6 +13,7 @@
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/MainFormShell.h"
+#include "laser/LaserTestGrid.h"
 #include "mainwindow/providers/LaserProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonButton.h"
@@ -134,16 +135,8 @@ LaserPageController::LaserPageController(MainFormShell& window, Peers peers)
 
 QString LaserPageController::laserNumber(double value)
 {
-    QString text = QString::number(double(float(value)), 'f', 4);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text;
+    // The field holds a float: the value as one, to four places.
+    return LaserTestGrid::trimmedFixed(double(float(value)), 4);
 }
 
 void LaserPageController::createLaserControls(RibbonPage* page)
