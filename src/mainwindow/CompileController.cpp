@@ -451,6 +451,43 @@ void CompileController::estimateCarveTimes(Board* board, int* out)
 
 // ---- The compile command ----
 
+bool CompileController::checkBoard(Board* board, const QPointer<Board>& guard, bool machineRoute, int version)
+{
+    QList<QString> list;
+    if (!board->findHiddenCarvings(list) && !board->isDragster()
+        && ask(Prompts::Kind::Warning, window(), kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
+        return false;
+    if (!guard)
+        return false;
+    if (machineRoute && board->skipRaster
+        && ask(Prompts::Kind::Warning, window(), kSkipRasters, QString(), {tr("Ok"), tr("Cancel")}) != 0)
+        return false;
+    list.clear();
+    if (QList<QString> reasons; !board->validateCarveDepth(list, &reasons) && !board->rotary && !board->fourthAxis
+                                && !list.isEmpty()) {
+        ask(Prompts::Kind::Critical, window(), kTooDeep, patternList(reasons));
+        return false;
+    }
+    auto conforming = [&] {
+        list.clear();
+        if (!board->checkConform(list)) {
+            ask(Prompts::Kind::Critical, window(), kConform, patternList(list));
+            return false;
+        }
+        return true;
+    };
+    auto onBoard = [&] {
+        QList<QString> clipped;
+        list.clear();
+        if ((!machineRoute || version >= 4) && !board->validateCarvings(list, &clipped) && !list.isEmpty()) {
+            ask(Prompts::Kind::Critical, window(), kOffBoard, patternList(list));
+            return false;
+        }
+        return confirmEdgeClipping(clipped) && guard;
+    };
+    return machineRoute ? conforming() && onBoard() : onBoard() && conforming();
+}
+
 void CompileController::fileCompileProject()
 {
     if (BoardWin* view = m_window.activeView(); view && view->board())
@@ -497,39 +534,10 @@ void CompileController::fileCompileProject(Board* board)
         return;
     }
 
-    // The checks, one message per kind of problem.
-    QList<QString> list;
-    if (!board->findHiddenCarvings(list) && !board->isDragster()
-        && ask(Prompts::Kind::Warning, window(), kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
-        return;
-    if (!guard)
-        return;
-    if (board->skipRaster
-        && ask(Prompts::Kind::Warning, window(), kSkipRasters, QString(), {tr("Ok"), tr("Cancel")}) != 0)
-        return;
-    list.clear();
-    if (QList<QString> reasons; !board->validateCarveDepth(list, &reasons) && !board->rotary && !board->fourthAxis
-                                && !list.isEmpty()) {
-        ask(Prompts::Kind::Critical, window(), kTooDeep, patternList(reasons));
-        return;
-    }
-    list.clear();
-    if (!board->checkConform(list)) {
-        ask(Prompts::Kind::Critical, window(), kConform, patternList(list));
-        return;
-    }
     qDebug("board machine target is: %s", qPrintable(board->machineTargetName()));
     const int version = m_window.machineTargets()->targetVersion(board->machineTargetName());
     qDebug("compileVersion = %d", version);
-    QList<QString> clipped;
-    if (version >= 4) {
-        list.clear();
-        if (!board->validateCarvings(list, &clipped) && !list.isEmpty()) {
-            ask(Prompts::Kind::Critical, window(), kOffBoard, patternList(list));
-            return;
-        }
-    }
-    if (!confirmEdgeClipping(clipped) || !guard)
+    if (!checkBoard(board, guard, true, version))
         return;
     if (version >= 4) {
         Board::ZLoad kept;
@@ -791,31 +799,8 @@ void CompileController::fileCompileGCode(Board* board, const QString& machine)
     QPointer<Board> guard(board);
     Prompts& prompts = Prompts::instance();
 
-    QList<QString> list;
-    if (!board->findHiddenCarvings(list) && !board->isDragster()
-        && ask(Prompts::Kind::Warning, window(), kHidden, patternList(list), {tr("Ok"), tr("Cancel")}) != 0)
+    if (!checkBoard(board, guard, false, 0))
         return;
-    list.clear();
-    if (!guard)
-        return;
-    if (QList<QString> reasons; !board->validateCarveDepth(list, &reasons) && !board->rotary && !board->fourthAxis
-                                && !list.isEmpty()) {
-        ask(Prompts::Kind::Critical, window(), kTooDeep, patternList(reasons));
-        return;
-    }
-    list.clear();
-    QList<QString> clipped;
-    if (!board->validateCarvings(list, &clipped) && !list.isEmpty()) {
-        ask(Prompts::Kind::Critical, window(), kOffBoard, patternList(list));
-        return;
-    }
-    if (!confirmEdgeClipping(clipped) || !guard)
-        return;
-    list.clear();
-    if (!board->checkConform(list)) {
-        ask(Prompts::Kind::Critical, window(), kConform, patternList(list));
-        return;
-    }
     qDebug("board machine target is: %s", qPrintable(board->machineTargetName()));
     const int version = m_window.machineTargets()->targetVersion(board->machineTargetName());
     if (!boardSupportsGCode(board)) {

@@ -42,6 +42,13 @@ public:
     static void commitPendingEdits();
     // Lists the carvings that the board edge will cut off; true to go on.
     bool confirmEdgeClipping(const QList<QString>& names);
+    // The checks of the board before either compile, one message per kind of
+    // problem: hidden carvings, carvings too deep, carvings off the board
+    // (on the machine route only from target version 4) with those the edge
+    // clips, and conforming carvings. The machine route also asks about
+    // skipped rasters and checks conforming before the reach; G-code after.
+    // False when one stopped the compile or the board went meanwhile.
+    bool checkBoard(Board* board, const QPointer<Board>& guard, bool machineRoute, int version);
     // Whether the full-resolution preview may be turned on for the board,
     // asking when it would take much of the computer's memory.
     bool confirmFullResPreview(Board* board);
