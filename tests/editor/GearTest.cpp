@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -144,13 +147,59 @@ bool segmentsCross(QPointF a, QPointF b, QPointF c, QPointF d)
 }
 
 // Whether the open polyline crosses itself (neighbouring segments excepted).
+// Two segments that cross share a point, so their bounding boxes overlap:
+// only such pairs are tried, found by a sweep over the boxes' left edges
+// (every pair of a few thousand segments, 3,658 times over, took 20 s).
 bool crossesItself(const QList<QPointF>& pts)
 {
-    for (int i = 0; i + 1 < pts.size(); ++i)
-        for (int j = i + 2; j + 1 < pts.size(); ++j)
+    struct Box {
+        int i;
+        double x0, x1, y0, y1;
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i + 1 < pts.size(); ++i) {
+        const QPointF& a = pts[i];
+        const QPointF& b = pts[i + 1];
+        boxes.push_back({i, std::min(a.x(), b.x()), std::max(a.x(), b.x()), std::min(a.y(), b.y()),
+                         std::max(a.y(), b.y())});
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0; });
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const Box& p = boxes[k];
+        for (size_t m = k + 1; m < boxes.size() && boxes[m].x0 <= p.x1; ++m) {
+            const Box& q = boxes[m];
+            if (std::abs(p.i - q.i) < 2 || q.y0 > p.y1 || q.y1 < p.y0)
+                continue;
+            const int i = std::min(p.i, q.i), j = std::max(p.i, q.i);
             if (segmentsCross(pts[i], pts[i + 1], pts[j], pts[j + 1]))
                 return true;
+        }
+    }
     return false;
+}
+
+// The crossing check itself: a crossing far apart in the point order, one
+// between segments two apart, none where segments only touch end to end.
+TEST(GearProfile, TheCrossingCheckFindsCrossingsAnywhereInTheLine)
+{
+    const struct {
+        QList<QPointF> line;
+        bool crosses;
+    } cases[] = {
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}, {5, -5}}, true},     // last across first
+        {{{0, 0}, {10, 0}, {10, 10}, {5, -5}}, true},                       // two apart
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 1}}, false},              // a square left open
+        {{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}}, false}, // a zigzag
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(crossesItself(c.line), c.crosses) << c.line.size() << " points";
+    // A spur's outline (tip radius 112, centred), then on to a point beyond
+    // its far side: the last segment leaves through the outline there.
+    const GearRun run = gearSpurOutline(params(12, 20));
+    QList<QPointF> line = polyline(run, 0, run.size() + 1);
+    EXPECT_FALSE(crossesItself(line));
+    line.append({-200, 7});
+    EXPECT_TRUE(crossesItself(line));
 }
 
 TEST(GearProfile, FewTeethAtAHighAngleComeToAPointInsteadOfCrossing)
