@@ -70,6 +70,37 @@ void pointRout(Cell cell, float Z, int owner, bool negative)
     }
 }
 
+// The cells a stamp around a unit may write, with cellAt's bounds taken once
+// for the whole stamp instead of at each of its cells: the units of the face
+// whose working cell exists. A stamp is (2R+1)^2 cells at every step of a
+// path, most of a compile's and a render's time.
+struct FaceCells {
+    float* z = nullptr;
+    quint16* owner = nullptr;
+    int columns = 0;
+    int shift = 0;
+    int width = 0;  // units across that have a cell
+    int height = 0; // units down that have a cell
+
+    FaceCells(Board& board, int face)
+    {
+        if (face < 0 || face >= Board::FaceCount)
+            return;
+        FaceGrid& g = board.grids[face];
+        if (g.isEmpty())
+            return;
+        z = g.z.get();
+        owner = g.owner.get();
+        columns = g.columns();
+        shift = board.resolutionShift;
+        width = int(std::min<qint64>(board.faceWidthUnits(face), qint64(g.columns()) << shift));
+        height = int(std::min<qint64>(board.faceHeightUnits(face), qint64(g.rows()) << shift));
+    }
+    bool empty() const { return !z || width <= 0 || height <= 0; }
+    // The offset of the cell of a unit inside the face.
+    qsizetype at(int x, int y) const { return qsizetype(y >> shift) * columns + (x >> shift); }
+};
+
 bool fastBitScan()
 {
     static const bool on = qgetenv("HB_FAST_BITSCAN") == "1";
@@ -91,14 +122,23 @@ void rout(Board& board, int x, int y, int depth, int owner, Bit* bit, int face)
     if (!data || R < 0)
         return;
     board.keepSnapshotOf(face, x - R, y - R, x + R, y + R);
+    const FaceCells cells(board, face);
+    if (cells.empty())
+        return;
     const int side = 2 * R + 1;
-    for (int i = -R; i <= R; ++i)
-        for (int j = -R; j <= R; ++j) {
-            const float P = data[(i + R) * side + (j + R)];
+    // The stamp's offsets whose units lie on the face, in the same order.
+    const int i0 = std::max(-R, -y), i1 = std::min(R, cells.height - 1 - y);
+    const int j0 = std::max(-R, -x), j1 = std::min(R, cells.width - 1 - x);
+    for (int i = i0; i <= i1; ++i) {
+        const float* stamp = data + (i + R) * side + R;
+        for (int j = j0; j <= j1; ++j) {
+            const float P = stamp[j];
             if (P == 0)
                 continue;
-            deepen(cellAt(board, face, x + j, y + i), static_cast<int>(Z - P + 1), owner);
+            const qsizetype k = cells.at(x + j, y + i);
+            deepen({cells.z + k, cells.owner + k}, static_cast<int>(Z - P + 1), owner);
         }
+    }
 }
 
 void routScaled(Board& board, int x, int y, int zDepth, int owner, Bit* bit, int face)
@@ -130,18 +170,26 @@ void routScaled(Board& board, int x, int y, int zDepth, int owner, Bit* bit, int
     const int H = board.faceHeightUnits(face);
     const int r0 = std::max(0, y - n), r1 = std::min(H - 1, y + n);
     const int c0 = std::max(0, x - n), c1 = std::min(W - 1, x + n);
-    for (int row = r0; row <= r1; row += M)
-        for (int column = c0; column <= c1; column += M) {
-            const float P = data[(row - y + R) * side + (column - x + R)];
+    const FaceCells cells(board, face);
+    if (cells.empty())
+        return;
+    // The steps stay where the face's edge puts them; those past the last
+    // working cell write nothing.
+    const int rowEnd = std::min(r1, cells.height - 1), columnEnd = std::min(c1, cells.width - 1);
+    for (int row = r0; row <= rowEnd; row += M) {
+        const int stampRow = (row - y + R) * side + R - x;
+        for (int column = c0; column <= columnEnd; column += M) {
+            const float P = data[stampRow + column];
             if (P == 0)
                 continue;
             const float u = zDepth - P + 1;
-            Cell cell = cellAt(board, face, column, row);
-            if (cell.z && u > 0 && u > *cell.z) {
-                *cell.z = u;
-                *cell.owner = static_cast<quint16>(owner);
+            const qsizetype k = cells.at(column, row);
+            if (u > 0 && u > cells.z[k]) {
+                cells.z[k] = u;
+                cells.owner[k] = static_cast<quint16>(owner);
             }
         }
+    }
 }
 
 void edgeRout(Board& board, int first, int end, int depth, Bit* bit, int edge, int inset, int owner)

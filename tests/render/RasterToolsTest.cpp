@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -182,6 +185,103 @@ TEST(RasterTools, DrillsAndKeyholes)
     auto slot = faceBoard(32, 32);
     RasterTools::keyhole(*slot, 10, 10, nullptr, 15, 10, nullptr, 2, 3, 0);
     EXPECT_EQ(touched(*slot, 0), (std::set<std::pair<int, int>>{{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}}));
+}
+
+// The stamps against the plain rule, cell by cell: every unit of the stamp
+// that has a working cell is compared there, at the face's edges and corners
+// and past them, on faces whose size is no multiple of the working cell's,
+// over cells already deeper, shallower and through.
+TEST(RasterTools, StampsWriteWhatThePlainRuleWritesUpToEveryEdge)
+{
+    struct Plain {
+        Board& board;
+        int face;
+        // The cell of a unit, as the rule addresses it; -1 off the face.
+        qsizetype cell(int x, int y) const
+        {
+            const FaceGrid& g = board.grids[face];
+            const int s = board.resolutionShift;
+            if (x < 0 || y < 0 || x >= board.faceWidthUnits(face) || y >= board.faceHeightUnits(face) ||
+                (x >> s) >= g.columns() || (y >> s) >= g.rows())
+                return -1;
+            return qsizetype(y >> s) * g.columns() + (x >> s);
+        }
+    };
+    const auto fill = [](Board& board, int face) {
+        FaceGrid& g = board.grids[face];
+        for (qsizetype k = 0; k < qsizetype(g.columns()) * g.rows(); ++k) {
+            g.z[k] = k % 7 == 0 ? -1.0f : float((k * 37) % 200);
+            g.owner[k] = quint16(k % 5);
+        }
+    };
+    Bit flat(QStringLiteral("flat"), Bit::Straight, 5.0f / 128, 0, 0);
+    Bit ball(QStringLiteral("ball"), Bit::BallnoseType, 20.0f / 128, 0, 0);
+    for (int factor : {1, 2, 4})
+        for (Bit* bit : {&flat, &ball}) {
+            int R = -1;
+            const float* data = bit->getData(128, &R, 16);
+            ASSERT_NE(data, nullptr);
+            const int side = 2 * R + 1;
+            const int W = 37, H = 29;
+            for (const QPoint at : {QPoint(18, 14), QPoint(0, 0), QPoint(2, 27), QPoint(36, 1), QPoint(35, 28),
+                                    QPoint(-3, 10), QPoint(W + 2, 5), QPoint(10, -R), QPoint(10, H + R - 1),
+                                    QPoint(-R - 1, 3)}) {
+                const std::string where = "factor " + std::to_string(factor) + ", bit " + (bit == &flat ? "flat" : "ball") +
+                                          " at " + std::to_string(at.x()) + "," + std::to_string(at.y());
+                // rout: depth in sixteenths, deepening by the unsigned reading.
+                {
+                    auto board = faceBoard(W, H, factor);
+                    fill(*board, 0);
+                    auto want = faceBoard(W, H, factor);
+                    fill(*want, 0);
+                    RasterTools::rout(*board, at.x(), at.y(), 9, 7, bit, 0);
+                    const Plain plain{*want, 0};
+                    FaceGrid& g = want->grids[0];
+                    for (int i = -R; i <= R; ++i)
+                        for (int j = -R; j <= R; ++j) {
+                            const float P = data[(i + R) * side + (j + R)];
+                            const qsizetype k = plain.cell(at.x() + j, at.y() + i);
+                            const int u = static_cast<int>(16 * 9 - P + 1);
+                            if (P != 0 && k >= 0 && u > 0 && quint16(int(g.z[k])) < u) {
+                                g.z[k] = float(u);
+                                g.owner[k] = 7;
+                            }
+                        }
+                    const qsizetype n = qsizetype(g.columns()) * g.rows();
+                    for (qsizetype k = 0; k < n; ++k) {
+                        ASSERT_EQ(board->grids[0].z[k], g.z[k]) << where << ", rout, cell " << k;
+                        ASSERT_EQ(board->grids[0].owner[k], g.owner[k]) << where << ", rout, cell " << k;
+                    }
+                }
+                // routScaled: every factor-th unit from the first on the face.
+                {
+                    auto board = faceBoard(W, H, factor);
+                    fill(*board, 0);
+                    auto want = faceBoard(W, H, factor);
+                    fill(*want, 0);
+                    RasterTools::routScaled(*board, at.x(), at.y(), 150, 3, bit, 0);
+                    const Plain plain{*want, 0};
+                    FaceGrid& g = want->grids[0];
+                    const int n = R - R % factor;
+                    for (int row = std::max(0, at.y() - n); row <= std::min(H - 1, at.y() + n); row += factor)
+                        for (int column = std::max(0, at.x() - n); column <= std::min(W - 1, at.x() + n);
+                             column += factor) {
+                            const float P = data[(row - at.y() + R) * side + (column - at.x() + R)];
+                            const qsizetype k = plain.cell(column, row);
+                            const float u = 150 - P + 1;
+                            if (P != 0 && k >= 0 && u > 0 && u > g.z[k]) {
+                                g.z[k] = u;
+                                g.owner[k] = 3;
+                            }
+                        }
+                    const qsizetype cells = qsizetype(g.columns()) * g.rows();
+                    for (qsizetype k = 0; k < cells; ++k) {
+                        ASSERT_EQ(board->grids[0].z[k], g.z[k]) << where << ", scaled rout, cell " << k;
+                        ASSERT_EQ(board->grids[0].owner[k], g.owner[k]) << where << ", scaled rout, cell " << k;
+                    }
+                }
+            }
+        }
 }
 
 TEST(RasterTools, WritesGoToTheWorkingCell)
