@@ -350,6 +350,11 @@ public:
     ViewArea* mainHostOf(QWidget* page) const { return m_pageHosts.value(page); }
     QWidget* pageOf(ViewArea* mainHost) const { return m_hostPages.value(mainHost); }
     ViewArea* secondaryHostOf(ViewArea* mainHost) const { return m_secondaryHosts.value(mainHost); }
+    // The one function that tells every concern of a new active view: the
+    // document tab `page` (null when the last one closed) has come to the
+    // front. Tools, document tabs, carving properties, Board Setup with the
+    // Laser page's showing, and view settings follow the view here; the
+    // commands' rules are evaluated for it.
     void windowActivated(QWidget* page);
     void setMainCursors(QWidget* widget, const QCursor* cursor);
 
@@ -972,6 +977,13 @@ private:
     bool m_openCancelled = false;
     // ---- Status, progress and closed pages ----
     void pollTasks();
+    // The steps of windowActivated: the page's host becomes the view host
+    // (its board view returned); the compile options, the close button and
+    // the input tool bar's boxes, and the view's finish follow the board.
+    BoardWin* showPageHost(QWidget* page);
+    void showCompileOptions(const Board* board);
+    void showPageCommands(const QWidget* page, const Board* board);
+    void showViewFinish(BoardWin* view);
     void deletePendingWidgets();
     // A close event of a document tab page: asks and closes, or consumes the
     // event when the user keeps the page. False for other widgets' events.

@@ -81,7 +81,32 @@ void MainForm::windowActivated(QWidget* page)
 {
     if (qobject_cast<StartWizard*>(page) || (!page && !m_viewHost))
         return;
+    // Each concern hears of the view in front here, in the order it always
+    // has. Two hear twice: the view settings show the grid before the page's
+    // host changes and the board's finish after Board Setup; the commands are
+    // evaluated once the host changed and again with the page's own board.
     setGridControls();
+    BoardWin* view = showPageHost(page);
+    Board* board = view ? view->board() : nullptr;
+    updateActions(activeWin());
+    updateBoardOptions(nullptr);
+    showCompileOptions(board);
+    updateCarvingBitButtons(board);
+    {
+        CommandRegistry::Context activated = commandContext(activeWin());
+        activated.pageBoard = board;
+        m_commands->refresh(CommandRegistry::Activated, activated);
+    }
+    showPageCommands(page, board);
+    setBoardControls(board);
+    setFinishControls(board);
+    showViewFinish(view);
+    m_tools->activeViewChanged();
+    emit winChanged(view);
+}
+
+BoardWin* MainForm::showPageHost(QWidget* page)
+{
     ViewArea* newHost = mainHostOf(page);
     // A stand-in view hears when its document stops and starts being shown.
     if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
@@ -89,11 +114,11 @@ void MainForm::windowActivated(QWidget* page)
     m_viewHost = newHost;
     if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
         emit standIn->shownChanged(true);
-    BoardWin* view = hostedBoardView(m_viewHost);
-    updateActions(activeWin());
-    updateBoardOptions(nullptr);
+    return hostedBoardView(m_viewHost);
+}
 
-    Board* board = view ? view->board() : nullptr;
+void MainForm::showCompileOptions(const Board* board)
+{
     if (board) {
         if (m_machineBox) {
             const int index = m_machineBox->findText(board->machineTarget, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -110,38 +135,33 @@ void MainForm::windowActivated(QWidget* page)
             m_skipRastersBox->setEnabled(newerLine);
             m_skipRastersBox->setChecked(newerLine && board->skipRaster);
         }
-        updateCarvingBitButtons(board);
-    } else {
-        if (m_skipRastersBox) {
-            m_skipRastersBox->setEnabled(false);
-            m_skipRastersBox->setChecked(false);
-        }
-        updateCarvingBitButtons(nullptr);
+    } else if (m_skipRastersBox) {
+        m_skipRastersBox->setEnabled(false);
+        m_skipRastersBox->setChecked(false);
     }
-    {
-        CommandRegistry::Context activated = commandContext(activeWin());
-        activated.pageBoard = board;
-        m_commands->refresh(CommandRegistry::Activated, activated);
-    }
+}
+
+void MainForm::showPageCommands(const QWidget* page, const Board* board)
+{
     if (m_closeButton)
         m_closeButton->setVisible(page != nullptr);
-
+    // A turned board is flattened rather than pierced.
     const bool turned = board && (board->rotary || board->fourthAxis);
     if (m_flattenBoxAction)
         m_flattenBoxAction->setVisible(turned);
     if (m_piercedBoxAction)
         m_piercedBoxAction->setVisible(!turned);
+}
 
-    setBoardControls(board);
-    setFinishControls(board);
-    if (board) {
-        view->setSurfaceProperties(GLWin::Finish(qBound(0, board->finish, int(GLWin::HighGloss))));
-        board->setFullResPreview(false, true);
-        updateBoardOptions(nullptr);
-        view->update(false);
-    }
-    m_tools->setTool(PointerTool);
-    emit winChanged(view);
+void MainForm::showViewFinish(BoardWin* view)
+{
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    view->setSurfaceProperties(GLWin::Finish(qBound(0, board->finish, int(GLWin::HighGloss))));
+    board->setFullResPreview(false, true);
+    updateBoardOptions(nullptr);
+    view->update(false);
 }
 
 void MainForm::setMainCursors(QWidget* widget, const QCursor* cursor)

@@ -30,6 +30,11 @@ ToolsController::ToolsController(MainFormShell& window, Peers peers)
 {
 }
 
+void ToolsController::activeViewChanged()
+{
+    setTool(PointerTool);
+}
+
 void ToolsController::toolSelected()
 {
     if (auto* chosen = qobject_cast<QAction*>(sender()))

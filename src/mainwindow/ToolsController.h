@@ -44,6 +44,9 @@ public:
     // view end.
     void setTool(int tool);
 
+    // A new view in front: the pointer becomes the tool.
+    void activeViewChanged();
+
 public slots:
     void toolSelected(QAction* chosen);
     // The tool of the sending action, as toolSelected(QAction*); nothing
