@@ -5,6 +5,7 @@
 #include "account/CredentialStore.h"
 #include "account/dialogs/AssistantPanel.h"
 #include "app/BasicLibrary.h"
+#include "core/ChildProcess.h"
 #include "core/SupportSite.h"
 #include "core/TykSettings.h"
 #include "web/StoreSite.h"
@@ -72,6 +73,9 @@ bool RunProfile::startService(const QString& program)
     m_service = std::make_unique<QProcess>();
     m_service->setProcessChannelMode(QProcess::SeparateChannels);
     m_service->setStandardErrorFile(m_folder + QStringLiteral("/webservice.log"));
+    // A launcher ended by a signal (a kill from another terminal, a desktop
+    // session's end) takes the stand-in with it.
+    ChildProcess::endWithThisProcess(*m_service);
     m_service->start(program, {QStringLiteral("--state"), state, QStringLiteral("--port"), QStringLiteral("0"),
                                QStringLiteral("--demo-account")});
     if (!m_service->waitForStarted(10000)) {

@@ -4,12 +4,14 @@
 #include "app/RunProfile.h"
 #include "widgets/Help.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,18 @@ LauncherRun runLauncher(const QStringList& args)
     return run;
 }
 
+// Running: neither gone nor a zombie that its new parent has not reaped yet
+// (a stand-in whose launcher was killed is reaped by whoever adopts it).
 bool processAlive(qint64 pid)
 {
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype name = text.lastIndexOf(')');
+    return name < 0 || text.mid(name + 2, 1) != "Z";
 }
 
 } // namespace
@@ -92,6 +103,39 @@ TEST(RunProfile, ProgramStatusIsPassedOnAndTheStandInStops)
     const auto pid = QRegularExpression("\\(process (\\d+)\\)").match(failed.output).captured(1).toLongLong();
     ASSERT_GT(pid, 0);
     EXPECT_FALSE(processAlive(pid));
+}
+
+// A launcher ended from outside (a kill from another terminal, a desktop
+// session's end) takes its stand-in with it: nothing is left serving on the
+// loopback port.
+TEST(RunProfile, TheStandInEndsWhenTheLauncherIsKilled)
+{
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        QTemporaryDir dir;
+        QProcess launcher;
+        launcher.setProcessChannelMode(QProcess::MergedChannels);
+        launcher.start(HB_RUN_PROGRAM, {"--profile", dir.path(), "--program", "/bin/sleep", "--", "15"});
+        ASSERT_TRUE(launcher.waitForStarted(20000)) << signal;
+        QString output;
+        const QRegularExpression line("\\(process (\\d+)\\)");
+        QRegularExpressionMatch match;
+        QDeadlineTimer deadline(60000);
+        while (!(match = line.match(output)).hasMatch() && !deadline.hasExpired() &&
+               launcher.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            output += QString::fromLocal8Bit(launcher.readAll());
+        ASSERT_TRUE(match.hasMatch()) << signal << ": " << output.toStdString();
+        const qint64 standIn = match.captured(1).toLongLong();
+        ASSERT_TRUE(processAlive(standIn)) << signal;
+
+        ::kill(pid_t(launcher.processId()), signal);
+        ASSERT_TRUE(launcher.waitForFinished(20000)) << signal;
+        QDeadlineTimer gone(10000);
+        while (processAlive(standIn) && !gone.hasExpired())
+            QThread::msleep(20);
+        EXPECT_FALSE(processAlive(standIn)) << "signal " << signal << " left the stand-in " << standIn << " running";
+        if (processAlive(standIn))
+            ::kill(pid_t(standIn), SIGKILL);
+    }
 }
 
 TEST(RunProfile, EnvironmentIsPrivateAndHasNoSessionBus)

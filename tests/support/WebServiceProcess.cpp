@@ -1,5 +1,7 @@
 #include "WebServiceProcess.h"
 
+#include "core/ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -12,7 +14,6 @@
 
 #include <csignal>
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 QJsonObject WebServiceProcess::Reply::json() const
@@ -55,15 +56,8 @@ bool WebServiceProcess::start(const QString& stateFolder)
                                         m_stateFolder} +
                             m_arguments);
     // The stand-in ends with the test program however that ends (a failed
-    // check's abort, a sanitizer's halt, a kill): the kernel sends it SIGTERM
-    // when its parent goes, and a parent gone before the request took hold
-    // is seen at once.
-    const pid_t parent = ::getpid();
-    m_process->setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent)
-            ::_exit(1);
-    });
+    // check's abort, a sanitizer's halt, a kill).
+    ChildProcess::endWithThisProcess(*m_process);
     m_process->start();
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("hb-webservice did not start: ") + m_process->errorString();
