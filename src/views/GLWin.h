@@ -196,10 +196,12 @@ public:
     // Vertex normals of the column positions first, first + step, ... below end of
     // one row; prevRow or nextRow null when there is none.
     // The rows two before and two after, where there are such, widen the
-    // window the slopes are taken over.
+    // window the slopes are taken over. With a stride the rows hold only the
+    // lattice's samples, `stride` apart (first and end counted in them too),
+    // while the slopes still run over `step` field samples a cell.
     void calcNormals(Point3d<float>* out, const float* prevRow, const float* row, const float* nextRow, int count,
                      int first, int end, float k, int step, float n, const float* farPrevRow = nullptr,
-                     const float* farNextRow = nullptr) const;
+                     const float* farNextRow = nullptr, int stride = 0) const;
     void computeViewBoardRect(int W, int H, int& x0, int& y0, int& x1, int& y1) const;
 
     // The light position (x, y, z, 0) of a light-position index for a view of the

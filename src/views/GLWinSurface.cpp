@@ -38,8 +38,9 @@ const float* gridRow(const float* grid, int W, int r)
 // pair left, the one-sided difference beside the field's edge or a gap.
 void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* row, const float* nextRow, int count,
                         int first, int end, float k, int step, float n, const float* farPrevRow,
-                        const float* farNextRow) const
+                        const float* farNextRow, int stride) const
 {
+    const int apart = stride > 0 ? stride : step;
     const float scale = m_normalScale > 0.0f ? m_normalScale : glScale();
     const float s = float(step);
     const float* rows[5] = {farPrevRow, prevRow, row, nextRow, farNextRow};
@@ -52,7 +53,7 @@ void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* 
         return true;
     };
     for (int i = 0; i < count; ++i) {
-        const int c = first + i * step;
+        const int c = first + i * apart;
         const float h = row[c];
         if (h == n) {
             out[i] = {0.0f, 0.0f, -scale};
@@ -62,13 +63,13 @@ void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* 
         // and down the column (y).
         float riseX = 0.0f, runX = 0.0f, riseY = 0.0f, runY = 0.0f;
         for (int o = -2; o <= 2; ++o) {
-            const int oc = c + o * step;
+            const int oc = c + o * apart;
             const bool columnIn = oc >= 0 && oc < end;
             for (int d = 1; d <= 2; ++d) {
                 const float w = Across[o + 2] * Along[d];
                 float z0, z1;
                 // Along row o, d samples either way of the sample's column.
-                const int l = c - d * step, r = c + d * step;
+                const int l = c - d * apart, r = c + d * apart;
                 if (l >= 0 && r < end && value(rows[o + 2], l, &z0) && value(rows[o + 2], r, &z1)) {
                     riseX += w * (z1 - z0);
                     runX += w * 2.0f * d * s;
@@ -82,14 +83,14 @@ void GLWin::calcNormals(Point3d<float>* out, const float* prevRow, const float* 
         }
         float gx = 0.0f, gy = 0.0f;
         bool sloped = runX > 0.0f || runY > 0.0f;
-        const int cl = c - step, cr = std::min(c + step, end - 1);
+        const int cl = c - apart, cr = std::min(c + apart, end - 1);
         float z1;
         if (runX > 0.0f)
             gx = riseX / runX;
         else if (cl >= 0 && value(row, cl, &z1))
             gx = (h - z1) / s, sloped = true;
         else if (cr > c && value(row, cr, &z1))
-            gx = (z1 - h) / float(cr - c), sloped = true;
+            gx = (z1 - h) / float((cr - c) / apart * step + (cr - c) % apart), sloped = true;
         if (runY > 0.0f)
             gy = riseY / runY;
         else if (value(prevRow, c, &z1))

@@ -2,10 +2,14 @@
 // tiles whose vertices and triangles are built once per change of the samples
 // they read (or of the level of detail) and then drawn with one call each;
 // tiles outside the view frustum are neither built nor drawn. The triangles
-// are those the immediate-mode strips make, so both draw the same picture.
+// are those the immediate-mode strips make, so both draw the same picture,
+// save that a flat surface's tiles draw the walls of its flat carvings
+// smoothed (WallSmoothing) where the strips (a capture's, or steps that
+// differ across and along) draw the samples as they are.
 #include "views/GLWin.h"
 
 #include "views/Shader.h"
+#include "views/WallSmoothing.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -200,14 +204,17 @@ quint64 GLWin::tileDigest(const SurfaceLevel& level, const float* grid, int W, i
     // more of each, the face's last column, and across the seam of a wrapped
     // surface the first and last three rows, or the first three columns that
     // the closing column's normal (column 0's) reads.
+    // A flat surface's drawn heights read WallSmoothing::Reach cells round
+    // each sample besides.
+    const int reach = wrap == Wrap::Flat ? 2 + WallSmoothing::Reach : 2;
     std::vector<int> rows, cols;
-    for (int i = std::max(0, i0 - 2); i <= std::min(R - 1, i1 + 2); ++i)
+    for (int i = std::max(0, i0 - reach); i <= std::min(R - 1, i1 + reach); ++i)
         rows.push_back(i);
     if (wrap == Wrap::WidthAxis && (i0 <= 1 || i1 >= R - 2))
         for (int i : {0, 1, 2, R - 3, R - 2, R - 1})
             if (i >= 0 && i < R)
                 rows.push_back(i);
-    for (int j = std::max(0, j0 - 2); j <= std::min(C - 1, j1 + 2); ++j)
+    for (int j = std::max(0, j0 - reach); j <= std::min(C - 1, j1 + reach); ++j)
         cols.push_back(level.cols[size_t(j)].data);
     if (wrap == Wrap::HeightAxis && j1 == C - 1)
         for (int j : {0, 1, 2})
@@ -311,14 +318,45 @@ void GLWin::buildTile(SurfaceLevel& level, SurfaceTile& tile, const float* grid,
     std::vector<Point3d<float>> normals(nc);
     const double radius = wrap == Wrap::HeightAxis ? W / FullTurn : H / FullTurn;
     float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    // A flat surface is drawn at the heights WallSmoothing gives its lattice
+    // (smoothed beside the walls of flat carvings): its vertices and normals
+    // read a block of them, two cells more each way than the tile for the
+    // normals' window.
+    const bool smoothed = wrap == Wrap::Flat;
+    std::vector<float> block;
+    const size_t bi0 = i0 >= 2 ? i0 - 2 : 0, bi1 = std::min(R, i1 + 3);
+    const size_t bj0 = j0 >= 2 ? j0 - 2 : 0, bj1 = std::min(C, j1 + 3);
+    const size_t bw = bj1 - bj0;
+    if (smoothed) {
+        std::vector<int> rowData(R), colData(C);
+        for (size_t i = 0; i < R; ++i)
+            rowData[i] = level.rows[i].data;
+        for (size_t j = 0; j < C; ++j)
+            colData[j] = level.cols[j].data;
+        block.resize((bi1 - bi0) * bw);
+        WallSmoothing::lattice(block.data(), grid, W, rowData.data(), int(R), colData.data(), int(C), int(bi0),
+                               int(bi1), int(bj0), int(bj1), k, n, level.step);
+    }
+    const auto blockRow = [&](size_t i) { return block.data() + (i - bi0) * bw; };
     m_normalScale = 1.0f;
     for (size_t i = i0; i <= i1; ++i) {
-        tileRowNormals(normals.data(), grid, W, H, level, i, j0, j1, k, n, wrap);
+        if (smoothed) {
+            // The lattice's own rows, a stride of one sample between columns.
+            const size_t last = R - 1;
+            const float* far0 = i >= 2 ? blockRow(i - 2) : nullptr;
+            const float* prev = i >= 1 ? blockRow(i - 1) : nullptr;
+            const float* next = i + 1 <= last ? blockRow(i + 1) : nullptr;
+            const float* far1 = i + 2 <= last ? blockRow(i + 2) : nullptr;
+            calcNormals(normals.data(), prev, blockRow(i), next, int(j1 - j0 + 1), int(j0 - bj0), int(bw), k,
+                        level.step, n, far0, far1, 1);
+        } else {
+            tileRowNormals(normals.data(), grid, W, H, level, i, j0, j1, k, n, wrap);
+        }
         const GridPos& row = level.rows[i];
         const float* data = latticeRow(grid, W, row.data);
         for (size_t j = j0; j <= j1; ++j) {
             const GridPos& col = level.cols[j];
-            const float h = data[col.data];
+            const float h = smoothed ? blockRow(i)[j - bj0] : data[col.data];
             float* v = &vertices[((i - i0) * nc + (j - j0)) * VertexFloats];
             switch (wrap) {
             case Wrap::Flat:

@@ -386,6 +386,37 @@ TEST_F(GLWinPixels, AChangeTwoSamplesPastATileRebuildsItToo)
     }
 }
 
+TEST_F(GLWinPixels, AChangeWithinAWallsAverageOfATileRebuildsItToo)
+{
+    // Beside a flat carving's wall a sample is drawn at an average of the
+    // samples up to six cells round it, and its normal reads two more: a
+    // change that far past a tile changes the tile's edge, so that tile is
+    // built again too, and the picture is the one drawn afresh.
+    constexpr int W = 140, H = 100;
+    showLarge();
+    // The wall runs down from about column 69, past the first column of tiles (0 to 64).
+    std::vector<float> grid(size_t(W) * H, 0.0f);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c)
+            if (c > 69 + 0.3 * (r - 50))
+                grid[size_t(r) * W + c] = -12.0f;
+    drawGridAt(grid, W, H, 1);
+    view.render();
+    const size_t built = view.surfaceTilesBuilt();
+    // A notch in the floor eight columns past the tile's last.
+    grid[size_t(50) * W + 72] = 0.0f;
+    const QImage buffered = view.render();
+    EXPECT_EQ(view.surfaceTilesBuilt(), built + 2);
+    const std::vector<float> copy = grid;
+    drawGridAt(copy, W, H, 1);
+    const QImage fresh = view.render();
+    int worst = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            worst = std::max(worst, maxChannelDifference(buffered.pixel(x, y), fresh.pixel(x, y)));
+    EXPECT_EQ(worst, 0);
+}
+
 // While a background render writes the field the view draws what it built;
 // the change shows once the hold ends.
 TEST_F(GLWinPixels, AHeldSurfaceKeepsItsTilesUntilTheHoldEnds)
@@ -579,5 +610,93 @@ TEST_F(GLWinPixels, TheWallOfAFlatPocketShadesEvenlyAlongItsRun)
         // the next at the stair's treads.
         EXPECT_LE(worst, 24) << "step " << step;
     }
+    view.resetView();
+}
+
+namespace {
+
+// The pixels' mean of red, green and blue.
+double luma(QRgb p)
+{
+    return (qRed(p) + qGreen(p) + qBlue(p)) / 3.0;
+}
+
+// The most the values, taken at evenly spaced angles round a full turn,
+// stray from their mean over the `half` values either side: what the light
+// makes of a round wall turns slowly round it, while each stair of the
+// staircase its samples make swings the shade over a few degrees.
+double strayFromRunningMean(const std::vector<double>& values, int half)
+{
+    const int count = int(values.size());
+    double worst = 0.0;
+    for (int i = 0; i < count; ++i) {
+        double sum = 0.0;
+        for (int d = -half; d <= half; ++d)
+            sum += values[size_t((i + d + count) % count)];
+        worst = std::max(worst, std::abs(values[size_t(i)] - sum / (2 * half + 1)));
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST_F(GLWinPixels, TheLipRoundAFlatPocketShadesSmoothlyRoundItsWall)
+{
+    // A board's face as the board view draws it: depths drawn with a
+    // negative scale, a round flat pocket a quarter inch deep at 64 samples
+    // an inch, seen from above under the default light, three pixels a
+    // sample. Its wall is sampled as a staircase; the lip one and two samples
+    // outside it is shaded by how the light falls on the round wall alone.
+    constexpr int Size = 160;
+    constexpr float Radius = 50.0f, Depth = 16.0f, Scale = -1.0f / 16;
+    std::vector<float> grid(size_t(Size) * Size, 0.0f);
+    for (int r = 0; r < Size; ++r)
+        for (int c = 0; c < Size; ++c) {
+            const float dx = c - Size / 2.0f, dy = r - Size / 2.0f;
+            if (dx * dx + dy * dy < Radius * Radius)
+                grid[size_t(r) * Size + c] = Depth / -Scale;
+        }
+    const std::vector<float> flat(grid.size(), 0.0f);
+    ASSERT_TRUE(view.showAt(500, 500));
+    view.m_viewScale = 3.0f;
+    const auto render = [this](const std::vector<float>& field) {
+        view.scene = [&field](TestView& v, int step, bool interruptible) {
+            glPushMatrix();
+            glTranslatef(-Size / 2.0f, -Size / 2.0f, 0.0f);
+            const bool done = v.drawSurface(field.data(), Size, Size, 4, Scale, -1.0f, step, step, nullptr,
+                                            interruptible, false, false);
+            glPopMatrix();
+            return done;
+        };
+        return view.render();
+    };
+    const QImage pocket = render(grid);
+    const QImage ground = render(flat);
+    // The shade at a field point (x, y), whose pixel is (250 + 3 (x - 80),
+    // 249 - 3 (y - 80)), read between the four pixels round it: rounded to
+    // a pixel, a point beside the steep wall would swing with the rounding.
+    const auto shade = [&pocket](double x, double y) {
+        const double px = 250.0 + 3.0 * (x - Size / 2.0), py = 249.0 - 3.0 * (y - Size / 2.0);
+        const int x0 = int(std::floor(px)), y0 = int(std::floor(py));
+        const double fx = px - x0, fy = py - y0;
+        return (1 - fy) * ((1 - fx) * luma(pocket.pixel(x0, y0)) + fx * luma(pocket.pixel(x0 + 1, y0))) +
+               fy * ((1 - fx) * luma(pocket.pixel(x0, y0 + 1)) + fx * luma(pocket.pixel(x0 + 1, y0 + 1)));
+    };
+    for (const double out : {1.0, 2.0}) {
+        std::vector<double> lip;
+        for (int i = 0; i < 720; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 720.0;
+            lip.push_back(shade(Size / 2.0 + (Radius + out) * std::cos(a), Size / 2.0 + (Radius + out) * std::sin(a)));
+        }
+        // Drawn as sampled, each stair tilted its own triangles: the lip
+        // swung by 21 (one sample out) and 40 (two) about its mean over six
+        // degrees; what is left is the shade's interpolation across a cell.
+        EXPECT_LE(strayFromRunningMean(lip, 6), 12.0) << out << " samples outside the wall";
+    }
+    // Ground farther from the wall than its smoothing reads is drawn as the
+    // flat field is, to the bit: outside the pocket and on its floor.
+    for (const auto& [x, y] : {std::pair{250, 10}, std::pair{10, 250}, std::pair{480, 480}, std::pair{250, 250},
+                               std::pair{250, 330}, std::pair{330, 250}})
+        EXPECT_EQ(pocket.pixel(x, y), ground.pixel(x, y)) << x << ", " << y;
     view.resetView();
 }
