@@ -5,6 +5,7 @@
 #include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/providers/AiProviders.h"
@@ -132,6 +133,22 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                         [this] { refreshCommands(CommandRegistry::Sought); }))
 {
     m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
+    m_editCommands = std::make_unique<EditCommandsController>(
+        *m_shell, EditCommandsController::Peers{
+                      [this](BoardWin* view, Board* board) {
+                          showBoardSize(board);
+                          setFinishControls(board);
+                          // The tool bar's units and the skin's shading follow, as after Apply.
+                          updateBoardOptions(view);
+                      },
+                      [this] { m_imports->importImage(true); },
+                      [this](int tool) { m_tools->setTool(tool); },
+                      [this] {
+                          connect(m_tools.get(), &ToolsController::toolChanged, m_carvingProps.get(),
+                                  &CarvingPropertiesController::hideTilt, Qt::UniqueConnection);
+                      },
+                      [this](bool showRemove) { m_carvingProps->editCutoutActionActivated(showRemove); },
+                      [this] { clearStatus(); }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { createWin(board, picture, true); },
@@ -718,7 +735,7 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && watched == panel(QLatin1String(CarvListWinKey))) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            editDelete();
+            m_editCommands->editDelete();
             event->accept();
             return true;
         }

@@ -70,6 +70,7 @@ class CompileController;
 class AiController;
 class AssistantController;
 class CarvingPropertiesController;
+class EditCommandsController;
 class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
@@ -404,6 +405,7 @@ public:
     ImportController& imports() const { return *m_imports; }
     AssistantController& assistant() const { return *m_assistant; }
     CarvingPropertiesController& carvingProperties() const { return *m_carvingProps; }
+    EditCommandsController& editCommands() const { return *m_editCommands; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -600,37 +602,12 @@ public slots:
                            int face, bool resolveFills, const QString& resolvedOut);
     // Whether an import's messages tell of the user's own cancel.
     static bool isCanceledImport(const QString& messages);
-    void groupCarvingsAction_activated();
-    void ungroupCarvingsAction_activated();
-    void groupCarvings();
-    void ungroupCarvings();
-    void placeTabsActionActivated();
-    void decorateWithTextActionActivated();
-    void removeTextDecorationActionActivated();
-    void groupAnchorActivated();
-    void editUndo();
-    void editRedo();
-    void editCopy();
-    void editCut();
-    void editPaste();
-    void editDuplicate();
-    void editDelete();
-    void editSelectAll();
     void helpManageAction_activated();
     void helpHelpAction_activated();
     void helpAboutAction_activated();
-    void booleanUnion();
-    void booleanSubtract();
-    void booleanIntersect();
-    void booleanExclude();
-    void joinUnion();
-    void removeCutout();
     void setFullResPreview(bool on);
     void edgeRout();
-    void selectSurfacingTool();
-    void puffing();
     void edgeProfile();
-    void regionAction_toggled(bool on);
     void laserFillToggled(bool on);
     void laserEtchTriggered();
     void laserCutTriggered();
@@ -640,14 +617,6 @@ public slots:
     void laserSliceTriggered();
     void layerSlicerTriggered();
     void layerSlicerFromAiTriggered();
-    void vectorize();
-    void cropPattern();
-    void carvingCutout();
-    void editText();
-    void replacePattern();
-    void cleanUpPattern();
-    void tiltClosing();
-    void tiltChanged();
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
@@ -744,22 +713,11 @@ public slots:
     // that surface over the selection.
     void extrude();
     void revolve();
-    // ---- Edit and carving commands, operation dialogs ----
-    // Each acts on the active board view and does nothing without one.
-    void moveToTop();
-    void moveToBottom();
-    void reverseBit();
-    void makePatternActionActivated();
-    void makePocketRegion();
-    void editEnvelopeActivated();
-    void patternTrajectoryActivated();
-    void makeVectorGroup();
     // ---- Checks and design tips ----
     // Saves the active board's patterns into a new library category.
     void extractPatternsActionActivated();
     // Undo and Redo follow the history when it is the active view's.
     void setUndoState(Undo* history);
-    void showTilt();
     void setAutoJoin(bool on);
     void showCarvList();
     void showCarvList(bool shown);
@@ -872,6 +830,7 @@ private:
     std::unique_ptr<ImportController> m_imports;
     std::unique_ptr<AssistantController> m_assistant;
     std::unique_ptr<CarvingPropertiesController> m_carvingProps;
+    std::unique_ptr<EditCommandsController> m_editCommands;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

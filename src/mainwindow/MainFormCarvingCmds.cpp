@@ -1,7 +1,6 @@
-// The carving commands of the menus, ribbon and tool bars that send one
-// carving-information request to the selection, and the window's own
-// commands around them: the tilt panel, tabs, pattern replacement, the text
-// tool button, lighting, the carving list and the full-area widget.
+// The window's own commands around the carving commands: the puff dialog of a
+// double click, lighting, the history's Undo and Redo states, the text tool
+// button, auto-join, the carving list and the full-area widget.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
@@ -41,39 +40,9 @@ void request(MainForm& form, bool readControls, Raise raise)
     form.sendCarvingInfo(&info, readControls);
 }
 
-bool hasBoard(const MainForm& form)
-{
-    const BoardWin* view = form.activeWin();
-    return view && view->board();
-}
-
 } // namespace
 
-// ---- Requests to the selection ----
-
-void MainForm::regionAction_toggled(bool on)
-{
-    request(*this, true, [on](CarvingInfo& i) {
-        i.region.set = true;
-        i.region.value = on;
-    });
-}
-
-void MainForm::selectSurfacingTool()
-{
-    request(*this, true, [](CarvingInfo& i) {
-        i.surface.set = true;
-        i.surface.value = 1;
-    });
-}
-
-void MainForm::puffing()
-{
-    request(*this, true, [](CarvingInfo& i) {
-        i.surface.set = true;
-        i.surface.value = 7;
-    });
-}
+// ---- Puff ----
 
 bool MainForm::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings)
 {
@@ -100,95 +69,6 @@ bool MainForm::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& 
     return true;
 }
 
-void MainForm::moveToTop()
-{
-    request(*this, true, [](CarvingInfo& i) { i.moveToTop.set = true; });
-}
-
-void MainForm::moveToBottom()
-{
-    request(*this, true, [](CarvingInfo& i) { i.moveToBottom.set = true; });
-}
-
-void MainForm::reverseBit()
-{
-    request(*this, true, [](CarvingInfo& i) { i.reverseBitToggle = true; });
-}
-
-void MainForm::decorateWithTextActionActivated()
-{
-    request(*this, true, [](CarvingInfo& i) { i.decorate.set = true; });
-}
-
-void MainForm::removeTextDecorationActionActivated()
-{
-    request(*this, true, [](CarvingInfo& i) { i.removeDecoration.set = true; });
-}
-
-void MainForm::makePatternActionActivated()
-{
-    request(*this, true, [](CarvingInfo& i) { i.makePattern.set = true; });
-}
-
-void MainForm::makePocketRegion()
-{
-    if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.pocketRegion.set = true; });
-    m_tools->setTool(PointerTool);
-}
-
-void MainForm::joinUnion()
-{
-    if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.joinUnion.set = true; });
-}
-
-void MainForm::editEnvelopeActivated()
-{
-    if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.envelope.set = true; });
-}
-
-void MainForm::patternTrajectoryActivated()
-{
-    if (hasBoard(*this))
-        request(*this, true, [](CarvingInfo& i) { i.trajectory.set = true; });
-}
-
-void MainForm::tiltChanged()
-{
-    auto* tilt = dynamic_cast<CarvTiltDialogIF*>(panel(QLatin1String(CarvTiltDialogKey)));
-    if (!tilt)
-        return;
-    request(*this, true, [tilt](CarvingInfo& i) {
-        i.tilt.offered = true;
-        i.tilt.set = true;
-        i.hTilt = tilt->hTilt();
-        i.vTilt = tilt->vTilt();
-        i.tiltMaskFallThrough = tilt->maskFallThrough();
-    });
-}
-
-// The dialog's depth is in the board's measure unit; the record's in units.
-void MainForm::placeTabsActionActivated()
-{
-    BoardWin* view = activeWin();
-    Board* board = view ? view->board() : nullptr;
-    auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(TabDialogKey)));
-    if (!board || !tabs)
-        return;
-    const int upm = board->upm;
-    if (tabs->exec(board->isMetric(), upm, board->faceDepth(0), tabs->placeTabProfile() == 1) != 1)
-        return;
-    request(*this, true, [tabs, upm](CarvingInfo& i) {
-        i.placeTab.set = true;
-        i.placeTabWidth = tabs->placeTabWidth();
-        i.placeTabHeight = tabs->placeTabHeight();
-        i.placeTabDepth = tabs->placeTabDepth() * upm;
-        i.placeTabProfile = tabs->placeTabProfile();
-    });
-}
-
 // ---- Lighting ----
 
 void MainForm::updateLightingPos(QAction* position)
@@ -206,7 +86,7 @@ void MainForm::updateLightingPos(QAction* position)
     request(*this, true, [](CarvingInfo&) {});
 }
 
-// ---- Selection commands with logic of their own ----
+// ---- Undo and Redo states, the text tool button ----
 
 void MainForm::setUndoState(Undo* history)
 {
@@ -217,36 +97,6 @@ void MainForm::setUndoState(Undo* history)
     context.history = history;
     context.activeHistory = view ? view->undoHistory : nullptr;
     m_commands->refresh(CommandRegistry::History, context);
-}
-
-void MainForm::replacePattern()
-{
-    auto* view = qobject_cast<BoardEditor*>(activeWin());
-    if (!view)
-        return;
-    auto* tools = qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
-    const Pattern pattern = tools ? tools->selected() : Pattern(QString());
-    if (!pattern.body) {
-        m_statusLabel->setText(tr("Select a pattern in the library first, then Replace Pattern."));
-        statusBar()->clearMessage();
-        return;
-    }
-    if (view->replaceSelectedPattern(pattern)) {
-        tools->commitRecent();
-        tools->clearSelected();
-        clearStatus();
-    }
-}
-
-void MainForm::carvingCutout()
-{
-    auto* view = qobject_cast<BoardEditor*>(activeWin());
-    if (!view)
-        return;
-    if (view->selectionHasCutout())
-        m_carvingProps->editCutoutActionActivated(true);
-    else
-        view->carvingCutout();
 }
 
 // "Text Along Path" decorates a selected path; otherwise the button chooses
@@ -261,29 +111,7 @@ void MainForm::textToolClicked()
         text->trigger();
 }
 
-// ---- Tilt panel ----
-
-void MainForm::showTilt()
-{
-    connect(m_tools.get(), &ToolsController::toolChanged, m_carvingProps.get(), &CarvingPropertiesController::hideTilt,
-            Qt::UniqueConnection);
-    auto* panelWidget = qobject_cast<QWidget*>(panel(QLatin1String(CarvTiltDialogKey)));
-    if (!panelWidget)
-        return;
-    if (BoardWin* view = activeWin()) {
-        view->tiltShown = true;
-        view->update(false);
-    }
-    const QRect frame = geometry();
-    panelWidget->move(int(frame.x() + 0.02 * frame.width()),
-                      int(frame.y() + 0.92 * frame.height() - panelWidget->height()));
-    panelWidget->show();
-}
-
-void MainForm::tiltClosing()
-{
-    m_tools->setTool(PointerTool);
-}
+// ---- Auto-join ----
 
 void MainForm::setAutoJoin(bool on)
 {

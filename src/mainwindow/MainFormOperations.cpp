@@ -4,6 +4,7 @@
 // its result back as one undo step.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/MainFormBoardHost.h"
 
 #include "bits/Bit.h"
@@ -106,7 +107,7 @@ void MainForm::editOperation(CarvingNode* node)
     if (!carving || !board) {
         if (board && dynamic_cast<CarvingVectorGroup*>(node)) {
             qDebug("VectorGroup");
-            makeVectorGroup();
+            m_editCommands->makeVectorGroup();
         }
         return;
     }
@@ -119,10 +120,10 @@ void MainForm::editOperation(CarvingNode* node)
         m_carvingProps->editCutoutActionActivated(true);
     } else if (carving->pocketData) {
         qDebug("pocketRegion");
-        makePocketRegion();
+        m_editCommands->makePocketRegion();
     } else if (kind == Surface::TypePuff) {
         qDebug("Puff");
-        puffing();
+        m_editCommands->puffing();
     } else if (kind == Surface::TypeEdgeProfile) {
         edgeProfile();
     } else if (kind == Surface::TypeExtrude) {

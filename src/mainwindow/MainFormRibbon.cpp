@@ -1,6 +1,7 @@
 // The ribbon's pages, the file menu with its recent documents, the
 // quick-access bar and the status bar; and the tool bars' filling.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/LaserPageController.h"
 
@@ -122,13 +123,14 @@ void MainForm::createQuickAccessBar()
         return;
     bar->customizeButton()->setToolTip(tr("Customize Quick Access Bar"));
     bar->addAction(action(QStringLiteral("Save Board")));
-    const std::pair<const char*, void (MainForm::*)()> edits[] = {
-        {"Undo", &MainForm::editUndo}, {"Redo", &MainForm::editRedo}, {"Copy", &MainForm::editCopy},
-        {"Cut", &MainForm::editCut},   {"Paste", &MainForm::editPaste},
+    using Edits = EditCommandsController;
+    const std::pair<const char*, void (Edits::*)()> edits[] = {
+        {"Undo", &Edits::editUndo}, {"Redo", &Edits::editRedo}, {"Copy", &Edits::editCopy},
+        {"Cut", &Edits::editCut},   {"Paste", &Edits::editPaste},
     };
     for (const auto& [name, slot] : edits) {
         QAction* edit = action(QLatin1String(name));
-        connect(edit, &QAction::triggered, this, slot);
+        connect(edit, &QAction::triggered, m_editCommands.get(), slot);
         m_commands->handled(edit);
         bar->addAction(edit);
     }

@@ -4,6 +4,7 @@
 // dialogs through stand-ins and the scripted prompts.
 #include "MainFormFixture.h"
 #include "mainwindow/MainFormEditorHost.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ToolsController.h"
 #include "ScriptedPrompts.h"
 
@@ -370,19 +371,19 @@ protected:
 TEST_F(CarvingCommands, EachBoardViewCommandCallsItsViewOperation)
 {
     struct Case {
-        void (MainForm::*slot)();
+        std::function<void(MainForm&)> slot;
         const char* call;
     };
     const Case cases[] = {
-        {&MainForm::removeCutout, "removeSelectedCutout"},
-        {&MainForm::booleanUnion, "applyBooleanOp 0"},
-        {&MainForm::booleanSubtract, "applyBooleanOp 1"},
-        {&MainForm::booleanIntersect, "applyBooleanOp 2"},
-        {&MainForm::booleanExclude, "applyBooleanOp 3"},
-        {&MainForm::cropPattern, "cropPatternToSelection"},
-        {&MainForm::cleanUpPattern, "cleanUpSelectedPattern"},
-        {&MainForm::vectorize, "vectorize"},
-        {&MainForm::carvingCutout, "carvingCutout"},
+        {[](MainForm& f) { f.editCommands().removeCutout(); }, "removeSelectedCutout"},
+        {[](MainForm& f) { f.editCommands().booleanUnion(); }, "applyBooleanOp 0"},
+        {[](MainForm& f) { f.editCommands().booleanSubtract(); }, "applyBooleanOp 1"},
+        {[](MainForm& f) { f.editCommands().booleanIntersect(); }, "applyBooleanOp 2"},
+        {[](MainForm& f) { f.editCommands().booleanExclude(); }, "applyBooleanOp 3"},
+        {[](MainForm& f) { f.editCommands().cropPattern(); }, "cropPatternToSelection"},
+        {[](MainForm& f) { f.editCommands().cleanUpPattern(); }, "cleanUpSelectedPattern"},
+        {[](MainForm& f) { f.editCommands().vectorize(); }, "vectorize"},
+        {[](MainForm& f) { f.editCommands().carvingCutout(); }, "carvingCutout"},
         {&MainForm::laserSliceTriggered, "sliceToLayers"},
     };
     RecordingForm& form = make();
@@ -390,7 +391,7 @@ TEST_F(CarvingCommands, EachBoardViewCommandCallsItsViewOperation)
     doc.open(form);
     for (const Case& c : cases) {
         doc.view->calls.clear();
-        (form.*c.slot)();
+        c.slot(form);
         EXPECT_EQ(doc.view->calls, QStringList{QLatin1String(c.call)}) << c.call;
     }
 }
@@ -459,14 +460,14 @@ TEST_F(CarvingCommands, WithoutAnActiveViewTheCommandsDoNothing)
 {
     RecordingForm& form = make();
     Document doc; // not opened
-    form.booleanUnion();
-    form.removeCutout();
-    form.carvingCutout();
-    form.replacePattern();
-    form.makePocketRegion();
-    form.joinUnion();
-    form.editEnvelopeActivated();
-    form.patternTrajectoryActivated();
+    form.editCommands().booleanUnion();
+    form.editCommands().removeCutout();
+    form.editCommands().carvingCutout();
+    form.editCommands().replacePattern();
+    form.editCommands().makePocketRegion();
+    form.editCommands().joinUnion();
+    form.editCommands().editEnvelopeActivated();
+    form.editCommands().patternTrajectoryActivated();
     form.edgeRout();
     form.edgeProfile();
     EXPECT_TRUE(doc.view->calls.isEmpty());
@@ -480,7 +481,7 @@ TEST_F(CarvingCommands, CarvingCutoutEditsAnExistingCutoutInstead)
     Document doc;
     doc.open(form);
     doc.view->hasCutout = true;
-    form.carvingCutout();
+    form.editCommands().carvingCutout();
     EXPECT_TRUE(doc.view->calls.isEmpty());
 }
 
@@ -489,7 +490,7 @@ TEST_F(CarvingCommands, ReplacePatternWithoutALibrarySelectionOnlyShowsTheHint)
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
-    form.replacePattern();
+    form.editCommands().replacePattern();
     EXPECT_TRUE(doc.view->calls.isEmpty());
     EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Select a pattern in the library first, then Replace Pattern."));
 }
@@ -505,7 +506,7 @@ TEST_F(CarvingCommands, PasteOfAnImageGoesToTheImageImportEvenWithASelection)
     picture.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(picture);
     const auto before = doc.board->rootList(0).size();
-    form.editPaste();
+    form.editCommands().editPaste();
     EXPECT_EQ(import.calls, QList<bool>{true});
     EXPECT_EQ(doc.board->rootList(0).size(), before);
     QGuiApplication::clipboard()->clear();
@@ -540,33 +541,33 @@ TEST_F(CarvingCommands, EachRecordCommandSendsItsRequest)
         bool controls;
     };
     const QList<Case> cases = {
-        {"region on", [](MainForm& f) { f.regionAction_toggled(true); },
+        {"region on", [](MainForm& f) { f.editCommands().regionAction_toggled(true); },
          [](const CarvingInfo& i) { return i.region.set && i.region.value; }, true},
-        {"region off", [](MainForm& f) { f.regionAction_toggled(false); },
+        {"region off", [](MainForm& f) { f.editCommands().regionAction_toggled(false); },
          [](const CarvingInfo& i) { return i.region.set && !i.region.value; }, true},
-        {"surface", [](MainForm& f) { f.selectSurfacingTool(); },
+        {"surface", [](MainForm& f) { f.editCommands().selectSurfacingTool(); },
          [](const CarvingInfo& i) { return i.surface.set && i.surface.value == 1; }, true},
-        {"puff", [](MainForm& f) { f.puffing(); },
+        {"puff", [](MainForm& f) { f.editCommands().puffing(); },
          [](const CarvingInfo& i) { return i.surface.set && i.surface.value == 7; }, true},
         {"extrude", [](MainForm& f) { f.extrude(); },
          [](const CarvingInfo& i) { return i.extrude.set && i.surface.value == 3; }, false},
         {"revolve", [](MainForm& f) { f.revolve(); },
          [](const CarvingInfo& i) { return i.revolve.set && i.surface.value == 4; }, false},
-        {"top", [](MainForm& f) { f.moveToTop(); }, [](const CarvingInfo& i) { return i.moveToTop.set; }, true},
-        {"bottom", [](MainForm& f) { f.moveToBottom(); }, [](const CarvingInfo& i) { return i.moveToBottom.set; },
+        {"top", [](MainForm& f) { f.editCommands().moveToTop(); }, [](const CarvingInfo& i) { return i.moveToTop.set; }, true},
+        {"bottom", [](MainForm& f) { f.editCommands().moveToBottom(); }, [](const CarvingInfo& i) { return i.moveToBottom.set; },
          true},
-        {"reverse bit", [](MainForm& f) { f.reverseBit(); },
+        {"reverse bit", [](MainForm& f) { f.editCommands().reverseBit(); },
          [](const CarvingInfo& i) { return i.reverseBitToggle; }, true},
-        {"decorate", [](MainForm& f) { f.decorateWithTextActionActivated(); },
+        {"decorate", [](MainForm& f) { f.editCommands().decorateWithTextActionActivated(); },
          [](const CarvingInfo& i) { return i.decorate.set; }, true},
-        {"undecorate", [](MainForm& f) { f.removeTextDecorationActionActivated(); },
+        {"undecorate", [](MainForm& f) { f.editCommands().removeTextDecorationActionActivated(); },
          [](const CarvingInfo& i) { return i.removeDecoration.set; }, true},
-        {"pocket", [](MainForm& f) { f.makePocketRegion(); },
+        {"pocket", [](MainForm& f) { f.editCommands().makePocketRegion(); },
          [](const CarvingInfo& i) { return i.pocketRegion.set; }, true},
-        {"join", [](MainForm& f) { f.joinUnion(); }, [](const CarvingInfo& i) { return i.joinUnion.set; }, true},
-        {"envelope", [](MainForm& f) { f.editEnvelopeActivated(); },
+        {"join", [](MainForm& f) { f.editCommands().joinUnion(); }, [](const CarvingInfo& i) { return i.joinUnion.set; }, true},
+        {"envelope", [](MainForm& f) { f.editCommands().editEnvelopeActivated(); },
          [](const CarvingInfo& i) { return i.envelope.set; }, true},
-        {"trajectory", [](MainForm& f) { f.patternTrajectoryActivated(); },
+        {"trajectory", [](MainForm& f) { f.editCommands().patternTrajectoryActivated(); },
          [](const CarvingInfo& i) { return i.trajectory.set; }, true},
         {"lighting", [](MainForm& f) { f.updateLightingPos(f.action(QStringLiteral("Top Right"))); },
          [](const CarvingInfo& i) { return !i.region.set && !i.surface.set && !i.depth.set; }, true},
@@ -588,7 +589,7 @@ TEST_F(CarvingCommands, PocketRegionReturnsToThePointerEvenWithoutAView)
 {
     RecordingForm& form = make();
     form.tools().setTool(BoardTool::PocketTool);
-    form.makePocketRegion();
+    form.editCommands().makePocketRegion();
     EXPECT_TRUE(form.sent.isEmpty());
     EXPECT_EQ(form.tools().currentTool(), 0);
 }
@@ -632,7 +633,7 @@ TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
     Document doc;
     doc.open(form);
     tabs->profile = 1;
-    form.placeTabsActionActivated();
+    form.editCommands().placeTabsActionActivated();
     ASSERT_EQ(tabs->runs.size(), 1);
     EXPECT_EQ(tabs->runs[0], (QList<double>{0, 128, 96, 1}));
     ASSERT_EQ(form.sent.size(), 1);
@@ -644,7 +645,7 @@ TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
     EXPECT_EQ(sent.placeTabProfile, 1);
 
     tabs->result = 0;
-    form.placeTabsActionActivated();
+    form.editCommands().placeTabsActionActivated();
     EXPECT_EQ(form.sent.size(), 1);
 }
 
@@ -661,7 +662,7 @@ TEST_F(CarvingCommands, TheTiltPanelOpensAtTheWindowsLowerLeft)
     Document doc;
     doc.open(form);
     form.setGeometry(100, 50, 1000, 700);
-    form.showTilt();
+    form.editCommands().showTilt();
     const QRect frame = form.geometry();
     EXPECT_EQ(tilt->pos(), QPoint(int(frame.x() + 0.02 * frame.width()),
                                   int(frame.y() + 0.92 * frame.height() - tilt->height())));
@@ -671,7 +672,7 @@ TEST_F(CarvingCommands, TheTiltPanelOpensAtTheWindowsLowerLeft)
     tilt->horizontal = 5;
     tilt->vertical = -10;
     tilt->fall = true;
-    form.tiltChanged();
+    form.editCommands().tiltChanged();
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent[0].tilt.set);
     EXPECT_EQ(form.sent[0].hTilt, 5);

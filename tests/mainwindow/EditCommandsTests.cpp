@@ -1,6 +1,7 @@
 // The Edit commands of the window act on the active board view's selection,
 // through its editor, one undo step each.
 #include "FilesFixture.h"
+#include "mainwindow/EditCommandsController.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -50,31 +51,31 @@ TEST_F(EditCommands, EachCommandReachesTheEditorAsOneStep)
     ASSERT_EQ(topNodes(board), 2);
 
     // The editor keeps the board and face of the selection it made.
-    form.editSelectAll();
-    form.editDuplicate();
+    form.editCommands().editSelectAll();
+    form.editCommands().editDuplicate();
     EXPECT_EQ(topNodes(board), 4);
     EXPECT_EQ(board->undoHistory()->lastCheckPoint(), QStringLiteral("Duplicate"));
-    form.editUndo();
+    form.editCommands().editUndo();
     EXPECT_EQ(topNodes(board), 2);
-    form.editRedo();
+    form.editCommands().editRedo();
     EXPECT_EQ(topNodes(board), 4);
-    form.editUndo();
+    form.editCommands().editUndo();
     ASSERT_EQ(topNodes(board), 2);
 
-    form.editSelectAll();
-    form.groupCarvings();
+    form.editCommands().editSelectAll();
+    form.editCommands().groupCarvings();
     ASSERT_EQ(topNodes(board), 1);
     auto* group = dynamic_cast<CarvingGroup*>(board->rootList(0).first());
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->children.size(), 2);
     group->setSelected(true, false);
-    form.ungroupCarvings();
+    form.editCommands().ungroupCarvings();
     EXPECT_EQ(topNodes(board), 2);
 
-    form.editSelectAll();
-    form.editDelete();
+    form.editCommands().editSelectAll();
+    form.editCommands().editDelete();
     EXPECT_EQ(topNodes(board), 0);
-    form.editUndo();
+    form.editCommands().editUndo();
     EXPECT_EQ(topNodes(board), 2);
 }
 
@@ -83,14 +84,14 @@ TEST_F(EditCommands, CopyAndPasteAddOneCopyOfTheSelection)
     MainForm& form = build();
     Board* board = openNew(form);
     rectangle(board, 100, 100);
-    form.editSelectAll();
-    form.editCopy();
-    form.editPaste();
+    form.editCommands().editSelectAll();
+    form.editCommands().editCopy();
+    form.editCommands().editPaste();
     EXPECT_EQ(topNodes(board), 2);
-    form.editSelectAll();
-    form.editCut();
+    form.editCommands().editSelectAll();
+    form.editCommands().editCut();
     EXPECT_EQ(topNodes(board), 0);
-    form.editPaste();
+    form.editCommands().editPaste();
     EXPECT_EQ(topNodes(board), 2);
 }
 
@@ -98,10 +99,10 @@ TEST_F(EditCommands, WithoutABoardNothingHappens)
 {
     MainForm& form = build();
     ASSERT_EQ(form.activeWin(), nullptr);
-    form.editUndo();
-    form.editDelete();
-    form.editPaste();
-    form.groupCarvings();
+    form.editCommands().editUndo();
+    form.editCommands().editDelete();
+    form.editCommands().editPaste();
+    form.editCommands().groupCarvings();
     SUCCEED();
 }
 
@@ -143,7 +144,7 @@ TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
     LayerSliceWizardLauncher::setInstance(&wizard);
 
     // A closed rectangle is no line to mirror across: the view says so.
-    form.editSelectAll();
+    form.editCommands().editSelectAll();
     form.carvingProperties().mirror(form.action(QStringLiteral("Mirror Across Line")));
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("Mirror Across Line: No suitable mirror line found in the "
                                                       "selection.\nSelect an open line along with the shapes to mirror."));

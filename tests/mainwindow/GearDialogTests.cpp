@@ -11,6 +11,7 @@
 #include "constraints/Vertex.h"
 #include "core/Undo.h"
 #include "mainwindow/GearDialog.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ToolsController.h"
 #include "support/NullRenderService.h"
 
@@ -231,7 +232,7 @@ TEST_F(GearTool, OkKeepsOneGearAsOneStep)
     EXPECT_FALSE(act("Gear Tool")->isChecked());
 
     // One undo takes the whole gear away.
-    form().editUndo();
+    form().editCommands().editUndo();
     EXPECT_EQ(carvingCount(board), carvings);
 }
 
@@ -242,8 +243,8 @@ TEST_F(GearTool, AnEditMadeMeanwhileIsNeverRolledBack)
     int withEdit = -1;
     answerGear(QDialog::Rejected, [&](GearDialog* gear) {
         // Something else records a step on the board while the dialog is up.
-        form().editSelectAll();
-        form().editDuplicate();
+        form().editCommands().editSelectAll();
+        form().editCommands().editDuplicate();
         withEdit = carvingCount(board);
         // The preview may no longer roll back over it.
         gear->teethBox->setValue(40);

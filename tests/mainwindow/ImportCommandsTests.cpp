@@ -10,6 +10,7 @@
 #include "core/MachineTargets.h"
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ImportController.h"
 #include "views/BoardWin.h"
 #include "mainwindow/providers/FileProviders.h"
@@ -283,7 +284,7 @@ TEST_F(ImportCommands, PastingAnImageStartsTheWizardOnTheClipboard)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(picture);
-    form.editPaste();
+    form.editCommands().editPaste();
     EXPECT_EQ(wizard.clipboard, QList<bool>{true});
     EXPECT_EQ(library.names.size(), 1);
     QGuiApplication::clipboard()->clear();

@@ -12,6 +12,7 @@
 #include "core/Undo.h"
 #include "editor/BoardEditor.h"
 #include "mainwindow/CarvingDialogs.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/OperationDialogs.h"
 #include "views/GLWin.h"
@@ -322,7 +323,7 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
         EXPECT_DOUBLE_EQ(tabs->depth, row.depthShown);
 
         form.sent.clear();
-        form.placeTabsActionActivated();
+        form.editCommands().placeTabsActionActivated();
         ASSERT_EQ(tabs->runs, 1);
         ASSERT_EQ(form.sent.size(), 1);
         EXPECT_DOUBLE_EQ(form.sent[0].placeTabDepth, row.depthUnits);
@@ -373,7 +374,7 @@ TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
     EXPECT_FALSE(CarvingPropertiesController::fillingControls);
 
     // A selection that cannot tilt hides the panel and leaves it as it was.
-    form.showTilt();
+    form.editCommands().showTilt();
     ASSERT_TRUE(tilt->isVisible());
     CarvingInfo flat;
     form.carvingProperties().setCarvingInfo(page.board.get(), &flat);

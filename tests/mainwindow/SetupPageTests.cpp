@@ -7,6 +7,7 @@
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/EditCommandsController.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 
@@ -266,10 +267,10 @@ TEST_F(SetupPage, UndoingAResizeShowsTheBoardAsItIs)
                 units.append(label->text());
         EXPECT_EQ(units, QStringList(3, QLatin1String(s.unit)));
     };
-    form.editUndo();
+    form.editCommands().editUndo();
     SCOPED_TRACE("undone");
     expectShown({false, QStringLiteral("12"), "0.0625", "in"});
-    form.editRedo();
+    form.editCommands().editRedo();
     SCOPED_TRACE("redone");
     // 1494 units at 49 a centimetre, as the board's grid holds the 30.48 cm typed.
     expectShown({true, QStringLiteral("30.4898"), "0.15875", "cm"});

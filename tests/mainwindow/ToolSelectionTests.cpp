@@ -4,6 +4,7 @@
 // prompts and the drill and text tools' shortcuts to the selection.
 #include "FilesFixture.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/EditCommandsController.h"
 
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
@@ -203,7 +204,7 @@ TEST_F(ToolSelection, TextWithASelectedTextCarvingEditsItInstead)
         text->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
     text->decorated = true;
     text->setSelected(true, false);
-    form().editSelectAll();
+    form().editCommands().editSelectAll();
     act("Text Tool")->trigger();
     EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
     EXPECT_FALSE(act("Text Tool")->isChecked());

@@ -2,6 +2,7 @@
 // area; closing it gives the window back as it was.
 #include "FilesFixture.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/EditCommandsController.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingVectorGroup.h"
@@ -63,8 +64,8 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     const bool listShown = list && !list->isHidden();
     const int tool = form.tools().currentTool();
 
-    form.editSelectAll();
-    form.makeVectorGroup();
+    form.editCommands().editSelectAll();
+    form.editCommands().makeVectorGroup();
     auto* panel = qobject_cast<VectorGroupWidget*>(form.fullAreaWidget());
     ASSERT_TRUE(panel);
     CarvingVectorGroup* group = panel->editedGroup();
@@ -95,8 +96,8 @@ TEST_F(VectorGroupPanelInWindow, OkAfterAMemberChangeGivesTheGroupTheRebuiltRegi
     MainForm& form = build();
     Board* board = openNew(form);
     square(board, 100, 100, 200);
-    form.editSelectAll();
-    form.makeVectorGroup();
+    form.editCommands().editSelectAll();
+    form.editCommands().makeVectorGroup();
     auto* panel = qobject_cast<VectorGroupWidget*>(form.fullAreaWidget());
     ASSERT_TRUE(panel);
     CarvingVectorGroup* group = panel->editedGroup();

@@ -4,6 +4,7 @@
 // close shut them without changing the board's saved bytes.
 #include "ShapeWindowTest.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ToolsController.h"
 
 #include "board/BoardCarvingInfo.h"
@@ -116,7 +117,7 @@ TEST_F(DialogWaysOut, PuffAcceptsItsDefaultsAndEveryOtherWayLeavesTheBoard)
     for (Way way : {Way::Ok, Way::Cancel, Way::Escape, Way::Close}) {
         SCOPED_TRACE(wayName(way));
         const QByteArray before = saved();
-        const Outcome run = runModal<PuffDialog>([&] { form.puffing(); },
+        const Outcome run = runModal<PuffDialog>([&] { form.editCommands().puffing(); },
                                              [way](PuffDialog* d) {
                                                  // The defaults: Curve, 0.5 in, 45 degrees.
                                                  EXPECT_TRUE(d->curveButton->isChecked());
@@ -218,7 +219,7 @@ TEST_F(DialogWaysOut, TheTiltWindowClosesByItsCloseEscapeAndItsWindowsClose)
     for (Way way : {Way::Ok, Way::Escape, Way::Close}) {
         SCOPED_TRACE(wayName(way));
         form.tools().setTool(3);
-        form.showTilt();
+        form.editCommands().showTilt();
         ASSERT_TRUE(tilt->isVisible());
         EXPECT_TRUE(view->tiltShown);
         tilt->hSlider->setValue(5 * ++step);

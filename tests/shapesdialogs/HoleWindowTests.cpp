@@ -4,6 +4,7 @@
 // pocketed carving opens the dialog of "Pocket Region".
 #include "DialogRun.h"
 #include "mainwindow/MainFormEditorHost.h"
+#include "mainwindow/EditCommandsController.h"
 #include "MainFormFixture.h"
 #include "ShapeWindowTest.h"
 
@@ -138,7 +139,7 @@ TEST_F(HoleWindow, ADoubleClickOpensTheDialogOfPocketRegion)
         d->DepthLineEdit->setText("0.4");
         QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
     });
-    form.makePocketRegion();
+    form.editCommands().makePocketRegion();
     auto* data = dynamic_cast<PocketRegionData*>(c->pocketData);
     ASSERT_NE(data, nullptr);
     EXPECT_NEAR(data->depth, 0.4, 1e-6);

@@ -21,6 +21,7 @@
 #include "bits/BitManager.h"
 #include "editor/BoardEditor.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/EditCommandsController.h"
 #include "widgets/ViewArea.h"
 
 #include <QDir>
@@ -266,7 +267,7 @@ TEST_F(PuffCommand, PuffThenReopenFromTheCarving)
         d->heightEdit->setText(QStringLiteral("0.375"));
         d->accept();
     });
-    form.puffing();
+    form.editCommands().puffing();
     auto* s = dynamic_cast<PuffSurface*>(a->surface.get());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->mode, PuffSurface::Flat);

@@ -4,6 +4,7 @@
 // meanwhile (or did before, when a try recorded nothing) is never undone.
 #include "HoleDialogFixture.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ToolsController.h"
 #include "ShapeWindowTest.h"
 
@@ -189,7 +190,7 @@ TEST_F(TiltPathWindow, TheTiltWindowTiltsTheSelectionAndClosingReturnsToThePoint
     ASSERT_NE(tilt, nullptr);
     EXPECT_EQ(tilt->parentWidget(), &form);
 
-    form.showTilt();
+    form.editCommands().showTilt();
     EXPECT_TRUE(tilt->isVisible());
     const qsizetype before = history()->position;
     tilt->hSlider->setValue(25);
@@ -199,7 +200,7 @@ TEST_F(TiltPathWindow, TheTiltWindowTiltsTheSelectionAndClosingReturnsToThePoint
     EXPECT_TRUE(c->tiltMaskFallThrough);
 
     form.tools().setTool(3);
-    form.showTilt();
+    form.editCommands().showTilt();
     tilt->close();
     EXPECT_EQ(form.tools().currentTool(), 0);
 }

@@ -3,6 +3,7 @@
 // and their results applied to the selected carvings.
 #include "DialogRun.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/EditCommandsController.h"
 #include "MainFormFixture.h"
 #include "ShapeWindowTest.h"
 
@@ -116,7 +117,7 @@ TEST_F(ShapesWindow, PlaceTabsStartsFromAResetAndPlacesTabs)
               << d->tabHeightComboBox->currentText() << d->tabDepthFractionEdit->text();
         QTest::mouseClick(d->buttonOk, Qt::LeftButton);
     });
-    form.placeTabsActionActivated();
+    form.editCommands().placeTabsActionActivated();
     EXPECT_EQ(shown, (QStringList{"Wedge", "1/8", "1/8", "0.750"}));
     EXPECT_EQ(c->tabProfile(), int(Carving::TabWedge));
     EXPECT_DOUBLE_EQ(c->tabWidth, 16);

@@ -2,6 +2,7 @@
 
 #include "board/BoardEditorLauncher.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "shapes/dialogs/CarvTiltDialog.h"
@@ -42,10 +43,11 @@ void install()
         PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey),
                                        [](MainForm& window, QWidget*) -> QObject* {
                                            auto* tilt = new CarvTiltDialog(&window);
-                                           QObject::connect(tilt, &CarvTiltDialog::aboutToClose, &window,
-                                                            &MainForm::tiltClosing);
-                                           QObject::connect(tilt, &CarvTiltDialog::tiltChanged, &window,
-                                                            &MainForm::tiltChanged);
+                                           auto* edits = &window.editCommands();
+                                           QObject::connect(tilt, &CarvTiltDialog::aboutToClose, edits,
+                                                            &EditCommandsController::tiltClosing);
+                                           QObject::connect(tilt, &CarvTiltDialog::tiltChanged, edits,
+                                                            &EditCommandsController::tiltChanged);
                                            return tilt;
                                        });
     // The board's "Select Surface": the chosen contour, texture or material.

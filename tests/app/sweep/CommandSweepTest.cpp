@@ -29,6 +29,7 @@
 #include "core/TykSettings.h"
 #include "core/Undo.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/PanelRegistry.h"
 #include "patterns/Pattern.h"
 #include "shapes/ExtrudeSurface.h"
@@ -600,7 +601,7 @@ TEST_F(CommandSweep, EveryCommandSurvivesARunningRenderAndEveryWayOutOfItsDialog
                 renderer.settle(board);
                 history = board ? board->undoHistory() : nullptr;
                 for (int guard = 0; history && history->position > position && guard < 20; ++guard)
-                    form->editUndo();
+                    form->editCommands().editUndo();
                 if (board)
                     renderer.settle(board);
                 answer.stop();
@@ -660,18 +661,18 @@ TEST_F(CommandSweep, EditsNoInputAnnouncesSettleTheRenderFirst)
     };
     const Row rows[] = {
         {"the Setup page's Apply", metricApply},
-        {"Undo", [&] { form->editUndo(); }},
-        {"Redo", [&] { form->editRedo(); }},
+        {"Undo", [&] { form->editCommands().editUndo(); }},
+        {"Redo", [&] { form->editCommands().editRedo(); }},
         {"a posted Undo",
          [&] {
-             QMetaObject::invokeMethod(form, [&] { form->editUndo(); }, Qt::QueuedConnection);
+             QMetaObject::invokeMethod(form, [&] { form->editCommands().editUndo(); }, Qt::QueuedConnection);
              QCoreApplication::processEvents();
          }},
         {"a timer's Redo",
          [&] {
              bool ran = false;
              QTimer::singleShot(0, form, [&] {
-                 form->editRedo();
+                 form->editCommands().editRedo();
                  ran = true;
              });
              HeldRenderer::turnUntil([&] { return ran; }, 2000);
