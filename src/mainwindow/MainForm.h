@@ -583,8 +583,6 @@ public slots:
     void dumpConstraints();
     void fileClose();
     void fileReset();
-    void fileCompileProject();
-    void fileCompileGCode();
     void fileExit();
     void openRecentFile(const QString& path);
     void makeLithophane();
@@ -608,15 +606,6 @@ public slots:
     void setFullResPreview(bool on);
     void edgeRout();
     void edgeProfile();
-    void laserFillToggled(bool on);
-    void laserEtchTriggered();
-    void laserCutTriggered();
-    void makeLaserVectorGroup();
-    void laserTestGrid();
-    void laserUseSettings();
-    void laserSliceTriggered();
-    void layerSlicerTriggered();
-    void layerSlicerFromAiTriggered();
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
@@ -972,9 +961,6 @@ private:
     BoardWin::Options viewOptionsFromActions() const;
 
     // ---- Sculpting program hand-off ----
-public slots:
-    // Hands a new blank pattern to the program.
-    void launchPatternFennimold();
 protected:
     // The window shows no context menu of its own.
     void contextMenuEvent(QContextMenuEvent* event) override;

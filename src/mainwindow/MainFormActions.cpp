@@ -7,6 +7,10 @@
 #include "board/BoardRenderService.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CommandRegistry.h"
+#include "mainwindow/SculptingController.h"
+#include "mainwindow/CompileController.h"
+#include "mainwindow/AiController.h"
+#include "mainwindow/LaserPageController.h"
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ImportController.h"
 
@@ -46,7 +50,7 @@ const Connection connectionTable[] = {
     {"Save as Template", &MainForm::fileSaveAsTemplate, nullptr, true},
     {"Share Project on Mallowyard...", &MainForm::fileShareProject, nullptr, true},
     {"Make a Lithophane", &MainForm::makeLithophane, nullptr, true},
-    {"Launch Pattern Fennimold", &MainForm::launchPatternFennimold, nullptr, true},
+    {"Launch Pattern Fennimold", nullptr, nullptr, true, [](MainForm& w) { w.sculpting().launchPatternFennimold(); }},
     {"Import G-Code", &MainForm::importGCodeFile, nullptr, true},
     {"Import Image", nullptr, nullptr, true, [](MainForm& w) { w.imports().importImageFile(); }},
     {"DXF Layout", nullptr, nullptr, true, [](MainForm& w) { w.imports().importDXFFile(); }},
@@ -56,8 +60,8 @@ const Connection connectionTable[] = {
     {"Import STL", nullptr, nullptr, true, [](MainForm& w) { w.imports().importSTLFile(); }},
     {"Import CO2 Dragster", nullptr, nullptr, true, [](MainForm& w) { w.imports().importCO2CarFile(); }},
     {"Import SVG", &MainForm::importSvgFile, nullptr, true},
-    {"Compile Board", &MainForm::fileCompileProject, nullptr, true},
-    {"Compile GCode", &MainForm::fileCompileGCode, nullptr, true},
+    {"Compile Board", nullptr, nullptr, true, [](MainForm& w) { w.compiling().fileCompileProject(); }},
+    {"Compile GCode", nullptr, nullptr, true, [](MainForm& w) { w.compiling().fileCompileGCode(); }},
     {"Exit", &MainForm::fileExit, nullptr, true},
     {"Duplicate", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editDuplicate(); }},
     {"Delete", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editDelete(); }},
@@ -91,15 +95,15 @@ const Connection connectionTable[] = {
     {"Hide Cutout", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.carvingProperties().cutHide(on); }},
     {"Reverse Profile", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().ReverseCutAction_activated(); }},
     {"Carve Region", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.editCommands().regionAction_toggled(on); }},
-    {"Laser Fill", nullptr, &MainForm::laserFillToggled, false},
-    {"Etch", &MainForm::laserEtchTriggered, nullptr, false},
-    {"Laser Cut", &MainForm::laserCutTriggered, nullptr, false},
-    {"Laser Vector Group", &MainForm::makeLaserVectorGroup, nullptr, false},
-    {"Material Test", &MainForm::laserTestGrid, nullptr, false},
-    {"Use Settings", &MainForm::laserUseSettings, nullptr, false},
-    {"Slice to Layers", &MainForm::laserSliceTriggered, nullptr, false},
-    {"Layer Slicer", &MainForm::layerSlicerTriggered, nullptr, false},
-    {"AI Layer Slicer", &MainForm::layerSlicerFromAiTriggered, nullptr, false},
+    {"Laser Fill", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.laserPage().laserFillToggled(on); }},
+    {"Etch", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().laserEtchTriggered(); }},
+    {"Laser Cut", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().laserCutTriggered(); }},
+    {"Laser Vector Group", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().makeLaserVectorGroup(); }},
+    {"Material Test", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().laserTestGrid(); }},
+    {"Use Settings", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().laserUseSettings(); }},
+    {"Slice to Layers", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().laserSliceTriggered(); }},
+    {"Layer Slicer", nullptr, nullptr, false, [](MainForm& w) { w.laserPage().layerSlicerTriggered(); }},
+    {"AI Layer Slicer", nullptr, nullptr, false, [](MainForm& w) { w.ai().layerSlicerFromAiTriggered(); }},
     {"Invert Pattern", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.carvingProperties().carvingInvert(on); }},
     {"Outline Patterns", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().vectorize(); }},
     {"Crop Pattern", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().cropPattern(); }},

@@ -1,14 +1,8 @@
-// The sculpting program's hand-off as the window reaches it: the catalogue's
-// Launch command, the end of the jobs at cleanup, and the window's own
-// refusal of a context menu.
+// The sculpting program's hand-off as the window reaches it: the end of the
+// jobs at cleanup, and the window's own refusal of a context menu.
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/SculptingController.h"
-
-void MainForm::launchPatternFennimold()
-{
-    m_sculpting->launchPatternFennimold();
-}
 
 void MainForm::cleanup()
 {

@@ -11,6 +11,7 @@
 #include "carving/CarvingGroup.h"
 #include "core/TargetNames.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/LaserPageController.h"
 #include "render/BoardRenderer.h"
 #include "views/BoardWin.h"
 
@@ -220,7 +221,7 @@ TEST_F(MaterialTestCommand, OpensANewBoardHoldingTheSheet)
     form.createWin(laser, nullptr, false);
     const int pages = form.tabWidget()->count();
     prompts.answer(int(QDialog::Accepted));
-    form.laserTestGrid();
+    form.laserPage().laserTestGrid();
     ASSERT_EQ(form.tabWidget()->count(), pages + 1) << (prompts.asked.isEmpty() ? "" : prompts.asked.last().text.toStdString());
     Board* made = form.activeWin()->board();
     ASSERT_NE(made, laser);

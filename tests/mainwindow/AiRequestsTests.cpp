@@ -319,7 +319,7 @@ TEST_F(AiRequestsTest, EachRequestDeliversToItsOwnPlaceAtItsOwnSize)
 {
     MainForm& window = open();
     ai.next = request(QStringLiteral("tower"), QStringLiteral("trellis"), 6);
-    window.layerSlicerFromAiTriggered();
+    window.ai().layerSlicerFromAiTriggered();
     ai.next = request(QStringLiteral("owl"), QStringLiteral("trellis"), 3);
     window.ai().aiGeneratePattern();
     ASSERT_EQ(ai.jobs.size(), 2u);
@@ -343,7 +343,7 @@ TEST_F(AiRequestsTest, AFailedLayerSlicerModelLeavesLaterRequestsForTheLibrary)
 {
     MainForm& window = open();
     ai.next = request(QStringLiteral("tower"), QStringLiteral("trellis"), 6);
-    window.layerSlicerFromAiTriggered();
+    window.ai().layerSlicerFromAiTriggered();
     ai.modelLoads = false;
     ai.deliver(0, result(QStringLiteral("tower.stl")), QStringLiteral("tower"));
     EXPECT_TRUE(slicer.presets.isEmpty());

@@ -4,6 +4,7 @@
 // dialogs through stand-ins and the scripted prompts.
 #include "MainFormFixture.h"
 #include "mainwindow/MainFormEditorHost.h"
+#include "mainwindow/LaserPageController.h"
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ToolsController.h"
 #include "ScriptedPrompts.h"
@@ -384,7 +385,7 @@ TEST_F(CarvingCommands, EachBoardViewCommandCallsItsViewOperation)
         {[](MainForm& f) { f.editCommands().cleanUpPattern(); }, "cleanUpSelectedPattern"},
         {[](MainForm& f) { f.editCommands().vectorize(); }, "vectorize"},
         {[](MainForm& f) { f.editCommands().carvingCutout(); }, "carvingCutout"},
-        {&MainForm::laserSliceTriggered, "sliceToLayers"},
+        {[](MainForm& f) { f.laserPage().laserSliceTriggered(); }, "sliceToLayers"},
     };
     RecordingForm& form = make();
     Document doc;

@@ -2,6 +2,7 @@
 // through its editor, one undo step each.
 #include "FilesFixture.h"
 #include "mainwindow/EditCommandsController.h"
+#include "mainwindow/LaserPageController.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -150,7 +151,7 @@ TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
                                                       "selection.\nSelect an open line along with the shapes to mirror."));
 
     // The wizard gets the board of the selection; placing nothing is reported.
-    form.layerSlicerTriggered();
+    form.laserPage().layerSlicerTriggered();
     EXPECT_EQ(wizard.reference, board);
     EXPECT_EQ(messages.texts.value(1),
               QStringLiteral("Layer Slicer: No parts were placed, so no boards were created."));

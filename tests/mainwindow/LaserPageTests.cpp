@@ -363,9 +363,9 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
 {
     SendingForm& form = buildSending();
     // Nothing open: fill still sends (and nothing happens), etch and cut do not.
-    form.laserFillToggled(true);
-    form.laserEtchTriggered();
-    form.laserCutTriggered();
+    form.laserPage().laserFillToggled(true);
+    form.laserPage().laserEtchTriggered();
+    form.laserPage().laserCutTriggered();
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent[0].region.set);
     EXPECT_FALSE(form.sent[0].depth.set);
@@ -377,7 +377,7 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
     ASSERT_EQ(board->faceDepthUnits(0), 96);
 
     form.sent.clear();
-    form.laserCutTriggered();
+    form.laserPage().laserCutTriggered();
     ASSERT_EQ(form.sent.size(), 1);
     const CarvingInfo& cut = form.sent[0];
     EXPECT_TRUE(cut.pierce.set && cut.pierce.value);
@@ -389,9 +389,9 @@ TEST_F(LaserPage, FillEtchAndCutRequests)
     EXPECT_EQ(cut.bit.value, Board::cuttingBit());
 
     form.sent.clear();
-    form.laserFillToggled(true);
-    form.laserFillToggled(false);
-    form.laserEtchTriggered();
+    form.laserPage().laserFillToggled(true);
+    form.laserPage().laserFillToggled(false);
+    form.laserPage().laserEtchTriggered();
     ASSERT_EQ(form.sent.size(), 3);
     const CarvingInfo& on = form.sent[0];
     EXPECT_TRUE(on.region.set && on.region.value);
@@ -443,7 +443,7 @@ TEST_F(LaserPage, MaterialTestNeedsALaserBoardAndAMachineSizedBoard)
 {
     MainForm& form = build();
     FakeLaser laser;
-    form.laserTestGrid();
+    form.laserPage().laserTestGrid();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Laser Material Test"));
     EXPECT_EQ(boxes()[0].text,
@@ -456,7 +456,7 @@ TEST_F(LaserPage, MaterialTestNeedsALaserBoardAndAMachineSizedBoard)
     laser.width = 150;
     laser.height = 10;
     prompts().answer(int(QDialog::Accepted));
-    form.laserTestGrid();
+    form.laserPage().laserTestGrid();
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[1].text, QStringLiteral("That test needs a board 150.00\" x 10.00\", which is bigger than the "
                                               "machine takes.  Use fewer steps or smaller cells."));
@@ -466,14 +466,14 @@ TEST_F(LaserPage, MaterialTestNeedsALaserBoardAndAMachineSizedBoard)
     laser.height = 1;
     laser.builds = false;
     prompts().answer(int(QDialog::Accepted));
-    form.laserTestGrid();
+    form.laserPage().laserTestGrid();
     ASSERT_EQ(boxes().size(), 3);
     EXPECT_EQ(boxes()[2].text, QStringLiteral("Could not build the test."));
     EXPECT_EQ(tabs(), pages);
 
     laser.builds = true;
     prompts().answer(int(QDialog::Accepted));
-    form.laserTestGrid();
+    form.laserPage().laserTestGrid();
     EXPECT_EQ(boxes().size(), 3);
     EXPECT_EQ(tabs(), pages + 1);
     EXPECT_EQ(laser.builtSize, (std::array<int, 3>{6 * 128, 224, 16}));
@@ -483,7 +483,7 @@ TEST_F(LaserPage, MaterialTestNeedsALaserBoardAndAMachineSizedBoard)
     // Onto the open board when the test asks for no board of its own.
     laser.newBoard = false;
     prompts().answer(int(QDialog::Accepted));
-    form.laserTestGrid();
+    form.laserPage().laserTestGrid();
     EXPECT_EQ(laser.builtOn, form.activeWin()->board());
 }
 
@@ -492,7 +492,7 @@ TEST_F(LaserPage, UseSettingsNeedsExactlyOneLaserCarving)
     SendingForm& form = buildSending();
     FakeLaser laser;
     Board* board = openLaser(form);
-    form.laserUseSettings();
+    form.laserPage().laserUseSettings();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Use Settings"));
     EXPECT_EQ(boxes()[0].text, QStringLiteral("Select the square whose settings you want to keep."));
@@ -503,7 +503,7 @@ TEST_F(LaserPage, UseSettingsNeedsExactlyOneLaserCarving)
     Carving* a = square(board);
     ASSERT_TRUE(a->setLaserSettings(s, false));
     prompts().answer(int(QDialog::Accepted));
-    form.laserUseSettings();
+    form.laserPage().laserUseSettings();
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(laser.used.cut.power, 80);
     ASSERT_EQ(form.sent.size(), 1);
@@ -513,7 +513,7 @@ TEST_F(LaserPage, UseSettingsNeedsExactlyOneLaserCarving)
     // Two carvings warn even when they run the same settings.
     Carving* b = square(board);
     ASSERT_TRUE(b->setLaserSettings(s, false));
-    form.laserUseSettings();
+    form.laserPage().laserUseSettings();
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_EQ(boxes()[1].text, QStringLiteral("Those items run different settings.  Select just the one you want."));
 }
@@ -531,7 +531,7 @@ TEST_F(LaserPage, UseSettingsSavesIntoTheMaterialAndMarksTheProject)
     s.etch = {33, 4.5f};
     ASSERT_TRUE(square(board)->setLaserSettings(s, false));
     prompts().answer(int(QDialog::Accepted));
-    form.laserUseSettings();
+    form.laserPage().laserUseSettings();
     EXPECT_EQ(board->laserMaterial().etch.power, 33);
     EXPECT_EQ(board->laserMaterial().etch.speed, 4.5f);
     EXPECT_EQ(board->laserMaterial().cut.power, material.cut.power);
@@ -556,12 +556,12 @@ TEST_F(LaserPage, UseSettingsSavesAnUnnamedMaterialUnderItsNewName)
     ASSERT_TRUE(square(board)->setLaserSettings(s, false));
     const qsizetype before = LaserMaterialLib::all().size();
     prompts().answer(int(QDialog::Accepted));
-    form.laserUseSettings();
+    form.laserPage().laserUseSettings();
     EXPECT_EQ(LaserMaterialLib::all().size(), before) << "nothing saved without a name";
 
     laser.materialName = QStringLiteral("Poplar");
     prompts().answer(int(QDialog::Accepted));
-    form.laserUseSettings();
+    form.laserPage().laserUseSettings();
     EXPECT_EQ(board->laserMaterial().name, QStringLiteral("Poplar"));
     EXPECT_EQ(board->laserMaterial().etch.power, 41);
     bool saved = false;

@@ -321,7 +321,7 @@ TEST_F(SculptTest, AScanGoesToTheSculptingProgramWithoutTheWizard)
 TEST_F(SculptTest, TheActionHandsOverABlankPattern)
 {
     MainForm& form = start(QStringLiteral("stay"));
-    form.launchPatternFennimold();
+    form.sculpting().launchPatternFennimold();
     ASSERT_TRUE(form.sculpting().fennimoldJobs().contains(QStringLiteral("newPat")));
     QFile file(handOff(1));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
