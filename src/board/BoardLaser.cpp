@@ -1,6 +1,7 @@
 // Laser mode of a board: the material, the laser tools that run each setting
 // and the laser head's place beside the spindle.
 #include "board/Board.h"
+#include "board/BoardRenderService.h"
 
 #include "bits/Bit.h"
 #include "bits/BitManager.h"
@@ -21,6 +22,17 @@
 #include <utility>
 
 namespace {
+
+// Whether two laser tools agree on every field that a laser tool is given
+// from its settings.
+bool sameLaserTool(const Bit::Description& a, const Bit::Description& b)
+{
+    return a.toolType == b.toolType && a.surface == b.surface && a.surfaceOffset == b.surfaceOffset &&
+           a.searchRange == b.searchRange && a.velocityMode == b.velocityMode && a.rpm == b.rpm &&
+           a.maxDepth == b.maxDepth && a.power == b.power && a.diameter == b.diameter &&
+           a.plungeVel == b.plungeVel && a.maxPass == b.maxPass && a.vectorVel == b.vectorVel &&
+           std::equal(std::begin(a.carve), std::end(a.carve), std::begin(b.carve));
+}
 
 const char* const ScanLagKey = "laser/scanLagMs";
 const char* const HeadXKey = "laser/headOffsetX";
@@ -149,7 +161,11 @@ Bit* Board::laserBitFor(const LaserSettings& s) const
         if (!tool)
             return nullptr;
     }
-    Bit::Description& d = tool->description;
+    // The tool is a library bit that any board's background render may be
+    // reading (its type and width give the through-cut mask): its fields are
+    // worked out on a copy and written only when they change, after every
+    // background render is cancelled and joined (they render again later).
+    Bit::Description d = tool->description;
     if (base && base != tool) {
         const Bit::Description& b = base->description;
         d.surface = b.surface;
@@ -196,6 +212,10 @@ Bit* Board::laserBitFor(const LaserSettings& s) const
             carve = Bit::CarveData{100, table};
     } else {
         d.vectorVel = table;
+    }
+    if (!sameLaserTool(d, tool->description)) {
+        BoardRenderService::cancelRendersForEdit();
+        tool->description = d;
     }
     return tool;
 }

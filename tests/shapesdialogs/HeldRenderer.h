@@ -70,6 +70,7 @@ public:
                 // What the board said when the cancel reached the body: an
                 // edit that changed it before the cancel shows here.
                 stoppedUpm = board->upm;
+                stoppedProbe = probe ? probe() : 0;
                 return;
             }
         }
@@ -105,6 +106,19 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         return stoppedUpm;
+    }
+    // A value read on the render thread when the cancel reaches a held body
+    // (something beside the board an edit may change, such as a library
+    // bit's field), and what it read last.
+    void probeAtStop(std::function<int()> read)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        probe = std::move(read);
+    }
+    int probedAtStop()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return stoppedProbe;
     }
     // Starts a background render of the board and waits until its body
     // holds on the render thread; false when none came within 10 s.
@@ -157,6 +171,8 @@ private:
     int stopped = 0;
     int holding = 0;
     int stoppedUpm = -1;
+    std::function<int()> probe;
+    int stoppedProbe = 0;
 };
 
 // Installs a renderer for the scope and gives the old one back after.

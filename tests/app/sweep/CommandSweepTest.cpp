@@ -17,11 +17,13 @@
 #include "app/AppServices.h"
 #include "app/AppWindow.h"
 #include "app/MainFormWindow.h"
+#include "bits/Bit.h"
 #include "board/Board.h"
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
+#include "carving/LaserMaterial.h"
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "core/Fio.h"
@@ -659,8 +661,26 @@ TEST_F(CommandSweep, EditsNoInputAnnouncesSettleTheRenderFirst)
         page.cm->setChecked(true);
         page.apply->click();
     };
+    // A laser material set on a laser board (as a load or the Laser page
+    // sets it) writes the library's laser tools, which every board's render
+    // may read: each call gives the cutting tool another power.
+    auto laser = std::make_unique<Board>(128, 12 * 128, 8 * 128, 96, Board::Inches, QStringLiteral("Laser"), false,
+                                         false, false, false);
+    laser->machineTarget = QLatin1String(tarvishTargetName);
+    laser->setLaser(true);
+    ASSERT_TRUE(Board::cuttingBit());
+    LaserMaterial material;
+    material.name = QStringLiteral("Sweep");
+    int powerBefore = -1;
+    auto newLaserMaterial = [&] {
+        powerBefore = Board::cuttingBit()->description.power;
+        material.cut = {powerBefore == 70 ? 30 : 70, 0.2f};
+        laser->setLaserMaterial(material);
+        EXPECT_EQ(Board::cuttingBit()->description.power, material.cut.power);
+    };
     const Row rows[] = {
         {"the Setup page's Apply", metricApply},
+        {"a laser material's new power", newLaserMaterial},
         {"Undo", [&] { form->editCommands().editUndo(); }},
         {"Redo", [&] { form->editCommands().editRedo(); }},
         {"a posted Undo",
@@ -692,6 +712,7 @@ TEST_F(CommandSweep, EditsNoInputAnnouncesSettleTheRenderFirst)
              dock->panel()->buttonOk->click();
          }},
     };
+    renderer.probeAtStop([] { return Board::cuttingBit()->description.power; });
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         renderer.settle(board);
@@ -704,12 +725,21 @@ TEST_F(CommandSweep, EditsNoInputAnnouncesSettleTheRenderFirst)
         // Cancelled and joined before the board changed.
         EXPECT_GT(renderer.stoppedCount(), stoppedBefore);
         EXPECT_EQ(renderer.upmAtStop(), heldUpm);
+        if (powerBefore >= 0) {
+            // The library's tool as it was when the cancel reached the body.
+            EXPECT_EQ(renderer.probedAtStop(), powerBefore);
+            powerBefore = -1;
+        }
         // Asked for again after: a new body runs.
         EXPECT_TRUE(HeldRenderer::turnUntil(
             [&] { return renderer.bodyCount() > bodiesBefore && renderer.holdingCount() > 0; }, 5000));
     }
+    renderer.probeAtStop({});
     EXPECT_TRUE(renderer.settle(board));
     EXPECT_FALSE(form->findChild<ProfileEditDockWin*>());
+    // The library's tools as the default material makes them, for the tests after.
+    laser->setLaserMaterial(LaserMaterial());
+    laser.reset();
 }
 
 } // namespace
