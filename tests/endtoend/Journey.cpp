@@ -2955,7 +2955,19 @@ QString Journey::openShippedTemplate()
 
 namespace {
 
-// Whether the board's render has cut into its front face at (x, y), in board units.
+// Whether no render of the board writes its faces now or waits to: its
+// body, its bit tasks and a cancelled render due again. The faces are read
+// only then (the main thread starts every render, so none begins while a
+// check that found the board quiet reads them).
+bool renderQuiet(const Board* board)
+{
+    const BoardRenderer* renderer = BoardRenderer::instance();
+    return !renderer->backgroundRenderRunning(board) && !BoardRenderer::renderTasksRunning(board) &&
+           !renderer->renderPending(board);
+}
+
+// Whether the board's render has cut into its front face at (x, y), in board
+// units. The caller has found the board's render quiet.
 bool carvedFront(Board* board, int x, int y)
 {
     const BoardFaceSource* face = board->faceSource();
@@ -2971,6 +2983,22 @@ int carvedUnder(Board* board, const PatternTrajectory* t)
     for (int y = t->patternY; y < t->patternY + t->pattern.height(); y += 4)
         for (int x = t->patternX; x < t->patternX + t->pattern.width(); x += 4)
             carved += carvedFront(board, x, y) ? 1 : 0;
+    return carved;
+}
+
+// The carved cells under the trajectory once the board's render is quiet,
+// polled for up to `ms`; -1 if it never was.
+int carvedUnderOnceQuiet(Board* board, const PatternTrajectory* t, int ms)
+{
+    int carved = -1;
+    Ui::waitFor(
+        [&] {
+            if (!renderQuiet(board))
+                return false;
+            carved = carvedUnder(board, t);
+            return true;
+        },
+        ms);
     return carved;
 }
 
@@ -3025,11 +3053,13 @@ QString Journey::patternsAlongAPath()
         return QStringLiteral("the frame opened without its beads");
     // The render draws the beads where the trajectory lays its pattern.
     const PatternTrajectory* t = frame->trajectory;
-    auto carvedCells = [&] { return carvedUnder(board, t); };
-    if (!Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
+    if (!Ui::waitFor([&] { return renderQuiet(board) && carvedUnder(board, t) > 0; }, 60000))
         return QStringLiteral("the board shows no beads along the frame");
     Ui::settle(1000);
-    _fact(QStringLiteral("beads"), QString::number(carvedCells()));
+    const int beads = carvedUnderOnceQuiet(board, t, 60000);
+    if (beads <= 0)
+        return QStringLiteral("the board's beads went or its render did not end");
+    _fact(QStringLiteral("beads"), QString::number(beads));
     return {};
 }
 
@@ -3247,16 +3277,20 @@ QString Journey::trajectoryEditorOnANewFrame()
     // The board's render carves the copies where the trajectory lays them.
     Board* board = mainView->board();
     const PatternTrajectory* t = frame->trajectory;
-    auto carvedCells = [&] { return carvedUnder(board, t); };
-    if (!t->pattern.body || !Ui::waitFor([&] { return carvedCells() > 0; }, 60000))
+    if (!t->pattern.body || !Ui::waitFor([&] { return renderQuiet(board) && carvedUnder(board, t) > 0; }, 60000))
         return QStringLiteral("the board's render shows no carved copies along the new frame");
     Ui::settle(1000);
-    _fact(QStringLiteral("trajectory carved"), QString::number(carvedCells()));
+    const int carved = carvedUnderOnceQuiet(board, t, 60000);
+    if (carved <= 0)
+        return QStringLiteral("the carved copies along the new frame went or the board's render did not end");
+    _fact(QStringLiteral("trajectory carved"), QString::number(carved));
     m_ui.screenshot(QStringLiteral("trajectory-carved"));
 
     // A double click on a carved copy opens the editor on the frame again:
     // at a carved cell with carved cells all round, inside a copy.
     QPoint onFrame(-1, -1);
+    if (!Ui::waitFor([board] { return renderQuiet(board); }, 60000))
+        return QStringLiteral("the board's render did not end before the double click");
     {
         const auto carvedAt = [board](int x, int y) { return carvedFront(board, x, y); };
         int best = -1;
