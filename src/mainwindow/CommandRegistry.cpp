@@ -1024,12 +1024,19 @@ void CommandRegistry::installMarkRules()
     using Options = BoardWin::Options;
     using Mark = std::function<std::optional<bool>(const Context&)>;
     auto marked = [this](const char* key, Condition offered, Mark mark, unsigned shown = Shown) {
-        addRule({key}, Start | Kinds | shown, [offered, mark, shown](const Context& c) {
+        addRule({key}, Start | Kinds | shown | Marked, [key, offered, mark, shown](const Context& c) {
             State state;
             if (c.on(Start | Kinds))
                 state.enabled = !c.start && offered(c);
             if (c.on(shown) && c.view)
                 state.checked = mark(c);
+            // Given from outside the view's options: the saved settings, the
+            // control that carries the command, the texture a page opens with.
+            if (c.on(Marked) && c.marking && qstrcmp(c.marking, key) == 0) {
+                state.checked = c.mark;
+                if (c.offer)
+                    state.enabled = true;
+            }
             return state;
         });
     };

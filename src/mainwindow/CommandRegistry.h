@@ -74,6 +74,7 @@ public:
         Sought = 1u << 9,    // the sculpting program was looked for
         Clipboard = 1u << 10, // the clipboard's content changed, or the page in front
         Chosen = 1u << 11,    // a tool became the current one, or a choice of one was taken back
+        Marked = 1u << 12,    // a view option's mark was given: saved settings, its control, a page's texture
     };
 
     // What a rule reads.
@@ -93,6 +94,11 @@ public:
         Board* pageBoard = nullptr; // the board of the page that became the current one
         int tool = -1;              // the tool made current, whose action takes the mark (-1: none)
         int declined = -1;          // a tool whose choice was declined, whose action loses it
+        // The view option's command whose mark is given, the mark, and
+        // whether it is offered with it.
+        const char* marking = nullptr;
+        bool mark = false;
+        bool offer = false;
 
         bool on(unsigned any) const { return (occasions & any) != 0; }
 

@@ -593,9 +593,8 @@ void MainForm::getSettings()
         m_ambientSlider->setValue(GLWin::_ambientLight);
     if (m_perspectiveSlider)
         m_perspectiveSlider->setValue(GLWin::_perspectiveLevel);
-    action(QStringLiteral("Toggle Perspective"))
-        ->setChecked(settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool());
-    action(QStringLiteral("#autoRender"))->setChecked(settings.value(QStringLiteral("/state/view/autorender"), true).toBool());
+    markOption("Toggle Perspective", settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool());
+    markOption("#autoRender", settings.value(QStringLiteral("/state/view/autorender"), true).toBool());
     m_resetTool = settings.value(QStringLiteral("/state/general/resetTool"), true).toBool();
     if (m_resetToolBox)
         m_resetToolBox->setChecked(m_resetTool);
@@ -618,7 +617,7 @@ void MainForm::getSettings()
     const int textureDefault = settings.value(QStringLiteral("/settings/useTexture"), true).toBool() ? 1 : 0;
     const int texture = settings.value(QStringLiteral("/settings/textureMode"), textureDefault).toInt();
     const char* chosen = texture == 2 ? "Lithopane Texture" : texture == 1 ? "Board Texture" : "No Texture";
-    action(QLatin1String(chosen))->setChecked(true);
+    markOption(chosen, true);
 }
 
 void MainForm::resetDefaultActions()
@@ -659,6 +658,17 @@ void MainForm::refreshCommands(unsigned occasions)
 {
     if (m_commands)
         m_commands->refresh(occasions, commandContext(activeWin()));
+}
+
+void MainForm::markOption(const char* key, bool on, bool offer)
+{
+    if (!m_commands)
+        return;
+    CommandRegistry::Context given = commandContext(activeWin());
+    given.marking = key;
+    given.mark = on;
+    given.offer = offer;
+    m_commands->refresh(CommandRegistry::Marked, given);
 }
 
 void MainForm::markTool(int tool, int declined)

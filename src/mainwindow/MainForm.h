@@ -191,6 +191,9 @@ public:
     // Puts the tools' check mark on the action of `tool` (-1: none), and
     // takes it from the one of `declined`.
     void markTool(int tool, int declined = -1);
+    // Gives the view option's command of `key` its mark from outside the
+    // view's options (offered with it when `offer`).
+    void markOption(const char* key, bool on, bool offer = false);
     // The action that switches to a tool; null outside 0 to 53.
     QAction* toolAction(int tool) const;
     QActionGroup* toolGroup() const { return m_toolGroup; }

@@ -190,7 +190,6 @@ void MainForm::createActions()
     m_carvingProps->installRules(*m_commands);
 
     action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
-    action(QStringLiteral("Preview Full Res"))->setChecked(false);
     action(QStringLiteral("Center Both"))->setCheckable(false);
 
     // Keys given with the catalogue; their tips are not extended.

@@ -134,12 +134,10 @@ void MainForm::createWin(Board* board, QImage* picture, bool render)
 
     QAction* lithophaneTexture = action(QStringLiteral("Lithopane Texture"));
     if (lithophaneTexture && lithophaneTexture->isVisible()) {
-        if (board->lithophane && GLWin::s_glVersion >= 2.1f) {
-            lithophaneTexture->setChecked(true);
-        } else if (lithophaneTexture->isChecked()) {
-            if (QAction* boardTexture = action(QStringLiteral("Board Texture")))
-                boardTexture->setChecked(true);
-        }
+        if (board->lithophane && GLWin::s_glVersion >= 2.1f)
+            markOption("Lithopane Texture", true);
+        else if (lithophaneTexture->isChecked())
+            markOption("Board Texture", true);
     }
 
     updateBoardOptions(view);

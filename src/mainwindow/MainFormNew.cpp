@@ -273,7 +273,6 @@ void MainForm::showLithophaneTexture()
     QAction* texture = action(QStringLiteral("Lithopane Texture"));
     if (GLWin::s_glVersion < LithophaneTextureGl || !texture || !texture->isVisible())
         return;
-    texture->setEnabled(true);
-    texture->setChecked(true);
+    markOption("Lithopane Texture", true, true);
     updateBoardOptions(nullptr);
 }

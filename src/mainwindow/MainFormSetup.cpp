@@ -883,9 +883,8 @@ void MainForm::autoRender(bool on)
     if (running)
         return;
     running = true;
-    QAction* toggle = action(QStringLiteral("#autoRender"));
-    if (toggle->isChecked() != on)
-        toggle->setChecked(on);
+    if (action(QStringLiteral("#autoRender"))->isChecked() != on)
+        markOption("#autoRender", on);
     updateBoardOptions(nullptr);
     running = false;
 }

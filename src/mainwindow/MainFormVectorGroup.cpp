@@ -38,8 +38,7 @@ public:
     void checkNoTexture() override
     {
         // Checked even while the action is disabled: the panel's view has no wood.
-        if (QAction* noTexture = w->action(QStringLiteral("No Texture")))
-            noTexture->setChecked(true);
+        w->markOption("No Texture", true);
     }
     void setSurrogate(BoardWin* view, BoardWin* surrogate) override
     {

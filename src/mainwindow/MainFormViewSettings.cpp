@@ -178,7 +178,7 @@ void MainForm::snapCenterGridCheckBox_stateChanged(int state)
 {
     if (!activeWin())
         return;
-    action(QStringLiteral("#centerGrid"))->setChecked(state == Qt::Checked);
+    markOption("#centerGrid", state == Qt::Checked);
     updateBoardOptions(nullptr);
 }
 

@@ -13,11 +13,13 @@
 #include "editor/BoardEditor.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/ComboToolButton.h"
+#include "compiler/dialogs/VectorGroupHost.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "support/NullRenderService.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -388,6 +390,44 @@ TEST_F(ActionStates, TheToolMarkFollowsTheChosenTool)
         }
     }
     EXPECT_EQ(form().tools().currentTool(), MainForm::PointerTool);
+}
+
+// A view option given from outside the view's options takes its command's
+// mark: the Board Setup box that carries it, clicked by the user, and the
+// vector group panel's request for a view without wood.
+TEST_F(ActionStates, TheMarksGivenFromOutsideTheViewReachTheirCommands)
+{
+    BoardWin* view = show(Plain);
+    ASSERT_NE(view, nullptr);
+    QCheckBox* centre = form().findChild<QCheckBox*>(QStringLiteral("snapCenterGridCheckBox"));
+    QCheckBox* autoRender = nullptr;
+    for (QCheckBox* box : form().findChildren<QCheckBox*>()) {
+        if (box->text() == QStringLiteral("Auto Re-Render"))
+            autoRender = box;
+    }
+    ASSERT_NE(centre, nullptr);
+    ASSERT_NE(autoRender, nullptr);
+    struct Row {
+        QCheckBox* box;
+        const char* key;
+        bool BoardWin::Options::*option;
+    };
+    for (const Row& row : {Row{centre, "#centerGrid", &BoardWin::Options::centerGrid},
+                           Row{autoRender, "#autoRender", &BoardWin::Options::render}}) {
+        for (int click = 0; click < 2; ++click) {
+            row.box->click();
+            EXPECT_EQ(act(row.key)->isChecked(), row.box->isChecked()) << row.key << " click " << click;
+            EXPECT_EQ(view->getOptions().*row.option, row.box->isChecked()) << row.key << " click " << click;
+        }
+    }
+
+    act("Board Texture")->trigger();
+    ASSERT_TRUE(act("Board Texture")->isChecked());
+    form().ensurePanelHost();
+    ASSERT_NE(VectorGroupHost::instance(), nullptr);
+    VectorGroupHost::instance()->checkNoTexture();
+    EXPECT_TRUE(act("No Texture")->isChecked());
+    EXPECT_FALSE(act("Board Texture")->isChecked());
 }
 
 // The six commands that several parts of the window used to set, each by
