@@ -734,6 +734,8 @@ void CommandRegistry::refresh(unsigned occasions, const Context& given)
     Context context = given;
     context.occasions = occasions;
     ++m_refreshing;
+    if (occasions & Start)
+        startDefaults();
     for (const RuleEntry& entry : m_rules) {
         if (!(entry.occasions & occasions))
             continue;
@@ -751,6 +753,28 @@ void CommandRegistry::refresh(unsigned occasions, const Context& given)
         }
     }
     --m_refreshing;
+}
+
+// Only the catalogue: the tool bars' show and hide actions and the ribbon's
+// own actions are not commands of a document. The actions whose rule knows
+// the start state take it; hidden ones without keep theirs; the tools
+// without are offered.
+void CommandRegistry::startDefaults()
+{
+    for (QAction* each : m_catalogue) {
+        if (each->isVisible() && !hasRule(keyOf(each), Start))
+            each->setEnabled(false);
+    }
+    // A member disabled on its own stays disabled when only its group is
+    // enabled, so each one is enabled.
+    QActionGroup* tools = group(Group::Tool);
+    if (!tools)
+        return;
+    tools->setEnabled(true);
+    for (QAction* tool : tools->actions()) {
+        if (!hasRule(keyOf(tool), Start))
+            tool->setEnabled(true);
+    }
 }
 
 QList<CommandRegistry::Facts> CommandRegistry::facts() const

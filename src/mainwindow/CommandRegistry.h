@@ -62,7 +62,7 @@ public:
     // The occasions on which rules are evaluated. A rule lists the ones its
     // inputs change on.
     enum Occasion : unsigned {
-        Start = 1u << 0,     // the document-free state the window starts in
+        Start = 1u << 0,     // the document-free state the window starts in; a command without a rule for it is withdrawn, a tool offered
         Kinds = 1u << 1,     // the states are recomputed for a view, or for none
         Shown = 1u << 2,     // ... for a view that is given
         Record = 1u << 3,    // a selection's record is shown on the ribbon
@@ -223,6 +223,8 @@ private:
     void installKindRules();
     void installMarkRules();
     void installToolMarks();
+    // What the start state gives the commands without a start rule.
+    void startDefaults();
     // `decided` evaluated on its occasions, with the tool mark of `key` on
     // the occasion a tool is chosen.
     std::function<struct State(const Context&)> markedRule(const QString& key, unsigned occasions,

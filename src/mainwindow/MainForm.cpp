@@ -622,21 +622,9 @@ void MainForm::getSettings()
 
 void MainForm::resetDefaultActions()
 {
-    // Only the catalogue: the tool bars' show and hide actions and the
-    // ribbon's own actions are not commands of a document. The actions whose
-    // rule knows the start state take it; hidden ones without keep theirs.
+    // The registry's start state: its rules, and its defaults for the
+    // commands without one.
     using R = CommandRegistry;
-    for (QAction* each : catalogue()) {
-        if (each->isVisible() && !m_commands->hasRule(m_commands->keyOf(each), R::Start))
-            each->setEnabled(false);
-    }
-    // A member disabled on its own stays disabled when only its group is
-    // enabled, so each one is enabled.
-    m_toolGroup->setEnabled(true);
-    for (QAction* tool : m_toolGroup->actions()) {
-        if (!m_commands->hasRule(m_commands->keyOf(tool), R::Start))
-            tool->setEnabled(true);
-    }
     R::Context start;
     start.start = true;
     m_commands->refresh(R::Start, start);

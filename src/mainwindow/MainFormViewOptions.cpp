@@ -202,10 +202,8 @@ void MainForm::setBoardWinOptions()
             m_setup.snapInterval->setText(QString::number(snap, 'g', 3));
         view->gridSpacing = snap;
     }
-    for (size_t i = 0; i < std::size(flags); ++i) {
-        if (QAction* target = action(QString::fromUtf8(flags[i].second)))
-            target->setChecked(values[i]);
-    }
+    for (size_t i = 0; i < std::size(flags); ++i)
+        markOption(flags[i].second, values[i]);
     if (m_setup.centerGrid)
         m_setup.centerGrid->setCheckState(values[2] ? Qt::Checked : Qt::Unchecked);
     updateBoardOptions(nullptr);

@@ -115,4 +115,45 @@ TEST(CommandRegistryRules, ARuleActsOnlyOnItsOccasionsAndOnlyOnWhatItDecides)
     EXPECT_TRUE(hide->isChecked());
 }
 
+// The start state: a command without a rule for it is withdrawn unless
+// hidden, a tool without one offered even when withdrawn alone or with its
+// group; a command with one takes what the rule decides.
+TEST(CommandRegistryRules, TheStartStateWithdrawsTheCommandsWithoutAStartRuleAndOffersTheTools)
+{
+    QObject window;
+    Registry registry(&window);
+    registry.build();
+    QAction* conform = registry.action(QStringLiteral("Conform"));
+    QAction* hidden = registry.action(QStringLiteral("Ungroup"));
+    QAction* exit = registry.action(QStringLiteral("Exit"));
+    QAction* tool = registry.action(QStringLiteral("Oval Tool"));
+    QAction* member = registry.action(QStringLiteral("Vector Group"));
+    QActionGroup* tools = registry.group(Registry::Group::Tool);
+    ASSERT_TRUE(conform && hidden && exit && tool && member && tools);
+    ASSERT_FALSE(registry.hasRule(QStringLiteral("Conform"), Registry::Start));
+    ASSERT_FALSE(registry.hasRule(QStringLiteral("Vector Group"), Registry::Start));
+    for (QAction* each : {conform, hidden})
+        each->setEnabled(true);
+    hidden->setVisible(false);
+    exit->setEnabled(false);
+    member->setEnabled(false);
+    tools->setEnabled(false);
+
+    Registry::Context start;
+    start.start = true;
+    registry.refresh(Registry::Start, start);
+    EXPECT_FALSE(conform->isEnabled());
+    hidden->setVisible(true);
+    EXPECT_TRUE(hidden->isEnabled()) << "a hidden command keeps its state";
+    EXPECT_TRUE(exit->isEnabled()) << "by its rule";
+    EXPECT_TRUE(tools->isEnabled());
+    EXPECT_TRUE(member->isEnabled());
+    EXPECT_TRUE(tool->isEnabled()) << "by its rule, which offers every tool at start";
+
+    // Another occasion leaves the commands without a rule for it alone.
+    conform->setEnabled(true);
+    registry.refresh(Registry::Kinds, Registry::Context{});
+    EXPECT_TRUE(conform->isEnabled());
+}
+
 } // namespace commandregistrytests
