@@ -10,6 +10,7 @@
 #include "mainwindow/providers/ImportProviders.h"
 #include "mainwindow/providers/SvgImportProviders.h"
 #include "mainwindow/providers/NewProjectProvider.h"
+#include "mainwindow/providers/TilingPanelProvider.h"
 
 #include "board/Board.h"
 #include "core/Undo.h"
@@ -740,17 +741,38 @@ void CommandRegistry::refresh(unsigned occasions, const Context& given)
         if (!(entry.occasions & occasions))
             continue;
         const State state = entry.rule(context);
-        for (const QString& key : entry.keys) {
-            QAction* target = action(key);
-            if (!target)
-                continue;
-            if (state.visible)
-                target->setVisible(*state.visible);
-            if (state.enabled)
-                target->setEnabled(*state.enabled);
-            if (state.checked)
-                target->setChecked(*state.checked);
-        }
+        for (const QString& key : entry.keys)
+            apply(key, state);
+    }
+    --m_refreshing;
+}
+
+void CommandRegistry::apply(const QString& key, const State& state)
+{
+    QAction* target = action(key);
+    if (!target)
+        return;
+    if (state.visible)
+        target->setVisible(*state.visible);
+    if (state.enabled)
+        target->setEnabled(*state.enabled);
+    if (state.checked)
+        target->setChecked(*state.checked);
+}
+
+void CommandRegistry::adopt(const char* key, QAction* adopted)
+{
+    const QString name = QString::fromUtf8(key);
+    m_adopted.insert(name);
+    m_actions.insert(name, adopted);
+    m_keys.insert(adopted, name);
+    Context start;
+    start.start = true;
+    start.occasions = Start;
+    ++m_refreshing;
+    for (const RuleEntry& entry : m_rules) {
+        if ((entry.occasions & Start) && std::find(entry.keys.begin(), entry.keys.end(), name) != entry.keys.end())
+            apply(name, entry.rule(start));
     }
     --m_refreshing;
 }
@@ -808,7 +830,7 @@ QList<CommandRegistry::Facts> CommandRegistry::facts() const
 
 QStringList CommandRegistry::unknownKeys() const
 {
-    QSet<QString> known;
+    QSet<QString> known = m_adopted;
     for (const Row& row : commandtables::catalogueTable)
         known.insert(QString::fromUtf8(row.key));
     QStringList unknown;
@@ -1032,9 +1054,28 @@ void CommandRegistry::installKindRules()
     byKind({"Change to Line", "Change to Arc", "Change to Spline", "Make Horizontal", "Remove Vertex",
             "Toggle Tangent", "Make Equal", "Make Vertical"},
            [](const Context& c) { return c.view && !(c.board && c.board->trajectoryBoard); });
-    // Turning the view a quarter turn is for the flat boards of a project.
-    byKind({"Work Rotated 90°"}, [](const Context& c) {
-        return c.plain() && c.board && !c.board->rotary && !c.board->fourthAxis && !c.board->sled;
+    // Turning the view a quarter turn is for the flat boards of a project;
+    // its mark shows whether the board on the Board Setup page is turned.
+    addRule({"Work Rotated 90°"}, Start | Kinds | Setup, [](const Context& c) {
+        const Board* b = c.board;
+        const bool flat = b && !b->rotary && !b->fourthAxis && !b->sled;
+        State state;
+        if (c.on(Start | Kinds))
+            state.enabled = !c.start && c.plain() && flat;
+        if (c.on(Setup))
+            state.checked = flat && !b->editorBoard && !b->envelopeBoard && !b->trajectoryBoard && b->viewSpin != 0;
+        return state;
+    });
+    // Tiling hosts the panel of a higher layer: no panel, no tiling.
+    addRule({"#tiling"}, Start | Setup,
+            [](const Context&) { return State{TilingPanelProvider::instance() != nullptr, {}, {}}; });
+    // The input bar's Flatten box serves the turned boards, its Pierced box
+    // the others: each shown while the page in front holds its kind.
+    addRule({"#flattenBox"}, Start | Activated, [](const Context& c) {
+        return State{{}, {}, !c.on(Start) && c.pageBoard && (c.pageBoard->rotary || c.pageBoard->fourthAxis)};
+    });
+    addRule({"#piercedBox"}, Activated, [](const Context& c) {
+        return State{{}, {}, !(c.pageBoard && (c.pageBoard->rotary || c.pageBoard->fourthAxis))};
     });
 }
 

@@ -75,6 +75,7 @@ public:
         Clipboard = 1u << 10, // the clipboard's content changed, or the page in front
         Chosen = 1u << 11,    // a tool became the current one, or a choice of one was taken back
         Marked = 1u << 12,    // a view option's mark was given: saved settings, its control, a page's texture
+        Setup = 1u << 13,     // the Board Setup page shows the board given, or none
     };
 
     // What a rule reads.
@@ -175,7 +176,13 @@ public:
     // the tip; a key an earlier entry took stays with that entry.
     void assignShortcuts();
 
-    // The action of a key; null for a key the catalogue does not hold.
+    // Takes an action the window makes outside the catalogue (the action of
+    // a tool bar's widget, a ribbon group's own button) under a "#" key of
+    // its own, so that its rule reaches it; it takes its start state at once.
+    void adopt(const char* key, QAction* action);
+
+    // The action of a key; null for a key neither the catalogue nor an
+    // adoption holds.
     QAction* action(const QString& key) const;
     // The key of a catalogue action; empty for any other.
     QString keyOf(const QAction* action) const;
@@ -225,6 +232,8 @@ private:
     void installToolMarks();
     // What the start state gives the commands without a start rule.
     void startDefaults();
+    // Sets what `state` decides on the action of `key`.
+    void apply(const QString& key, const struct State& state);
     // `decided` evaluated on its occasions, with the tool mark of `key` on
     // the occasion a tool is chosen.
     std::function<struct State(const Context&)> markedRule(const QString& key, unsigned occasions,
@@ -249,5 +258,6 @@ private:
     QList<QActionGroup*> m_handledGroups;
     std::vector<RuleEntry> m_rules;
     QSet<QString> m_toolKeys; // the tools whose rules carry the mark, once it is installed
+    QSet<QString> m_adopted;
     int m_refreshing = 0;
 };

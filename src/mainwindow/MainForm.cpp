@@ -315,9 +315,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 26.
     makePanel(TextDialogKey, this, QString(), QString());
 
-    // 27. Shown again for turned boards.
-    if (m_flattenBoxAction)
-        m_flattenBoxAction->setVisible(false);
+    // 27. (The Flatten box is hidden from the start by its rule.)
 
     // 28.
     {

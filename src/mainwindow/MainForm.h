@@ -929,11 +929,11 @@ private:
     // ---- Status, progress and closed pages ----
     void pollTasks();
     // The steps of windowActivated: the page's host becomes the view host
-    // (its board view returned); the compile options, the close button and
-    // the input tool bar's boxes, and the view's finish follow the board.
+    // (its board view returned); the compile options and the view's finish
+    // follow the board, the close button the page.
     BoardWin* showPageHost(QWidget* page);
     void showCompileOptions(const Board* board);
-    void showPageCommands(const QWidget* page, const Board* board);
+    void showPageCommands(const QWidget* page);
     void showViewFinish(BoardWin* view);
     void deletePendingWidgets();
     // A close event of a document tab page: asks and closes, or consumes the

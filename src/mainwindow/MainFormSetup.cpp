@@ -15,7 +15,6 @@
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/NewDialog.h"
-#include "mainwindow/providers/TilingPanelProvider.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -164,9 +163,9 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         auto* split = new QAction(ActionIcons::icon(QStringLiteral(":/Tiling")), QString(), this);
         split->setToolTip(tr("Split a wide project into machine-width boards carved as separate pieces (butt-joint seams)"));
         connect(split, &QAction::triggered, this, &MainForm::editTiling);
-        // The dialog hosts the tiling panel of a higher layer: no panel, no dialog.
-        split->setEnabled(TilingPanelProvider::instance() != nullptr);
         c.tiling = tiling->addAction(split, true);
+        // The dialog hosts the tiling panel of a higher layer: no panel, no dialog.
+        m_commands->adopt("#tiling", split);
     }
 
     // Rotary Dimensions: the same arrangement for a turned blank; hidden
@@ -395,9 +394,6 @@ void MainForm::setBoardControls(Board* board)
 {
     if (RibbonPage* setup = ribbonPage(0))
         setup->setEnabled(board != nullptr);
-    // A tiling panel installed after the window was built counts as well.
-    if (QAction* tiling = m_setup.tiling ? m_setup.tiling->defaultAction() : nullptr)
-        tiling->setEnabled(TilingPanelProvider::instance() != nullptr);
     if (RibbonPage* laser = ribbonPage(4)) {
         if (board && (board->laser || board->isTarvish2())) {
             laser->setPageVisible(true);
@@ -423,12 +419,12 @@ void MainForm::setBoardControls(Board* board)
             spin = board->viewSpin;
         }
     }
-    if (QAction* rotated = action(QStringLiteral("Work Rotated 90°"))) {
-        const QSignalBlocker block(rotated);
-        rotated->setChecked(spin != 0);
-        qDebug("work rotated: board spin %.0f -> %s%s", spin, spin == 0 ? "upright" : "turned",
-               qPrintable(note));
-    }
+    // The quarter turn's mark and the tiling command, by their rules (a
+    // tiling panel installed after the window was built counts as well).
+    CommandRegistry::Context shown;
+    shown.board = m_setup.length ? board : nullptr;
+    m_commands->refresh(CommandRegistry::Setup, shown);
+    qDebug("work rotated: board spin %.0f -> %s%s", spin, spin == 0 ? "upright" : "turned", qPrintable(note));
 }
 
 void MainForm::showBoardSize(const Board* board)

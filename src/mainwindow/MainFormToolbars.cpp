@@ -74,12 +74,15 @@ void MainForm::populateInputToolbar()
     connect(m_piercedBox, &QCheckBox::clicked, m_carvingProps.get(), &CarvingPropertiesController::piercedChanged);
     m_piercedBoxAction = bar->addWidget(m_piercedBox);
     m_piercedBox->addAction(m_piercedBoxAction);
+    m_commands->adopt("#piercedBox", m_piercedBoxAction);
     m_flattenBox = new QCheckBox(tr("Flatten"), bar);
     m_flattenBox->setToolTip(tr("Flatten Region on Rotary/4th Axis Board"));
     m_flattenBox->setTristate(true);
     connect(m_flattenBox, &QCheckBox::clicked, m_carvingProps.get(), &CarvingPropertiesController::flattenChanged);
     m_flattenBoxAction = bar->addWidget(m_flattenBox);
     m_flattenBox->addAction(m_flattenBoxAction);
+    // Hidden from the start; shown for turned boards.
+    m_commands->adopt("#flattenBox", m_flattenBoxAction);
     bar->addAction(action(QStringLiteral("Look At")));
     bar->addSeparator();
 

@@ -97,7 +97,7 @@ void MainForm::windowActivated(QWidget* page)
         activated.pageBoard = board;
         m_commands->refresh(CommandRegistry::Activated, activated);
     }
-    showPageCommands(page, board);
+    showPageCommands(page);
     setBoardControls(board);
     setFinishControls(board);
     showViewFinish(view);
@@ -141,16 +141,12 @@ void MainForm::showCompileOptions(const Board* board)
     }
 }
 
-void MainForm::showPageCommands(const QWidget* page, const Board* board)
+void MainForm::showPageCommands(const QWidget* page)
 {
     if (m_closeButton)
         m_closeButton->setVisible(page != nullptr);
-    // A turned board is flattened rather than pierced.
-    const bool turned = board && (board->rotary || board->fourthAxis);
-    if (m_flattenBoxAction)
-        m_flattenBoxAction->setVisible(turned);
-    if (m_piercedBoxAction)
-        m_piercedBoxAction->setVisible(!turned);
+    // The input bar's Flatten and Pierced boxes follow the page by their
+    // rules, evaluated for the page just before.
 }
 
 void MainForm::showViewFinish(BoardWin* view)

@@ -430,6 +430,29 @@ TEST_F(ActionStates, TheMarksGivenFromOutsideTheViewReachTheirCommands)
     EXPECT_FALSE(act("Board Texture")->isChecked());
 }
 
+// The input bar's Flatten box is shown for a turned page in front, its
+// Pierced box for any other, through each tab switch and from the start.
+TEST_F(ActionStates, TheInputBarsBoxesFollowThePageInFront)
+{
+    QAction* flatten = form().commands().action(QStringLiteral("#flattenBox"));
+    QAction* pierced = form().commands().action(QStringLiteral("#piercedBox"));
+    ASSERT_TRUE(flatten && pierced);
+    EXPECT_FALSE(flatten->isVisible()) << "the start state";
+    EXPECT_TRUE(pierced->isVisible()) << "the start state";
+    QWidget* pages[3] = {};
+    const Kind kinds[3] = {Plain, Rotary, FourthAxis};
+    for (int i = 0; i < 3; ++i) {
+        show(kinds[i]);
+        pages[i] = form().tabWidget()->currentWidget();
+    }
+    for (int i : {0, 1, 0, 2, 0}) {
+        form().tabWidget()->setCurrentWidget(pages[i]);
+        const bool turned = kinds[i] != Plain;
+        EXPECT_EQ(flatten->isVisible(), turned) << i;
+        EXPECT_EQ(pierced->isVisible(), !turned) << i;
+    }
+}
+
 // The six commands that several parts of the window used to set, each by
 // its own rule: a tab switch and the selection change after it must leave
 // every one of them the same.
