@@ -485,7 +485,12 @@ void CarvingPropertiesController::installRules(CommandRegistry& commands)
     onRecord({"Use Settings"}, [testable](const CarvingInfo& i, const Context& c) {
         return State{testable(c) && i.laser.offered && !i.laser.mixed, {}, {}};
     });
-    onRecord({"Edge Profile"}, [](const CarvingInfo& i, const Context& c) {
+    // Checked as the selection's surface, and as the command's outcome
+    // leaves the shapes it was asked for.
+    commands.addRule({"Edge Profile"}, R::Record | R::Marked, [](const Context& c) {
+        if (c.on(R::Marked))
+            return c.marking && qstrcmp(c.marking, "Edge Profile") == 0 ? State{{}, c.mark, {}} : State{};
+        const CarvingInfo& i = *c.record;
         return State{(i.puff.offered || i.surface.offered) && !c.recordEditor(), i.surface.value == 10, {}};
     });
     onRecord({"Offset Path"}, [](const CarvingInfo& i, const Context& c) {

@@ -74,7 +74,7 @@ public:
         Sought = 1u << 9,    // the sculpting program was looked for
         Clipboard = 1u << 10, // the clipboard's content changed, or the page in front
         Chosen = 1u << 11,    // a tool became the current one, or a choice of one was taken back
-        Marked = 1u << 12,    // a view option's mark was given: saved settings, its control, a page's texture
+        Marked = 1u << 12,    // a mark given from outside what the rule reads: saved settings, a control, an outcome
         Setup = 1u << 13,     // the Board Setup page shows the board given, or none
     };
 

@@ -191,8 +191,9 @@ public:
     // Puts the tools' check mark on the action of `tool` (-1: none), and
     // takes it from the one of `declined`.
     void markTool(int tool, int declined = -1);
-    // Gives the view option's command of `key` its mark from outside the
-    // view's options (offered with it when `offer`).
+    // Gives the command of `key` its mark from outside what its rule reads
+    // otherwise (offered with it when `offer`): a view option's saved
+    // setting or control, a command's outcome.
     void markOption(const char* key, bool on, bool offer = false);
     // The action that switches to a tool; null outside 0 to 53.
     QAction* toolAction(int tool) const;

@@ -372,8 +372,7 @@ void MainForm::edgeProfile()
     Board* board = view ? view->board() : nullptr;
     if (!board)
         return;
-    QAction* profileAction = action(QStringLiteral("Edge Profile"));
-
+    // The command's mark shows what its outcome leaves the shapes with.
     // The selected shapes, each once; the first edge profile gives the start.
     QList<Carving*> taken;
     const Surface* start = nullptr;
@@ -390,7 +389,7 @@ void MainForm::edgeProfile()
             start = c->surface.get();
     }
     if (taken.isEmpty()) {
-        profileAction->setChecked(false);
+        markOption("Edge Profile", false);
         Prompts::instance().box(Prompts::Kind::Information, this, tr("Edge Profile"),
                                 tr("Select the closed shapes whose edges are to be profiled first."), {tr("OK")});
         return;
@@ -399,12 +398,12 @@ void MainForm::edgeProfile()
     std::unique_ptr<EdgeProfileDialogIF> dialog =
         provider ? provider->createEdgeProfileDialog(this, board->isMetric()) : nullptr;
     if (!dialog) {
-        profileAction->setChecked(start != nullptr);
+        markOption("Edge Profile", start != nullptr);
         return;
     }
     dialog->setSurface(start);
     if (run(dialog.get(), "EdgeProfileDialog") != 1) {
-        profileAction->setChecked(start != nullptr);
+        markOption("Edge Profile", start != nullptr);
         return;
     }
     const bool remove = dialog->removeChosen();
@@ -430,5 +429,5 @@ void MainForm::edgeProfile()
     }
     board->renderInBackground(true);
     view->update(false);
-    profileAction->setChecked(!remove);
+    markOption("Edge Profile", !remove);
 }

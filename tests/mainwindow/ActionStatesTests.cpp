@@ -453,6 +453,28 @@ TEST_F(ActionStates, TheInputBarsBoxesFollowThePageInFront)
     }
 }
 
+// Edge Profile's mark shows what its outcome leaves the shapes with: nothing
+// selected (the user is told so), or a shape without an edge profile whose
+// dialog was not accepted, leaves it unchecked though the click checked it.
+TEST_F(ActionStates, EdgeProfileIsCheckedAsItsOutcomeLeavesTheShapes)
+{
+    BoardWin* view = show(Plain);
+    QAction* profile = act("Edge Profile");
+    profile->setEnabled(true);
+    profile->trigger();
+    EXPECT_FALSE(profile->isChecked()) << "nothing selected";
+    ASSERT_FALSE(prompts().asked.isEmpty());
+    EXPECT_EQ(prompts().asked.last().title, QStringLiteral("Edge Profile"));
+
+    auto* shape = new Carving(view->board(), 0, Carving::OvalOutline);
+    BoardEditor::addCircleVertices(shape, 300, 300, 40);
+    shape->setAutoClose(true);
+    shape->setSelected(true, false);
+    profile->setEnabled(true);
+    profile->trigger();
+    EXPECT_FALSE(profile->isChecked()) << "a shape without one, not accepted";
+}
+
 // The six commands that several parts of the window used to set, each by
 // its own rule: a tab switch and the selection change after it must leave
 // every one of them the same.
