@@ -4,6 +4,7 @@
 // minimum of the same work, Board::save into a buffer and one plain QFile
 // write of those bytes, timed in the same run. Target: saveBoard at most
 // 1.2 times the reference (the "ratio" counter).
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 
 #include "board/Board.h"
@@ -62,7 +63,7 @@ void BM_SaveBoardAgainstPlainWrite(benchmark::State& state)
     QTemporaryDir dir;
     MainForm form(false);
     Board* board = reliefBoard();
-    form.createWin(board, nullptr, false);
+    form.documentTabs().createWin(board, nullptr, false);
     const QString saved = dir.filePath(QStringLiteral("saved.tvn"));
     const QString plain = dir.filePath(QStringLiteral("plain.tvn"));
     for (auto _ : state) {

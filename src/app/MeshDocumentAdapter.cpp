@@ -2,6 +2,7 @@
 #include "mainwindow/CompileController.h"
 
 #include "core/dialogs/Prompts.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 
 int MeshDocumentAdapter::warning(int id, const QString& arguments, const QStringList& buttons)
@@ -18,7 +19,7 @@ void MeshDocumentAdapter::warn(const QString& title, const QString& text)
 
 void MeshDocumentAdapter::openBoard(Board* board)
 {
-    m_form->createWin(board, nullptr, true);
+    m_form->documentTabs().createWin(board, nullptr, true);
     m_form->updateActions();
 }
 

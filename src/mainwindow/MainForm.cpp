@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -115,16 +116,27 @@ MainForm::MainForm(bool startedWithoutFiles)
                                            [this](const QString& key) { return action(key); },
                                            [this](int tool, int declined) { markTool(tool, declined); },
                                            [this](bool on) { setFullResPreview(on); }}))
+    , m_documentTabs(std::make_unique<DocumentTabsController>(
+          *m_shell,
+          DocumentTabsController::Peers{[this](QWidget* page) { windowActivated(page); },
+                                        [this](const Board* board) { setUnitLabels(board); },
+                                        [this](BoardWin* view) { updateBoardOptions(view); },
+                                        [this] { setBoardWinOptions(); },
+                                        [this](const Board* board) { chooseBoardTexture(board); },
+                                        [this](Undo* history) { setUndoState(history); },
+                                        [this] { fileSave(); },
+                                        [this] { fileClose(); },
+                                        [this](const OfflineTask* task) { untrackTask(task); }}))
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
-                                               [this](Board* board) { createWin(board, nullptr, true); },
+                                               [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
                                                [this](QAction* chosen) { m_carvingProps->ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
     , m_compiling(std::make_unique<CompileController>(*m_shell))
     , m_ai(std::make_unique<AiController>(
           *m_shell, AiController::Peers{[this] { emit aiCreditsRefreshAsked(); }, [this] { fileNew(); },
-                                        [this](Board* board) { return winForBoard(board); },
-                                        [this](BoardWin* view) { setActiveWin(view); },
+                                        [this](Board* board) { return m_documentTabs->winForBoard(board); },
+                                        [this](BoardWin* view) { m_documentTabs->setActiveWin(view); },
                                         [this](AiLineArtImporter& importer, const QString& drawing,
                                                const QString& staging, QString* messages) {
                                             return importer.importLineArt(this, drawing, staging, messages);
@@ -151,7 +163,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                       [this] { clearStatus(); }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
-        ImportController::Peers{[this](Board* board, QImage* picture) { createWin(board, picture, true); },
+        ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
                                 [this] { return defaultMachineTargetForNewBoard(); },
                                 [this] {
                                     if (m_startWizard && m_startWizard->isVisible())
@@ -208,24 +220,15 @@ MainForm::MainForm(bool startedWithoutFiles)
         bar->hide();
 
     // 9. The document area, and a hidden GL widget that makes the window's
-    // top level GL-capable before the first board view arrives.
+    // top level GL-capable before the first board view arrives; 10. the
+    // tabs' close button is made with them.
     auto* central = new QVBoxLayout(m_form.centralWidget);
-    m_tabWidget = new DocumentTabWidget(m_form.centralWidget);
-    central->addWidget(m_tabWidget);
+    central->addWidget(m_documentTabs->createTabs(m_form.centralWidget));
     auto* gl = new QOpenGLWidget(m_form.centralWidget);
     gl->resize(1, 1);
     gl->setAttribute(Qt::WA_DontShowOnScreen);
     gl->show();
     gl->hide();
-    connect(m_tabWidget, &QTabWidget::currentChanged, this,
-            [this](int index) { windowActivated(m_tabWidget->widget(index)); });
-
-    // 10.
-    m_closeButton = new QToolButton(m_tabWidget);
-    m_tabWidget->setCornerWidget(m_closeButton, Qt::TopRightCorner);
-    m_closeButton->setIcon(ActionIcons::icon(QStringLiteral(":/Close")));
-    m_closeButton->setToolTip(tr("Close Board"));
-    connect(m_closeButton, &QToolButton::clicked, this, &MainForm::fileClose);
 
     // 11.
     buildPropertyMenus();
@@ -669,8 +672,8 @@ void MainForm::markTool(int tool, int declined)
 
 void MainForm::blockInput(bool block)
 {
-    if (QWidget* page = m_tabWidget ? m_tabWidget->currentWidget() : nullptr) {
-        if (ViewArea* host = mainHostOf(page))
+    if (QWidget* page = m_documentTabs->tabWidget() ? m_documentTabs->tabWidget()->currentWidget() : nullptr) {
+        if (ViewArea* host = m_documentTabs->mainHostOf(page))
             host->setInputBlocked(block);
     }
     if (block == m_inputBlocked)
@@ -719,8 +722,6 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    if (event->type() == QEvent::Close && pageCloseEvent(watched, event))
-        return true;
     if (event->type() == QEvent::ToolTip) {
         if (qobject_cast<QToolBar*>(watched))
             return toolBarToolTip(static_cast<QToolBar*>(watched), event);

@@ -66,6 +66,7 @@ class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
 class ToolsController;
+class DocumentTabsController;
 class CompileController;
 class AiController;
 class AssistantController;
@@ -213,8 +214,6 @@ public:
     // A property submenu of the board context menu by its title, or null.
     QMenu* propertyMenu(const QString& title) const;
     const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
-    DocumentTabWidget* tabWidget() const { return m_tabWidget; }
-    QToolButton* closeButton() const { return m_closeButton; }
     QLabel* statusLabel() const { return m_statusLabel; }
     MyProgressBar* progressBar() const { return m_progressBar; }
     StartWizard* startWizard() const { return m_startWizard; }
@@ -317,44 +316,9 @@ public:
     const QList<const OfflineTask*>& trackedTasks() const { return m_tasks; }
 
     // ---- Active view and tools ----
+    // The board view the window's commands act on, or null (the document
+    // tabs' view in front).
     BoardWin* activeWin() const;
-    // The companion view that shows the active board turned (look-at), or null.
-    BoardWin* slaveWin() const;
-    ViewArea* currentViewHost() const { return m_viewHost; }
-    // ---- Board pages ----
-    // Makes the page and views for a board, shows them and makes the page
-    // current; a flat board is rendered when `render` asks for it.
-    void createWin(Board* board, QImage* picture, bool render);
-    // Two-step creation for code that builds several boards in a row: a
-    // single-view page with the board set, neither shown nor current...
-    BoardWin* startCreateBoardWin(Board* board);
-    // ...and its completion once the board is filled.
-    void finishCreateBoardWin(BoardWin* view);
-    void setActiveWin(BoardWin* view);
-    // The editable view of that board, or null.
-    BoardWin* winForBoard(Board* board) const;
-
-    // The tab pages in tab order.
-    QList<QWidget*> winList() const;
-    // Asks before a modified board is closed; true when the page may go.
-    bool promptSave(ViewArea* area);
-    // ---- Closing board pages ----
-    // Closes a document tab page as its close event does: asks promptSave,
-    // then removes the tab, drops its registry entries and queues its widgets
-    // for deletion. False when the user kept the page.
-    bool closePage(QWidget* page);
-    // Closed pages' widgets waiting to be deleted, and the deletion timer's id
-    // (0 while none runs).
-    const QList<QWidget*>& pendingDeletions() const { return m_pendingDeletions; }
-    int deletionTimerId() const { return m_deletionTimer; }
-    // The view registry: which view hosts belong to which document tab. A
-    // flat board's page is its main host; a turned board's page holds the
-    // main host and a secondary host with the read-only 3-D view.
-    void registerView(QWidget* page, ViewArea* mainHost, ViewArea* secondaryHost);
-    void unregisterView(QWidget* page);
-    ViewArea* mainHostOf(QWidget* page) const { return m_pageHosts.value(page); }
-    QWidget* pageOf(ViewArea* mainHost) const { return m_hostPages.value(mainHost); }
-    ViewArea* secondaryHostOf(ViewArea* mainHost) const { return m_secondaryHosts.value(mainHost); }
     // The one function that tells every concern of a new active view: the
     // document tab `page` (null when the last one closed) has come to the
     // front. Tools, document tabs, carving properties, Board Setup with the
@@ -402,6 +366,7 @@ public:
 
     // ---- The controllers, one per concern ----
     ToolsController& tools() const { return *m_tools; }
+    DocumentTabsController& documentTabs() const { return *m_documentTabs; }
     LaserPageController& laserPage() const { return *m_laserPage; }
     SculptingController& sculpting() const { return *m_sculpting; }
     CompileController& compiling() const { return *m_compiling; }
@@ -498,8 +463,6 @@ public:
     // Writes a copy of every open board into the library's back-up folder;
     // the boards keep their paths and modified marks.
     void backupAll();
-    // Makes the tab of `window` current when it is one of the document tabs.
-    void setCurrentWindow(QWidget* window);
     // The report of vertices lying on another of the same figure that the
     // load of `board` found; empty when none.
     static QString duplicateVertexReport(Board* board, QList<CarvingNode*>* carvings);
@@ -522,8 +485,6 @@ public:
     bool carvingDepthEditable() const;
     // The theme action's icon and tip name the theme a click switches to.
     void refreshThemeAction(QAction* themeAction);
-    // False after the user cancelled a board's save question while it closed.
-    bool lastSavePrompt() const { return m_lastSavePrompt; }
 
     // ---- View settings and theme ----
     // Whether a snap interval (in the board's measure unit) fits the board:
@@ -774,8 +735,7 @@ protected:
     // modified board; a cancelled question keeps the window open.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // The task poll and the deletion of closed pages; any other timer is the
-    // base window's.
+    // The task poll; any other timer is the base window's.
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -817,6 +777,7 @@ private:
     std::unique_ptr<MainFormActiveView> m_activeView;
     // The controllers, made before the ribbon in this order.
     std::unique_ptr<ToolsController> m_tools;
+    std::unique_ptr<DocumentTabsController> m_documentTabs;
     std::unique_ptr<LaserPageController> m_laserPage;
     std::unique_ptr<CompileController> m_compiling;
     std::unique_ptr<AiController> m_ai;
@@ -835,12 +796,6 @@ private:
 
     QMenu* m_boardMenu = nullptr;
     QList<QMenu*> m_propertyMenus;
-    DocumentTabWidget* m_tabWidget = nullptr;
-    QToolButton* m_closeButton = nullptr;
-    ViewArea* m_viewHost = nullptr;
-    QHash<QWidget*, ViewArea*> m_pageHosts;
-    QHash<ViewArea*, QWidget*> m_hostPages;
-    QHash<ViewArea*, ViewArea*> m_secondaryHosts;
     QHash<QString, QObject*> m_panels;
     StartWizard* m_startWizard = nullptr;
 
@@ -929,37 +884,28 @@ private:
     bool m_openCancelled = false;
     // ---- Status, progress and closed pages ----
     void pollTasks();
-    // The steps of windowActivated: the page's host becomes the view host
-    // (its board view returned); the compile options and the view's finish
-    // follow the board, the close button the page.
-    BoardWin* showPageHost(QWidget* page);
+    // The steps of windowActivated: the compile options and the view's
+    // finish follow the board, the close button the page.
     void showCompileOptions(const Board* board);
     void showPageCommands(const QWidget* page);
     void showViewFinish(BoardWin* view);
-    void deletePendingWidgets();
-    // A close event of a document tab page: asks and closes, or consumes the
-    // event when the user keeps the page. False for other widgets' events.
-    bool pageCloseEvent(QObject* watched, QEvent* event);
+    // The input tool bar's unit labels follow the board's measure.
     void setUnitLabels(const Board* board);
-    void applySurfaceDefaults(Board* board);
+    // A new board's views show its lithophane texture, or the board texture
+    // in place of a lithophane texture checked for another board.
+    void chooseBoardTexture(const Board* board);
     int m_taskTimer = 0;
-    int m_deletionTimer = 0;
-    QList<QWidget*> m_pendingDeletions;
     // ---- Board Setup page ----
     bool validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches);
     void convertEntries(const QRadioButton* inches, const QRadioButton* cm, std::initializer_list<QLineEdit*> entries);
     // Marks the document modified without an undo step.
     static void markBoardChanged(Board* board);
     SetupControls m_setup;
-    // ---- Window settings and geometry ----
-    bool m_lastSavePrompt = true;
     // ---- View settings and theme ----
     void showFace(const TykMath::Quaternion& rotation, int face);
     void setCurrentFace(int face);
 
     // ---- Action states and board view options ----
-    // The read-only wrapped view that shares the page of `view`, or null.
-    BoardWin* companionOf(BoardWin* view) const;
     // The view options the checkable view actions and the render quality
     // button hold.
     BoardWin::Options viewOptionsFromActions() const;

@@ -2,6 +2,7 @@
 // double click, lighting, the history's Undo and Redo states, the text tool
 // button, auto-join, the carving list and the full-area widget.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
 
@@ -160,7 +161,7 @@ void MainForm::hideWindow(QWidget* widget)
         return;
     m_fullAreaWidget = widget;
     m_form.centralWidget->layout()->addWidget(widget);
-    m_tabWidget->hide();
+    m_documentTabs->tabWidget()->hide();
     widget->show();
 }
 
@@ -170,7 +171,7 @@ void MainForm::showWindow()
         m_form.centralWidget->layout()->removeWidget(m_fullAreaWidget);
         m_fullAreaWidget = nullptr;
     }
-    m_tabWidget->show();
+    m_documentTabs->tabWidget()->show();
 }
 
 void MainForm::openPdf(const QString& location)

@@ -1,4 +1,5 @@
 #include "mainwindow/MainFormEditorHost.h"
+#include "mainwindow/DocumentTabsController.h"
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
@@ -107,7 +108,7 @@ BoardWin* MainFormEditorHost::activeWin() const
 
 BoardWin* MainFormEditorHost::slaveWin() const
 {
-    return m_commands.slaveWin();
+    return m_commands.documentTabs().slaveWin();
 }
 
 bool MainFormEditorHost::resetToolAfterUse() const

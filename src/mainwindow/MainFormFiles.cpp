@@ -3,6 +3,7 @@
 // leaving a half-written file, Save As, save-to-folder, back-ups, close and
 // reset, and the requests a second start hands over.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainFormStartWizardHost.h"
 
 #include "core/dialogs/Prompts.h"
@@ -88,7 +89,7 @@ bool hasHeights(const Pattern& pattern)
 
 BoardWin* viewOfPage(const MainForm& form, QWidget* page)
 {
-    ViewArea* area = form.mainHostOf(page);
+    ViewArea* area = form.documentTabs().mainHostOf(page);
     return area ? qobject_cast<BoardWin*>(area->child()) : nullptr;
 }
 
@@ -127,11 +128,11 @@ bool MainForm::fileOpen(const QString& path, bool remember, bool asTemplate, dou
     // A file that is open already: its page comes forward, nothing is read.
     if (!asTemplate) {
         const QString wanted = canonical(path);
-        for (QWidget* page : winList()) {
+        for (QWidget* page : m_documentTabs->winList()) {
             BoardWin* view = viewOfPage(*this, page);
             Board* board = view ? view->board() : nullptr;
             if (board && !board->filePath().isEmpty() && canonical(board->filePath()) == wanted) {
-                m_tabWidget->setCurrentWidget(page);
+                m_documentTabs->tabWidget()->setCurrentWidget(page);
                 windowActivated(page);
                 return true;
             }
@@ -222,7 +223,7 @@ bool MainForm::fileOpen(const QString& path, bool remember, bool asTemplate, dou
                        board->faceHeightUnits(0) / double(board->unitsPerInch()));
                 board->noticeTooDeep(nullptr);
             }
-            createWin(board, nullptr, false);
+            m_documentTabs->createWin(board, nullptr, false);
             board->render(false, true);
             board->clearObscured();
             if (BoardWin* view = activeWin())
@@ -511,8 +512,8 @@ void MainForm::fileSaveAs()
     auto* area = qobject_cast<ViewArea*>(view->parentWidget());
     if (area)
         area->setWindowName(QUrl::fromLocalFile(answer));
-    if (QWidget* page = area ? pageOf(area) : nullptr)
-        m_tabWidget->setTabText(m_tabWidget->indexOf(page), QFileInfo(answer).fileName());
+    if (QWidget* page = area ? m_documentTabs->pageOf(area) : nullptr)
+        m_documentTabs->tabWidget()->setTabText(m_documentTabs->tabWidget()->indexOf(page), QFileInfo(answer).fileName());
 }
 
 void MainForm::fileSaveTo(const QString& folder)
@@ -540,8 +541,8 @@ void MainForm::fileSaveTo(const QString& folder)
     auto* area = qobject_cast<ViewArea*>(view->parentWidget());
     if (area)
         area->setWindowName(QUrl::fromLocalFile(target));
-    if (QWidget* page = area ? pageOf(area) : nullptr)
-        m_tabWidget->setTabText(m_tabWidget->indexOf(page), QFileInfo(target).fileName());
+    if (QWidget* page = area ? m_documentTabs->pageOf(area) : nullptr)
+        m_documentTabs->tabWidget()->setTabText(m_documentTabs->tabWidget()->indexOf(page), QFileInfo(target).fileName());
 }
 
 void MainForm::backupAll()
@@ -552,7 +553,7 @@ void MainForm::backupAll()
     BoardWin* active = activeWin();
     Board* activeBoard = active ? active->board() : nullptr;
     int counter = 1;
-    for (QWidget* page : winList()) {
+    for (QWidget* page : m_documentTabs->winList()) {
         BoardWin* view = viewOfPage(*this, page);
         Board* board = view ? view->board() : nullptr;
         if (!board)
@@ -568,7 +569,7 @@ void MainForm::backupAll()
 
 void MainForm::fileClose()
 {
-    if (QWidget* page = m_tabWidget ? m_tabWidget->currentWidget() : nullptr)
+    if (QWidget* page = m_documentTabs->tabWidget() ? m_documentTabs->tabWidget()->currentWidget() : nullptr)
         page->close();
 }
 
@@ -591,9 +592,3 @@ void MainForm::fileReset()
     close();
 }
 
-void MainForm::setCurrentWindow(QWidget* window)
-{
-    const int index = window && m_tabWidget ? m_tabWidget->indexOf(window) : -1;
-    if (index >= 0)
-        m_tabWidget->setCurrentIndex(index);
-}

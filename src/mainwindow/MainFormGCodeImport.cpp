@@ -3,6 +3,7 @@
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 
 #include "core/TykSettings.h"
 
@@ -43,6 +44,6 @@ void MainForm::importGCodeFile()
                     error.isEmpty() ? tr("The file could not be imported.") : error, {tr("OK")});
         return;
     }
-    createWin(board, nullptr, true);
+    m_documentTabs->createWin(board, nullptr, true);
     updateActions(activeWin());
 }

@@ -2,6 +2,7 @@
 // new-board form alone), a template at a requested size, the named
 // generators, and boards other parts of the program have already built.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "carving/CarvingHost.h"
 
 #include "board/Board.h"
@@ -69,11 +70,11 @@ void MainForm::fileNew()
         return;
 
     switch (provider->acceptedKind(dialog.get())) {
-    case BoardPage: createWin(boardFromNewDialog(firstForm), nullptr, true); break;
+    case BoardPage: m_documentTabs->createWin(boardFromNewDialog(firstForm), nullptr, true); break;
     case TiledPage: {
         Board* board = boardFromNewDialog(secondForm);
         provider->copyTiling(dialog.get(), board);
-        createWin(board, nullptr, true);
+        m_documentTabs->createWin(board, nullptr, true);
         break;
     }
     case TemplatePage: {
@@ -96,7 +97,7 @@ void MainForm::fileNew()
         Board* board = generators ? generators->buildPictureCarving(dialog.get()) : nullptr;
         if (!board)
             break;
-        createWin(board, nullptr, true);
+        m_documentTabs->createWin(board, nullptr, true);
         QTimer::singleShot(0, this, [] { CarvingHost::refreshList(); });
         generators->startPictureRelief(dialog.get(), board);
         break;
@@ -108,7 +109,7 @@ void MainForm::fileNew()
 void MainForm::newBoardFromForm(NewDialog* form)
 {
     if (Prompts::instance().dialog(form, QStringLiteral("NewDialog")) == QDialog::Accepted)
-        createWin(boardFromNewDialog(form), nullptr, true);
+        m_documentTabs->createWin(boardFromNewDialog(form), nullptr, true);
 }
 
 void MainForm::fileNewFromGallery()
@@ -258,14 +259,14 @@ bool MainForm::newFromGenerator(const QString& name)
 
 void MainForm::openLithophaneBoard(Board* board)
 {
-    createWin(board, nullptr, true);
+    m_documentTabs->createWin(board, nullptr, true);
     showLithophaneTexture();
 }
 
 void MainForm::openFenceBoard(Board* board)
 {
     board->machineTarget = defaultMachineTargetForNewBoard();
-    createWin(board, nullptr, true);
+    m_documentTabs->createWin(board, nullptr, true);
 }
 
 void MainForm::showLithophaneTexture()

@@ -1,6 +1,5 @@
 // The status label, the progress bar and the background tasks whose combined
-// progress it shows, and the window's two timers: the task poll and the
-// deletion of closed board pages.
+// progress it shows, and the window's timer that polls those tasks.
 #include "mainwindow/MainForm.h"
 
 #include "mainwindow/MyProgressBar.h"
@@ -58,12 +57,6 @@ void MainForm::timerEvent(QTimerEvent* event)
     const int id = event->timerId();
     if (id != 0 && id == m_taskTimer) {
         pollTasks();
-        return;
-    }
-    if (id != 0 && id == m_deletionTimer) {
-        killTimer(id);
-        m_deletionTimer = 0;
-        deletePendingWidgets();
         return;
     }
     // Timers of the base window and of the ribbon run on this object too.

@@ -2,6 +2,7 @@
 // diameters of a turned blank), its machine target, colour and finish, and
 // the view, lighting, grid, render and tool settings beside them.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainFormBoardHost.h"
 
@@ -818,7 +819,7 @@ void MainForm::finishChanged(int index)
     board->finish = int(finish);
     view->setSurfaceProperties(GLWin::Finish(finish));
     view->update(false);
-    if (BoardWin* companion = slaveWin()) {
+    if (BoardWin* companion = m_documentTabs->slaveWin()) {
         companion->setSurfaceProperties(GLWin::Finish(finish));
         companion->update(false);
     }

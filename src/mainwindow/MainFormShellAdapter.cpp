@@ -1,4 +1,5 @@
 #include "mainwindow/MainFormShellAdapter.h"
+#include "mainwindow/DocumentTabsController.h"
 
 #include "mainwindow/MainForm.h"
 
@@ -14,7 +15,7 @@ BoardWin* MainFormShellAdapter::activeView() const
 
 void MainFormShellAdapter::openBoard(Board* board)
 {
-    m_window.createWin(board, nullptr, false);
+    m_window.documentTabs().createWin(board, nullptr, false);
 }
 
 bool MainFormShellAdapter::openFile(const QString& path, bool rememberFolder, bool asTemplate, double width,

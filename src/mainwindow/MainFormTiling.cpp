@@ -2,6 +2,7 @@
 // and "Make Boards", which turns each of those boards into a project of its
 // own.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
@@ -250,7 +251,7 @@ bool MainForm::makeTileBoards()
         opened->setFullResPreview(false, false);
         opened->setResolutionSubsampleFactor(opened->sizeBasedPreviewSsf(), false);
         setNeverSaved(opened, true);
-        createWin(opened, nullptr, true);
+        m_documentTabs->createWin(opened, nullptr, true);
         if (Undo* history = opened->undoHistory())
             history->setState(history->canUndoState, history->canRedoState, true);
     }

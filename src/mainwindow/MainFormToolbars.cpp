@@ -268,3 +268,12 @@ void MainForm::populateLayoutToolbar()
     bar->addAction(action(QStringLiteral("Preview Full Res")));
 }
 
+
+void MainForm::setUnitLabels(const Board* board)
+{
+    const QString unit = board->measureSystem == Board::Inches ? tr("in") : tr("cm");
+    for (QLabel* label : m_unitLabels) {
+        if (label)
+            label->setText(unit);
+    }
+}

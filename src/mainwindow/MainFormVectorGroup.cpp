@@ -3,6 +3,7 @@
 // active view, the tool, the central area, the carving list, the view
 // options and the undo actions) through VectorGroupHost.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/ToolsController.h"
 
 #include "board/BoardEditorLauncher.h"
@@ -24,7 +25,7 @@ public:
 
     QWidget* mainWindow() const override { return w; }
     BoardWin* activeWin() const override { return w->activeWin(); }
-    void setActiveWin(BoardWin* view) override { w->setActiveWin(view); }
+    void setActiveWin(BoardWin* view) override { w->documentTabs().setActiveWin(view); }
     void setTool(int tool) override { w->tools().setTool(tool); }
     void hideWindow(QWidget* widget) override { w->hideWindow(widget); }
     void showWindow() override { w->showWindow(); }

@@ -1,7 +1,7 @@
-// Which board view the window's commands act on, the current tool, the
-// program's cursors on the window, the side dock's collapse and the search
-// for the pattern-sculpting program.
+// The new active view reaching every concern in its fixed order, the
+// program's cursors on the window and the side dock's collapse.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/ToolsController.h"
 
 #include "editor/BoardEditor.h"
@@ -24,69 +24,21 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-void MainForm::registerView(QWidget* page, ViewArea* mainHost, ViewArea* secondaryHost)
-{
-    m_pageHosts.insert(page, mainHost);
-    m_hostPages.insert(mainHost, page);
-    m_secondaryHosts.insert(mainHost, secondaryHost);
-}
-
-void MainForm::unregisterView(QWidget* page)
-{
-    ViewArea* host = m_pageHosts.take(page);
-    if (!host)
-        return;
-    m_hostPages.remove(host);
-    m_secondaryHosts.remove(host);
-    if (m_viewHost == host)
-        m_viewHost = nullptr;
-}
-
-namespace {
-
-// The view that stands in for `view` while one of its edit panels is open, or null.
-BoardWin* surrogateOf(const BoardWin* view)
-{
-    const auto* editor = qobject_cast<const BoardEditor*>(view);
-    return editor ? editor->surrogate : nullptr;
-}
-
-BoardWin* hostedBoardView(const ViewArea* host)
-{
-    return host ? qobject_cast<BoardWin*>(host->child()) : nullptr;
-}
-
-} // namespace
-
 BoardWin* MainForm::activeWin() const
 {
-    if (!m_tabWidget)
-        return nullptr;
-    BoardWin* view = hostedBoardView(mainHostOf(m_tabWidget->currentWidget()));
-    if (BoardWin* standIn = surrogateOf(view))
-        return standIn;
-    return view;
-}
-
-BoardWin* MainForm::slaveWin() const
-{
-    BoardWin* active = activeWin();
-    if (!active)
-        return nullptr;
-    ViewArea* secondary = secondaryHostOf(qobject_cast<ViewArea*>(active->parentWidget()));
-    return secondary ? qobject_cast<BoardWin*>(secondary->child()) : nullptr;
+    return m_documentTabs ? m_documentTabs->activeWin() : nullptr;
 }
 
 void MainForm::windowActivated(QWidget* page)
 {
-    if (qobject_cast<StartWizard*>(page) || (!page && !m_viewHost))
+    if (qobject_cast<StartWizard*>(page) || (!page && !m_documentTabs->currentViewHost()))
         return;
     // Each concern hears of the view in front here, in the order it always
     // has. Two hear twice: the view settings show the grid before the page's
     // host changes and the board's finish after Board Setup; the commands are
     // evaluated once the host changed and again with the page's own board.
     setGridControls();
-    BoardWin* view = showPageHost(page);
+    BoardWin* view = m_documentTabs->showPageHost(page);
     Board* board = view ? view->board() : nullptr;
     updateActions(activeWin());
     updateBoardOptions(nullptr);
@@ -103,18 +55,6 @@ void MainForm::windowActivated(QWidget* page)
     showViewFinish(view);
     m_tools->activeViewChanged();
     emit winChanged(view);
-}
-
-BoardWin* MainForm::showPageHost(QWidget* page)
-{
-    ViewArea* newHost = mainHostOf(page);
-    // A stand-in view hears when its document stops and starts being shown.
-    if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
-        emit standIn->shownChanged(false);
-    m_viewHost = newHost;
-    if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
-        emit standIn->shownChanged(true);
-    return hostedBoardView(m_viewHost);
 }
 
 void MainForm::showCompileOptions(const Board* board)
@@ -143,8 +83,8 @@ void MainForm::showCompileOptions(const Board* board)
 
 void MainForm::showPageCommands(const QWidget* page)
 {
-    if (m_closeButton)
-        m_closeButton->setVisible(page != nullptr);
+    if (QToolButton* close = m_documentTabs->closeButton())
+        close->setVisible(page != nullptr);
     // The input bar's Flatten and Pierced boxes follow the page by their
     // rules, evaluated for the page just before.
 }

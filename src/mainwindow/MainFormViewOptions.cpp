@@ -3,6 +3,7 @@
 // grid and snapping options each kind of view keeps in the settings, and the
 // drawing tool bar's profile-shape mode for the profile editor.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 
 #include "board/Board.h"
 #include "carving/Carving.h"
@@ -44,13 +45,6 @@ double deepestCut(Board* board)
 }
 
 } // namespace
-
-BoardWin* MainForm::companionOf(BoardWin* view) const
-{
-    auto* host = view ? qobject_cast<ViewArea*>(view->parentWidget()) : nullptr;
-    ViewArea* secondary = host ? secondaryHostOf(host) : nullptr;
-    return secondary ? qobject_cast<BoardWin*>(secondary->child()) : nullptr;
-}
 
 BoardWin::Options MainForm::viewOptionsFromActions() const
 {
@@ -94,7 +88,7 @@ void MainForm::updateBoardOptions(BoardWin* view)
         view = activeWin();
     if (!view)
         return;
-    BoardWin* companion = companionOf(view);
+    BoardWin* companion = m_documentTabs->companionOf(view);
     optionsBusy = true;
 
     const QAction* boardTexture = action(QStringLiteral("Board Texture"));
@@ -215,4 +209,15 @@ void MainForm::setProfileEditToolMode(bool on)
         m_profileEntry->setVisible(on);
     if (m_polygonEntry)
         m_polygonEntry->setVisible(!on);
+}
+
+void MainForm::chooseBoardTexture(const Board* board)
+{
+    QAction* lithophaneTexture = action(QStringLiteral("Lithopane Texture"));
+    if (!lithophaneTexture || !lithophaneTexture->isVisible())
+        return;
+    if (board->lithophane && GLWin::s_glVersion >= 2.1f)
+        markOption("Lithopane Texture", true);
+    else if (lithophaneTexture->isChecked())
+        markOption("Board Texture", true);
 }

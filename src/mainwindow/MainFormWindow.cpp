@@ -2,6 +2,7 @@
 // settings it keeps between runs, closing every board before itself and the
 // shutdown of what it started.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainFormStartWizardHost.h"
 
 #include "core/TykSettings.h"
@@ -170,20 +171,10 @@ void MainForm::closeEvent(QCloseEvent* event)
 {
     // Written first: a close the user then cancels still keeps the layout.
     recordSettings();
-    for (QWidget* page : winList()) {
-        if (!mainHostOf(page) && !qobject_cast<ViewArea*>(page))
-            continue;
-        m_lastSavePrompt = true;
-        // The page's close asks to save and takes its tab away at once; its
-        // deletion waits for the event loop. No loop turns here: a close
-        // handler that ran one could meet its own window's deletion.
-        const bool closed = page->close();
-        if (!closed || !m_lastSavePrompt) {
-            // The user kept this board: the window and the boards after it stay.
-            m_lastSavePrompt = true;
-            event->ignore();
-            return;
-        }
+    if (!m_documentTabs->closeAllPages()) {
+        // The user kept a board: the window and the boards after it stay.
+        event->ignore();
+        return;
     }
     // A client already shut down is not made again to be stopped.
     if (NetworkManager* network = NetworkManager::existing())

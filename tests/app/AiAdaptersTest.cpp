@@ -18,6 +18,7 @@
 #include "generators/PictureCarving.h"
 #include "generators/dialogs/GeneratorDialogsProvider.h"
 #include "generators/dialogs/PictureCarvingDialog.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "patterns/Pattern.h"
@@ -214,7 +215,7 @@ TEST_F(AiAdapters, ANewPlaqueAsksForItsReliefUnderThePicturesName)
     ASSERT_TRUE(page->loadImageFile(picture));
     Board* board = PictureCarving::buildBoard(page->spec());
     ASSERT_TRUE(board);
-    form.createWin(board, nullptr, false);
+    form.documentTabs().createWin(board, nullptr, false);
     const int before = service.count(QStringLiteral("/genpattern_stl.php"));
     GeneratorDialogsProvider provider;
     provider.startPictureRelief(&host, board);

@@ -15,6 +15,7 @@
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/AssistantController.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
@@ -116,7 +117,7 @@ TEST_F(AssistantTab, EachQuestionCarriesTheWindowsRecord)
                             false);
     board->laser = true;
     board->rotary = true;
-    form->createWin(board, nullptr, false);
+    form->documentTabs().createWin(board, nullptr, false);
     form->tools().setTool(MainForm::CircleTool);
     ASSERT_TRUE(ask(QStringLiteral("and now?")));
     sent = panel->lastSent();

@@ -11,6 +11,7 @@
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "mainwindow/ImportController.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mesh/dialogs/AImportDialog.h"
@@ -230,7 +231,7 @@ protected:
         }
     }
 
-    int tabs() const { return form->tabWidget()->count(); }
+    int tabs() const { return form->documentTabs().tabWidget()->count(); }
 
     BadFileUser user;
     CountingLibrary library;

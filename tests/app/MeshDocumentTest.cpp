@@ -5,6 +5,7 @@
 #include "board/Board.h"
 #include "core/TykSettings.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ScriptedPrompts.h"
 #include "mainwindow/PanelRegistry.h"
@@ -46,9 +47,9 @@ TEST(MeshDocument, ARotaryProjectOpensInANewTab)
     dowel.updateExtents();
     dowel.name = QStringLiteral("Dowel");
 
-    const int pages = form->tabWidget()->count();
+    const int pages = form->documentTabs().tabWidget()->count();
     dowel.makeRotaryProject(1, 0, 0, 0, nullptr);
-    EXPECT_EQ(form->tabWidget()->count(), pages + 1);
+    EXPECT_EQ(form->documentTabs().tabWidget()->count(), pages + 1);
     BoardWin* view = form->activeWin();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->board(), nullptr);

@@ -10,6 +10,7 @@
 #include "core/TykSettings.h"
 #include "library/dialogs/LibraryPrompts.h"
 #include "mainwindow/ImportController.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "panels/LibrariesPanel.h"
@@ -66,7 +67,7 @@ protected:
     }
     void openBoard()
     {
-        form->createWin(form->imports().makeTracingBoard(12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName)), nullptr,
+        form->documentTabs().createWin(form->imports().makeTracingBoard(12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName)), nullptr,
                         true);
     }
     QString write(const QString& name, const QByteArray& bytes)

@@ -23,6 +23,7 @@
 #include "editor/CarvListWin.h"
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/AssistantController.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
@@ -145,7 +146,7 @@ protected:
         form = std::make_unique<MainForm>(false);
         board = new Board(128, 12 * 128, 8 * 128, 96, Board::Inches, QStringLiteral("Plank"), false, false, false,
                           false);
-        form->createWin(board, nullptr, false);
+        form->documentTabs().createWin(board, nullptr, false);
         view = form->activeWin();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->board(), board);

@@ -378,7 +378,7 @@ TEST_F(SheetBoards, OneBoardPerUsedSheetWithItsCutOuts)
     const int tabsBefore = tabs();
     EXPECT_EQ(wizard.createBoards(), 1) << "the added empty sheet makes no board";
     ASSERT_EQ(tabs(), tabsBefore + 1);
-    auto* area = static_cast<ViewArea*>(form.tabWidget()->widget(tabs() - 1));
+    auto* area = static_cast<ViewArea*>(form.documentTabs().tabWidget()->widget(tabs() - 1));
     Board* sheet = qobject_cast<BoardWin*>(area->child())->board();
     EXPECT_EQ(sheet->faceWidthUnits(0), 6144);
     EXPECT_EQ(sheet->faceHeightUnits(0), 12288);
@@ -407,7 +407,7 @@ TEST_F(SheetBoards, AMetricReferenceCountsCentimetres)
     wizard.layoutPage()->initializePage();
     EXPECT_NEAR(wizard.layoutPage()->largestSheetIn(), 200000 / 127.0, 1e-9);
     EXPECT_EQ(wizard.createBoards(), 1);
-    auto* area = static_cast<ViewArea*>(m_form->tabWidget()->widget(tabs() - 1));
+    auto* area = static_cast<ViewArea*>(m_form->documentTabs().tabWidget()->widget(tabs() - 1));
     Board* sheet = qobject_cast<BoardWin*>(area->child())->board();
     EXPECT_EQ(sheet->faceWidthUnits(0), 1524);
 }

@@ -47,7 +47,7 @@ protected:
         auto* board = new Board(128, 12 * 128, 40 * 128, 96, Board::Inches, QStringLiteral("Sign"), false, false,
                                 false, false);
         board->machineTarget = QLatin1String(tarvishTargetName);
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         return board;
     }
     QDialog* tilingDialog() const { return m_form->findChild<QDialog*>(QStringLiteral("tilingDialog")); }
@@ -102,15 +102,15 @@ TEST_F(WindowProviders, AClosedBoardTakesNoWriteFromItsPanel)
 {
     MainForm& form = build();
     longProject(form);
-    QWidget* page = form.tabWidget()->widget(0);
+    QWidget* page = form.documentTabs().tabWidget()->widget(0);
     form.editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     QPointer<TilingPanel> panel = dialog->findChild<TilingPanel*>();
     ASSERT_TRUE(panel);
-    ASSERT_TRUE(form.closePage(page));
-    QTimerEvent tick(form.deletionTimerId());
-    QCoreApplication::sendEvent(&form, &tick);
+    ASSERT_TRUE(form.documentTabs().closePage(page));
+    QTimerEvent tick(form.documentTabs().deletionTimerId());
+    QCoreApplication::sendEvent(&form.documentTabs(), &tick);
     EXPECT_EQ(tabs(), 0);
     if (panel) {
         EXPECT_EQ(panel->board(), nullptr);

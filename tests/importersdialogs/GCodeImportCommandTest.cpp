@@ -41,13 +41,13 @@ TEST_F(GCodeImportCommand, AnUnreadableFileShowsItsMessage)
     ScriptedPrompts prompts;
     MainForm& form = build();
     EXPECT_TRUE(form.action(QStringLiteral("Import G-Code"))->isEnabled());
-    const int before = form.tabWidget()->count();
+    const int before = form.documentTabs().tabWidget()->count();
     prompts.answer(programs.path(QStringLiteral("missing.nc")));
     form.importGCodeFile();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].title, QStringLiteral("Import G-Code"));
     EXPECT_EQ(prompts.asked[1].text, QStringLiteral("Could not open missing.nc"));
-    EXPECT_EQ(form.tabWidget()->count(), before);
+    EXPECT_EQ(form.documentTabs().tabWidget()->count(), before);
 }
 
 TEST_F(GCodeImportCommand, AProgramBecomesANewBoardTab)
@@ -55,7 +55,7 @@ TEST_F(GCodeImportCommand, AProgramBecomesANewBoardTab)
     gcodetest::BitLibrary lib;
     ScriptedPrompts prompts;
     MainForm& form = build();
-    const int before = form.tabWidget()->count();
+    const int before = form.documentTabs().tabWidget()->count();
     prompts.answer(programs.write("G20\nT1 M6 (1/4 flat)\n" + gcodetest::rectangle(0, 0, 2, 1, 0.1) +
                                       gcodetest::rectangle(3, 0, 1, 1, 0.2),
                                   QStringLiteral("sign.nc")));
@@ -68,7 +68,7 @@ TEST_F(GCodeImportCommand, AProgramBecomesANewBoardTab)
     });
     form.importGCodeFile();
     EXPECT_TRUE(report.contains(QStringLiteral("Imported as 2 paths\n"))) << report.toStdString();
-    ASSERT_EQ(form.tabWidget()->count(), before + 1);
+    ASSERT_EQ(form.documentTabs().tabWidget()->count(), before + 1);
     BoardWin* view = form.activeWin();
     ASSERT_TRUE(view && view->board());
     Board* board = view->board();

@@ -218,11 +218,11 @@ TEST_F(MaterialTestCommand, OpensANewBoardHoldingTheSheet)
                             false);
     laser->machineTarget = QLatin1String(tarvish2TargetName);
     laser->setLaser(true);
-    form.createWin(laser, nullptr, false);
-    const int pages = form.tabWidget()->count();
+    form.documentTabs().createWin(laser, nullptr, false);
+    const int pages = form.documentTabs().tabWidget()->count();
     prompts.answer(int(QDialog::Accepted));
     form.laserPage().laserTestGrid();
-    ASSERT_EQ(form.tabWidget()->count(), pages + 1) << (prompts.asked.isEmpty() ? "" : prompts.asked.last().text.toStdString());
+    ASSERT_EQ(form.documentTabs().tabWidget()->count(), pages + 1) << (prompts.asked.isEmpty() ? "" : prompts.asked.last().text.toStdString());
     Board* made = form.activeWin()->board();
     ASSERT_NE(made, laser);
     // The board is at least the sheet's size (3.1176 x 3.8568 in), and holds the group.

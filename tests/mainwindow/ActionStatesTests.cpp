@@ -97,7 +97,7 @@ protected:
     {
         BoardWin* view = nullptr;
         if (kind != NoView) {
-            form().createWin(boardOf(kind, target), nullptr, false);
+            form().documentTabs().createWin(boardOf(kind, target), nullptr, false);
             view = form().activeWin();
         }
         form().updateActions(view);
@@ -255,22 +255,22 @@ TEST_F(ActionStates, CheckMarksFollowThePageInFrontThroughATabSwitch)
         {"Board Texture", &Options::texture},
     };
     BoardWin* first = show(Plain);
-    QWidget* firstPage = form().tabWidget()->currentWidget();
+    QWidget* firstPage = form().documentTabs().tabWidget()->currentWidget();
     Options on = first->getOptions();
     for (const Row& row : rows)
         on.*row.member = true;
     first->setOptions(on);
     BoardWin* second = show(Plain);
-    QWidget* secondPage = form().tabWidget()->currentWidget();
+    QWidget* secondPage = form().documentTabs().tabWidget()->currentWidget();
     Options off = second->getOptions();
     for (const Row& row : rows)
         off.*row.member = false;
     second->setOptions(off);
 
-    form().tabWidget()->setCurrentWidget(firstPage);
+    form().documentTabs().tabWidget()->setCurrentWidget(firstPage);
     for (const Row& row : rows)
         EXPECT_TRUE(act(row.key)->isChecked()) << row.key << " on the first page";
-    form().tabWidget()->setCurrentWidget(secondPage);
+    form().documentTabs().tabWidget()->setCurrentWidget(secondPage);
     for (const Row& row : rows)
         EXPECT_FALSE(act(row.key)->isChecked()) << row.key << " on the second page";
     // The texture's group carries the mark to the one shown.
@@ -290,15 +290,15 @@ TEST_F(ActionStates, LookAtFollowsTheTurnedPageThroughATabSwitch)
 {
     EXPECT_FALSE(act("Look At")->isVisible()) << "the start state";
     show(Rotary);
-    QWidget* rotary = form().tabWidget()->currentWidget();
+    QWidget* rotary = form().documentTabs().tabWidget()->currentWidget();
     show(Plain);
-    QWidget* plain = form().tabWidget()->currentWidget();
+    QWidget* plain = form().documentTabs().tabWidget()->currentWidget();
     struct Row {
         QWidget* page;
         bool shown;
     };
     for (const Row& row : {Row{rotary, true}, Row{plain, false}, Row{rotary, true}}) {
-        form().tabWidget()->setCurrentWidget(row.page);
+        form().documentTabs().tabWidget()->setCurrentWidget(row.page);
         EXPECT_EQ(act("Look At")->isVisible(), row.shown);
         EXPECT_EQ(act("Look At")->isEnabled(), row.shown);
     }
@@ -443,10 +443,10 @@ TEST_F(ActionStates, TheInputBarsBoxesFollowThePageInFront)
     const Kind kinds[3] = {Plain, Rotary, FourthAxis};
     for (int i = 0; i < 3; ++i) {
         show(kinds[i]);
-        pages[i] = form().tabWidget()->currentWidget();
+        pages[i] = form().documentTabs().tabWidget()->currentWidget();
     }
     for (int i : {0, 1, 0, 2, 0}) {
-        form().tabWidget()->setCurrentWidget(pages[i]);
+        form().documentTabs().tabWidget()->setCurrentWidget(pages[i]);
         const bool turned = kinds[i] != Plain;
         EXPECT_EQ(flatten->isVisible(), turned) << i;
         EXPECT_EQ(pierced->isVisible(), !turned) << i;
@@ -512,8 +512,8 @@ TEST_F(ActionStates, TheSixKeepOneStateThroughATabSwitchAndASelectionChange)
                      (row.edited ? " edited" : ""));
         Board* board = boardOf(row.kind, row.target);
         board->laser = row.laser;
-        form().createWin(board, nullptr, false);
-        QWidget* page = form().tabWidget()->currentWidget();
+        form().documentTabs().createWin(board, nullptr, false);
+        QWidget* page = form().documentTabs().tabWidget()->currentWidget();
         auto* carving = new Carving(board, 0, Carving::VectorOutline);
         for (QPointF p : {QPointF(100, 100), QPointF(228, 100), QPointF(228, 164), QPointF(100, 164)})
             carving->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
@@ -529,8 +529,8 @@ TEST_F(ActionStates, TheSixKeepOneStateThroughATabSwitchAndASelectionChange)
             markModified(board);
         }
         // Another page in front, then back to this one.
-        form().createWin(boardOf(Plain), nullptr, false);
-        form().tabWidget()->setCurrentWidget(page);
+        form().documentTabs().createWin(boardOf(Plain), nullptr, false);
+        form().documentTabs().tabWidget()->setCurrentWidget(page);
         ASSERT_EQ(form().activeWin()->board(), board);
         auto expectStates = [&](const char* when) {
             for (size_t n = 0; n < std::size(names); ++n)

@@ -51,9 +51,9 @@ struct Document {
 
     void open(MainForm& form)
     {
-        form.registerView(host, host, nullptr);
-        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        form.tabWidget()->setCurrentWidget(host);
+        form.documentTabs().registerView(host, host, nullptr);
+        form.documentTabs().tabWidget()->addTab(host, QStringLiteral("Plank"));
+        form.documentTabs().tabWidget()->setCurrentWidget(host);
     }
 };
 
@@ -68,24 +68,24 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
     QSignalSpy changes(&form, &MainForm::winChanged);
     document.open(form);
     EXPECT_EQ(form.activeWin(), document.view);
-    EXPECT_EQ(form.slaveWin(), nullptr);
-    EXPECT_EQ(form.currentViewHost(), document.host);
+    EXPECT_EQ(form.documentTabs().slaveWin(), nullptr);
+    EXPECT_EQ(form.documentTabs().currentViewHost(), document.host);
     ASSERT_GE(changes.count(), 1);
     EXPECT_EQ(changes.last().at(0).value<BoardWin*>(), document.view);
-    EXPECT_TRUE(form.closeButton()->isVisibleTo(&form));
+    EXPECT_TRUE(form.documentTabs().closeButton()->isVisibleTo(&form));
     EXPECT_TRUE(form.ribbonPage(0)->isEnabled());
     EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
 
     // Closing the last tab.
     form.tools().setTool(MainForm::CircleTool);
     changes.clear();
-    form.tabWidget()->removeTab(0);
-    form.unregisterView(document.host);
-    EXPECT_EQ(form.currentViewHost(), nullptr);
+    form.documentTabs().tabWidget()->removeTab(0);
+    form.documentTabs().unregisterView(document.host);
+    EXPECT_EQ(form.documentTabs().currentViewHost(), nullptr);
     EXPECT_EQ(form.activeWin(), nullptr);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.at(0).at(0).value<BoardWin*>(), nullptr);
-    EXPECT_FALSE(form.closeButton()->isVisibleTo(&form));
+    EXPECT_FALSE(form.documentTabs().closeButton()->isVisibleTo(&form));
     EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
     form.windowActivated(nullptr);
     EXPECT_EQ(changes.count(), 1);
@@ -128,8 +128,8 @@ TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
         EXPECT_EQ(form.skipRastersBox()->isChecked(), row.skipChecked);
         // The laser page serves laser projects and the newer model.
         EXPECT_EQ(form.ribbonPage(4)->isPageVisible(), row.laser || qstrcmp(row.target, tarvish2TargetName) == 0);
-        form.tabWidget()->removeTab(form.tabWidget()->indexOf(document.host));
-        form.unregisterView(document.host);
+        form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(document.host));
+        form.documentTabs().unregisterView(document.host);
     }
 }
 
@@ -144,8 +144,8 @@ TEST_F(MainFormTest, TurnedBoardsShowLookAtAndFlatten)
         EXPECT_EQ(form.action(QStringLiteral("Look At"))->isVisible(), rotary);
         EXPECT_EQ(form.flattenBoxAction()->isVisible(), rotary);
         EXPECT_EQ(form.piercedBoxAction()->isVisible(), !rotary);
-        form.tabWidget()->removeTab(form.tabWidget()->indexOf(document.host));
-        form.unregisterView(document.host);
+        form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(document.host));
+        form.documentTabs().unregisterView(document.host);
     }
 }
 
@@ -159,15 +159,15 @@ TEST_F(MainFormTest, SecondaryViewOfATurnedDocument)
     auto* page = new QSplitter;
     page->addWidget(main.host);
     page->addWidget(secondary);
-    form.registerView(page, main.host, secondary);
-    form.tabWidget()->addTab(page, QStringLiteral("Rotary"));
+    form.documentTabs().registerView(page, main.host, secondary);
+    form.documentTabs().tabWidget()->addTab(page, QStringLiteral("Rotary"));
     EXPECT_EQ(form.activeWin(), main.view);
-    EXPECT_EQ(form.slaveWin(), threeD);
-    EXPECT_EQ(form.pageOf(main.host), page);
-    form.tabWidget()->removeTab(0);
-    form.unregisterView(page);
-    EXPECT_EQ(form.mainHostOf(page), nullptr);
-    EXPECT_EQ(form.secondaryHostOf(main.host), nullptr);
+    EXPECT_EQ(form.documentTabs().slaveWin(), threeD);
+    EXPECT_EQ(form.documentTabs().pageOf(main.host), page);
+    form.documentTabs().tabWidget()->removeTab(0);
+    form.documentTabs().unregisterView(page);
+    EXPECT_EQ(form.documentTabs().mainHostOf(page), nullptr);
+    EXPECT_EQ(form.documentTabs().secondaryHostOf(main.host), nullptr);
     delete page;
 }
 
@@ -179,23 +179,23 @@ TEST_F(ActiveEditor, SurrogateStandsInForTheActiveView)
     MainForm& form = build();
     Board* board = newBoard();
     board->rotary = true;
-    form.createWin(board, nullptr, false);
+    form.documentTabs().createWin(board, nullptr, false);
     auto* editor = qobject_cast<BoardEditor*>(form.activeWin());
     ASSERT_NE(editor, nullptr);
-    ASSERT_NE(form.slaveWin(), nullptr);
+    ASSERT_NE(form.documentTabs().slaveWin(), nullptr);
 
     BoardWin standIn(nullptr, "panel");
     editor->setSurrogate(&standIn);
     EXPECT_EQ(form.activeWin(), &standIn);
-    EXPECT_EQ(form.slaveWin(), nullptr);
+    EXPECT_EQ(form.documentTabs().slaveWin(), nullptr);
 
     // The stand-in hears when its document's tab goes and comes back.
     QSignalSpy shown(&standIn, &BoardWin::shownChanged);
-    QWidget* first = form.tabWidget()->currentWidget();
+    QWidget* first = form.documentTabs().tabWidget()->currentWidget();
     openNew(form);
     ASSERT_EQ(shown.count(), 1);
     EXPECT_FALSE(shown.at(0).at(0).toBool());
-    form.tabWidget()->setCurrentWidget(first);
+    form.documentTabs().tabWidget()->setCurrentWidget(first);
     ASSERT_EQ(shown.count(), 2);
     EXPECT_TRUE(shown.at(1).at(0).toBool());
 

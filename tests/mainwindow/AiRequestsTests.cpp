@@ -393,7 +393,7 @@ TEST_F(AiRequestsTest, MeshReliefsGetTheirResolutionAndHeightmapsTheirSize)
 TEST_F(AiRequestsTest, LineArtIsStagedInTheJobsFolder)
 {
     MainForm& window = open();
-    window.createWin(smallBoard(), nullptr, false);
+    window.documentTabs().createWin(smallBoard(), nullptr, false);
     ai.next = request(QStringLiteral("  A cat: sitting / on a mat!!  "), QStringLiteral("lineart"), 0);
     window.ai().aiGeneratePattern();
     ASSERT_EQ(ai.jobs.size(), 1u);
@@ -518,9 +518,9 @@ TEST_F(PictureReliefTest, AReliefIsPlacedInItsPlaqueAndOffered)
 {
     MainForm& window = open();
     Board* board = smallBoard();
-    window.createWin(board, nullptr, false);
+    window.documentTabs().createWin(board, nullptr, false);
     ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
-    window.createWin(smallBoard(), nullptr, false);
+    window.documentTabs().createWin(smallBoard(), nullptr, false);
     ASSERT_NE(activeBoard(), board);
 
     ai.deliver(0, result(QStringLiteral("relief.3mf")), QStringLiteral("Dog"));
@@ -539,7 +539,7 @@ TEST_F(PictureReliefTest, ReadersByEndingAndTheDialogsAnswers)
 {
     MainForm& window = open();
     Board* board = smallBoard();
-    window.createWin(board, nullptr, false);
+    window.documentTabs().createWin(board, nullptr, false);
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
 
@@ -572,13 +572,13 @@ TEST_F(PictureReliefTest, AClosedPlaqueIsNeverTouched)
 {
     MainForm& window = open();
     Board* board = smallBoard();
-    window.createWin(board, nullptr, false);
+    window.documentTabs().createWin(board, nullptr, false);
     ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
-    ASSERT_TRUE(window.closePage(window.tabWidget()->currentWidget()));
+    ASSERT_TRUE(window.documentTabs().closePage(window.documentTabs().tabWidget()->currentWidget()));
     // Deleted with its page; a board opened now may reuse its address.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Board* other = smallBoard();
-    window.createWin(other, nullptr, false);
+    window.documentTabs().createWin(other, nullptr, false);
 
     ai.deliver(0, result(QStringLiteral("relief.3mf")), QStringLiteral("Dog"));
     ASSERT_EQ(prompts.asked.size(), 1);
@@ -593,7 +593,7 @@ TEST_F(PictureReliefTest, AFailureLeavesThePlaqueAsItWas)
 {
     MainForm& window = open();
     Board* board = smallBoard();
-    window.createWin(board, nullptr, false);
+    window.documentTabs().createWin(board, nullptr, false);
     ASSERT_TRUE(window.ai().startPictureRelief(plaque(board)));
     ai.jobs[0].failed(QStringLiteral("busy"));
     ASSERT_EQ(prompts.asked.size(), 1);

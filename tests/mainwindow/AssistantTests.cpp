@@ -86,12 +86,12 @@ TEST_F(Assistant, ContextNamesTheBoardKindAndSelection)
         board->laser = row.laser;
         board->rotary = row.rotary;
         board->fourthAxis = row.fourthAxis;
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         const QVariantMap context = form.assistant().buildAssistantContext();
         EXPECT_EQ(context.value("board").toString(), QLatin1String(row.kind));
         EXPECT_EQ(context.value("project_open"), QVariant(true));
         EXPECT_EQ(context.value("selected"), QVariant(0));
-        closePage(form.tabWidget()->currentIndex());
+        closePage(form.documentTabs().tabWidget()->currentIndex());
     }
     // Without an account the token and cid are empty, still present.
     AccountService::setInstance(nullptr);

@@ -52,9 +52,9 @@ TEST_F(MainFormTest, CurrentPagesHostFollowsEveryCall)
 {
     MainForm& form = build();
     auto* host = new ViewArea;
-    form.tabWidget()->addTab(host, QStringLiteral("Board"));
-    form.registerView(host, host, nullptr);
-    form.tabWidget()->setCurrentWidget(host);
+    form.documentTabs().tabWidget()->addTab(host, QStringLiteral("Board"));
+    form.documentTabs().registerView(host, host, nullptr);
+    form.documentTabs().tabWidget()->setCurrentWidget(host);
 
     form.blockInput(true);
     EXPECT_TRUE(host->inputBlocked());
@@ -65,5 +65,5 @@ TEST_F(MainFormTest, CurrentPagesHostFollowsEveryCall)
     form.blockInput(false);
     EXPECT_FALSE(host->inputBlocked());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    form.unregisterView(host);
+    form.documentTabs().unregisterView(host);
 }

@@ -89,7 +89,7 @@ protected:
         MainFormTest::TearDown();
     }
     MainForm& form() { return *m_form; }
-    DocumentTabWidget* tabs() { return m_form->tabWidget(); }
+    DocumentTabWidget* tabs() { return m_form->documentTabs().tabWidget(); }
     QWidget* page(int index) { return tabs()->widget(index); }
     static BoardWin* viewOf(QWidget* area)
     {
@@ -99,9 +99,9 @@ protected:
     // Runs the deletion pass as the deletion timer would.
     void deletionTick()
     {
-        ASSERT_NE(form().deletionTimerId(), 0);
-        QTimerEvent event(form().deletionTimerId());
-        QCoreApplication::sendEvent(&form(), &event);
+        ASSERT_NE(form().documentTabs().deletionTimerId(), 0);
+        QTimerEvent event(form().documentTabs().deletionTimerId());
+        QCoreApplication::sendEvent(&form().documentTabs(), &event);
     }
     static void markModified(Board* board) { board->undoHistory()->setState(false, false, true); }
     QStringList unitLabels()
@@ -122,42 +122,42 @@ protected:
 TEST_F(BoardPages, TitlesComeFromTheFileName)
 {
     Board* untitled = makeBoard();
-    form().createWin(untitled, nullptr, false);
+    form().documentTabs().createWin(untitled, nullptr, false);
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Untitled Board"));
 
     Board* named = makeBoard();
     named->setFilePath(QStringLiteral("/projects/signs/Front Door.tvn"));
-    form().createWin(named, nullptr, false);
+    form().documentTabs().createWin(named, nullptr, false);
     EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Front Door.tvn"));
     EXPECT_EQ(tabs()->currentIndex(), 1);
     EXPECT_EQ(form().activeWin()->board(), named);
 
     // The two-step creation leaves an untitled page without a title, and
     // neither shown nor current until it is finished.
-    BoardWin* started = form().startCreateBoardWin(makeBoard());
+    BoardWin* started = form().documentTabs().startCreateBoardWin(makeBoard());
     EXPECT_EQ(tabs()->tabText(2), QString());
     EXPECT_EQ(tabs()->currentIndex(), 1);
     EXPECT_FALSE(started->isVisible());
-    form().finishCreateBoardWin(started);
+    form().documentTabs().finishCreateBoardWin(started);
     EXPECT_EQ(tabs()->currentIndex(), 2);
     EXPECT_EQ(form().activeWin(), started);
     EXPECT_TRUE(started->isVisible());
-    EXPECT_EQ(form().winList(), (QList<QWidget*>{page(0), page(1), page(2)}));
+    EXPECT_EQ(form().documentTabs().winList(), (QList<QWidget*>{page(0), page(1), page(2)}));
 }
 
 TEST_F(BoardPages, AFlatBoardRendersOnlyWhenAsked)
 {
     Board* quiet = makeBoard();
-    form().createWin(quiet, nullptr, false);
+    form().documentTabs().createWin(quiet, nullptr, false);
     Board* rendered = makeBoard();
-    form().createWin(rendered, nullptr, true);
+    form().documentTabs().createWin(rendered, nullptr, true);
     EXPECT_EQ(renderer.renders.value(quiet), 0);
     EXPECT_EQ(renderer.renders.value(rendered), 1);
 
     auto* area = qobject_cast<ViewArea*>(page(0));
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(form().mainHostOf(area), area);
-    EXPECT_EQ(form().secondaryHostOf(area), nullptr);
+    EXPECT_EQ(form().documentTabs().mainHostOf(area), area);
+    EXPECT_EQ(form().documentTabs().secondaryHostOf(area), nullptr);
     EXPECT_EQ(viewOf(area)->board(), quiet);
 }
 
@@ -165,16 +165,16 @@ TEST_F(BoardPages, AWrappedBoardGetsASplitPage)
 {
     for (Kind kind : {Rotary, FourthAxis}) {
         Board* board = makeBoard(kind);
-        form().createWin(board, nullptr, false);
+        form().documentTabs().createWin(board, nullptr, false);
         auto* splitter = qobject_cast<QSplitter*>(tabs()->currentWidget());
         ASSERT_NE(splitter, nullptr);
         ASSERT_EQ(splitter->count(), 2);
         auto* left = qobject_cast<ViewArea*>(splitter->widget(0));
         auto* right = qobject_cast<ViewArea*>(splitter->widget(1));
         ASSERT_TRUE(left && right);
-        EXPECT_EQ(form().mainHostOf(splitter), left);
-        EXPECT_EQ(form().pageOf(left), splitter);
-        EXPECT_EQ(form().secondaryHostOf(left), right);
+        EXPECT_EQ(form().documentTabs().mainHostOf(splitter), left);
+        EXPECT_EQ(form().documentTabs().pageOf(left), splitter);
+        EXPECT_EQ(form().documentTabs().secondaryHostOf(left), right);
 
         BoardWin* editable = viewOf(left);
         BoardWin* readOnly = viewOf(right);
@@ -196,30 +196,30 @@ TEST_F(BoardPages, AWrappedBoardGetsASplitPage)
         // Rendered once during creation although `render` was false.
         EXPECT_EQ(renderer.renders.value(board), 1);
         EXPECT_EQ(form().activeWin(), editable);
-        EXPECT_EQ(form().slaveWin(), readOnly);
-        EXPECT_EQ(form().winForBoard(board), editable);
+        EXPECT_EQ(form().documentTabs().slaveWin(), readOnly);
+        EXPECT_EQ(form().documentTabs().winForBoard(board), editable);
     }
-    EXPECT_EQ(form().winForBoard(nullptr), nullptr);
+    EXPECT_EQ(form().documentTabs().winForBoard(nullptr), nullptr);
 }
 
 TEST_F(BoardPages, UnitLabelsFollowTheBoard)
 {
     const MainForm::SetupControls& setup = form().setupControls();
     ASSERT_NE(setup.inches, nullptr);
-    form().createWin(makeBoard(Flat, Board::Metric), nullptr, false);
+    form().documentTabs().createWin(makeBoard(Flat, Board::Metric), nullptr, false);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
     EXPECT_TRUE(setup.cm->isChecked());
     EXPECT_FALSE(form().standardUnits());
     // An inch board after a centimetre one: the Board Setup page, the stored
     // choice that the next New dialog starts from and the tool bar all say
     // inches.
-    form().createWin(makeBoard(Flat, Board::Inches), nullptr, false);
+    form().documentTabs().createWin(makeBoard(Flat, Board::Inches), nullptr, false);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("in")));
     EXPECT_TRUE(setup.inches->isChecked());
     EXPECT_TRUE(form().standardUnits());
     EXPECT_TRUE(TykSettings().value(QStringLiteral("/state/general/standard"), false).toBool());
-    BoardWin* started = form().startCreateBoardWin(makeBoard(Flat, Board::Metric));
-    form().finishCreateBoardWin(started);
+    BoardWin* started = form().documentTabs().startCreateBoardWin(makeBoard(Flat, Board::Metric));
+    form().documentTabs().finishCreateBoardWin(started);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
     // Back on the inch board's tab, and on the first one's: each shows its own.
     tabs()->setCurrentIndex(1);
@@ -237,7 +237,7 @@ TEST_F(BoardPages, SurfaceDefaultsOnlyForABoardWithoutALook)
         EXPECT_EQ(board->skinDepth == 0.125, defaults);
     };
     Board* bare = makeBoard();
-    form().createWin(bare, nullptr, false);
+    form().documentTabs().createWin(bare, nullptr, false);
     expectDefaults(bare, true);
     EXPECT_EQ(form().activeWin()->surfaceFinish(), GLWin::Finish(2));
 
@@ -245,7 +245,7 @@ TEST_F(BoardPages, SurfaceDefaultsOnlyForABoardWithoutALook)
     dressed->surfaceTexture = QStringLiteral("Cherry.jpg");
     dressed->coreTexture = QStringLiteral("Cherry.jpg");
     dressed->finish = 1;
-    form().createWin(dressed, nullptr, false);
+    form().documentTabs().createWin(dressed, nullptr, false);
     expectDefaults(dressed, false);
     EXPECT_EQ(dressed->surfaceTexture, QStringLiteral("Cherry.jpg"));
     EXPECT_EQ(form().activeWin()->surfaceFinish(), GLWin::Finish(1));
@@ -254,7 +254,7 @@ TEST_F(BoardPages, SurfaceDefaultsOnlyForABoardWithoutALook)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
     Board* pictured = makeBoard();
-    form().createWin(pictured, &picture, false);
+    form().documentTabs().createWin(pictured, &picture, false);
     expectDefaults(pictured, false);
     EXPECT_TRUE(pictured->hasTexture);
     EXPECT_EQ(pictured->textureImage, picture);
@@ -262,19 +262,19 @@ TEST_F(BoardPages, SurfaceDefaultsOnlyForABoardWithoutALook)
     // The two-step creation overwrites the look in every case.
     Board* layered = makeBoard();
     layered->surfaceTexture = QStringLiteral("Cherry.jpg");
-    BoardWin* started = form().startCreateBoardWin(layered);
+    BoardWin* started = form().documentTabs().startCreateBoardWin(layered);
     expectDefaults(layered, false);
-    form().finishCreateBoardWin(started);
+    form().documentTabs().finishCreateBoardWin(started);
     expectDefaults(layered, true);
 }
 
 TEST_F(BoardPages, SetActiveWinMakesTheViewsPageCurrent)
 {
-    form().createWin(makeBoard(), nullptr, false);
+    form().documentTabs().createWin(makeBoard(), nullptr, false);
     BoardWin* first = form().activeWin();
-    form().createWin(makeBoard(Rotary), nullptr, false);
+    form().documentTabs().createWin(makeBoard(Rotary), nullptr, false);
     QSignalSpy changes(&form(), &MainForm::winChanged);
-    form().setActiveWin(first);
+    form().documentTabs().setActiveWin(first);
     EXPECT_EQ(tabs()->currentIndex(), 0);
     EXPECT_EQ(form().activeWin(), first);
     ASSERT_GE(changes.count(), 1);
@@ -283,8 +283,8 @@ TEST_F(BoardPages, SetActiveWinMakesTheViewsPageCurrent)
     // A view outside any area changes nothing.
     BoardWin loose(nullptr, "loose");
     changes.clear();
-    form().setActiveWin(&loose);
-    form().setActiveWin(nullptr);
+    form().documentTabs().setActiveWin(&loose);
+    form().documentTabs().setActiveWin(nullptr);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(tabs()->currentIndex(), 0);
 }
@@ -293,17 +293,17 @@ TEST_F(BoardPages, AnUnchangedBoardClosesWithoutAQuestion)
 {
     ScriptedPrompts prompts;
     QPointer<Board> board = makeBoard();
-    form().createWin(board, nullptr, false);
+    form().documentTabs().createWin(board, nullptr, false);
     QPointer<QWidget> area = page(0);
-    EXPECT_TRUE(form().promptSave(static_cast<ViewArea*>(area.data())));
+    EXPECT_TRUE(form().documentTabs().promptSave(static_cast<ViewArea*>(area.data())));
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     EXPECT_TRUE(area->close());
     EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_EQ(tabs()->count(), 0);
     EXPECT_EQ(form().activeWin(), nullptr);
-    EXPECT_EQ(form().mainHostOf(area), nullptr);
-    EXPECT_EQ(form().pendingDeletions(), (QList<QWidget*>{area}));
+    EXPECT_EQ(form().documentTabs().mainHostOf(area), nullptr);
+    EXPECT_EQ(form().documentTabs().pendingDeletions(), (QList<QWidget*>{area}));
     EXPECT_EQ(area->parentWidget(), &form());
     EXPECT_FALSE(area->isVisible());
     // Deleted by the pass, not before.
@@ -311,8 +311,8 @@ TEST_F(BoardPages, AnUnchangedBoardClosesWithoutAQuestion)
     deletionTick();
     EXPECT_TRUE(area.isNull());
     EXPECT_TRUE(board.isNull());
-    EXPECT_EQ(form().deletionTimerId(), 0);
-    EXPECT_TRUE(form().pendingDeletions().isEmpty());
+    EXPECT_EQ(form().documentTabs().deletionTimerId(), 0);
+    EXPECT_TRUE(form().documentTabs().pendingDeletions().isEmpty());
 }
 
 TEST_F(BoardPages, TheSaveQuestionDecidesWhetherThePageGoes)
@@ -331,8 +331,8 @@ TEST_F(BoardPages, TheSaveQuestionDecidesWhetherThePageGoes)
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
         Board* board = makeBoard();
-        form().createWin(board, nullptr, false);
-        form().createWin(makeBoard(), nullptr, false);
+        form().documentTabs().createWin(board, nullptr, false);
+        form().documentTabs().createWin(makeBoard(), nullptr, false);
         QWidget* area = page(tabs()->count() - 2);
         markModified(board);
         QString title, text;
@@ -352,7 +352,7 @@ TEST_F(BoardPages, TheSaveQuestionDecidesWhetherThePageGoes)
         if (!c.closes) {
             // The page asked about was made current and stays registered.
             EXPECT_EQ(tabs()->currentWidget(), area) << c.label;
-            EXPECT_EQ(form().mainHostOf(area), area);
+            EXPECT_EQ(form().documentTabs().mainHostOf(area), area);
             board->undoHistory()->setState(false, false, false);
         }
     }
@@ -361,17 +361,17 @@ TEST_F(BoardPages, TheSaveQuestionDecidesWhetherThePageGoes)
 TEST_F(BoardPages, ClosingASplitPageQueuesItsThreeWidgets)
 {
     QPointer<Board> board = makeBoard(Rotary);
-    form().createWin(board, nullptr, false);
+    form().documentTabs().createWin(board, nullptr, false);
     QPointer<QWidget> splitter = page(0);
     QPointer<QWidget> left = static_cast<QSplitter*>(splitter.data())->widget(0);
     QPointer<QWidget> right = static_cast<QSplitter*>(splitter.data())->widget(1);
     EXPECT_TRUE(splitter->close());
-    EXPECT_EQ(form().pendingDeletions(), (QList<QWidget*>{left, right, splitter}));
-    EXPECT_EQ(form().mainHostOf(splitter), nullptr);
-    EXPECT_EQ(form().pageOf(static_cast<ViewArea*>(left.data())), nullptr);
+    EXPECT_EQ(form().documentTabs().pendingDeletions(), (QList<QWidget*>{left, right, splitter}));
+    EXPECT_EQ(form().documentTabs().mainHostOf(splitter), nullptr);
+    EXPECT_EQ(form().documentTabs().pageOf(static_cast<ViewArea*>(left.data())), nullptr);
     deletionTick();
     EXPECT_TRUE(splitter.isNull() && left.isNull() && right.isNull() && board.isNull());
-    EXPECT_TRUE(form().pendingDeletions().isEmpty());
+    EXPECT_TRUE(form().documentTabs().pendingDeletions().isEmpty());
 }
 
 TEST_F(BoardPages, APaintingViewIsDeletedOnALaterPass)
@@ -379,7 +379,7 @@ TEST_F(BoardPages, APaintingViewIsDeletedOnALaterPass)
     // The read-only view of a split page is painting: the splitter goes, the
     // painting area and the editable area whose board it shows stay.
     QPointer<Board> board = makeBoard(Rotary);
-    form().createWin(board, nullptr, false);
+    form().documentTabs().createWin(board, nullptr, false);
     auto* splitter = static_cast<QSplitter*>(page(0));
     QPointer<QWidget> left = splitter->widget(0);
     QPointer<QWidget> right = splitter->widget(1);
@@ -393,8 +393,8 @@ TEST_F(BoardPages, APaintingViewIsDeletedOnALaterPass)
     EXPECT_FALSE(right.isNull());
     EXPECT_FALSE(left.isNull());
     EXPECT_FALSE(board.isNull());
-    EXPECT_EQ(form().pendingDeletions(), (QList<QWidget*>{left, right}));
-    EXPECT_NE(form().deletionTimerId(), 0);
+    EXPECT_EQ(form().documentTabs().pendingDeletions(), (QList<QWidget*>{left, right}));
+    EXPECT_NE(form().documentTabs().deletionTimerId(), 0);
 
     // Still painting: nothing more goes.
     deletionTick();
@@ -403,12 +403,12 @@ TEST_F(BoardPages, APaintingViewIsDeletedOnALaterPass)
     readOnly->*PaintingFlag::flag = false;
     deletionTick();
     EXPECT_TRUE(left.isNull() && right.isNull() && board.isNull());
-    EXPECT_EQ(form().deletionTimerId(), 0);
+    EXPECT_EQ(form().documentTabs().deletionTimerId(), 0);
 }
 
 TEST_F(BoardPages, AFlatPageThatPaintsWaits)
 {
-    form().createWin(makeBoard(), nullptr, false);
+    form().documentTabs().createWin(makeBoard(), nullptr, false);
     QPointer<QWidget> area = page(0);
     BoardWin* view = viewOf(area);
     view->*PaintingFlag::flag = true;
@@ -448,7 +448,7 @@ TEST_F(BoardPages, ClosingAPageWhileItsBoardRendersDeletesItSafely)
 
     BoardRenderer::install();
     QPointer<Board> board = makeBoard(Flat, Board::Inches, 1024, 768);
-    form().createWin(board, nullptr, true);
+    form().documentTabs().createWin(board, nullptr, true);
     (new EndlessTask(&board->renderTasks, running))->submit();
     form().trackTask(&board->renderTasks);
     ASSERT_TRUE(QTest::qWaitFor([&] { return running->started.load(); }, 5000));
@@ -492,7 +492,7 @@ TEST_F(BoardPages, TheLithophaneTextureNeedsALithophaneBoardAndOpenGL21)
         lithophane->setChecked(c.checkedBefore);
         Board* board = makeBoard();
         board->lithophane = c.lithophaneBoard;
-        form().createWin(board, nullptr, false);
+        form().documentTabs().createWin(board, nullptr, false);
         EXPECT_EQ(lithophane->isChecked(), c.lithophaneAfter) << c.label;
         EXPECT_EQ(plain->isChecked(), c.plainAfter) << c.label;
     }
@@ -504,8 +504,8 @@ TEST_F(BoardPages, ClosingTheWindowAsksForEachModifiedBoardAndStopsAtCancel)
     ScriptedPrompts prompts;
     QPointer<Board> first = makeBoard();
     QPointer<Board> second = makeBoard();
-    form().createWin(first, nullptr, false);
-    form().createWin(second, nullptr, false);
+    form().documentTabs().createWin(first, nullptr, false);
+    form().documentTabs().createWin(second, nullptr, false);
     markModified(first);
     markModified(second);
     form().action(QStringLiteral("Toggle Grid"))->setChecked(true);
@@ -519,8 +519,8 @@ TEST_F(BoardPages, ClosingTheWindowAsksForEachModifiedBoardAndStopsAtCancel)
     EXPECT_EQ(tabs()->count(), 2);
     EXPECT_FALSE(first.isNull());
     EXPECT_FALSE(second.isNull());
-    EXPECT_TRUE(form().pendingDeletions().isEmpty());
-    EXPECT_TRUE(form().lastSavePrompt());
+    EXPECT_TRUE(form().documentTabs().pendingDeletions().isEmpty());
+    EXPECT_TRUE(form().documentTabs().lastSavePrompt());
     // The settings were written before the first question.
     TykSettings settings;
     EXPECT_TRUE(settings.contains(QStringLiteral("/window/width")));
@@ -548,7 +548,7 @@ TEST_F(BoardPages, EachSaveQuestionNamesItsBoard)
     // A new board's default name tells no two apart: its size goes with it.
     auto* defaulted = new Board(128, 768, 512, 96, Board::Inches, QStringLiteral("Board"), false, false, false, false);
     for (Board* board : {saved, named, untitled, defaulted}) {
-        form().createWin(board, nullptr, false);
+        form().documentTabs().createWin(board, nullptr, false);
         markModified(board);
     }
     QStringList texts;
@@ -570,8 +570,8 @@ TEST_F(BoardPages, CancellingTheSecondBoardKeepsItAndTheWindow)
     ScriptedPrompts prompts;
     Board* first = makeBoard();
     Board* second = makeBoard();
-    form().createWin(first, nullptr, false);
-    form().createWin(second, nullptr, false);
+    form().documentTabs().createWin(first, nullptr, false);
+    form().documentTabs().createWin(second, nullptr, false);
     markModified(first);
     markModified(second);
     QWidget* secondPage = page(1);

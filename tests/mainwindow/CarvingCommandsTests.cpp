@@ -131,8 +131,8 @@ struct Document {
     ~Document()
     {
         if (form && host) {
-            form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
-            form->unregisterView(host);
+            form->documentTabs().tabWidget()->removeTab(form->documentTabs().tabWidget()->indexOf(host));
+            form->documentTabs().unregisterView(host);
         }
         if (host) {
             view->setBoard(nullptr);
@@ -142,9 +142,9 @@ struct Document {
     void open(MainForm& window)
     {
         form = &window;
-        window.registerView(host, host, nullptr);
-        window.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        window.tabWidget()->setCurrentWidget(host);
+        window.documentTabs().registerView(host, host, nullptr);
+        window.documentTabs().tabWidget()->addTab(host, QStringLiteral("Plank"));
+        window.documentTabs().tabWidget()->setCurrentWidget(host);
     }
     Undo* history() const { return board->undoHistory(); }
 
@@ -746,11 +746,11 @@ TEST_F(CarvingCommands, AFullAreaWidgetTakesTheTabsPlaceUntilShowWindow)
     auto* editor = new QWidget;
     form.hideWindow(editor);
     EXPECT_EQ(form.fullAreaWidget(), editor);
-    EXPECT_TRUE(form.tabWidget()->isHidden());
+    EXPECT_TRUE(form.documentTabs().tabWidget()->isHidden());
     EXPECT_FALSE(editor->isHidden());
     form.showWindow();
     EXPECT_EQ(form.fullAreaWidget(), nullptr);
-    EXPECT_FALSE(form.tabWidget()->isHidden());
+    EXPECT_FALSE(form.documentTabs().tabWidget()->isHidden());
     delete editor;
 }
 

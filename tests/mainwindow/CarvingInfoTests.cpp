@@ -73,8 +73,8 @@ struct Document {
     ~Document()
     {
         if (form && host) {
-            form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
-            form->unregisterView(host);
+            form->documentTabs().tabWidget()->removeTab(form->documentTabs().tabWidget()->indexOf(host));
+            form->documentTabs().unregisterView(host);
         }
         if (host) {
             view->setBoard(nullptr);
@@ -84,9 +84,9 @@ struct Document {
     void open(MainForm& window)
     {
         form = &window;
-        window.registerView(host, host, nullptr);
-        window.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        window.tabWidget()->setCurrentWidget(host);
+        window.documentTabs().registerView(host, host, nullptr);
+        window.documentTabs().tabWidget()->addTab(host, QStringLiteral("Plank"));
+        window.documentTabs().tabWidget()->setCurrentWidget(host);
     }
     QPointer<MainForm> form;
     Undo* history() const { return board->undoHistory(); }

@@ -103,9 +103,9 @@ TEST_F(MainFormTest, FormHasItsNamedWidgetsInTheirAreas)
 TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
 {
     MainForm& form = build();
-    EXPECT_EQ(form.tabWidget()->parentWidget(), form.centralWidget());
-    EXPECT_EQ(form.tabWidget()->cornerWidget(Qt::TopRightCorner), form.closeButton());
-    EXPECT_EQ(form.closeButton()->toolTip(), QStringLiteral("Close Board"));
+    EXPECT_EQ(form.documentTabs().tabWidget()->parentWidget(), form.centralWidget());
+    EXPECT_EQ(form.documentTabs().tabWidget()->cornerWidget(Qt::TopRightCorner), form.documentTabs().closeButton());
+    EXPECT_EQ(form.documentTabs().closeButton()->toolTip(), QStringLiteral("Close Board"));
     EXPECT_TRUE(form.boardMenu()->title().isEmpty());
     QStringList titles;
     for (QMenu* menu : form.propertyMenus())

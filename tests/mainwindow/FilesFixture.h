@@ -42,7 +42,7 @@ protected:
     Board* openNew(MainForm& form, const char* target = tarvishTargetName)
     {
         Board* board = newBoard(target);
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         return board;
     }
     static void markModified(Board* board)
@@ -75,11 +75,11 @@ protected:
     // Takes a page out of the window and deletes it with its view and board.
     void closePage(int index)
     {
-        QWidget* page = m_form->tabWidget()->widget(index);
-        m_form->unregisterView(page);
+        QWidget* page = m_form->documentTabs().tabWidget()->widget(index);
+        m_form->documentTabs().unregisterView(page);
         delete page;
     }
-    int tabs() const { return m_form->tabWidget()->count(); }
+    int tabs() const { return m_form->documentTabs().tabWidget()->count(); }
     ScriptedPrompts& prompts() { return *m_prompts; }
     // The catalogue messages asked so far, by id.
     QList<ScriptedPrompts::Asked> messages(MessageID id) const

@@ -69,8 +69,8 @@ TEST_F(FilesTest, SecondStartOpensItsFilesInOrderThenBringsTheWindowForward)
     queue.timeout();
 
     ASSERT_EQ(tabs(), 2);
-    EXPECT_EQ(form.tabWidget()->tabText(0), QFileInfo(a).fileName());
-    EXPECT_EQ(form.tabWidget()->tabText(1), QFileInfo(b).fileName());
+    EXPECT_EQ(form.documentTabs().tabWidget()->tabText(0), QFileInfo(a).fileName());
+    EXPECT_EQ(form.documentTabs().tabWidget()->tabText(1), QFileInfo(b).fileName());
     EXPECT_EQ(form.activeWin()->board()->filePath(), b);
     EXPECT_FALSE(form.isMinimized());
     // Requests are not the user's own opens: nothing enters the recent list.
@@ -127,13 +127,13 @@ TEST_F(FilesTest, SetCurrentWindowOnlyTakesDocumentTabs)
     MainForm& form = build();
     openNew(form);
     openNew(form);
-    QWidget* first = form.tabWidget()->widget(0);
-    form.setCurrentWindow(first);
-    EXPECT_EQ(form.tabWidget()->currentIndex(), 0);
+    QWidget* first = form.documentTabs().tabWidget()->widget(0);
+    form.documentTabs().setCurrentWindow(first);
+    EXPECT_EQ(form.documentTabs().tabWidget()->currentIndex(), 0);
     QWidget stranger;
-    form.setCurrentWindow(&stranger);
-    form.setCurrentWindow(nullptr);
-    EXPECT_EQ(form.tabWidget()->currentIndex(), 0);
+    form.documentTabs().setCurrentWindow(&stranger);
+    form.documentTabs().setCurrentWindow(nullptr);
+    EXPECT_EQ(form.documentTabs().tabWidget()->currentIndex(), 0);
 }
 
 // ---- Duplicate vertices ----

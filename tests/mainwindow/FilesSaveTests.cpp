@@ -154,7 +154,7 @@ TEST_F(FilesTest, SaveAsAddsTheTargetsExtensionOnlyToANameWithoutSuffix)
         const QString written = path(QLatin1String(c.written));
         EXPECT_TRUE(QFileInfo::exists(written)) << c.written;
         EXPECT_EQ(board->filePath(), written);
-        EXPECT_EQ(form.tabWidget()->tabText(0), QLatin1String(c.written));
+        EXPECT_EQ(form.documentTabs().tabWidget()->tabText(0), QLatin1String(c.written));
         m_form.reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
@@ -165,10 +165,10 @@ TEST_F(FilesTest, FailedSaveAsKeepsTheTitle)
 {
     MainForm& form = build();
     openNew(form);
-    const QString before = form.tabWidget()->tabText(0);
+    const QString before = form.documentTabs().tabWidget()->tabText(0);
     prompts().answer(path(QStringLiteral("gone/plank.tvn")));
     form.fileSaveAs();
-    EXPECT_EQ(form.tabWidget()->tabText(0), before);
+    EXPECT_EQ(form.documentTabs().tabWidget()->tabText(0), before);
     EXPECT_EQ(messages(37).size(), 1);
 }
 
@@ -215,7 +215,7 @@ TEST_F(FilesTest, BackupsPutTheActiveBoardFirstAndChangeNoBoard)
     ASSERT_TRUE(form.saveBoard(boards[0], path(QStringLiteral("one.tvn")), false));
     for (Board* board : boards)
         markModified(board);
-    form.tabWidget()->setCurrentIndex(1);
+    form.documentTabs().tabWidget()->setCurrentIndex(1);
     ASSERT_EQ(form.activeWin()->board(), boards[1]);
 
     form.backupAll();

@@ -53,7 +53,7 @@ public:
 
 class GCodeImportTest : public MainFormTest {
 protected:
-    int pages() const { return m_form->tabWidget()->count(); }
+    int pages() const { return m_form->documentTabs().tabWidget()->count(); }
     QString program()
     {
         const QString path = dir.filePath(QStringLiteral("part.nc"));

@@ -377,16 +377,16 @@ TEST_F(ImportCommands, TheTracingImageOpensANewBoardTabAndACancelNone)
     tracing.choice.depth = 0.75;
     ScriptedPrompts prompts;
     MainForm& form = build();
-    const int before = form.tabWidget()->count();
+    const int before = form.documentTabs().tabWidget()->count();
     tracing.accept = false;
     form.imports().importTextureFile();
-    EXPECT_EQ(form.tabWidget()->count(), before);
+    EXPECT_EQ(form.documentTabs().tabWidget()->count(), before);
 
     tracing.accept = true;
     pageButton(form, "Import Tracing Image")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(tracing.runs, 2);
-    ASSERT_EQ(form.tabWidget()->count(), before + 1);
+    ASSERT_EQ(form.documentTabs().tabWidget()->count(), before + 1);
     Board* board = form.activeWin() ? form.activeWin()->board() : nullptr;
     ASSERT_TRUE(board);
     EXPECT_EQ(board->faceWidthUnits(0), 6144);
@@ -395,7 +395,7 @@ TEST_F(ImportCommands, TheTracingImageOpensANewBoardTabAndACancelNone)
     // Refused: no tab.
     tracing.choice.length = 5000;
     form.imports().importTextureFile();
-    EXPECT_EQ(form.tabWidget()->count(), before + 1);
+    EXPECT_EQ(form.documentTabs().tabWidget()->count(), before + 1);
     EXPECT_EQ(prompts.asked.last().id, 73);
 }
 
@@ -430,7 +430,7 @@ TEST_F(ImportCommands, ACancelledSaveBringsTheModelDialogBackAndItsCancelEnds)
         EXPECT_EQ(library.names.size(), r.offered) << r.label;
         for (const QString& name : std::as_const(library.names))
             EXPECT_EQ(name, QStringLiteral("Model")) << r.label;
-        EXPECT_EQ(form.tabWidget()->count(), 0) << r.label;
+        EXPECT_EQ(form.documentTabs().tabWidget()->count(), 0) << r.label;
         PatternLibraryProvider::setInstance(nullptr);
     }
 }
@@ -521,7 +521,7 @@ TEST_F(ScanImport, ABadScanShowsTheReadErrorAndMakesNothing)
     form.imports().scanDownload(models.goodScan);
     EXPECT_EQ(wizard.opened.size(), 1);
     EXPECT_TRUE(library.names.isEmpty());
-    EXPECT_EQ(form.tabWidget()->count(), 0);
+    EXPECT_EQ(form.documentTabs().tabWidget()->count(), 0);
 }
 
 TEST_F(ScanImport, AScanCutShortIsToldAndStillImported)
@@ -609,7 +609,7 @@ TEST_F(ImportCommands, APatternFileGoesThroughTheWizardToTheLibrary)
     EXPECT_TRUE(form.fileOpen(ptn, false, false, 0, 0));
     EXPECT_EQ(library.names.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(copied));
-    EXPECT_EQ(form.tabWidget()->count(), 0);
+    EXPECT_EQ(form.documentTabs().tabWidget()->count(), 0);
     EXPECT_TRUE(prompts.asked.isEmpty());
     QFile::remove(copied);
     PatternLibraryProvider::setInstance(nullptr);

@@ -88,7 +88,7 @@ class ImportSvg : public MainFormTest {
 protected:
     void openBoard(MainForm& form)
     {
-        form.createWin(form.imports().makeTracingBoard(12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName)), nullptr, true);
+        form.documentTabs().createWin(form.imports().makeTracingBoard(12, 8, 0.75, QLatin1String(MachineTargets::_tarvishName)), nullptr, true);
         ASSERT_TRUE(form.activeWin() && form.activeWin()->board());
     }
     QString write(const QString& name, const QByteArray& bytes)

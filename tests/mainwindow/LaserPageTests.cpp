@@ -120,7 +120,7 @@ protected:
     {
         Board* board = newBoard(tarvishTargetName);
         board->setLaser(true);
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         return board;
     }
     // A closed square on face 0, selected.

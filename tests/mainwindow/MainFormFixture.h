@@ -4,6 +4,7 @@
 
 #include "core/TykSettings.h"
 #include "library/dialogs/LibraryPrompts.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "widgets/StartWizard.h"

@@ -134,7 +134,7 @@ public:
         auto* board = new Board(128, int(widthIn * 128), int(heightIn * 128), 32, Board::Inches, QString(),
                                 false, false, false, false);
         board->setNotes(notes);
-        createWin(board, nullptr, false);
+        documentTabs().createWin(board, nullptr, false);
         // Showing the page may reset the status line itself.
         statusAfterOpen = statusLabel()->text();
         return true;
@@ -155,7 +155,7 @@ protected:
         BoardWin* view = m_form->activeWin();
         return view ? view->board() : nullptr;
     }
-    int pages() const { return m_form->tabWidget()->count(); }
+    int pages() const { return m_form->documentTabs().tabWidget()->count(); }
     TemplateWindow& buildTemplateWindow()
     {
         auto* window = new TemplateWindow;

@@ -156,8 +156,8 @@ struct Page {
     ~Page()
     {
         if (form && host) {
-            form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
-            form->unregisterView(host);
+            form->documentTabs().tabWidget()->removeTab(form->documentTabs().tabWidget()->indexOf(host));
+            form->documentTabs().unregisterView(host);
         }
         if (host) {
             view->setBoard(nullptr);
@@ -167,9 +167,9 @@ struct Page {
     void open(MainForm& window)
     {
         form = &window;
-        window.registerView(host, host, nullptr);
-        window.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        window.tabWidget()->setCurrentWidget(host);
+        window.documentTabs().registerView(host, host, nullptr);
+        window.documentTabs().tabWidget()->addTab(host, QStringLiteral("Plank"));
+        window.documentTabs().tabWidget()->setCurrentWidget(host);
     }
 };
 

@@ -176,7 +176,7 @@ TEST_F(SetupPage, ShowingAMetricBoardChecksCentimetresWithoutConverting)
     ASSERT_TRUE(page().inches->isChecked());
     auto* metric = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Metric"), false, false, false, false);
     metric->machineTarget = QLatin1String(tarvishTargetName);
-    form.createWin(metric, nullptr, false);
+    form.documentTabs().createWin(metric, nullptr, false);
     EXPECT_TRUE(page().cm->isChecked());
     EXPECT_EQ(page().length->text(), QStringLiteral("12"));
     EXPECT_EQ(page().width->text(), QStringLiteral("8"));
@@ -200,7 +200,7 @@ TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
 
     auto* metric = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Metric"), false, false, false, false);
     metric->machineTarget = QLatin1String(tarvishTargetName);
-    form.createWin(metric, nullptr, false);
+    form.documentTabs().createWin(metric, nullptr, false);
     metric->skinDepth = 0.2;
     form.setFinishControls(metric);
     EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.2"));
@@ -211,7 +211,7 @@ TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
     EXPECT_DOUBLE_EQ(metric->skinDepth, 0.3);
 
     // The inch board turned to centimetres: the same skin, in centimetres.
-    form.setActiveWin(form.winForBoard(board));
+    form.documentTabs().setActiveWin(form.documentTabs().winForBoard(board));
     ASSERT_EQ(form.activeWin()->board(), board);
     EXPECT_EQ(page().skinUnit->text(), QStringLiteral("in"));
     page().cm->click();
@@ -288,7 +288,7 @@ TEST_F(SetupPage, MakeDefaultKeepsTheSkinThicknessUnit)
     MainForm& form = build();
     auto* metric = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Metric"), false, false, false, false);
     metric->machineTarget = QLatin1String(tarvishTargetName);
-    form.createWin(metric, nullptr, false);
+    form.documentTabs().createWin(metric, nullptr, false);
     ASSERT_EQ(page().skinUnit->text(), QStringLiteral("cm"));
     page().skinThickness->clear();
     QTest::keyClicks(page().skinThickness, QStringLiteral("0.2"));
@@ -300,7 +300,7 @@ TEST_F(SetupPage, MakeDefaultKeepsTheSkinThicknessUnit)
     EXPECT_EQ(page().skinUnit->text(), QStringLiteral("in"));
     auto* again = new Board(50, 600, 400, 40, Board::Metric, QStringLiteral("Again"), false, false, false, false);
     again->machineTarget = QLatin1String(tarvishTargetName);
-    form.createWin(again, nullptr, false);
+    form.documentTabs().createWin(again, nullptr, false);
     EXPECT_DOUBLE_EQ(again->skinDepth, 0.2);
     EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.2"));
 }
@@ -342,7 +342,7 @@ TEST_F(SetupPage, ResizingInTheOtherUnitKeepsTheResolutionClose)
         auto* board = new Board(row.upm, 10 * row.upm, 6 * row.upm, row.upm / 2, row.from, QStringLiteral("Plank"),
                                 false, false, false, false);
         board->machineTarget = QLatin1String(tarvishTargetName);
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         (row.toCm ? page().cm : page().inches)->click();
         page().apply->click();
         EXPECT_EQ(board->upm, row.expectedUpm);
@@ -364,7 +364,7 @@ TEST_F(SetupPage, ATurnedBlankTakesItsDiameterAndLength)
     MainForm& form = build();
     Board* board = newBoard();
     board->rotary = true;
-    form.createWin(board, nullptr, false);
+    form.documentTabs().createWin(board, nullptr, false);
     const MainForm::SetupControls& c = page();
     EXPECT_TRUE(c.boardGroup->isHidden());
     EXPECT_FALSE(c.rotaryGroup->isHidden());
@@ -383,7 +383,7 @@ TEST_F(SetupPage, ATurnedBlankTakesItsDiameterAndLength)
     Board* axis = newBoard();
     axis->fourthAxis = true;
     axis->partOff = 10;
-    form.createWin(axis, nullptr, false);
+    form.documentTabs().createWin(axis, nullptr, false);
     EXPECT_FALSE(c.partOff->isEnabled());
     c.rotaryLength->setText(QStringLiteral("20"));
     c.diameter->setText(QStringLiteral("3"));
@@ -474,7 +474,7 @@ TEST_F(SetupPage, ASizeBeyondTheProjectRecordIsRefused)
         MainForm& form = build();
         Board* board = newBoard();
         board->rotary = row.rotary;
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         const auto events = board->undoHistory()->events.size();
         if (row.rotary) {
             page().rotaryLength->setText(QLatin1String(row.lengthText));
@@ -502,7 +502,7 @@ TEST_F(SetupPage, ABoardAtTheRecordLimitSavesAndOpensAgain)
     // Eight units an inch keeps the limit's faces small.
     auto* board = new Board(8, 80, 16, 8, Board::Inches, QStringLiteral("Rail"), false, false, false, false);
     board->machineTarget = QLatin1String(tarvishTargetName);
-    form.createWin(board, nullptr, false);
+    form.documentTabs().createWin(board, nullptr, false);
     apply("25000", "0.25", "1");
     ASSERT_TRUE(messages(73).isEmpty());
     ASSERT_EQ(length(board), Board::MaxRecordUnits);
@@ -518,7 +518,7 @@ TEST_F(SetupPage, ABoardAtTheRecordLimitSavesAndOpensAgain)
     EXPECT_EQ(width(opened), 2);
 
     // One unit more is refused.
-    form.setActiveWin(form.winForBoard(board));
+    form.documentTabs().setActiveWin(form.documentTabs().winForBoard(board));
     apply("25000.1", nullptr, nullptr);
     EXPECT_EQ(messages(73).size(), 1);
     EXPECT_EQ(length(board), Board::MaxRecordUnits);
@@ -574,7 +574,7 @@ TEST_F(SetupPage, ASavedProjectIsConvertedIntoACopy)
     EXPECT_TRUE(modified(board));
     EXPECT_EQ(bytes(file), original);
 
-    form.setActiveWin(form.winForBoard(board));
+    form.documentTabs().setActiveWin(form.documentTabs().winForBoard(board));
     chooseTarget(tarvish2TargetName);
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1);
@@ -621,8 +621,8 @@ TEST_F(SetupPage, TheFinishReachesBothViewsWithoutMarkingTheProject)
     MainForm& form = build();
     Board* board = newBoard();
     board->rotary = true;
-    form.createWin(board, nullptr, false);
-    ASSERT_NE(form.slaveWin(), nullptr);
+    form.documentTabs().createWin(board, nullptr, false);
+    ASSERT_NE(form.documentTabs().slaveWin(), nullptr);
     QComboBox* finish = page().finish;
     const int gloss = finish->findData(2u);
     ASSERT_GE(gloss, 0);
@@ -630,7 +630,7 @@ TEST_F(SetupPage, TheFinishReachesBothViewsWithoutMarkingTheProject)
     emit finish->activated(gloss);
     EXPECT_EQ(board->finish, 2);
     EXPECT_EQ(form.activeWin()->surfaceFinish(), GLWin::HighGloss);
-    EXPECT_EQ(form.slaveWin()->surfaceFinish(), GLWin::HighGloss);
+    EXPECT_EQ(form.documentTabs().slaveWin()->surfaceFinish(), GLWin::HighGloss);
     EXPECT_FALSE(modified(board));
 
     // Skin thickness: a number is taken, anything else is marked.
@@ -671,7 +671,7 @@ TEST_F(SetupPage, TexturesAreTheLowerCaseJpegsAndMakeDefaultStoresThem)
     EXPECT_EQ(page().surface->defaultAction(), nullptr);
 
     Board* board = newBoard();
-    form.createWin(board, nullptr, false);
+    form.documentTabs().createWin(board, nullptr, false);
     board->surfaceTexture = QStringLiteral("Walnut_Oiled.jpg");
     board->coreTexture = QStringLiteral("Pine_Natural.jpg");
     board->finish = 1;
@@ -741,7 +741,7 @@ TEST_F(SetupPage, WorkRotatedFollowsTheBoardsSpin)
         Board* board = newBoard();
         board->rotary = row.rotary;
         board->viewSpin = row.spin;
-        form.createWin(board, nullptr, false);
+        form.documentTabs().createWin(board, nullptr, false);
         form.setBoardControls(board);
         EXPECT_EQ(rotated->isChecked(), row.checked) << row.rotary << row.spin;
     }

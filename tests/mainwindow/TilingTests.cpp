@@ -150,7 +150,7 @@ protected:
     }
     Board* open(Board* board)
     {
-        m_form->createWin(board, nullptr, false);
+        m_form->documentTabs().createWin(board, nullptr, false);
         return board;
     }
     QList<ScriptedPrompts::Asked> boxes() const
@@ -199,10 +199,10 @@ TEST_F(Tiling, TileBoardsAreNamedBesideTheProjectAndOpenUnsaved)
         EXPECT_TRUE(boxes().isEmpty());
         ASSERT_EQ(tabs(), 1 + c.tiles);
         for (int i = 0; i < c.tiles; ++i) {
-            auto* area = static_cast<ViewArea*>(form.tabWidget()->widget(1 + i));
+            auto* area = static_cast<ViewArea*>(form.documentTabs().tabWidget()->widget(1 + i));
             Board* tile = qobject_cast<BoardWin*>(area->child())->board();
             EXPECT_EQ(tile->filePath(), c.expected[i]);
-            EXPECT_EQ(form.tabWidget()->tabText(1 + i), QFileInfo(c.expected[i]).fileName());
+            EXPECT_EQ(form.documentTabs().tabWidget()->tabText(1 + i), QFileInfo(c.expected[i]).fileName());
             EXPECT_TRUE(modified(tile)) << i;
             EXPECT_TRUE(MainForm::neverSaved(tile)) << i;
             EXPECT_EQ(tile->bandTile, i + 1);
@@ -226,8 +226,8 @@ TEST_F(Tiling, TheFirstSaveOfATileBoardAsksBeforeReplacingAFile)
     const QString existing = QFileInfo(path(QStringLiteral("sign_board1of3.tvn"))).absoluteFilePath();
     ASSERT_TRUE(write(existing, "the user's own board"));
     ASSERT_TRUE(form.makeTileBoards());
-    Board* first = qobject_cast<BoardWin*>(static_cast<ViewArea*>(form.tabWidget()->widget(1))->child())->board();
-    form.setActiveWin(form.winForBoard(first));
+    Board* first = qobject_cast<BoardWin*>(static_cast<ViewArea*>(form.documentTabs().tabWidget()->widget(1))->child())->board();
+    form.documentTabs().setActiveWin(form.documentTabs().winForBoard(first));
     ASSERT_EQ(form.activeWin()->board(), first);
 
     // Save goes through Save As, which proposes the suggested name; here the
@@ -416,16 +416,16 @@ TEST_F(Tiling, ClosingTheBoardsTabClosesItsDialogWithoutTouchingTheBoard)
 {
     MainForm& form = build();
     open(tiledBoard({1100, 1100}));
-    QWidget* page = form.tabWidget()->widget(0);
+    QWidget* page = form.documentTabs().tabWidget()->widget(0);
     form.editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     QPointer<FakeTilingPanel> panel = m_panels.panel;
 
-    ASSERT_TRUE(form.closePage(page));
-    // The page's widgets go in the window's deletion pass.
-    QTimerEvent tick(form.deletionTimerId());
-    QCoreApplication::sendEvent(&form, &tick);
+    ASSERT_TRUE(form.documentTabs().closePage(page));
+    // The page's widgets go in the document tabs' deletion pass.
+    QTimerEvent tick(form.documentTabs().deletionTimerId());
+    QCoreApplication::sendEvent(&form.documentTabs(), &tick);
     EXPECT_EQ(tabs(), 0);
     EXPECT_EQ(m_panels.releases, 1);
     ASSERT_TRUE(panel);
@@ -458,8 +458,8 @@ TEST_F(Tiling, TheTilingButtonWaitsForThePanel)
     EXPECT_EQ(tabs(), 3);
     // A panel installed later is taken up when a board page becomes current.
     TilingPanelProvider::setInstance(&m_panels);
-    form.setActiveWin(form.winForBoard(qobject_cast<BoardWin*>(
-        static_cast<ViewArea*>(form.tabWidget()->widget(0))->child())->board()));
+    form.documentTabs().setActiveWin(form.documentTabs().winForBoard(qobject_cast<BoardWin*>(
+        static_cast<ViewArea*>(form.documentTabs().tabWidget()->widget(0))->child())->board()));
     EXPECT_TRUE(form.setupControls().tiling->isEnabled());
 }
 

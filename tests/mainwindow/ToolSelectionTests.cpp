@@ -56,13 +56,13 @@ protected:
     // A page whose view counts its redraws; the page is made current.
     CountingView* openCounting()
     {
-        auto* area = new ViewArea(form().tabWidget());
+        auto* area = new ViewArea(form().documentTabs().tabWidget());
         auto* view = new CountingView(area);
         view->setBoard(newBoard());
         area->setChild(view, view);
-        form().tabWidget()->addTab(area, QStringLiteral("Counting"));
-        form().registerView(area, area, nullptr);
-        form().tabWidget()->setCurrentWidget(area);
+        form().documentTabs().tabWidget()->addTab(area, QStringLiteral("Counting"));
+        form().documentTabs().registerView(area, area, nullptr);
+        form().documentTabs().tabWidget()->setCurrentWidget(area);
         form().windowActivated(area);
         // Only the window's own redraws are counted: the view's reaction to
         // the tool signal is its own business.

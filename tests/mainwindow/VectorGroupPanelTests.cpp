@@ -71,7 +71,7 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     CarvingVectorGroup* group = panel->editedGroup();
     ASSERT_TRUE(group);
     CarvingVectorGroupData* data = group->vectorGroupData;
-    EXPECT_TRUE(form.tabWidget()->isHidden());
+    EXPECT_TRUE(form.documentTabs().tabWidget()->isHidden());
     EXPECT_TRUE(form.action(QStringLiteral("No Texture"))->isChecked());
     // The board view lets the panel's view stand in for it.
     auto* editor = qobject_cast<BoardEditor*>(view);
@@ -83,7 +83,7 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     settle();
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(form.fullAreaWidget(), nullptr);
-    EXPECT_FALSE(form.tabWidget()->isHidden());
+    EXPECT_FALSE(form.documentTabs().tabWidget()->isHidden());
     EXPECT_EQ(form.activeWin(), view);
     EXPECT_EQ(editor->surrogate, nullptr);
     EXPECT_EQ(form.tools().currentTool(), tool);

@@ -91,7 +91,7 @@ protected:
     {
         Board* board = newBoard();
         board->rotary = rotary;
-        form().createWin(board, nullptr, false);
+        form().documentTabs().createWin(board, nullptr, false);
         return board;
     }
     static void look(Board* board, const char* surface, const char* core, double skin)
@@ -150,7 +150,7 @@ TEST_F(ViewOptions, LithophaneGivesTheCompanionTheBoardsThicknessWithoutDeepCuts
 {
     Board* board = open(true);
     BoardWin* view = form().activeWin();
-    BoardWin* companion = form().slaveWin();
+    BoardWin* companion = form().documentTabs().slaveWin();
     ASSERT_NE(companion, nullptr);
     act("Lithopane Texture")->setChecked(true);
     form().updateBoardOptions(nullptr);
@@ -259,12 +259,12 @@ TEST_F(ViewOptions, EachKindOfViewRestoresItsOwnKeys)
     EXPECT_EQ(form().setupControls().snapInterval->text(), QStringLiteral("0.25"));
 
     // The profile editor's view, as the editor makes it.
-    auto* area = new ViewArea(form().tabWidget());
+    auto* area = new ViewArea(form().documentTabs().tabWidget());
     auto* profile = new ProfileEditWin(area);
     area->setChild(profile, profile);
-    form().tabWidget()->addTab(area, QStringLiteral("Profile"));
-    form().registerView(area, area, nullptr);
-    form().tabWidget()->setCurrentWidget(area);
+    form().documentTabs().tabWidget()->addTab(area, QStringLiteral("Profile"));
+    form().documentTabs().registerView(area, area, nullptr);
+    form().documentTabs().tabWidget()->setCurrentWidget(area);
     ASSERT_EQ(form().activeWin(), profile);
     // A key that is missing keeps the action's state.
     act("Toggle Constraint Labels")->setChecked(false);

@@ -65,7 +65,7 @@ protected:
     MainForm& form() { return *m_form; }
     BoardWin* open(Board* board)
     {
-        form().createWin(board, nullptr, false);
+        form().documentTabs().createWin(board, nullptr, false);
         return form().activeWin();
     }
     // Runs a face turn to its end.
@@ -148,13 +148,13 @@ TEST_F(ViewSettings, TheActiveViewsKindAndQualityAreRecorded)
     EXPECT_TRUE(settings.value(QStringLiteral("boardwin/ViewGrid")).toBool());
 
     // A profile editor's view keeps its own eight keys.
-    auto* area = new ViewArea(form().tabWidget());
+    auto* area = new ViewArea(form().documentTabs().tabWidget());
     auto* editor = new ProfileEditWin(area);
     area->setChild(editor, editor);
     editor->gridSpacing = 0.125;
-    form().tabWidget()->addTab(area, QStringLiteral("Profile"));
-    form().registerView(area, area, nullptr);
-    form().tabWidget()->setCurrentWidget(area);
+    form().documentTabs().tabWidget()->addTab(area, QStringLiteral("Profile"));
+    form().documentTabs().registerView(area, area, nullptr);
+    form().documentTabs().tabWidget()->setCurrentWidget(area);
     ASSERT_EQ(form().activeWin(), editor);
     form().action(QStringLiteral("Toggle Grid"))->setChecked(false);
     form().action(QStringLiteral("Toggle Snap to Edge"))->setChecked(true);

@@ -192,7 +192,7 @@ TEST_F(EnvelopeEditor, TabSwitchHidesThePanelNeverTheWindowAndClosingRestoresIt)
     BoardWin* before = form->activeWin();
     EnvelopeEditWidget* panel = openPanel();
     ASSERT_TRUE(panel);
-    EXPECT_FALSE(form->tabWidget()->isVisible()); // the panel took the document tabs' place
+    EXPECT_FALSE(form->documentTabs().tabWidget()->isVisible()); // the panel took the document tabs' place
     ASSERT_TRUE(before);
     EXPECT_TRUE(before->isReadOnly());
 
@@ -203,7 +203,7 @@ TEST_F(EnvelopeEditor, TabSwitchHidesThePanelNeverTheWindowAndClosingRestoresIt)
     EXPECT_TRUE(panel->isVisible());
 
     press(panel, panel->buttonOk);
-    EXPECT_TRUE(form->tabWidget()->isVisible());
+    EXPECT_TRUE(form->documentTabs().tabWidget()->isVisible());
     EXPECT_EQ(form->activeWin(), before);
     EXPECT_EQ(form->tools().currentTool(), 0);
     EXPECT_FALSE(before->isReadOnly());

@@ -242,8 +242,8 @@ TEST_F(TrajectoryEditor, TheEqualColumnStandsJustBeforeTheSpacingGroup)
 
 TEST_F(TrajectoryEditor, UnitLabelsFollowAMetricBoard)
 {
-    m_form->tabWidget()->removeTab(m_form->tabWidget()->indexOf(host));
-    m_form->unregisterView(host);
+    m_form->documentTabs().tabWidget()->removeTab(m_form->documentTabs().tabWidget()->indexOf(host));
+    m_form->documentTabs().unregisterView(host);
     view->setBoard(nullptr);
     delete host;
     openDocument(*form, makeBoard(128, 96, true));
@@ -647,7 +647,7 @@ TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
     PatternTrajectoryWidget* panel = openPanel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->libraryWasHidden());
-    EXPECT_FALSE(form->tabWidget()->isVisible());
+    EXPECT_FALSE(form->documentTabs().tabWidget()->isVisible());
     EXPECT_TRUE(before->isReadOnly());
 
     panel->editView()->setShown(false);
@@ -658,7 +658,7 @@ TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
 
     panel->addPatternFromDrop(bead(20, 10));
     press(panel, panel->buttonOk);
-    EXPECT_TRUE(form->tabWidget()->isVisible());
+    EXPECT_TRUE(form->documentTabs().tabWidget()->isVisible());
     EXPECT_EQ(form->activeWin(), before);
     EXPECT_EQ(form->tools().currentTool(), 0);
     EXPECT_FALSE(before->isReadOnly());

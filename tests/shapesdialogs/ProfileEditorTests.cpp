@@ -243,8 +243,8 @@ TEST_F(ProfileEditor, AMetricBoardGetsAMetricProfileBoardAtInchResolution)
 {
     auto metric = makeBoard(50, 40, true);
     Board* home = metric.get();
-    form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
-    form->unregisterView(host);
+    form->documentTabs().tabWidget()->removeTab(form->documentTabs().tabWidget()->indexOf(host));
+    form->documentTabs().unregisterView(host);
     view->setBoard(nullptr);
     delete host;
     openDocument(*form, std::move(metric));
@@ -371,8 +371,8 @@ TEST_F(ProfileEditor, AWindowClosedWithTheEditorOpenTakesItDown)
     drawProfile(panel);
     QPointer<ProfileEditWidget> guard(panel);
     // The document's tab goes first, as the fixture's tear-down does.
-    form->tabWidget()->removeTab(form->tabWidget()->indexOf(host));
-    form->unregisterView(host);
+    form->documentTabs().tabWidget()->removeTab(form->documentTabs().tabWidget()->indexOf(host));
+    form->documentTabs().unregisterView(host);
     view->setBoard(nullptr);
     delete host;
     m_form.reset();

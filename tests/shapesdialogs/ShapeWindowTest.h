@@ -43,8 +43,8 @@ protected:
     void TearDown() override
     {
         if (m_form && host) {
-            m_form->tabWidget()->removeTab(m_form->tabWidget()->indexOf(host));
-            m_form->unregisterView(host);
+            m_form->documentTabs().tabWidget()->removeTab(m_form->documentTabs().tabWidget()->indexOf(host));
+            m_form->documentTabs().unregisterView(host);
         }
         if (host) {
             view->setBoard(nullptr);
@@ -64,9 +64,9 @@ protected:
         host->setChild(view, view);
         view->notOwner = true;
         view->setBoard(board.get());
-        form.registerView(host, host, nullptr);
-        form.tabWidget()->addTab(host, QStringLiteral("Plank"));
-        form.tabWidget()->setCurrentWidget(host);
+        form.documentTabs().registerView(host, host, nullptr);
+        form.documentTabs().tabWidget()->addTab(host, QStringLiteral("Plank"));
+        form.documentTabs().tabWidget()->setCurrentWidget(host);
     }
     // A selected closed rectangle outline.
     Carving* outline(double x, double y, double w, double h)

@@ -454,9 +454,9 @@ TEST_F(TiltPathWindow, WorkInATabSwitchedToMeanwhileSurvives)
     otherHost->setChild(otherView, otherView);
     otherView->notOwner = true;
     otherView->setBoard(other.get());
-    form.registerView(otherHost, otherHost, nullptr);
-    form.tabWidget()->addTab(otherHost, QStringLiteral("Other"));
-    form.tabWidget()->setCurrentWidget(otherHost);
+    form.documentTabs().registerView(otherHost, otherHost, nullptr);
+    form.documentTabs().tabWidget()->addTab(otherHost, QStringLiteral("Other"));
+    form.documentTabs().tabWidget()->setCurrentWidget(otherHost);
     auto* mine = new Carving(other.get(), 0, Carving::VectorOutline);
     for (QPointF p : {QPointF(10, 10), QPointF(300, 10), QPointF(300, 200)})
         mine->addVertex(p.x(), p.y(), Vertex::OutlinePoint, Vertex::LineForm, Vertex::PlainJoin, nullptr);
@@ -471,8 +471,8 @@ TEST_F(TiltPathWindow, WorkInATabSwitchedToMeanwhileSurvives)
     EXPECT_DOUBLE_EQ(mine->currentCut->depth, 12);
     EXPECT_EQ(carvings(), QList<Carving*>({source}));
 
-    form.tabWidget()->removeTab(form.tabWidget()->indexOf(otherHost));
-    form.unregisterView(otherHost);
+    form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(otherHost));
+    form.documentTabs().unregisterView(otherHost);
     otherView->setBoard(nullptr);
     delete otherHost;
 }

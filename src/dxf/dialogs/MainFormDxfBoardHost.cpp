@@ -5,18 +5,19 @@
 #include "core/dialogs/Prompts.h"
 #include "editor/CarvList.h"
 #include "editor/CarvListWin.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "views/BoardWin.h"
 
 BoardViewLink* MainFormDxfBoardHost::startCreateBoardWin(Board* board)
 {
-    return _form ? _form->startCreateBoardWin(board) : nullptr;
+    return _form ? _form->documentTabs().startCreateBoardWin(board) : nullptr;
 }
 
 void MainFormDxfBoardHost::finishCreateBoardWin(BoardViewLink* view)
 {
     if (auto* win = dynamic_cast<BoardWin*>(view); win && _form)
-        _form->finishCreateBoardWin(win);
+        _form->documentTabs().finishCreateBoardWin(win);
 }
 
 void MainFormDxfBoardHost::refreshCarving(CarvingNode* node)

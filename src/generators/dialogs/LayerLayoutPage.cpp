@@ -10,6 +10,7 @@
 #include "generators/dialogs/LayerSlicePage.h"
 #include "generators/dialogs/LayerSourcePage.h"
 #include "geometry/Path.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "paths/ClipperUtils.h"
 #include "views/BoardWin.h"
@@ -409,7 +410,7 @@ int LayerLayoutPage::commit()
                                 metric ? Board::Metric : Board::Inches, QString(), false, false, false, false);
         board->machineTarget = mainForm->defaultMachineTargetForNewBoard();
         board->setFilePath(QStringLiteral("LayerSlicer_Sheet%1").arg(sheet + 1));
-        BoardWin* view = mainForm->startCreateBoardWin(board);
+        BoardWin* view = mainForm->documentTabs().startCreateBoardWin(board);
         Bit* bit = Board::cuttingBit();
         for (const LayoutPart& part : m_parts) {
             if (part.sheet != sheet)
@@ -425,7 +426,7 @@ int LayerLayoutPage::commit()
                 delete scaled;
             }
         }
-        mainForm->finishCreateBoardWin(view);
+        mainForm->documentTabs().finishCreateBoardWin(view);
         ++boards;
     }
     return boards;

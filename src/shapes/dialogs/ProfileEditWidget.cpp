@@ -13,6 +13,7 @@
 #include "curves/SmCurve.h"
 #include "editor/EditorHost.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ToolsController.h"
 #include "paths/SmPath.h"
@@ -85,7 +86,7 @@ using ComboDefaults = QList<QPair<QPointer<ComboToolButton>, QPointer<QAction>>>
 void restoreWindow(MainForm* w, BoardWin* docView, const ComboDefaults& defaults)
 {
     w->setProfileEditToolMode(false);
-    w->setActiveWin(docView);
+    w->documentTabs().setActiveWin(docView);
     w->tools().setTool(0);
     w->updateActions();
     for (const auto& [button, tool] : defaults)

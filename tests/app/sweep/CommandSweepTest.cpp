@@ -30,6 +30,7 @@
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
+#include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/PanelRegistry.h"
@@ -212,7 +213,7 @@ protected:
         board = new Board(128, 6 * 128, 4 * 128, 96, Board::Inches, QStringLiteral("Sweep"), false, false, false,
                           false);
         board->machineTarget = QLatin1String(tarvishTargetName);
-        form->createWin(board, nullptr, false);
+        form->documentTabs().createWin(board, nullptr, false);
         view = form->activeWin();
         ASSERT_TRUE(view);
         ASSERT_EQ(view->board(), board.data());

@@ -1,32 +1,34 @@
 // The board pages of the document tabs: making a page and its views for a
 // board (a split page with a read-only wrapped view for rotary and
-// fourth-axis boards), finding the view of a board, the question before a
-// modified board's page closes, closing a page and deleting its widgets once
-// nothing paints or renders in them.
-#include "mainwindow/MainForm.h"
+// fourth-axis boards), which hosts belong to which page, the view in front,
+// the question before a modified board's page closes, closing a page and
+// deleting its widgets once nothing paints or renders in them.
+#include "mainwindow/DocumentTabsController.h"
 
+#include "mainwindow/ActionIcons.h"
+#include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/MainFormShell.h"
+
+#include "board/Board.h"
+#include "core/TykSettings.h"
 #include "core/Undo.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
-#include "mainwindow/DocumentTabWidget.h"
+#include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardWin.h"
 #include "views/FourthAxisBoardWin.h"
 #include "views/RotaryBoardWin.h"
 #include "widgets/PromptToSaveDlg.h"
 #include "widgets/ViewArea.h"
 
-#include "board/Board.h"
-#include "core/TykSettings.h"
-#include "core/Undo.h"
-
-#include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
+#include <QTimerEvent>
+#include <QToolButton>
 
 namespace {
 
@@ -44,32 +46,16 @@ BoardWin* hostedView(QWidget* widget)
     return area ? qobject_cast<BoardWin*>(area->child()) : nullptr;
 }
 
-} // namespace
-
-void MainForm::setUnitLabels(const Board* board)
+BoardWin* hostedBoardView(const ViewArea* host)
 {
-    const QString unit = board->measureSystem == Board::Inches ? tr("in") : tr("cm");
-    for (QLabel* label : m_unitLabels) {
-        if (label)
-            label->setText(unit);
-    }
+    return host ? qobject_cast<BoardWin*>(host->child()) : nullptr;
 }
 
-void MainForm::applySurfaceDefaults(Board* board)
+// The view that stands in for `view` while one of its edit panels is open, or null.
+BoardWin* surrogateOf(const BoardWin* view)
 {
-    board->surfaceTexture = TykSettings::defaultSkinTexture();
-    board->coreTexture = TykSettings::defaultCoreTexture();
-    board->finish = TykSettings::defaultFinish();
-    board->skinDepth = TykSettings::defaultSkinDepth(board->isMetric());
-}
-
-namespace {
-
-// The board view's history keeps the undo and redo actions in step.
-void connectUndo(MainForm* form, BoardWin* view)
-{
-    if (view->undoHistory)
-        QObject::connect(view->undoHistory, &Undo::stateChanged, form, &MainForm::setUndoState);
+    const auto* editor = qobject_cast<const BoardEditor*>(view);
+    return editor ? editor->surrogate : nullptr;
 }
 
 GLWin::Finish viewFinish(const Board* board)
@@ -77,9 +63,48 @@ GLWin::Finish viewFinish(const Board* board)
     return GLWin::Finish(qBound(0, board->finish, int(GLWin::HighGloss)));
 }
 
+// A new board without a texture of its own takes the saved surface defaults.
+void applySurfaceDefaults(Board* board)
+{
+    board->surfaceTexture = TykSettings::defaultSkinTexture();
+    board->coreTexture = TykSettings::defaultCoreTexture();
+    board->finish = TykSettings::defaultFinish();
+    board->skinDepth = TykSettings::defaultSkinDepth(board->isMetric());
+}
+
 } // namespace
 
-void MainForm::createWin(Board* board, QImage* picture, bool render)
+DocumentTabsController::DocumentTabsController(MainFormShell& window, Peers peers)
+    : m_window(window)
+    , m_peers(std::move(peers))
+{
+}
+
+DocumentTabWidget* DocumentTabsController::createTabs(QWidget* parent)
+{
+    m_tabWidget = new DocumentTabWidget(parent);
+    connect(m_tabWidget, &QTabWidget::currentChanged, this,
+            [this](int index) { m_peers.activated(m_tabWidget->widget(index)); });
+    m_closeButton = new QToolButton(m_tabWidget);
+    m_tabWidget->setCornerWidget(m_closeButton, Qt::TopRightCorner);
+    m_closeButton->setIcon(ActionIcons::icon(QStringLiteral(":/Close")));
+    m_closeButton->setToolTip(tr("Close Board"));
+    connect(m_closeButton, &QToolButton::clicked, this, [this] { m_peers.closeActive(); });
+    return m_tabWidget;
+}
+
+void DocumentTabsController::followHistory(BoardWin* view)
+{
+    // Connected on the window: the window drops these connections before
+    // its parts are taken down.
+    if (view->undoHistory)
+        connect(view->undoHistory, &Undo::stateChanged, m_window.ribbon(),
+                [this](Undo* history) { m_peers.historyChanged(history); });
+}
+
+// ---- Board pages ----
+
+void DocumentTabsController::createWin(Board* board, QImage* picture, bool render)
 {
     const QString title = pageTitle(board, tr("Untitled Board"));
     const bool wrapped = board->rotary || board->fourthAxis;
@@ -123,24 +148,17 @@ void MainForm::createWin(Board* board, QImage* picture, bool render)
         connect(board, &Board::rendered, fourthAxisView, &FourthAxisBoardWin::doDrawScene);
     if (wrapped)
         board->render(false, true);
-    connectUndo(this, view);
+    followHistory(view);
 
-    setUnitLabels(board);
+    m_peers.showUnits(board);
     if (picture) {
         board->textureImage = *picture;
         board->hasTexture = true;
     }
     view->setBoard(board);
+    m_peers.chooseTexture(board);
 
-    QAction* lithophaneTexture = action(QStringLiteral("Lithopane Texture"));
-    if (lithophaneTexture && lithophaneTexture->isVisible()) {
-        if (board->lithophane && GLWin::s_glVersion >= 2.1f)
-            markOption("Lithopane Texture", true);
-        else if (lithophaneTexture->isChecked())
-            markOption("Board Texture", true);
-    }
-
-    updateBoardOptions(view);
+    m_peers.applyViewOptions(view);
     view->hide();
     if (readOnly)
         readOnly->hide();
@@ -168,13 +186,13 @@ void MainForm::createWin(Board* board, QImage* picture, bool render)
     if (readOnly)
         readOnly->setSurfaceProperties(viewFinish(board));
 
-    windowActivated(page);
-    setBoardWinOptions();
+    m_peers.activated(page);
+    m_peers.restoreViewOptions();
     if (render && !wrapped)
         board->renderInBackground(true);
 }
 
-BoardWin* MainForm::startCreateBoardWin(Board* board)
+BoardWin* DocumentTabsController::startCreateBoardWin(Board* board)
 {
     auto* area = new ViewArea(m_tabWidget);
     m_tabWidget->addTab(area, pageTitle(board, QString()));
@@ -183,34 +201,34 @@ BoardWin* MainForm::startCreateBoardWin(Board* board)
     auto* view = new BoardEditor(area);
     view->setBoard(board);
     area->setChild(view, view);
-    connectUndo(this, view);
+    followHistory(view);
     return view;
 }
 
-void MainForm::finishCreateBoardWin(BoardWin* view)
+void DocumentTabsController::finishCreateBoardWin(BoardWin* view)
 {
     auto* area = view ? qobject_cast<ViewArea*>(view->parentWidget()) : nullptr;
     Board* board = view ? view->board() : nullptr;
     if (!area || !board)
         return;
-    setUnitLabels(board);
+    m_peers.showUnits(board);
     applySurfaceDefaults(board);
-    updateBoardOptions(view);
+    m_peers.applyViewOptions(view);
     view->setSurfaceProperties(viewFinish(board));
     area->show();
     m_tabWidget->setCurrentWidget(area);
     view->show();
-    windowActivated(area);
-    setBoardWinOptions();
+    m_peers.activated(area);
+    m_peers.restoreViewOptions();
     // The options once more after the page has settled, if the view is still there.
     QPointer<BoardWin> guarded(view);
     QTimer::singleShot(0, this, [this, guarded] {
         if (guarded)
-            updateBoardOptions(guarded);
+            m_peers.applyViewOptions(guarded);
     });
 }
 
-void MainForm::setActiveWin(BoardWin* view)
+void DocumentTabsController::setActiveWin(BoardWin* view)
 {
     auto* area = view ? qobject_cast<ViewArea*>(view->parentWidget()) : nullptr;
     if (!area)
@@ -218,10 +236,17 @@ void MainForm::setActiveWin(BoardWin* view)
     QWidget* page = pageOf(area);
     if (page)
         m_tabWidget->setCurrentWidget(page);
-    windowActivated(page);
+    m_peers.activated(page);
 }
 
-BoardWin* MainForm::winForBoard(Board* board) const
+void DocumentTabsController::setCurrentWindow(QWidget* window)
+{
+    const int index = window && m_tabWidget ? m_tabWidget->indexOf(window) : -1;
+    if (index >= 0)
+        m_tabWidget->setCurrentIndex(index);
+}
+
+BoardWin* DocumentTabsController::winForBoard(Board* board) const
 {
     for (QWidget* page : winList()) {
         ViewArea* area = mainHostOf(page);
@@ -232,7 +257,7 @@ BoardWin* MainForm::winForBoard(Board* board) const
     return nullptr;
 }
 
-QList<QWidget*> MainForm::winList() const
+QList<QWidget*> DocumentTabsController::winList() const
 {
     QList<QWidget*> pages;
     for (int i = 0; m_tabWidget && i < m_tabWidget->count(); ++i)
@@ -240,7 +265,69 @@ QList<QWidget*> MainForm::winList() const
     return pages;
 }
 
-bool MainForm::promptSave(ViewArea* area)
+// ---- The view in front ----
+
+BoardWin* DocumentTabsController::activeWin() const
+{
+    if (!m_tabWidget)
+        return nullptr;
+    BoardWin* view = hostedBoardView(mainHostOf(m_tabWidget->currentWidget()));
+    if (BoardWin* standIn = surrogateOf(view))
+        return standIn;
+    return view;
+}
+
+BoardWin* DocumentTabsController::slaveWin() const
+{
+    BoardWin* active = activeWin();
+    if (!active)
+        return nullptr;
+    ViewArea* secondary = secondaryHostOf(qobject_cast<ViewArea*>(active->parentWidget()));
+    return secondary ? qobject_cast<BoardWin*>(secondary->child()) : nullptr;
+}
+
+BoardWin* DocumentTabsController::companionOf(BoardWin* view) const
+{
+    auto* host = view ? qobject_cast<ViewArea*>(view->parentWidget()) : nullptr;
+    ViewArea* secondary = host ? secondaryHostOf(host) : nullptr;
+    return secondary ? qobject_cast<BoardWin*>(secondary->child()) : nullptr;
+}
+
+BoardWin* DocumentTabsController::showPageHost(QWidget* page)
+{
+    ViewArea* newHost = mainHostOf(page);
+    // A stand-in view hears when its document stops and starts being shown.
+    if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
+        emit standIn->shownChanged(false);
+    m_viewHost = newHost;
+    if (BoardWin* standIn = surrogateOf(hostedBoardView(m_viewHost)))
+        emit standIn->shownChanged(true);
+    return hostedBoardView(m_viewHost);
+}
+
+// ---- The view registry ----
+
+void DocumentTabsController::registerView(QWidget* page, ViewArea* mainHost, ViewArea* secondaryHost)
+{
+    m_pageHosts.insert(page, mainHost);
+    m_hostPages.insert(mainHost, page);
+    m_secondaryHosts.insert(mainHost, secondaryHost);
+}
+
+void DocumentTabsController::unregisterView(QWidget* page)
+{
+    ViewArea* host = m_pageHosts.take(page);
+    if (!host)
+        return;
+    m_hostPages.remove(host);
+    m_secondaryHosts.remove(host);
+    if (m_viewHost == host)
+        m_viewHost = nullptr;
+}
+
+// ---- Closing board pages ----
+
+bool DocumentTabsController::promptSave(ViewArea* area)
 {
     BoardWin* view = area ? qobject_cast<BoardWin*>(area->child()) : nullptr;
     Board* board = view ? view->board() : nullptr;
@@ -270,18 +357,25 @@ bool MainForm::promptSave(ViewArea* area)
     const QString message =
         name.isEmpty() ? tr("Your board has changed.  Do you want to save these changes?")
                        : tr("Your board \"%1\" has changed.  Do you want to save these changes?").arg(name.toHtmlEscaped());
-    PromptToSaveDlg dialog(message, tr("Save Changes"), this, "PromptToSaveDlg", true);
+    PromptToSaveDlg dialog(message, tr("Save Changes"), m_window.ribbon(), "PromptToSaveDlg", true);
     switch (Prompts::instance().dialog(&dialog, QStringLiteral("PromptToSaveDlg"))) {
     case PromptToSaveDlg::Cancelled: return false;
     case PromptToSaveDlg::Save:
         // A cancelled file dialog or a failed write leaves the mark: the page stays.
-        fileSave();
+        m_peers.saveActive();
         return !modified();
     default: return true;
     }
 }
 
-bool MainForm::pageCloseEvent(QObject* watched, QEvent* event)
+bool DocumentTabsController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && pageCloseEvent(watched, event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool DocumentTabsController::pageCloseEvent(QObject* watched, QEvent* event)
 {
     auto* page = qobject_cast<QWidget*>(watched);
     if (!page || !m_tabWidget || m_tabWidget->indexOf(page) < 0)
@@ -297,7 +391,7 @@ bool MainForm::pageCloseEvent(QObject* watched, QEvent* event)
     return false;
 }
 
-bool MainForm::closePage(QWidget* page)
+bool DocumentTabsController::closePage(QWidget* page)
 {
     auto* area = mainHostOf(page);
     if (!area)
@@ -316,9 +410,10 @@ bool MainForm::closePage(QWidget* page)
         widgets.append(partner);
     if (page != area)
         widgets.append(page);
+    // Kept by the window until deleted: nothing of a closed page shows.
     for (QWidget* widget : widgets) {
         widget->hide();
-        widget->setParent(this);
+        widget->setParent(m_window.ribbon());
         widget->move(0, 0);
     }
     if (!m_pendingDeletions.contains(area))
@@ -329,7 +424,38 @@ bool MainForm::closePage(QWidget* page)
     return true;
 }
 
-void MainForm::deletePendingWidgets()
+bool DocumentTabsController::closeAllPages()
+{
+    for (QWidget* page : winList()) {
+        if (!mainHostOf(page) && !qobject_cast<ViewArea*>(page))
+            continue;
+        m_lastSavePrompt = true;
+        // The page's close asks to save and takes its tab away at once; its
+        // deletion waits for the event loop. No loop turns here: a close
+        // handler that ran one could meet its own window's deletion.
+        const bool closed = page->close();
+        if (!closed || !m_lastSavePrompt) {
+            // The user kept this board: the window and the boards after it stay.
+            m_lastSavePrompt = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void DocumentTabsController::timerEvent(QTimerEvent* event)
+{
+    const int id = event->timerId();
+    if (id != 0 && id == m_deletionTimer) {
+        killTimer(id);
+        m_deletionTimer = 0;
+        deletePendingWidgets();
+        return;
+    }
+    QObject::timerEvent(event);
+}
+
+void DocumentTabsController::deletePendingWidgets()
 {
     // Splitters, read-only views and empty areas go first: a read-only view
     // shows the board that the editable view beside it owns and deletes.
@@ -366,7 +492,7 @@ void MainForm::deletePendingWidgets()
                 Board* board = view->board();
                 board->cancelTasks();
                 board->waitTasks();
-                untrackTask(&board->renderTasks);
+                m_peers.untrackTask(&board->renderTasks);
             }
             m_pendingDeletions.removeAt(i);
             delete widget;
