@@ -108,12 +108,14 @@ protected:
             return {{}, QStringLiteral("hb-run did not start"), {}, {}};
         // Generous: on a loaded machine and software GL each edit re-renders the board.
         // The steps wait for what they need, not for a time; this only ends
-        // a session that hangs. Under the thread checker the program runs
-        // several times slower and a whole session takes well past 15 minutes.
+        // a session that hangs. A session takes about 7 minutes on a quiet
+        // machine, but past 15 on one running three times as many processes
+        // as it has cores (a cold build's tests beside other builds). Under
+        // the thread checker the program runs several times slower again.
 #if defined(__SANITIZE_THREAD__)
         constexpr int sessionMs = 90 * 60 * 1000;
 #else
-        constexpr int sessionMs = 900000;
+        constexpr int sessionMs = 45 * 60 * 1000;
 #endif
         const bool ended = run.waitForFinished(sessionMs);
         if (!ended) {
