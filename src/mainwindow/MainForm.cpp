@@ -7,6 +7,7 @@
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/EditCommandsController.h"
+#include "mainwindow/OperationsController.h"
 #include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/providers/AiProviders.h"
@@ -161,6 +162,10 @@ MainForm::MainForm(bool startedWithoutFiles)
                       },
                       [this](bool showRemove) { m_carvingProps->editCutoutActionActivated(showRemove); },
                       [this] { clearStatus(); }});
+    m_operations = std::make_unique<OperationsController>(
+        *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
+        OperationsController::Peers{[this] { extrude(); }, [this] { revolve(); },
+                                    [this](const char* key, bool on) { markOption(key, on); }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
@@ -335,7 +340,7 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 31.
     if (auto* list = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
-        connect(list, &CarvListWin::editOperation, this, &MainForm::editOperation);
+        connect(list, &CarvListWin::editOperation, m_operations.get(), &OperationsController::editOperation);
 }
 
 MainForm::~MainForm()

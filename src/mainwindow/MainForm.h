@@ -72,6 +72,7 @@ class AiController;
 class AssistantController;
 class CarvingPropertiesController;
 class EditCommandsController;
+class OperationsController;
 class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
@@ -375,6 +376,7 @@ public:
     AssistantController& assistant() const { return *m_assistant; }
     CarvingPropertiesController& carvingProperties() const { return *m_carvingProps; }
     EditCommandsController& editCommands() const { return *m_editCommands; }
+    OperationsController& operations() const { return *m_operations; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -398,14 +400,6 @@ public:
     // A double click on a profile surface: the same editor the carving
     // information opens (the board's installed entry).
     void openProfileEditor(int surfaceType, const QList<Carving*>& carvings);
-    // "Outline Patterns", "Carving Cutout" and the outline cuts: the board's
-    // own tracing of the carvings' relief, each outline as its corners in
-    // board units.
-    QList<QList<QPointF>> traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes);
-    // A double click on a mortise or a counterbore/countersink group: the
-    // active view's editor of that group.
-    void editMortise(CarvingGroup* group);
-    void editDrillGroup(CarvingGroup* group);
     // Installs the window as the host of the central-area panels (vector
     // groups, envelopes) unless one is installed.
     void ensurePanelHost();
@@ -531,7 +525,6 @@ public slots:
 
     void resetDefaultActions();
     void updatePasteAction();
-    void editOperation(CarvingNode* node);
 
     // Commands of the catalogue; the documents, compile and carving-property
     // work behind them is added with those commands.
@@ -569,8 +562,6 @@ public slots:
     void helpHelpAction_activated();
     void helpAboutAction_activated();
     void setFullResPreview(bool on);
-    void edgeRout();
-    void edgeProfile();
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
@@ -683,23 +674,10 @@ public slots:
     void showWindow();
     void openPdf(const QString& location);
     void polish();
-    // The operation dialog of a drill or keyhole carving, one undo step when
-    // accepted.
-    void editDrill(Carving* carving);
-    void editKeyhole(Carving* carving);
-    // The pocket-region dialog of a double click, the one "Pocket Region"
-    // opens: the carving takes the new settings or loses its region, with
-    // undo in the caller's step.
-    int editPocketRegion(Board* board, Carving* carving);
-    // The pattern-along-a-path panel of a double click, the one "Pattern
-    // Along Path" opens through the launcher.
-    void openTrajectoryPanel(Carving* carving);
 
 public:
     // Trim joins the pieces again while this is on.
     bool autoJoinFlag = true;
-    // A double click on a puffed carving: the puff dialog loaded from it.
-    bool editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings);
     // The full-area widget in the document tabs' place, or null.
     QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 
@@ -785,6 +763,7 @@ private:
     std::unique_ptr<AssistantController> m_assistant;
     std::unique_ptr<CarvingPropertiesController> m_carvingProps;
     std::unique_ptr<EditCommandsController> m_editCommands;
+    std::unique_ptr<OperationsController> m_operations;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;

@@ -12,6 +12,7 @@
 #include "mainwindow/AiController.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/EditCommandsController.h"
+#include "mainwindow/OperationsController.h"
 #include "mainwindow/ImportController.h"
 
 #include <QAction>
@@ -84,10 +85,10 @@ const Connection connectionTable[] = {
     {"Rout Profiles", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().selectProfile(); }},
     {"Offset Path", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().pathOffset(); }},
     {"Simplify Path", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().pathSimplify(); }},
-    {"Edge Rout", &MainForm::edgeRout, nullptr, false},
+    {"Edge Rout", nullptr, nullptr, false, [](MainForm& w) { w.operations().edgeRout(); }},
     {"Select Surface", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().selectSurfacingTool(); }},
     {"Puff", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().puffing(); }},
-    {"Edge Profile", &MainForm::edgeProfile, nullptr, false},
+    {"Edge Profile", nullptr, nullptr, false, [](MainForm& w) { w.operations().edgeProfile(); }},
     {"Cut Path", nullptr, nullptr, false, nullptr, [](MainForm& w, bool on) { w.carvingProperties().cutPath(on); }},
     {"Flip Cut", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().cutFlip(); }},
     {"Flip Feather", nullptr, nullptr, false, [](MainForm& w) { w.carvingProperties().featherFlip(); }},

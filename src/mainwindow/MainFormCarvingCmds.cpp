@@ -1,6 +1,6 @@
-// The window's own commands around the carving commands: the puff dialog of a
-// double click, lighting, the history's Undo and Redo states, the text tool
-// button, auto-join, the carving list and the full-area widget.
+// The window's own commands around the carving commands: lighting, the
+// history's Undo and Redo states, the text tool button, auto-join, the
+// carving list and the full-area widget.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -42,33 +42,6 @@ void request(MainForm& form, bool readControls, Raise raise)
 }
 
 } // namespace
-
-// ---- Puff ----
-
-bool MainForm::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings)
-{
-    BoardEditorLauncher::PuffAnswer answer;
-    const TykPtr<Surface> seed = loadFrom ? loadFrom->surface : TykPtr<Surface>();
-    if (!board || !BoardEditorLauncher::puffDialog || !BoardEditorLauncher::puffDialog(board, seed, &answer))
-        return false;
-    // Each carving records its own region and surface change in the step the
-    // double click opened.
-    for (Carving* c : carvings) {
-        if (!c || !c->canPuff())
-            continue;
-        if (answer.choice == BoardEditorLauncher::PuffAnswer::RemovePuff) {
-            if (c->setRegion(false))
-                c->setSurface(TykPtr<Surface>(new Surface()));
-            continue;
-        }
-        const TykPtr<Surface> puff = answer.surfaceFor ? answer.surfaceFor(c) : TykPtr<Surface>();
-        if (!puff || !c->setRegion(true) || !c->setSurface(puff))
-            continue;
-        if (Cut* cut = c->currentCut; cut && answer.heightFor)
-            cut->setDepth(Dim(answer.heightFor(c) * board->unitsPerInch()));
-    }
-    return true;
-}
 
 // ---- Lighting ----
 

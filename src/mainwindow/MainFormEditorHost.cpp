@@ -10,6 +10,7 @@
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormShell.h"
+#include "mainwindow/OperationsController.h"
 #include "mainwindow/OperationDialogs.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "text/TextDialog.h"
@@ -143,12 +144,12 @@ void MainFormEditorHost::setGridControls()
 
 void MainFormEditorHost::editDrill(Carving* carving)
 {
-    m_commands.editDrill(carving);
+    m_commands.operations().editDrill(carving);
 }
 
 void MainFormEditorHost::editKeyhole(Carving* carving)
 {
-    m_commands.editKeyhole(carving);
+    m_commands.operations().editKeyhole(carving);
 }
 
 int MainFormEditorHost::message(int kind, int id, const QString& args, const QStringList& buttons,
@@ -166,27 +167,27 @@ int MainFormEditorHost::message(int kind, int id, const QString& args, const QSt
 
 void MainFormEditorHost::edgeProfile()
 {
-    m_commands.edgeProfile();
+    m_commands.operations().edgeProfile();
 }
 
 void MainFormEditorHost::editMortise(CarvingGroup* group)
 {
-    m_commands.editMortise(group);
+    m_commands.operations().editMortise(group);
 }
 
 void MainFormEditorHost::editDrillGroup(CarvingGroup* group)
 {
-    m_commands.editDrillGroup(group);
+    m_commands.operations().editDrillGroup(group);
 }
 
 void MainFormEditorHost::openTrajectoryPanel(Carving* carving)
 {
-    m_commands.openTrajectoryPanel(carving);
+    m_commands.operations().openTrajectoryPanel(carving);
 }
 
 int MainFormEditorHost::editPocketRegion(Board* board, Carving* carving)
 {
-    return m_commands.editPocketRegion(board, carving);
+    return m_commands.operations().editPocketRegion(board, carving);
 }
 
 void MainFormEditorHost::openProfileEditor(int surfaceType, const QList<Carving*>& carvings)
@@ -196,7 +197,7 @@ void MainFormEditorHost::openProfileEditor(int surfaceType, const QList<Carving*
 
 bool MainFormEditorHost::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings)
 {
-    return m_commands.editPuff(board, loadFrom, carvings);
+    return m_commands.operations().editPuff(board, loadFrom, carvings);
 }
 
 void MainFormEditorHost::openVectorGroupPanel(BoardWin* view, CarvingNode* group)
@@ -206,7 +207,7 @@ void MainFormEditorHost::openVectorGroupPanel(BoardWin* view, CarvingNode* group
 
 QList<QList<QPointF>> MainFormEditorHost::traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes)
 {
-    return m_commands.traceOutlines(board, carvings, holes);
+    return m_commands.operations().traceOutlines(board, carvings, holes);
 }
 
 // ---- The context toolbar ----

@@ -27,6 +27,7 @@
 #include "mainwindow/CarvingDialogs.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/OperationDialogs.h"
+#include "mainwindow/OperationsController.h"
 #include "patterns/Surface.h"
 #include "views/GLWin.h"
 #include "widgets/StartWizard.h"
@@ -469,8 +470,8 @@ TEST_F(CarvingCommands, WithoutAnActiveViewTheCommandsDoNothing)
     form.editCommands().joinUnion();
     form.editCommands().editEnvelopeActivated();
     form.editCommands().patternTrajectoryActivated();
-    form.edgeRout();
-    form.edgeProfile();
+    form.operations().edgeRout();
+    form.operations().edgeProfile();
     EXPECT_TRUE(doc.view->calls.isEmpty());
     EXPECT_TRUE(form.sent.isEmpty());
     EXPECT_TRUE(prompts().asked.isEmpty());
@@ -825,7 +826,7 @@ TEST_F(CarvingCommands, EditOperationReachesTheEditorOfEachKind)
         dialogs.made_ = 0;
         prompts().asked.clear();
         CarvingNode* node = c.node();
-        form.editOperation(node);
+        form.operations().editOperation(node);
         EXPECT_TRUE(c.reached()) << c.name;
         if (auto* carving = dynamic_cast<Carving*>(node)) {
             EXPECT_TRUE(carving->selected) << c.name;
@@ -841,7 +842,7 @@ TEST_F(CarvingCommands, EditOperationOnAKeyholeOpensTheKeyholeDialog)
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
-    form.editOperation(doc.carving(Carving::Keyhole, {QPointF(200, 200), QPointF(200, 264)}));
+    form.operations().editOperation(doc.carving(Carving::Keyhole, {QPointF(200, 200), QPointF(200, 264)}));
     EXPECT_EQ(keyholes, 1);
     ASSERT_FALSE(prompts().asked.isEmpty());
     EXPECT_EQ(prompts().asked.last().title, QStringLiteral("KeyholeDialog"));
@@ -857,7 +858,7 @@ TEST_F(CarvingCommands, ADrillOfDepthZeroOpensAsThroughDrill)
     doc.open(form);
     Carving* drill = doc.carving(Carving::Drill, {QPointF(200, 200)});
     drill->currentCut->setDerivedDepth(0);
-    form.editDrill(drill);
+    form.operations().editDrill(drill);
     ASSERT_NE(dialogs.lastDrill, nullptr);
     EXPECT_TRUE(dialogs.lastDrill->through);
 }
@@ -873,7 +874,7 @@ TEST_F(CarvingCommands, AnAcceptedDrillWritesItsCutInOneStep)
     Carving* drill = doc.carving(Carving::Drill, {QPointF(200, 200)});
     Cut* cut = drill->currentCut;
     cut->setDerivedDepth(64);
-    form.editDrill(drill);
+    form.operations().editDrill(drill);
     ASSERT_NE(dialogs.lastDrill, nullptr);
     EXPECT_DOUBLE_EQ(dialogs.lastDrill->givenDepth, 0.5);
     EXPECT_FALSE(dialogs.lastDrill->through);
@@ -882,7 +883,7 @@ TEST_F(CarvingCommands, AnAcceptedDrillWritesItsCutInOneStep)
     EXPECT_DOUBLE_EQ(double(cut->depth), 64);
 
     prompts().answer(1);
-    form.editDrill(drill);
+    form.operations().editDrill(drill);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Drill Hole"));
     EXPECT_DOUBLE_EQ(double(cut->depth), 0.625 * 128);
     EXPECT_DOUBLE_EQ(double(cut->diameter), 0.25 * 128);
@@ -896,8 +897,8 @@ TEST_F(CarvingCommands, WithoutTheDialogsADoubleClickedDrillOpensNothing)
     Document doc;
     doc.open(form);
     Carving* drill = doc.carving(Carving::Drill, {QPointF(200, 200)});
-    form.editDrill(drill);
-    form.editKeyhole(doc.carving(Carving::Keyhole, {QPointF(0, 0), QPointF(0, 64)}));
+    form.operations().editDrill(drill);
+    form.operations().editKeyhole(doc.carving(Carving::Keyhole, {QPointF(0, 0), QPointF(0, 64)}));
     EXPECT_TRUE(prompts().asked.isEmpty());
 }
 
@@ -918,7 +919,7 @@ TEST_F(CarvingCommands, AKeyholeSlotIsHeldByADistanceOfItsDirection)
         doc.open(form);
         Carving* keyhole = doc.carving(Carving::Keyhole, {QPointF(200, 200), QPointF(264, 200)});
         prompts().answer(1);
-        form.editKeyhole(keyhole);
+        form.operations().editKeyhole(keyhole);
         Vertex* a = keyhole->vertices()[0];
         Vertex* b = keyhole->vertices()[1];
         EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Cut Keyhole"));
@@ -946,13 +947,13 @@ TEST_F(CarvingCommands, AKeyholeWithoutABitOrASlotChangesNothing)
     keyhole->currentCut->setBit(before);
     Bit* beforeCut = keyhole->currentCut->cutBit;
     prompts().answer(1);
-    form.editKeyhole(keyhole); // the dialog gives no bit
+    form.operations().editKeyhole(keyhole); // the dialog gives no bit
     EXPECT_EQ(keyhole->currentCut->bit, before);
     EXPECT_EQ(keyhole->currentCut->cutBit, beforeCut);
 
     Carving* broken = doc.carving(Carving::Keyhole, {QPointF(10, 10)});
     prompts().asked.clear();
-    form.editKeyhole(broken);
+    form.operations().editKeyhole(broken);
     EXPECT_TRUE(prompts().asked.isEmpty());
 }
 
@@ -965,7 +966,7 @@ TEST_F(CarvingCommands, EdgeProfileWithoutAClosedShapeOnlyReports)
     Document doc;
     doc.open(form);
     form.action(QStringLiteral("Edge Profile"))->setChecked(true);
-    form.edgeProfile();
+    form.operations().edgeProfile();
     ASSERT_EQ(prompts().asked.size(), 1);
     EXPECT_EQ(prompts().asked[0].what, QStringLiteral("box"));
     EXPECT_EQ(prompts().asked[0].title, QStringLiteral("Edge Profile"));
@@ -984,7 +985,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeProfileProfilesTheShapesAndRemoveTakesItOf
     QAction* action = form.action(QStringLiteral("Edge Profile"));
 
     prompts().answer(1);
-    form.edgeProfile();
+    form.operations().edgeProfile();
     ASSERT_TRUE(shape->surface);
     EXPECT_EQ(shape->surface->type, Surface::TypeEdgeProfile);
     EXPECT_TRUE(shape->region);
@@ -997,7 +998,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeProfileProfilesTheShapesAndRemoveTakesItOf
     // A second profile keeps the optimisation the user may have changed.
     shape->setOptLevel(40);
     prompts().answer(1);
-    form.edgeProfile();
+    form.operations().edgeProfile();
     EXPECT_EQ(shape->optLevel, 40);
 
     prompts().answer(1, [](QDialog* d) {
@@ -1005,7 +1006,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeProfileProfilesTheShapesAndRemoveTakesItOf
         ASSERT_NE(dialog, nullptr);
         dialog->remove = true;
     });
-    form.edgeProfile();
+    form.operations().edgeProfile();
     EXPECT_FALSE(shape->region);
     EXPECT_TRUE(!shape->surface || shape->surface->type != Surface::TypeEdgeProfile);
     EXPECT_FALSE(action->isChecked());
@@ -1060,7 +1061,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeRoutInstallsSelectsAndSetsInOneStep)
         chooser->setMaxPassDepth(0.25);
     });
     const int stepsBefore = doc.history()->checkPointCount;
-    form.edgeRout();
+    form.operations().edgeRout();
     ASSERT_EQ(bit, straight);
     Carving* rout = doc.board->getEdgeRout();
     ASSERT_NE(rout, nullptr);
@@ -1084,7 +1085,7 @@ TEST_F(CarvingCommands, ACancelledEdgeRoutChangesNothing)
     form.carvingProperties().lastRoutMaxPassDepth = 9;
     form.carvingProperties().lastProfile = 3;
     prompts().answer(0, [](QDialog* d) { dynamic_cast<BitSelect*>(d)->setDepth(0.75); });
-    form.edgeRout();
+    form.operations().edgeRout();
     EXPECT_EQ(doc.board->getEdgeRout(), nullptr);
     EXPECT_TRUE(form.sent.isEmpty());
     EXPECT_DOUBLE_EQ(double(other->currentCut->depth), depth);

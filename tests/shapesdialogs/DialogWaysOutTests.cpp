@@ -6,6 +6,7 @@
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/OperationsController.h"
 
 #include "board/BoardCarvingInfo.h"
 #include "carving/Carving.h"
@@ -147,7 +148,7 @@ TEST_F(DialogWaysOut, EdgeProfileAcceptsItsDefaultsAndEveryOtherWayLeavesTheBoar
     for (Way way : {Way::Ok, Way::Cancel, Way::Escape, Way::Close}) {
         SCOPED_TRACE(wayName(way));
         const QByteArray before = saved();
-        const Outcome run = runModal<EdgeProfileDialog>([&] { form.edgeProfile(); },
+        const Outcome run = runModal<EdgeProfileDialog>([&] { form.operations().edgeProfile(); },
                                                     [way](EdgeProfileDialog* d) {
                                                         EXPECT_EQ(d->profile, int(PictureCarving::Cove));
                                                         leave(d, way, boxButton(d, QDialogButtonBox::Ok),

@@ -13,6 +13,7 @@
 #include "generators/PictureCarving.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/OperationDialogs.h"
+#include "mainwindow/OperationsController.h"
 #include "shapes/EdgeProfileSurface.h"
 #include "shapes/ShapeSurfaces.h"
 #include "shapes/dialogs/EdgeProfileDialog.h"
@@ -272,7 +273,7 @@ TEST_F(EdgeProfileCommand, ApplyReopenAndRemoveOnTwoOutlines)
         d->depthBox->setValue(0.375);
         QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    form.edgeProfile();
+    form.operations().edgeProfile();
     for (Carving* c : {a, b}) {
         ASSERT_EQ(kind(c), int(Surface::TypeEdgeProfile));
         EXPECT_TRUE(c->region);
@@ -306,7 +307,7 @@ TEST_F(EdgeProfileCommand, ApplyReopenAndRemoveOnTwoOutlines)
         removable = d->removeButton->isVisible();
         d->removeButton->click();
     });
-    form.edgeProfile();
+    form.operations().edgeProfile();
     EXPECT_EQ(shownProfile, int(P::Cove));
     EXPECT_NEAR(shownDepth, 0.375, 1e-9);
     EXPECT_TRUE(removable);
@@ -331,7 +332,7 @@ TEST_F(EdgeProfileCommand, NothingQualifyingShowsTheInformationBox)
         text = box->text();
         box->accept();
     });
-    form.edgeProfile();
+    form.operations().edgeProfile();
     EXPECT_EQ(text, QStringLiteral("Select the closed shapes whose edges are to be profiled first."));
     EXPECT_NE(kind(open), int(Surface::TypeEdgeProfile));
 }

@@ -18,6 +18,7 @@
 #include "editor/BoardEditor.h"
 #include "editor/EditorHost.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/OperationsController.h"
 #include "shapes/dialogs/HoleDialogAdapters.h"
 #include "shapes/dialogs/KeyholeDialog.h"
 #include "shapes/dialogs/PocketRegionDialog.h"
@@ -66,7 +67,7 @@ TEST_F(HoleWindow, AMetricHoleKeepsItsSizeThroughAnEdit)
         EXPECT_TRUE(d->typeComboBox->isHidden()) << "one drill carving keeps its kind";
         QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
     });
-    form.editDrill(hole);
+    form.operations().editDrill(hole);
     EXPECT_EQ(name, "DrillDialog");
     EXPECT_EQ(shown, "2.5400");
     EXPECT_NEAR(inches, 1.0, 1e-6);
@@ -162,14 +163,14 @@ TEST_F(HoleWindow, ADoubleClickOpensTheDialogOfPocketRegion)
 
     // The no-bit entry removes the region; Cancel changes nothing.
     onNextModal<PocketRegionDialog>([](PocketRegionDialog* d) { QTest::mouseClick(d->CancelPushButton, Qt::LeftButton); });
-    EXPECT_EQ(form.editPocketRegion(board.get(), c), 0);
+    EXPECT_EQ(form.operations().editPocketRegion(board.get(), c), 0);
     EXPECT_EQ(c->pocketData, edited);
     onNextModal<PocketRegionDialog>([](PocketRegionDialog* d) {
         answerBitTree("No Bit", d);
         d->on_ChooseBitPushButton_clicked();
         QTest::mouseClick(d->OkPushButton, Qt::LeftButton);
     });
-    EXPECT_EQ(form.editPocketRegion(board.get(), c), 2);
+    EXPECT_EQ(form.operations().editPocketRegion(board.get(), c), 2);
     EXPECT_EQ(c->pocketData, nullptr);
 }
 

@@ -22,6 +22,7 @@
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
+#include "mainwindow/OperationsController.h"
 #include "panels/LibrariesPanel.h"
 #include "paths/SmPath.h"
 #include "patterns/Pattern.h"
@@ -632,7 +633,7 @@ TEST_F(TrajectoryEditor, CancelLeavesTheCarvingUnchanged)
 TEST_F(TrajectoryEditor, TheLauncherAndADoubleClickOpenTheSamePanel)
 {
     ASSERT_NO_FATAL_FAILURE(giveTheFrameABead());
-    form->openTrajectoryPanel(frame);
+    form->operations().openTrajectoryPanel(frame);
     expectReopenedOnTheFrame();
 }
 

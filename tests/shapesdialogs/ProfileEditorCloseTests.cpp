@@ -11,6 +11,7 @@
 #include "carving/Carving.h"
 #include "core/Undo.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/OperationsController.h"
 #include "shapes/SweepRailSurface.h"
 #include "shapes/dialogs/EdgeProfileDialog.h"
 #include "shapes/dialogs/ProfileEditDockWin.h"
@@ -175,7 +176,7 @@ TEST_F(ProfileEditorClose, TheEdgeProfileDialogClosedEachWayWhileARenderRuns)
             case Leave::Close: dialog->close(); break;
             }
         });
-        form->edgeProfile();
+        form->operations().edgeProfile();
         EXPECT_TRUE(seen);
         EXPECT_FALSE(QApplication::activeModalWidget());
         ASSERT_TRUE(renderer.settle(board.get()));

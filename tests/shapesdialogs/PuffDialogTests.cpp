@@ -22,6 +22,7 @@
 #include "editor/BoardEditor.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/EditCommandsController.h"
+#include "mainwindow/OperationsController.h"
 #include "widgets/ViewArea.h"
 
 #include <QDir>
@@ -283,7 +284,7 @@ TEST_F(PuffCommand, PuffThenReopenFromTheCarving)
         d->accept();
     });
     history->checkPoint(QStringLiteral("Puff"));
-    EXPECT_TRUE(form.editPuff(board.get(), a, {a}));
+    EXPECT_TRUE(form.operations().editPuff(board.get(), a, {a}));
     EXPECT_EQ(seenMode, PuffSurface::Flat);
     EXPECT_EQ(seenHeight, QStringLiteral("0.375"));
     auto* now = dynamic_cast<PuffSurface*>(a->surface.get());
@@ -294,7 +295,7 @@ TEST_F(PuffCommand, PuffThenReopenFromTheCarving)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->mode, PuffSurface::Flat);
     onNextModal<PuffDialog>([](PuffDialog* d) { d->reject(); });
-    EXPECT_FALSE(form.editPuff(board.get(), a, {a}));
+    EXPECT_FALSE(form.operations().editPuff(board.get(), a, {a}));
 }
 
 } // namespace puffdialog

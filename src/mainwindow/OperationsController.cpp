@@ -2,10 +2,11 @@
 // double-click on the board view and the Edge Profile and Edge Rout actions
 // bring back the dialog that made the carving, and an accepted dialog writes
 // its result back as one undo step.
-#include "mainwindow/MainForm.h"
+#include "mainwindow/OperationsController.h"
+
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/EditCommandsController.h"
-#include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/MainFormShell.h"
 
 #include "bits/Bit.h"
 #include "bits/dialogs/BitSelect.h"
@@ -18,7 +19,6 @@
 #include "carving/CarvingGroup.h"
 #include "carving/CarvingNodeIterator.h"
 #include "carving/CarvingPocketData.h"
-#include "carving/CarvingPocketData.h"
 #include "carving/CarvingVectorGroup.h"
 #include "carving/Cut.h"
 #include "constraints/ConsValue.h"
@@ -27,8 +27,12 @@
 #include "core/Undo.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
+#include "geometry/PathList.h"
 #include "mainwindow/OperationDialogs.h"
+#include "patterns/Pattern.h"
 #include "patterns/Surface.h"
+#include "platform/ribbon/RibbonMainWindow.h"
+#include "render/Vectorize.h"
 
 #include <QAction>
 #include <QDialog>
@@ -36,6 +40,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -84,13 +89,33 @@ ImageImportProvider* ImageImportProvider::instance()
     return imageImport;
 }
 
+OperationsController::OperationsController(MainFormShell& window, CarvingPropertiesController& properties,
+                                           EditCommandsController& edits, BoardHost& selection, Peers peers)
+    : m_window(window)
+    , m_properties(properties)
+    , m_edits(edits)
+    , m_selection(selection)
+    , m_peers(std::move(peers))
+{
+}
+
+BoardWin* OperationsController::activeWin() const
+{
+    return m_window.activeView();
+}
+
+QWidget* OperationsController::parentWindow() const
+{
+    return m_window.ribbon();
+}
+
 // ---- Dispatch ----
 
-void MainForm::editOperation(CarvingNode* node)
+void OperationsController::editOperation(CarvingNode* node)
 {
     if (!node)
         return;
-    qDebug("in MainForm::editOperation node is %s", qPrintable(node->name));
+    qDebug("in OperationsController::editOperation node is %s", qPrintable(node->name));
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
     auto* editor = qobject_cast<BoardEditor*>(view);
@@ -107,7 +132,7 @@ void MainForm::editOperation(CarvingNode* node)
     if (!carving || !board) {
         if (board && dynamic_cast<CarvingVectorGroup*>(node)) {
             qDebug("VectorGroup");
-            m_editCommands->makeVectorGroup();
+            m_edits.makeVectorGroup();
         }
         return;
     }
@@ -117,30 +142,30 @@ void MainForm::editOperation(CarvingNode* node)
     const int kind = surfaceKind(carving);
     if (carving->cutOut) {
         qDebug("Cutout");
-        m_carvingProps->editCutoutActionActivated(true);
+        m_properties.editCutoutActionActivated(true);
     } else if (carving->pocketData) {
         qDebug("pocketRegion");
-        m_editCommands->makePocketRegion();
+        m_edits.makePocketRegion();
     } else if (kind == Surface::TypePuff) {
         qDebug("Puff");
-        m_editCommands->puffing();
+        m_edits.puffing();
     } else if (kind == Surface::TypeEdgeProfile) {
         edgeProfile();
     } else if (kind == Surface::TypeExtrude) {
         qDebug("Extrude");
-        extrude();
+        m_peers.extrude();
     } else if (kind == Surface::TypeRevolve) {
         qDebug("Revolve");
-        revolve();
+        m_peers.revolve();
     } else if (kind == Surface::TypeSweepRound) {
         qDebug("SweepRound");
-        m_carvingProps->sweepRound();
+        m_properties.sweepRound();
     } else if (kind == Surface::TypeSweepCorner) {
         qDebug("SweepCorner");
-        m_carvingProps->sweepCorner();
+        m_properties.sweepCorner();
     } else if (kind == Surface::TypeSweepRail || carving->sweepMate) {
         qDebug("SweepRail");
-        m_carvingProps->sweepRail();
+        m_properties.sweepRail();
     } else if (carving->isTextRelief() || carving->decorated) {
         qDebug("Text");
         if (editor)
@@ -157,14 +182,14 @@ void MainForm::editOperation(CarvingNode* node)
 // ---- Drill ----
 
 // Lengths in the dialog are in the board's measure unit.
-void MainForm::editDrill(Carving* carving)
+void OperationsController::editDrill(Carving* carving)
 {
     auto* board = carving ? dynamic_cast<Board*>(carving->board()) : nullptr;
     Cut* cut = carving ? cutOf(carving) : nullptr;
     OperationDialogProvider* provider = OperationDialogProvider::instance();
     if (!board || !cut || !provider || board->upm <= 0)
         return;
-    std::unique_ptr<DrillDialogIF> dialog = provider->createDrillDialog(board, carving->face(), this);
+    std::unique_ptr<DrillDialogIF> dialog = provider->createDrillDialog(board, carving->face(), parentWindow());
     if (!dialog)
         return;
     const double upm = board->upm;
@@ -196,15 +221,29 @@ void MainForm::editDrill(Carving* carving)
     board->renderInBackground(true);
 }
 
+// ---- Mortise and drill groups ----
+
+void OperationsController::editMortise(CarvingGroup* group)
+{
+    if (auto* editor = qobject_cast<BoardEditor*>(activeWin()); editor && group)
+        editor->editMortise(group);
+}
+
+void OperationsController::editDrillGroup(CarvingGroup* group)
+{
+    if (auto* editor = qobject_cast<BoardEditor*>(activeWin()); editor && group)
+        editor->editDrillGroup(group);
+}
+
 // ---- Pocket region ----
 
-void MainForm::openTrajectoryPanel(Carving* carving)
+void OperationsController::openTrajectoryPanel(Carving* carving)
 {
     if (carving && BoardEditorLauncher::trajectoryEditor)
         BoardEditorLauncher::trajectoryEditor(carving);
 }
 
-int MainForm::editPocketRegion(Board* board, Carving* carving)
+int OperationsController::editPocketRegion(Board* board, Carving* carving)
 {
     if (!board || !carving || !BoardEditorLauncher::pocketDialog)
         return 0;
@@ -225,10 +264,60 @@ int MainForm::editPocketRegion(Board* board, Carving* carving)
     return 0;
 }
 
+// ---- Puff ----
+
+bool OperationsController::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings)
+{
+    BoardEditorLauncher::PuffAnswer answer;
+    const TykPtr<Surface> seed = loadFrom ? loadFrom->surface : TykPtr<Surface>();
+    if (!board || !BoardEditorLauncher::puffDialog || !BoardEditorLauncher::puffDialog(board, seed, &answer))
+        return false;
+    // Each carving records its own region and surface change in the step the
+    // double click opened.
+    for (Carving* c : carvings) {
+        if (!c || !c->canPuff())
+            continue;
+        if (answer.choice == BoardEditorLauncher::PuffAnswer::RemovePuff) {
+            if (c->setRegion(false))
+                c->setSurface(TykPtr<Surface>(new Surface()));
+            continue;
+        }
+        const TykPtr<Surface> puff = answer.surfaceFor ? answer.surfaceFor(c) : TykPtr<Surface>();
+        if (!puff || !c->setRegion(true) || !c->setSurface(puff))
+            continue;
+        if (Cut* cut = c->currentCut; cut && answer.heightFor)
+            cut->setDepth(Dim(answer.heightFor(c) * board->unitsPerInch()));
+    }
+    return true;
+}
+
+// ---- Traced outlines ----
+
+QList<QList<QPointF>> OperationsController::traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes)
+{
+    QList<QList<QPointF>> outlines;
+    if (!board)
+        return outlines;
+    const PathList traced = board->vectorize(carvings, holes);
+    for (int i = 0; i < traced.count(); ++i) {
+        const Path* path = traced.at(i);
+        if (!path || path->isEmpty())
+            continue;
+        QList<QPointF> points = Vectorize::corners(*path);
+        // The traced cells are on the path's own grid.
+        if (const int scale = path->scale(); scale > 1)
+            for (QPointF& p : points)
+                p /= scale;
+        if (points.size() >= 2)
+            outlines.append(points);
+    }
+    return outlines;
+}
+
 // ---- Keyhole ----
 
 // Bit and depth in inches; the slot runs from the first vertex to the second.
-void MainForm::editKeyhole(Carving* carving)
+void OperationsController::editKeyhole(Carving* carving)
 {
     auto* board = carving ? dynamic_cast<Board*>(carving->board()) : nullptr;
     Cut* cut = carving ? cutOf(carving) : nullptr;
@@ -244,7 +333,7 @@ void MainForm::editKeyhole(Carving* carving)
     const double perInch = board->unitsPerInch();
     if (!provider || perInch <= 0)
         return;
-    std::unique_ptr<KeyholeDialogIF> dialog = provider->createKeyholeDialog(board, carving->face(), this);
+    std::unique_ptr<KeyholeDialogIF> dialog = provider->createKeyholeDialog(board, carving->face(), parentWindow());
     if (!dialog)
         return;
     Vertex* first = vertices[0];
@@ -279,14 +368,14 @@ void MainForm::editKeyhole(Carving* carving)
 // ---- Edge rout ----
 
 // The chooser passes lengths in inches.
-void MainForm::edgeRout()
+void OperationsController::edgeRout()
 {
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
     if (!board)
         return;
     const double perInch = board->unitsPerInch();
-    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, faceOf(view), this, QString()));
+    std::unique_ptr<BitSelect> chooser(BitSelect::create(board, faceOf(view), parentWindow(), QString()));
     if (!chooser || perInch <= 0)
         return;
     chooser->setBit(board->edgeBit(), BitSelect::EdgeBit);
@@ -331,11 +420,11 @@ void MainForm::edgeRout()
     info.cleanPass.set = true;
     info.cleanPass.value = chooser->cleanPass();
     BoardCarving::setCarvingInfo(board, &info);
-    BoardCarving::updateCarvingInfo(board, m_boardHost.get());
+    BoardCarving::updateCarvingInfo(board, &m_selection);
     board->renderInBackground(true);
     view->update(false);
 
-    CarvingPropertiesController& shown = *m_carvingProps;
+    CarvingPropertiesController& shown = m_properties;
     shown.lastBit = bit;
     shown.lastInset = info.inset.value;
     shown.lastRoutMaxPassDepth = info.routMaxPassDepth.value;
@@ -366,7 +455,7 @@ bool takesEdgeProfile(Carving* c)
 
 } // namespace
 
-void MainForm::edgeProfile()
+void OperationsController::edgeProfile()
 {
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
@@ -389,21 +478,21 @@ void MainForm::edgeProfile()
             start = c->surface.get();
     }
     if (taken.isEmpty()) {
-        markOption("Edge Profile", false);
-        Prompts::instance().box(Prompts::Kind::Information, this, tr("Edge Profile"),
+        m_peers.mark("Edge Profile", false);
+        Prompts::instance().box(Prompts::Kind::Information, parentWindow(), tr("Edge Profile"),
                                 tr("Select the closed shapes whose edges are to be profiled first."), {tr("OK")});
         return;
     }
     OperationDialogProvider* provider = OperationDialogProvider::instance();
     std::unique_ptr<EdgeProfileDialogIF> dialog =
-        provider ? provider->createEdgeProfileDialog(this, board->isMetric()) : nullptr;
+        provider ? provider->createEdgeProfileDialog(parentWindow(), board->isMetric()) : nullptr;
     if (!dialog) {
-        markOption("Edge Profile", start != nullptr);
+        m_peers.mark("Edge Profile", start != nullptr);
         return;
     }
     dialog->setSurface(start);
     if (run(dialog.get(), "EdgeProfileDialog") != 1) {
-        markOption("Edge Profile", start != nullptr);
+        m_peers.mark("Edge Profile", start != nullptr);
         return;
     }
     const bool remove = dialog->removeChosen();
@@ -429,5 +518,5 @@ void MainForm::edgeProfile()
     }
     board->renderInBackground(true);
     view->update(false);
-    markOption("Edge Profile", !remove);
+    m_peers.mark("Edge Profile", !remove);
 }
