@@ -6,6 +6,7 @@
 #include "mainwindow/DocumentTabsController.h"
 
 #include "core/TykSettings.h"
+#include "widgets/StartWizard.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -15,6 +16,10 @@ void MainForm::importGCodeFile()
     GCodeImportProvider* provider = GCodeImportProvider::instance();
     if (!provider)
         return;
+    // As the other file commands do: the start screen would stay over the
+    // new board's page.
+    if (m_startWizard && m_startWizard->isVisible())
+        m_startWizard->hide();
     Prompts& prompts = Prompts::instance();
     TykSettings settings;
     const QString file =

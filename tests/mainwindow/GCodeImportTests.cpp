@@ -8,6 +8,7 @@
 #include "board/Board.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
+#include "widgets/StartWizard.h"
 
 #include <QAction>
 #include <QDialog>
@@ -189,6 +190,24 @@ TEST_F(GCodeImportTest, AGoodFileOpensANewTabAndRemembersItsFolder)
     // The next file dialog opens in that folder.
     form.importGCodeFile();
     EXPECT_EQ(QDir(prompts.asked.last().text).canonicalPath(), QDir(QFileInfo(path).absolutePath()).canonicalPath());
+}
+
+TEST_F(GCodeImportTest, TheStartScreenMakesWayForTheImportedBoard)
+{
+    FakeImport fake;
+    fake.board = new Board(128, 512, 384, 96, Board::Inches, QStringLiteral("part"), false, false, false, false);
+    ScriptedPrompts prompts;
+    MainForm& form = build(true);
+    form.show();
+    StartWizard* start = form.startWizard();
+    ASSERT_NE(start, nullptr);
+    start->show();
+    ASSERT_TRUE(start->isVisible());
+    prompts.answer(program());
+    prompts.answer(int(QDialog::Accepted));
+    form.importGCodeFile();
+    ASSERT_TRUE(form.activeWin());
+    EXPECT_FALSE(start->isVisible());
 }
 
 } // namespace gcodeimporttests
