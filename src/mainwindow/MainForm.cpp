@@ -14,6 +14,7 @@
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/ViewSettingsController.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
@@ -39,7 +40,6 @@
 #include "mainwindow/SquareTabStyle.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "views/BoardWin.h"
-#include "views/GLWin.h"
 #include "widgets/Cursors.h"
 #include "widgets/HbTheme.h"
 #include "widgets/MainWindowRef.h"
@@ -66,7 +66,6 @@
 #include <QOpenGLWidget>
 #include <QMetaMethod>
 #include <QPixmap>
-#include <QSlider>
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -121,13 +120,14 @@ MainForm::MainForm(bool startedWithoutFiles)
           *m_shell,
           DocumentTabsController::Peers{[this](QWidget* page) { windowActivated(page); },
                                         [this](const Board* board) { setUnitLabels(board); },
-                                        [this](BoardWin* view) { updateBoardOptions(view); },
-                                        [this] { setBoardWinOptions(); },
-                                        [this](const Board* board) { chooseBoardTexture(board); },
+                                        [this](BoardWin* view) { m_viewSettings->updateBoardOptions(view); },
+                                        [this] { m_viewSettings->setBoardWinOptions(); },
+                                        [this](const Board* board) { m_viewSettings->chooseBoardTexture(board); },
                                         [this](Undo* history) { setUndoState(history); },
                                         [this] { fileSave(); },
                                         [this] { fileClose(); },
                                         [this](const OfflineTask* task) { untrackTask(task); }}))
+    , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, makeViewSettingsPeers()))
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
                                                [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
@@ -152,7 +152,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                           showBoardSize(board);
                           setFinishControls(board);
                           // The tool bar's units and the skin's shading follow, as after Apply.
-                          updateBoardOptions(view);
+                          m_viewSettings->updateBoardOptions(view);
                       },
                       [this] { m_imports->importImage(true); },
                       [this](int tool) { m_tools->setTool(tool); },
@@ -278,7 +278,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_tools->setTool(PointerTool);
     windowActivated(nullptr);
     if (myArrowCursor)
-        setMainCursors(this, myArrowCursor);
+        m_viewSettings->setMainCursors(this, myArrowCursor);
     m_profileDockPreference = 0;
 
     // 17.
@@ -592,23 +592,10 @@ void MainForm::getSettings()
     if (settings.contains(QStringLiteral("/windowState")))
         restoreState(settings.value(QStringLiteral("/windowState")).toByteArray(), 0);
 
-    GLWin::_ambientLight = settings.value(QStringLiteral("/state/view/ambient"), 2).toInt();
-    GLWin::_lightPos = settings.value(QStringLiteral("/state/view/pos"), 0).toInt();
-    GLWin::_perspectiveLevel = settings.value(QStringLiteral("/state/view/perspective"), 3).toInt();
-    if (m_ambientSlider)
-        m_ambientSlider->setValue(GLWin::_ambientLight);
-    if (m_perspectiveSlider)
-        m_perspectiveSlider->setValue(GLWin::_perspectiveLevel);
-    markOption("Toggle Perspective", settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool());
-    markOption("#autoRender", settings.value(QStringLiteral("/state/view/autorender"), true).toBool());
+    m_viewSettings->restoreSettings(settings);
     m_resetTool = settings.value(QStringLiteral("/state/general/resetTool"), true).toBool();
     if (m_resetToolBox)
         m_resetToolBox->setChecked(m_resetTool);
-
-    static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
-    const int quality = settings.value(QStringLiteral("/state/view/renderquality"), 1).toInt();
-    if (quality >= 0 && quality <= 3 && m_renderQualityButton)
-        m_renderQualityButton->setDefaultAction(action(QLatin1String(qualities[quality])));
 
     if (renderCache) {
         const int budget = settings.value(QStringLiteral("/state/general/renderCache"), -1).toInt();
@@ -619,11 +606,30 @@ void MainForm::getSettings()
     m_startHost->setShowOnStartup(settings.value(QStringLiteral("/startwizard/startup"), true).toBool());
     m_standardUnits = settings.value(QStringLiteral("/state/general/standard"), true).toBool();
     m_profileDockPreference = settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt();
+}
 
-    const int textureDefault = settings.value(QStringLiteral("/settings/useTexture"), true).toBool() ? 1 : 0;
-    const int texture = settings.value(QStringLiteral("/settings/textureMode"), textureDefault).toInt();
-    const char* chosen = texture == 2 ? "Lithopane Texture" : texture == 1 ? "Board Texture" : "No Texture";
-    markOption(chosen, true);
+ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
+{
+    ViewSettingsController::Peers peers;
+    peers.action = [this](const QString& key) { return action(key); };
+    peers.commands = [this]() -> CommandRegistry& { return *m_commands; };
+    peers.context = [this](BoardWin* view) { return commandContext(view); };
+    peers.markOption = [this](const char* key, bool on) { markOption(key, on); };
+    peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
+    peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
+    peers.shapeEntry = [this](bool profile) { return profile ? m_profileEntry : m_polygonEntry; };
+    peers.themedParts = [this] {
+        const Form& f = m_form;
+        return ViewSettingsController::ThemedParts{{f.standardToolbar, f.drawingToolbar, f.carvingToolbar,
+                                                    f.viewToolbar, f.layoutToolbar, f.toolsToolbar,
+                                                    f.utilityToolbar, f.threeDToolbar},
+                                                   f.inputToolbar,
+                                                   f.centralWidget,
+                                                   f.dockTabWidget};
+    };
+    peers.carvingListTabIcon = [this] { return carvingListTabIcon(); };
+    peers.themeApplied = [this] { emit themeApplied(); };
+    return peers;
 }
 
 void MainForm::resetDefaultActions()

@@ -21,6 +21,7 @@
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainFormShell.h"
+#include "mainwindow/ViewSettingsController.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
 #include "views/BoardWin.h"
@@ -66,6 +67,7 @@ class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
 class ToolsController;
+class ViewSettingsController;
 class DocumentTabsController;
 class CompileController;
 class AiController;
@@ -253,9 +255,6 @@ public:
     ComboToolButton* rearButton() const { return m_rearButton; }
     // The Board Setup page's controls that the saved settings drive; null
     // until the page builder made them.
-    QToolButton* renderQualityButton() const { return m_renderQualityButton; }
-    QSlider* ambientSlider() const { return m_ambientSlider; }
-    QSlider* perspectiveSlider() const { return m_perspectiveSlider; }
     QCheckBox* resetToolBox() const { return m_resetToolBox; }
     QCheckBox* flattenBox() const { return m_flattenBox; }
     QAction* flattenBoxAction() const { return m_flattenBoxAction; }
@@ -298,9 +297,6 @@ public:
         ComboToolButton* core = nullptr;
         QLineEdit* skinThickness = nullptr;
         QLabel* skinUnit = nullptr;
-        QLineEdit* snapInterval = nullptr;
-        QCheckBox* centerGrid = nullptr;
-        QCheckBox* autoRender = nullptr;
         QComboBox* pointer = nullptr;
     };
     const SetupControls& setupControls() const { return m_setup; }
@@ -326,7 +322,6 @@ public:
     // Laser page's showing, and view settings follow the view here; the
     // commands' rules are evaluated for it.
     void windowActivated(QWidget* page);
-    void setMainCursors(QWidget* widget, const QCursor* cursor);
 
     // Blocks or unblocks user input on the active document.
     void blockInput(bool block);
@@ -367,6 +362,7 @@ public:
 
     // ---- The controllers, one per concern ----
     ToolsController& tools() const { return *m_tools; }
+    ViewSettingsController& viewSettings() const { return *m_viewSettings; }
     DocumentTabsController& documentTabs() const { return *m_documentTabs; }
     LaserPageController& laserPage() const { return *m_laserPage; }
     SculptingController& sculpting() const { return *m_sculpting; }
@@ -467,45 +463,17 @@ public:
     // The window's rectangle, screen, maximized and full-screen flags and
     // the dock and tool bar layout (the defaults after a reset request).
     void recordGeometry();
-    // The grid and snapping options under the active kind of board view.
-    void saveBoardWinOptions();
-    // The settings key prefix of a board view's options: "profile",
-    // "envelope", "trajectory" for the shape editors, empty otherwise.
-    static QString boardWinOptionsPrefix(const BoardWin* view);
     // Called once after the event loop returned: ends what the window started.
     void cleanup();
     // The board view's quick-depth key: the carving depth field, selected.
     void focusCarvingDepth();
     bool carvingDepthEditable() const;
-    // The theme action's icon and tip name the theme a click switches to.
-    void refreshThemeAction(QAction* themeAction);
-
-    // ---- View settings and theme ----
-    // Whether a snap interval (in the board's measure unit) fits the board:
-    // at least one board unit, at most its smaller side in whole units.
-    static bool acceptsSnapInterval(const Board* board, double interval);
-    // The colours the theme gives the window's own bars and buttons.
-    struct ThemeColours {
-        const char* checked;
-        const char* hover;
-        const char* toolbar;
-        const char* track;
-        const char* handle;
-        const char* handleHover;
-    };
-    static ThemeColours themeColours(int mode);
 
     // ---- Action states and board view options ----
     // Appends the enabled actions of the context-menu table to `menu`, with
     // the property submenus that got any; nothing when `skip` is set (the
     // model-import preview board). True when the menu grew.
     bool addEnabledActions(QMenu* menu, bool skip);
-    // Restores the saved grid, snap and label options of the active view's
-    // kind into the actions and the view, then applies them.
-    void setBoardWinOptions();
-    // The profile-shape button in place of the polygon and star button
-    // while the profile editor is open.
-    void setProfileEditToolMode(bool on);
 
     // ---- Carving information and property commands ----
     // The Carving page's two bit buttons for newer-line boards (null before
@@ -566,26 +534,7 @@ public slots:
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
     void textToolClicked();
-    void frontFaceSelected(QAction* action);
-    void rearFaceSelected(QAction* action);
     void boardViewSpinToggled(bool on);
-    void squareBoard();
-    // ---- View settings and theme ----
-    // The view's current face number, nothing more.
-    void leftFace();
-    void rightFace();
-    void topFace();
-    void bottomFace();
-    void isoFront();
-    // The pointer size list of the Board Setup page: the item's percentage.
-    void cursorSizeChanged(int index);
-    void perspectiveLevelChanged(int level);
-    void ambientLevelChanged(int level);
-    // The action's data names the texture file.
-    void surfaceTextureChanged(QAction* chosen);
-    void coreTextureChanged(QAction* chosen);
-    void snapIntervalLineEdit_textChanged(const QString& text);
-    void snapCenterGridCheckBox_stateChanged(int state);
     // ---- Help and web links ----
     // The page of the sending action's object name in the desktop's browser.
     void helpOpenInBrowser();
@@ -593,13 +542,9 @@ public slots:
     void foo(QNetworkReply* reply, QMap<QString, QVariant> values);
     void foo_status(bool online);
     void foo_progress(long long received, long long total);
-    // Applies the ribbon's and tool bars' view choices to the view (the
-    // active one when null).
-    void updateBoardOptions(BoardWin* view);
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
-    void setGridControls();
     // The Board Setup page follows the board (enabled with one); the Laser
     // page shows for boards that offer laser work.
     void setBoardControls(Board* board);
@@ -636,8 +581,6 @@ public slots:
     void setBoardDefaults();
     void cleaningPassChanged(bool on);
     void multiPassChanged(bool on);
-    void autoRender(bool on);
-    void updateLightingPos(QAction* position);
     // ---- Tiling ----
     // Opens a tiling dialog (not modal) for the active board: Cancel puts
     // the division back as it was, closing the board closes the dialog.
@@ -734,8 +677,6 @@ private:
     // The input tool bar's value fields: select on focus, apply on leaving.
     bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
-    // Restyles the window after a theme change.
-    void applyTheme();
     QIcon carvingListTabIcon() const;
     // New projects: switches a new lithophane board's view to its texture
     // when the views can show it.
@@ -756,6 +697,7 @@ private:
     // The controllers, made before the ribbon in this order.
     std::unique_ptr<ToolsController> m_tools;
     std::unique_ptr<DocumentTabsController> m_documentTabs;
+    std::unique_ptr<ViewSettingsController> m_viewSettings;
     std::unique_ptr<LaserPageController> m_laserPage;
     std::unique_ptr<CompileController> m_compiling;
     std::unique_ptr<AiController> m_ai;
@@ -816,9 +758,6 @@ private:
     ComboToolButton* m_textureButton = nullptr;
     ComboToolButton* m_frontButton = nullptr;
     ComboToolButton* m_rearButton = nullptr;
-    QToolButton* m_renderQualityButton = nullptr;
-    QSlider* m_ambientSlider = nullptr;
-    QSlider* m_perspectiveSlider = nullptr;
     QCheckBox* m_resetToolBox = nullptr;
     QCheckBox* m_flattenBox = nullptr;
     QComboBox* m_machineBox = nullptr;
@@ -828,10 +767,10 @@ private:
     // Carving property commands.
     QToolButton* m_roughingBitButton = nullptr;
     QToolButton* m_individualBitButton = nullptr;
-    // The view's part of a shown record: its render quality and the light.
-    void showViewRendering(BoardWin* view, Board* board, bool profileOrEnvelope);
     // What the carving properties ask of the window.
     CarvingPropertiesController::Peers makeCarvingPropertiesPeers();
+    // What the view settings ask of the window.
+    ViewSettingsController::Peers makeViewSettingsPeers();
     void createCarvingBitGroup(RibbonPage* page);
     // ---- Carving, vectoring and importing pages ----
     ComboToolButton* m_featherButton = nullptr;
@@ -863,16 +802,12 @@ private:
     bool m_openCancelled = false;
     // ---- Status, progress and closed pages ----
     void pollTasks();
-    // The steps of windowActivated: the compile options and the view's
-    // finish follow the board, the close button the page.
+    // The steps of windowActivated: the compile options follow the board,
+    // the close button the page.
     void showCompileOptions(const Board* board);
     void showPageCommands(const QWidget* page);
-    void showViewFinish(BoardWin* view);
     // The input tool bar's unit labels follow the board's measure.
     void setUnitLabels(const Board* board);
-    // A new board's views show its lithophane texture, or the board texture
-    // in place of a lithophane texture checked for another board.
-    void chooseBoardTexture(const Board* board);
     int m_taskTimer = 0;
     // ---- Board Setup page ----
     bool validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches);
@@ -880,15 +815,6 @@ private:
     // Marks the document modified without an undo step.
     static void markBoardChanged(Board* board);
     SetupControls m_setup;
-    // ---- View settings and theme ----
-    void showFace(const TykMath::Quaternion& rotation, int face);
-    void setCurrentFace(int face);
-
-    // ---- Action states and board view options ----
-    // The view options the checkable view actions and the render quality
-    // button hold.
-    BoardWin::Options viewOptionsFromActions() const;
-
     // ---- Sculpting program hand-off ----
 protected:
     // The window shows no context menu of its own.

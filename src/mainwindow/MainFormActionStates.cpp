@@ -55,14 +55,14 @@ void MainForm::updateActions(BoardWin* view)
             if (QAction* shown = m_textureGroup->checkedAction())
                 m_textureButton->helper(shown);
         }
-        if (m_renderQualityButton) {
+        if (QToolButton* qualityButton = m_viewSettings->controls().renderQuality) {
             const int quality = view->getOptions().renderQuality;
             const char* name = quality == 1   ? "Render Best"
                                : quality == 2 ? "Render High"
                                : quality == 3 ? "Render Low"
                                               : "Render Medium";
             if (QAction* act = named(name))
-                m_renderQualityButton->setDefaultAction(act);
+                qualityButton->setDefaultAction(act);
         }
         settingCheckMarks = false;
 
@@ -92,7 +92,7 @@ void MainForm::updateActions(BoardWin* view)
     updatePasteAction();
 
     enable(m_frontButton, notSubEditor);
-    enable(m_renderQualityButton, notSubEditor);
+    enable(m_viewSettings->controls().renderQuality, notSubEditor);
     enable(m_lineButton, drawing);
     enable(m_circleButton, drawing);
 }

@@ -1,6 +1,6 @@
-// The window's own commands around the carving commands: lighting, the
-// history's Undo and Redo states, the text tool button, auto-join, the
-// carving list and the full-area widget.
+// The window's own commands around the carving commands: the history's Undo
+// and Redo states, the text tool button, auto-join, the carving list and the
+// full-area widget.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -18,7 +18,6 @@
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/OperationDialogs.h"
 #include "patterns/Pattern.h"
-#include "views/GLWin.h"
 #include "widgets/StartWizard.h"
 
 #include <QAction>
@@ -29,36 +28,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
-
-namespace {
-
-// Sends one request; `raise` fills the record.
-template <typename Raise>
-void request(MainForm& form, bool readControls, Raise raise)
-{
-    CarvingInfo info;
-    raise(info);
-    form.sendCarvingInfo(&info, readControls);
-}
-
-} // namespace
-
-// ---- Lighting ----
-
-void MainForm::updateLightingPos(QAction* position)
-{
-    // The order of GLWin's light positions.
-    static const char* const positions[] = {"Top Left",     "Top Center",  "Top Right",     "Center Right",
-                                            "Center Left",  "Bottom Left", "Bottom Center", "Bottom Right"};
-    int chosen = -1;
-    for (int p = 0; p < int(std::size(positions)); ++p)
-        if (position && position == action(QLatin1String(positions[p])))
-            chosen = p;
-    GLWin::_lightPos = chosen;
-    if (BoardWin* view = activeWin())
-        view->update(false);
-    request(*this, true, [](CarvingInfo&) {});
-}
 
 // ---- Undo and Redo states, the text tool button ----
 

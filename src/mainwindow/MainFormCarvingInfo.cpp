@@ -1,8 +1,8 @@
 // The board and view commands of the carving pages and tool bars (the
 // full-resolution preview, the work turned a quarter, skipping rasters, the
-// bit buttons of the newer machine line), the view's part of a shown
-// record, and the window's seam to the carving properties: every record
-// sent to the selection goes through sendCarvingInfo.
+// bit buttons of the newer machine line) and the window's seam to the
+// carving properties: every record sent to the selection goes through
+// sendCarvingInfo.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CarvingPropertyParts.h"
@@ -17,7 +17,6 @@
 #include "mainwindow/ComboToolButton.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
-#include "views/GLWin.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,26 +30,6 @@ using namespace CarvingProperties;
 void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 {
     m_carvingProps->apply(info, readControls);
-}
-
-// The view's render quality and the light position.
-void MainForm::showViewRendering(BoardWin* view, Board* board, bool profileOrEnvelope)
-{
-    if (!view || !board || profileOrEnvelope)
-        return;
-    const ActionLookup lookup = [this](const QString& key) { return action(key); };
-    const int quality = view->options.renderQuality;
-    checkAction(lookup,
-                quality == 1   ? "Render Best"
-                : quality == 2 ? "Render High"
-                : quality == 3 ? "Render Low"
-                               : "Render Medium",
-                true);
-    // In the order of the views' light positions.
-    static const char* const lights[] = {"Top Left",    "Top Center",  "Top Right",     "Center Right",
-                                         "Center Left", "Bottom Left", "Bottom Center", "Bottom Right"};
-    const int light = GLWin::_lightPos;
-    checkAction(lookup, light >= 1 && light <= 7 ? lights[light] : lights[0], true);
 }
 
 // ---- Board and view commands ----
@@ -187,7 +166,7 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
     };
     peers.showLaser = [this](const CarvingInfo* record) { m_laserPage->showLaserSettings(record); };
     peers.showViewRendering = [this](BoardWin* view, Board* board, bool profileOrEnvelope) {
-        showViewRendering(view, board, profileOrEnvelope);
+        m_viewSettings->showViewRendering(view, board, profileOrEnvelope);
     };
     peers.enableRecentFiles = [this](bool enabled) {
         if (m_recentFiles)

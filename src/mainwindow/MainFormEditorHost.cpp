@@ -139,7 +139,7 @@ QAction* MainFormEditorHost::pasteAction() const
 
 void MainFormEditorHost::setGridControls()
 {
-    m_commands.setGridControls();
+    m_commands.viewSettings().setGridControls();
 }
 
 void MainFormEditorHost::editDrill(Carving* carving)

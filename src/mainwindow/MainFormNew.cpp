@@ -275,5 +275,5 @@ void MainForm::showLithophaneTexture()
     if (GLWin::s_glVersion < LithophaneTextureGl || !texture || !texture->isVisible())
         return;
     markOption("Lithopane Texture", true, true);
-    updateBoardOptions(nullptr);
+    m_viewSettings->updateBoardOptions(nullptr);
 }

@@ -143,10 +143,10 @@ void MainForm::createQuickAccessBar()
 
     // Its icon and tip always name the theme a click switches to.
     m_themeAction = new QAction(this);
-    refreshThemeAction(m_themeAction);
+    m_viewSettings->refreshThemeAction(m_themeAction);
     connect(m_themeAction, &QAction::triggered, this, [this] {
         HbTheme::toggle();
-        refreshThemeAction(m_themeAction);
+        m_viewSettings->refreshThemeAction(m_themeAction);
     });
     bar->addAction(m_themeAction);
     bar->setVisible(true);

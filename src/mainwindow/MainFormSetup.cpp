@@ -1,6 +1,7 @@
 // The Board Setup page: the active board's size and units (or the length and
 // diameters of a turned blank), its machine target, colour and finish, and
-// the view, lighting, grid, render and tool settings beside them.
+// the tool settings; its view groups (lighting, grid, render, perspective)
+// are the view settings'.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/LaserPageController.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/NewDialog.h"
+#include "mainwindow/ViewSettingsController.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -39,7 +41,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,15 +82,6 @@ QGridLayout* groupGrid(RibbonGroup* group, QWidget** holder)
     grid->setContentsMargins(5, 2, 5, 0);
     grid->setAlignment(Qt::AlignCenter);
     return grid;
-}
-
-QSlider* levelSlider(QWidget* parent, int low, int high)
-{
-    auto* slider = new QSlider(Qt::Vertical, parent);
-    slider->setFixedSize(15, 50);
-    slider->setTickInterval(1);
-    slider->setRange(low, high);
-    return slider;
 }
 
 // An entry as wide as the widest value it shows, and no wider: the page is
@@ -254,100 +246,14 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
 
         connect(c.finish, &QComboBox::activated, this, &MainForm::finishChanged);
         connect(c.makeDefault, &QPushButton::clicked, this, &MainForm::setBoardDefaults);
-        connect(c.surface, &QToolButton::triggered, this, &MainForm::surfaceTextureChanged);
-        connect(c.core, &QToolButton::triggered, this, &MainForm::coreTextureChanged);
+        connect(c.surface, &QToolButton::triggered, m_viewSettings.get(), &ViewSettingsController::surfaceTextureChanged);
+        connect(c.core, &QToolButton::triggered, m_viewSettings.get(), &ViewSettingsController::coreTextureChanged);
         connect(c.skinThickness, &QLineEdit::textEdited, this, &MainForm::skinThicknessChanged);
-        connect(c.skinThickness, &QLineEdit::editingFinished, this, [this] { updateBoardOptions(nullptr); });
+        connect(c.skinThickness, &QLineEdit::editingFinished, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
     }
 
-    RibbonGroup* lighting = page->addGroup(tr("Lighting"));
-    {
-        QGridLayout* grid = groupGrid(lighting, &holder);
-        grid->setSpacing(0);
-        grid->setContentsMargins(0, 0, 0, 0);
-        static const char* const positions[] = {"Top Left",    "Top Center",  "Top Right",     "Center Left",
-                                                "Center Right", "Bottom Left", "Bottom Center", "Bottom Right"};
-        for (int i = 0; i < 8; ++i) {
-            const int cell = i < 4 ? i : i + 1; // the centre stays empty
-            auto* button = new QToolButton(holder);
-            button->setAutoRaise(true);
-            button->setDefaultAction(action(QLatin1String(positions[i])));
-            grid->addWidget(button, cell / 3, cell % 3);
-        }
-        grid->addWidget(new QLabel(tr("Ambient Level"), holder), 0, 3, 1, 4);
-        m_ambientSlider = levelSlider(holder, 0, 4);
-        m_ambientSlider->setObjectName(QStringLiteral("Ambient Level"));
-        m_ambientSlider->setValue(2);
-        grid->addWidget(m_ambientSlider, 1, 3, 3, 1);
-        grid->addWidget(new QLabel(tr("High"), holder), 1, 4, Qt::AlignTop);
-        grid->addWidget(new QLabel(tr("Low"), holder), 3, 4, Qt::AlignBottom);
-        lighting->addWidget(holder, true);
-        connect(m_lightingGroup, &QActionGroup::triggered, this, &MainForm::updateLightingPos);
-        m_commands->grouped(m_lightingGroup);
-        connect(m_ambientSlider, &QSlider::valueChanged, this, &MainForm::ambientLevelChanged);
-    }
-
-    RibbonGroup* gridSettings = page->addGroup(tr("Grid Settings"));
-    {
-        QGridLayout* grid = groupGrid(gridSettings, &holder);
-        grid->addWidget(new QLabel(tr("Interval"), holder), 0, 0);
-        c.snapInterval = sizeEntry(holder);
-        c.snapInterval->setObjectName(QStringLiteral("snapIntervalLineEdit"));
-        grid->addWidget(c.snapInterval, 0, 1);
-        c.centerGrid = new QCheckBox(tr("Center Grid"), holder);
-        c.centerGrid->setObjectName(QStringLiteral("snapCenterGridCheckBox"));
-        grid->addWidget(c.centerGrid, 1, 0, 1, 2);
-        gridSettings->addWidget(holder, true);
-        QAction* centre = action(QStringLiteral("#centerGrid"));
-        if (centre) {
-            c.centerGrid->setChecked(centre->isChecked());
-            connect(centre, &QAction::toggled, c.centerGrid, &QCheckBox::setChecked);
-        }
-        connect(c.snapInterval, &QLineEdit::textChanged, this, &MainForm::snapIntervalLineEdit_textChanged);
-        connect(c.centerGrid, &QCheckBox::stateChanged, this, &MainForm::snapCenterGridCheckBox_stateChanged);
-    }
-
-    RibbonGroup* render = page->addGroup(tr("Render Settings"));
-    {
-        QGridLayout* grid = groupGrid(render, &holder);
-        auto* quality = new ComboToolButton(m_renderQualityGroup, holder);
-        quality->setObjectName(QStringLiteral("renderQualityButton"));
-        quality->setIconSize(QSize(40, 40));
-        quality->setIcon(ActionIcons::icon(QStringLiteral(":/Render Quality")));
-        quality->setDefaultAction(action(QStringLiteral("Render Best")));
-        m_renderQualityButton = quality;
-        grid->addWidget(quality, 0, 0);
-        c.autoRender = new QCheckBox(tr("Auto Re-Render"), holder);
-        QAction* auto_ = action(QStringLiteral("#autoRender"));
-        c.autoRender->setChecked(auto_->isChecked());
-        grid->addWidget(c.autoRender, 1, 0);
-        render->addWidget(holder, true);
-        connect(quality, &QToolButton::triggered, this, [this] { updateBoardOptions(nullptr); });
-        m_commands->grouped(m_renderQualityGroup);
-        connect(c.autoRender, &QCheckBox::toggled, this, &MainForm::autoRender);
-        connect(auto_, &QAction::toggled, c.autoRender, &QCheckBox::setChecked);
-        connect(auto_, &QAction::toggled, this, [this] { updateBoardOptions(nullptr); });
-    }
-
-    RibbonGroup* perspective = page->addGroup(tr("Perspective"));
-    {
-        QGridLayout* grid = groupGrid(perspective, &holder);
-        m_perspectiveSlider = levelSlider(holder, 1, 5);
-        m_perspectiveSlider->setObjectName(QStringLiteral("Perspective"));
-        m_perspectiveSlider->setValue(3);
-        grid->addWidget(m_perspectiveSlider, 0, 0, 4, 1);
-        grid->addWidget(new QLabel(tr("High"), holder), 0, 1, Qt::AlignTop);
-        grid->addWidget(new QLabel(tr("Low"), holder), 3, 1, Qt::AlignBottom);
-        auto* toggle = new QToolButton(holder);
-        QAction* use = action(QStringLiteral("Toggle Perspective"));
-        toggle->setDefaultAction(use);
-        toggle->setIconSize(QSize(40, 40));
-        grid->addWidget(toggle, 0, 2, 4, 1, Qt::AlignVCenter);
-        perspective->addWidget(holder, true);
-        connect(m_perspectiveSlider, &QSlider::valueChanged, this, &MainForm::perspectiveLevelChanged);
-        connect(use, &QAction::triggered, this, [this] { updateBoardOptions(nullptr); });
-        m_commands->handled(use);
-    }
+    // Lighting, Grid Settings, Render Settings and Perspective.
+    m_viewSettings->addViewGroups(page);
 
     RibbonGroup* tools = page->addGroup(tr("Tool Settings"));
     {
@@ -382,7 +288,8 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         // The reset-tool box also follows the saved choice set without a click.
         connect(m_resetToolBox, &QCheckBox::toggled, this, &MainForm::resetToolChanged);
         connect(restore, &QPushButton::clicked, this, &MainForm::confirmReset);
-        connect(c.pointer, &QComboBox::currentIndexChanged, this, &MainForm::cursorSizeChanged);
+        connect(c.pointer, &QComboBox::currentIndexChanged, m_viewSettings.get(),
+                &ViewSettingsController::cursorSizeChanged);
     }
 
     RibbonGroup* bit = page->addGroup(tr("Edit Bit"));
@@ -674,7 +581,7 @@ void MainForm::updateBoardDimensions()
         if (resized) {
             // Through the old width first, so that the constraints follow
             // each axis in turn.
-            updateBoardOptions(nullptr);
+            m_viewSettings->updateBoardOptions(nullptr);
             board->fixConstraints();
             BoardCarving::updateCarvingInfo(board, m_boardHost.get());
             board->render(false, true);
@@ -689,7 +596,7 @@ void MainForm::updateBoardDimensions()
         if (resized) {
             qDebug("Resize Board: old (%d, %d), new (%d, %d)", x0, y0, board->faceWidthUnits(0),
                    board->faceHeightUnits(0));
-            updateBoardOptions(nullptr);
+            m_viewSettings->updateBoardOptions(nullptr);
             board->fixConstraints();
             if (!turned)
                 board->keepDesignCentred(x0, y0);
@@ -870,18 +777,4 @@ void MainForm::multiPassChanged(bool on)
         return;
     board->multiPass = on;
     markBoardChanged(board);
-}
-
-// The check mark of "Toggle Auto-Render" follows the page's box; the guard
-// stops the action's own toggled signal from coming back here.
-void MainForm::autoRender(bool on)
-{
-    static bool running = false;
-    if (running)
-        return;
-    running = true;
-    if (action(QStringLiteral("#autoRender"))->isChecked() != on)
-        markOption("#autoRender", on);
-    updateBoardOptions(nullptr);
-    running = false;
 }

@@ -47,7 +47,7 @@ QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) c
 
 void MainForm::populateInputToolbar()
 {
-    HbTheme::setOnApply([this] { applyTheme(); });
+    HbTheme::setOnApply([this] { m_viewSettings->applyTheme(); });
     QToolBar* bar = m_form.inputToolbar;
     bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 5px; }QMenu {font-size: 13;}"));
     bar->setIconSize(QSize(32, 32));
@@ -187,14 +187,14 @@ void MainForm::populateLayoutToolbar()
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu {font-size: 13pt;}"));
 
-    // The layout commands are the carving properties'; the faces are the window's.
+    // The layout commands are the carving properties'; the faces are the view settings'.
     auto grouped = [this](std::initializer_list<const char*> names, bool exclusive, auto slot) {
         auto* group = new QActionGroup(this);
         group->setExclusive(exclusive);
         for (QAction* member : actionList(names))
             group->addAction(member);
-        if constexpr (std::is_same_v<decltype(slot), void (MainForm::*)(QAction*)>)
-            connect(group, &QActionGroup::triggered, this, slot);
+        if constexpr (std::is_same_v<decltype(slot), void (ViewSettingsController::*)(QAction*)>)
+            connect(group, &QActionGroup::triggered, m_viewSettings.get(), slot);
         else
             connect(group, &QActionGroup::triggered, m_carvingProps.get(), slot);
         m_commands->grouped(group);
@@ -234,15 +234,16 @@ void MainForm::populateLayoutToolbar()
 
     m_textureButton = new ComboToolButton(m_textureGroup, nullptr);
     m_textureButton->disableDefaultActions(QIcon());
-    connect(m_textureGroup, &QActionGroup::triggered, this, [this] { updateBoardOptions(nullptr); });
+    connect(m_textureGroup, &QActionGroup::triggered, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
     m_commands->grouped(m_textureGroup);
     bar->addWidget(m_textureButton);
 
-    m_frontButton = grouped({"Front Face", "Front Face CW", "Front Face CCW"}, true, &MainForm::frontFaceSelected);
+    m_frontButton = grouped({"Front Face", "Front Face CW", "Front Face CCW"}, true,
+                            &ViewSettingsController::frontFaceSelected);
     m_frontButton->enableDefaultActions();
     bar->addWidget(m_frontButton);
     m_rearButton = grouped({"Rear Face", "Rear Face CW", "Rear Face CCW", "Rear Face 180"}, true,
-                           &MainForm::rearFaceSelected);
+                           &ViewSettingsController::rearFaceSelected);
     m_rearButton->enableDefaultActions();
     bar->addWidget(m_rearButton);
 
@@ -251,13 +252,13 @@ void MainForm::populateLayoutToolbar()
     m_commands->handled(spin);
     bar->addAction(spin);
     QAction* square = action(QStringLiteral("Square Board"));
-    connect(square, &QAction::triggered, this, &MainForm::squareBoard);
+    connect(square, &QAction::triggered, m_viewSettings.get(), &ViewSettingsController::squareBoard);
     m_commands->handled(square);
     bar->addAction(square);
     for (QAction* toggle : actionList({"Toggle Snap to Edge", "Toggle Snap to Grid", "Toggle Grid",
                                        "Toggle Construction Lines", "Toggle Constraint Labels",
                                        "Toggle Control Points", "Toggle Non-Endpoints"})) {
-        connect(toggle, &QAction::triggered, this, [this] { updateBoardOptions(nullptr); });
+        connect(toggle, &QAction::triggered, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
         m_commands->handled(toggle);
         bar->addAction(toggle);
     }

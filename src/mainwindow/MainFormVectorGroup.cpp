@@ -31,9 +31,9 @@ public:
     void showWindow() override { w->showWindow(); }
     bool hideCarvList() override { return w->hideCarvList(); }
     void showCarvList(bool shown) override { w->showCarvList(shown); }
-    void saveBoardWinOptions() override { w->saveBoardWinOptions(); }
+    void saveBoardWinOptions() override { w->viewSettings().saveBoardWinOptions(); }
     // The grid and snapping controls follow the active view's options again.
-    void setBoardWinOptions() override { w->setGridControls(); }
+    void setBoardWinOptions() override { w->viewSettings().setGridControls(); }
     void updateActions() override { w->updateActions(); }
     void setUndoState(Undo* history) override { w->setUndoState(history); }
     void checkNoTexture() override

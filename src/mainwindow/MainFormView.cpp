@@ -1,13 +1,13 @@
-// The new active view reaching every concern in its fixed order, the
-// program's cursors on the window and the side dock's collapse.
+// The new active view reaching every concern in its fixed order and the side
+// dock's collapse.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/ViewSettingsController.h"
 
 #include "editor/BoardEditor.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "views/BoardWin.h"
-#include "widgets/Cursors.h"
 #include "widgets/StartWizard.h"
 #include "widgets/ViewArea.h"
 
@@ -37,11 +37,11 @@ void MainForm::windowActivated(QWidget* page)
     // has. Two hear twice: the view settings show the grid before the page's
     // host changes and the board's finish after Board Setup; the commands are
     // evaluated once the host changed and again with the page's own board.
-    setGridControls();
+    m_viewSettings->setGridControls();
     BoardWin* view = m_documentTabs->showPageHost(page);
     Board* board = view ? view->board() : nullptr;
     updateActions(activeWin());
-    updateBoardOptions(nullptr);
+    m_viewSettings->updateBoardOptions(nullptr);
     showCompileOptions(board);
     updateCarvingBitButtons(board);
     {
@@ -52,7 +52,7 @@ void MainForm::windowActivated(QWidget* page)
     showPageCommands(page);
     setBoardControls(board);
     setFinishControls(board);
-    showViewFinish(view);
+    m_viewSettings->showViewFinish(view);
     m_tools->activeViewChanged();
     emit winChanged(view);
 }
@@ -87,22 +87,6 @@ void MainForm::showPageCommands(const QWidget* page)
         close->setVisible(page != nullptr);
     // The input bar's Flatten and Pierced boxes follow the page by their
     // rules, evaluated for the page just before.
-}
-
-void MainForm::showViewFinish(BoardWin* view)
-{
-    Board* board = view ? view->board() : nullptr;
-    if (!board)
-        return;
-    view->setSurfaceProperties(GLWin::Finish(qBound(0, board->finish, int(GLWin::HighGloss))));
-    board->setFullResPreview(false, true);
-    updateBoardOptions(nullptr);
-    view->update(false);
-}
-
-void MainForm::setMainCursors(QWidget* widget, const QCursor* cursor)
-{
-    setWidgetCursors(widget, cursor);
 }
 
 void MainForm::locationDockTabWidget(Qt::DockWidgetArea area)

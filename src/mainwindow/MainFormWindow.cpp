@@ -4,15 +4,12 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainFormStartWizardHost.h"
+#include "mainwindow/ViewSettingsController.h"
 
 #include "core/TykSettings.h"
-#include "mainwindow/ActionIcons.h"
 #include "mainwindow/WindowGeometry.h"
-#include "views/BoardWin.h"
-#include "views/GLWin.h"
 #include "web/NetworkManager.h"
 #include "widgets/FractionEdit.h"
-#include "widgets/HbTheme.h"
 #include "widgets/ViewArea.h"
 
 #include <QAction>
@@ -104,65 +101,8 @@ void MainForm::recordSettings()
     TykSettings settings;
     settings.setValue(QStringLiteral("/startwizard/startup"), m_startHost->showOnStartup());
     recordGeometry();
-    int texture = 0;
-    if (action(QStringLiteral("Lithopane Texture"))->isChecked())
-        texture = 2;
-    else if (action(QStringLiteral("Board Texture"))->isChecked())
-        texture = 1;
-    settings.setValue(QStringLiteral("/settings/textureMode"), texture);
-    settings.setValue(QStringLiteral("/settings/useTexture"), action(QStringLiteral("Board Texture"))->isChecked());
-    settings.setValue(QStringLiteral("/state/view/pos"), GLWin::_lightPos);
-    settings.setValue(QStringLiteral("/state/view/ambient"), GLWin::_ambientLight);
-    settings.setValue(QStringLiteral("/state/view/perspective"), GLWin::_perspectiveLevel);
-    settings.setValue(QStringLiteral("/state/view/use_perspective"),
-                      action(QStringLiteral("Toggle Perspective"))->isChecked());
-    settings.setValue(QStringLiteral("/state/view/autorender"), action(QStringLiteral("#autoRender"))->isChecked());
+    m_viewSettings->recordSettings(settings);
     settings.setValue(QStringLiteral("/state/general/resetTool"), m_resetTool);
-    if (BoardWin* view = activeWin())
-        settings.setValue(QStringLiteral("/state/view/renderquality"), view->getOptions().renderQuality);
-    saveBoardWinOptions();
-}
-
-QString MainForm::boardWinOptionsPrefix(const BoardWin* view)
-{
-    // The editors of the shape tools keep their own grid and snapping.
-    if (!view)
-        return QString();
-    if (view->inherits("ProfileEditWin"))
-        return QStringLiteral("profile");
-    if (view->inherits("EnvelopeEditWin"))
-        return QStringLiteral("envelope");
-    if (view->inherits("PatternTrajectoryWin"))
-        return QStringLiteral("trajectory");
-    return QString();
-}
-
-void MainForm::saveBoardWinOptions()
-{
-    BoardWin* view = activeWin();
-    const double snapInterval = view ? view->gridSpacing : 0.5;
-    auto checked = [this](const char* name) {
-        const QAction* found = action(QLatin1String(name));
-        return found && found->isChecked();
-    };
-    const bool viewGrid = checked("Toggle Grid");
-    const bool controlPoints = checked("Toggle Control Points");
-    const bool centerGrid = checked("#centerGrid");
-    const bool snapGrid = checked("Toggle Snap to Grid");
-    const bool snapEdge = checked("Toggle Snap to Edge");
-    const bool lines = checked("Toggle Construction Lines");
-    const bool labels = checked("Toggle Constraint Labels");
-
-    const QString key = QStringLiteral("boardwin/") + boardWinOptionsPrefix(view);
-    TykSettings settings;
-    settings.setValue(key + QStringLiteral("SnapInteval"), snapInterval);
-    settings.setValue(key + QStringLiteral("ViewGrid"), viewGrid);
-    settings.setValue(key + QStringLiteral("ViewControlPoints"), controlPoints);
-    settings.setValue(key + QStringLiteral("CenterGrid"), centerGrid);
-    settings.setValue(key + QStringLiteral("SnapGrid"), snapGrid);
-    settings.setValue(key + QStringLiteral("SnapEdge"), snapEdge);
-    settings.setValue(key + QStringLiteral("ViewLines"), lines);
-    settings.setValue(key + QStringLiteral("ViewLabels"), labels);
 }
 
 // ---- Closing ----
@@ -207,13 +147,4 @@ bool MainForm::carvingDepthEditable() const
 void MainForm::makeLithophane()
 {
     newFromGenerator(QStringLiteral("lithophane"));
-}
-
-void MainForm::refreshThemeAction(QAction* themeAction)
-{
-    if (!themeAction)
-        return;
-    const bool dark = HbTheme::currentMode() == HbTheme::Dark;
-    themeAction->setIcon(ActionIcons::icon(dark ? QStringLiteral(":/Theme Dark") : QStringLiteral(":/Theme Light")));
-    themeAction->setToolTip(dark ? tr("Switch to Light Mode") : tr("Switch to Dark Mode"));
 }

@@ -304,7 +304,7 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
         {"window shows the patterns -> the Libraries tab's Patterns page", [&] { libraries->tabs()->setCurrentIndex(1); },
          [&] { form->showPatternTab(); }, [&] { return libraries->tabs()->currentIndex() == 0; }},
         {"view settings show a face -> the carving list lists it", [&] { list->setFace(board, 0); },
-         [&] { form->rearFaceSelected(nullptr); },
+         [&] { form->viewSettings().rearFaceSelected(nullptr); },
          [&] { return list->list()->listedFace() == 3; }},
         {"theme applied -> the text dialog draws its font samples again",
          [&] { FontListItem::iconPalBase = QColor(1, 2, 3); },

@@ -222,14 +222,14 @@ TEST_F(ActionStates, CheckMarksFollowTheView)
     EXPECT_TRUE(act("Toggle Snap to Edge")->isChecked());
     EXPECT_FALSE(act("Toggle Perspective")->isChecked());
     EXPECT_TRUE(act("Board Texture")->isChecked());
-    EXPECT_EQ(form().renderQualityButton()->defaultAction(), act("Render Best"));
+    EXPECT_EQ(form().viewSettings().controls().renderQuality->defaultAction(), act("Render Best"));
 
     options.texture = false;
     options.renderQuality = 7;
     view->setOptions(options);
     form().updateActions(view);
     EXPECT_TRUE(act("No Texture")->isChecked());
-    EXPECT_EQ(form().renderQualityButton()->defaultAction(), act("Render Medium"));
+    EXPECT_EQ(form().viewSettings().controls().renderQuality->defaultAction(), act("Render Medium"));
 }
 
 // Each page keeps its own view options; switching tabs shows the marks of

@@ -571,7 +571,7 @@ TEST_F(CarvingCommands, EachRecordCommandSendsItsRequest)
          [](const CarvingInfo& i) { return i.envelope.set; }, true},
         {"trajectory", [](MainForm& f) { f.editCommands().patternTrajectoryActivated(); },
          [](const CarvingInfo& i) { return i.trajectory.set; }, true},
-        {"lighting", [](MainForm& f) { f.updateLightingPos(f.action(QStringLiteral("Top Right"))); },
+        {"lighting", [](MainForm& f) { f.viewSettings().updateLightingPos(f.action(QStringLiteral("Top Right"))); },
          [](const CarvingInfo& i) { return !i.region.set && !i.surface.set && !i.depth.set; }, true},
     };
     RecordingForm& form = make();
@@ -604,7 +604,7 @@ TEST_F(CarvingCommands, TheLightingActionSetsThePositionAndAnyOtherNone)
                                                  {"Center Right", 3}, {"Center Left", 4},   {"Bottom Left", 5},
                                                  {"Bottom Center", 6}, {"Bottom Right", 7}, {"Undo", -1}};
     for (const auto& [name, position] : cases) {
-        form.updateLightingPos(form.action(QLatin1String(name)));
+        form.viewSettings().updateLightingPos(form.action(QLatin1String(name)));
         EXPECT_EQ(GLWin::_lightPos, position) << name;
     }
     GLWin::_lightPos = saved;

@@ -81,14 +81,14 @@ TEST_F(MainFormTest, ProgramCursorsReachArrowChildrenOnly)
     auto* underSpecial = new QWidget(special);
     const QCursor first(Qt::PointingHandCursor);
     const QCursor second(Qt::OpenHandCursor);
-    form.setMainCursors(&host, &first);
+    form.viewSettings().setMainCursors(&host, &first);
     EXPECT_EQ(host.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(plain->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(special->cursor().shape(), Qt::CrossCursor);
     // Its subtree is not visited: the child still shows its parent's cursor.
     EXPECT_FALSE(underSpecial->testAttribute(Qt::WA_SetCursor));
     // A child showing the old cursor takes the new one.
-    form.setMainCursors(&host, &second);
+    form.viewSettings().setMainCursors(&host, &second);
     EXPECT_EQ(plain->cursor().shape(), Qt::OpenHandCursor);
     EXPECT_EQ(special->cursor().shape(), Qt::CrossCursor);
 }

@@ -28,11 +28,11 @@ TEST_F(MainFormTest, RenderQualityPicksTheButtonsDefaultAction)
     QAction* before = form.action(QStringLiteral("Render Medium"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.saved);
-        form.renderQualityButton()->setDefaultAction(before);
+        form.viewSettings().controls().renderQuality->setDefaultAction(before);
         setSetting("/state/view/renderquality", row.saved);
         form.getSettings();
         QAction* expected = row.expected ? form.action(QLatin1String(row.expected)) : before;
-        EXPECT_EQ(form.renderQualityButton()->defaultAction(), expected);
+        EXPECT_EQ(form.viewSettings().controls().renderQuality->defaultAction(), expected);
         before = form.action(QStringLiteral("Render High"));
     }
 }
@@ -93,8 +93,8 @@ TEST_F(MainFormTest, ViewAndGeneralKeys)
     MainForm& form = build();
     EXPECT_EQ(GLWin::_ambientLight, 3);
     EXPECT_EQ(GLWin::_perspectiveLevel, 4);
-    EXPECT_EQ(form.ambientSlider()->value(), 3);
-    EXPECT_EQ(form.perspectiveSlider()->value(), 4);
+    EXPECT_EQ(form.viewSettings().controls().ambient->value(), 3);
+    EXPECT_EQ(form.viewSettings().controls().perspective->value(), 4);
     EXPECT_FALSE(form.action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(form.resetToolAfterUse());
@@ -149,7 +149,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     first.action(QStringLiteral("Toggle Perspective"))->setChecked(false);
     first.action(QStringLiteral("#autoRender"))->setChecked(false);
     first.resetToolBox()->setChecked(false);
-    first.renderQualityButton()->setDefaultAction(first.action(QStringLiteral("Render Low")));
+    first.viewSettings().controls().renderQuality->setDefaultAction(first.action(QStringLiteral("Render Low")));
     first.startWizardHost().setShowOnStartup(false);
     GLWin::_ambientLight = 3; // within the slider's 0 to 4
     GLWin::_lightPos = 3;
@@ -164,7 +164,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     EXPECT_FALSE(second.action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(second.resetToolAfterUse());
     // The render quality is a board view's: without one it is not recorded.
-    EXPECT_EQ(second.renderQualityButton()->defaultAction(), second.action(QStringLiteral("Render Best")));
+    EXPECT_EQ(second.viewSettings().controls().renderQuality->defaultAction(), second.action(QStringLiteral("Render Best")));
     EXPECT_FALSE(second.startWizardHost().showOnStartup());
     EXPECT_EQ(second.startWizard(), nullptr);
     EXPECT_EQ(GLWin::_ambientLight, 3);

@@ -124,7 +124,7 @@ TEST_F(ViewOptions, LaminateOnlyWithAThickEnoughSkinOfADifferentCore)
     };
     for (const Case& c : cases) {
         look(board, c.surface, c.core, c.skin);
-        form().updateBoardOptions(nullptr);
+        form().viewSettings().updateBoardOptions(nullptr);
         EXPECT_EQ(shaderKind(view), c.laminate ? int(Shader::Laminate) : 0) << c.core << " " << c.skin;
         if (c.laminate) {
             auto* laminate = static_cast<const LaminateShader*>(view->shader());
@@ -135,13 +135,13 @@ TEST_F(ViewOptions, LaminateOnlyWithAThickEnoughSkinOfADifferentCore)
     // Without OpenGL 2.1 the plain texture stands in.
     look(board, "Pine_Natural.jpg", "Walnut_Oiled.jpg", 0.25);
     GLWin::s_glVersion = 2.0f;
-    form().updateBoardOptions(nullptr);
+    form().viewSettings().updateBoardOptions(nullptr);
     EXPECT_EQ(shaderKind(view), 0);
 
     // No texture: no laminate either.
     GLWin::s_glVersion = 3.0f;
     act("No Texture")->setChecked(true);
-    form().updateBoardOptions(nullptr);
+    form().viewSettings().updateBoardOptions(nullptr);
     EXPECT_EQ(shaderKind(view), 0);
     EXPECT_FALSE(view->getOptions().texture);
 }
@@ -153,7 +153,7 @@ TEST_F(ViewOptions, LithophaneGivesTheCompanionTheBoardsThicknessWithoutDeepCuts
     BoardWin* companion = form().documentTabs().slaveWin();
     ASSERT_NE(companion, nullptr);
     act("Lithopane Texture")->setChecked(true);
-    form().updateBoardOptions(nullptr);
+    form().viewSettings().updateBoardOptions(nullptr);
     ASSERT_EQ(shaderKind(view), int(Shader::Lithophane));
     EXPECT_EQ(static_cast<const LithopaneShader*>(view->shader())->thickness, 96.0f);
     ASSERT_EQ(shaderKind(companion), int(Shader::RotaryLithophane));
@@ -169,7 +169,7 @@ TEST_F(ViewOptions, LithophaneGivesTheCompanionTheBoardsThicknessWithoutDeepCuts
     Cut* cut = c->currentCut ? c->currentCut : c->defaultCut;
     ASSERT_NE(cut, nullptr);
     cut->depth = 20;
-    form().updateBoardOptions(nullptr);
+    form().viewSettings().updateBoardOptions(nullptr);
     EXPECT_EQ(static_cast<const RotaryLithopaneShader*>(companion->shader())->thickness, 40.0f);
 }
 
@@ -180,19 +180,19 @@ TEST_F(ViewOptions, TheOptionsRecordFollowsTheActions)
     const std::pair<const char*, int> qualities[] = {
         {"Render Medium", 0}, {"Render Best", 1}, {"Render High", 2}, {"Render Low", 3}};
     for (const auto& [name, quality] : qualities) {
-        form().renderQualityButton()->setDefaultAction(act(name));
-        form().updateBoardOptions(view);
+        form().viewSettings().controls().renderQuality->setDefaultAction(act(name));
+        form().viewSettings().updateBoardOptions(view);
         EXPECT_EQ(view->getOptions().renderQuality, quality) << name;
     }
-    form().renderQualityButton()->setDefaultAction(nullptr);
-    form().updateBoardOptions(view);
+    form().viewSettings().controls().renderQuality->setDefaultAction(nullptr);
+    form().viewSettings().updateBoardOptions(view);
     EXPECT_EQ(view->getOptions().renderQuality, 0);
 
     for (bool on : {true, false}) {
         for (const char* name : {"Toggle Grid", "Toggle Snap to Grid", "Toggle Snap to Edge", "#centerGrid",
                                  "Toggle Non-Endpoints", "Toggle Constraint Labels", "#autoRender"})
             act(name)->setChecked(on);
-        form().updateBoardOptions(view);
+        form().viewSettings().updateBoardOptions(view);
         const BoardWin::Options options = view->getOptions();
         EXPECT_EQ(options.viewGrid, on);
         EXPECT_EQ(options.snapGrid, on);
@@ -201,8 +201,8 @@ TEST_F(ViewOptions, TheOptionsRecordFollowsTheActions)
         EXPECT_EQ(options.endPointsOnly, on);
         EXPECT_EQ(options.viewLabels, on);
         EXPECT_EQ(options.render, on);
-        ASSERT_NE(form().setupControls().autoRender, nullptr);
-        EXPECT_EQ(form().setupControls().autoRender->isChecked(), on);
+        ASSERT_NE(form().viewSettings().controls().autoRender, nullptr);
+        EXPECT_EQ(form().viewSettings().controls().autoRender->isChecked(), on);
     }
 }
 
@@ -211,12 +211,12 @@ TEST_F(ViewOptions, ANestedCallLeavesTheViewAlone)
     open();
     BoardWin* view = form().activeWin();
     act("Toggle Grid")->setChecked(false);
-    form().updateBoardOptions(view);
+    form().viewSettings().updateBoardOptions(view);
     ASSERT_FALSE(view->getOptions().viewGrid);
 
     // The page's auto-render box is set during the call; its signal comes
     // back with another call, which must be dropped.
-    QCheckBox* box = form().setupControls().autoRender;
+    QCheckBox* box = form().viewSettings().controls().autoRender;
     ASSERT_NE(box, nullptr);
     {
         const QSignalBlocker quiet(box);
@@ -228,11 +228,11 @@ TEST_F(ViewOptions, ANestedCallLeavesTheViewAlone)
         const BoardWin::Options before = view->getOptions();
         const Shader* shader = view->shader();
         act("Toggle Grid")->setChecked(true);
-        form().updateBoardOptions(view);
+        form().viewSettings().updateBoardOptions(view);
         EXPECT_EQ(view->getOptions().viewGrid, before.viewGrid);
         EXPECT_EQ(view->shader(), shader);
     });
-    form().updateBoardOptions(view);
+    form().viewSettings().updateBoardOptions(view);
     EXPECT_EQ(nested, 1);
     // The outer call read the actions after that.
     EXPECT_TRUE(view->getOptions().viewGrid);
@@ -256,7 +256,7 @@ TEST_F(ViewOptions, EachKindOfViewRestoresItsOwnKeys)
     EXPECT_TRUE(act("Toggle Grid")->isChecked());
     EXPECT_FALSE(act("Toggle Snap to Edge")->isChecked());
     EXPECT_TRUE(plain->getOptions().viewGrid);
-    EXPECT_EQ(form().setupControls().snapInterval->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(form().viewSettings().controls().snapInterval->text(), QStringLiteral("0.25"));
 
     // The profile editor's view, as the editor makes it.
     auto* area = new ViewArea(form().documentTabs().tabWidget());
@@ -268,12 +268,12 @@ TEST_F(ViewOptions, EachKindOfViewRestoresItsOwnKeys)
     ASSERT_EQ(form().activeWin(), profile);
     // A key that is missing keeps the action's state.
     act("Toggle Constraint Labels")->setChecked(false);
-    form().setBoardWinOptions();
+    form().viewSettings().setBoardWinOptions();
     EXPECT_EQ(profile->gridSpacing, 0.125);
     EXPECT_FALSE(act("Toggle Grid")->isChecked());
     EXPECT_TRUE(act("Toggle Snap to Edge")->isChecked());
     EXPECT_TRUE(act("#centerGrid")->isChecked());
-    EXPECT_TRUE(form().setupControls().centerGrid->isChecked());
+    EXPECT_TRUE(form().viewSettings().controls().centerGrid->isChecked());
     EXPECT_FALSE(act("Toggle Constraint Labels")->isChecked());
     EXPECT_TRUE(profile->getOptions().snapEdge);
 }
@@ -282,10 +282,10 @@ TEST_F(ViewOptions, TheProfileEditorSwapsTheShapeButton)
 {
     EXPECT_TRUE(form().polygonEntry()->isVisible());
     EXPECT_FALSE(form().profileEntry()->isVisible());
-    form().setProfileEditToolMode(true);
+    form().viewSettings().setProfileEditToolMode(true);
     EXPECT_FALSE(form().polygonEntry()->isVisible());
     EXPECT_TRUE(form().profileEntry()->isVisible());
-    form().setProfileEditToolMode(false);
+    form().viewSettings().setProfileEditToolMode(false);
     EXPECT_TRUE(form().polygonEntry()->isVisible());
     EXPECT_FALSE(form().profileEntry()->isVisible());
 }

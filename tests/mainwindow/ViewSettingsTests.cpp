@@ -158,7 +158,7 @@ TEST_F(ViewSettings, TheActiveViewsKindAndQualityAreRecorded)
     ASSERT_EQ(form().activeWin(), editor);
     form().action(QStringLiteral("Toggle Grid"))->setChecked(false);
     form().action(QStringLiteral("Toggle Snap to Edge"))->setChecked(true);
-    form().saveBoardWinOptions();
+    form().viewSettings().saveBoardWinOptions();
     EXPECT_EQ(settings.value(QStringLiteral("boardwin/profileSnapInteval")).toDouble(), 0.125);
     EXPECT_FALSE(settings.value(QStringLiteral("boardwin/profileViewGrid")).toBool());
     EXPECT_TRUE(settings.value(QStringLiteral("boardwin/profileSnapEdge")).toBool());
@@ -196,9 +196,9 @@ TEST_F(ViewSettings, FaceActionsTurnTheViewAndShowTheFace)
         QAction* chosen = form().action(QLatin1String(row.action));
         ASSERT_NE(chosen, nullptr) << row.action;
         if (row.rear)
-            form().rearFaceSelected(chosen);
+            form().viewSettings().rearFaceSelected(chosen);
         else
-            form().frontFaceSelected(chosen);
+            form().viewSettings().frontFaceSelected(chosen);
         finishTurn(view);
         EXPECT_TRUE(sameRotation(view->arcBall().rotation(), row.rotation)) << row.action;
         EXPECT_EQ(view->selFaceIndex, row.face) << row.action;
@@ -217,7 +217,7 @@ TEST_F(ViewSettings, FaceActionsTurnTheViewAndShowTheFace)
         int face;
     } numbers[] = {{"leftFace", 2}, {"rightFace", 5}, {"topFace", 1}, {"bottomFace", 4}, {"isoFront", 6}};
     for (const auto& number : numbers) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(&form(), number.slot)) << number.slot;
+        ASSERT_TRUE(QMetaObject::invokeMethod(&form().viewSettings(), number.slot)) << number.slot;
         EXPECT_EQ(view->selFaceIndex, number.face) << number.slot;
     }
 }
@@ -242,7 +242,7 @@ TEST_F(ViewSettings, TheSnapIntervalMustFitTheBoard)
     };
     for (const auto& row : rows) {
         Board* board = makeBoard(row.width, row.height);
-        EXPECT_EQ(MainForm::acceptsSnapInterval(board, row.interval), row.accepted)
+        EXPECT_EQ(ViewSettingsController::acceptsSnapInterval(board, row.interval), row.accepted)
             << row.width << "x" << row.height << " " << row.interval;
         delete board;
     }
@@ -252,14 +252,14 @@ TEST_F(ViewSettings, TheSnapIntervalMustFitTheBoard)
     entry->setObjectName(QStringLiteral("snapIntervalLineEdit"));
     BoardWin* view = open(makeBoard());
     view->gridSpacing = 0.5;
-    form().snapIntervalLineEdit_textChanged(QStringLiteral("8"));
+    form().viewSettings().snapIntervalLineEdit_textChanged(QStringLiteral("8"));
     EXPECT_EQ(view->gridSpacing, 8.0);
     for (const char* refused : {"8.5", "0.007", "abc", ""})
-        form().snapIntervalLineEdit_textChanged(QLatin1String(refused));
+        form().viewSettings().snapIntervalLineEdit_textChanged(QLatin1String(refused));
     EXPECT_EQ(view->gridSpacing, 8.0);
     // Becoming active copies the view's grid into the controls.
     view->gridSpacing = 0.0625;
-    form().setGridControls();
+    form().viewSettings().setGridControls();
     EXPECT_EQ(entry->text(), QStringLiteral("0.0625"));
 }
 
@@ -272,11 +272,11 @@ TEST_F(ViewSettings, PointerSizeIsStoredAndScalesTheCursors)
     sizes->addItem(QStringLiteral("Largest"), 300);
     sizes->addItem(QStringLiteral("Broken"), 0);
 
-    form().cursorSizeChanged(1);
+    form().viewSettings().cursorSizeChanged(1);
     EXPECT_EQ(TykSettings().value(QStringLiteral("/state/view/cursorScale")).toInt(), 300);
     EXPECT_DOUBLE_EQ(cursorScale(), 3.0);
     // Below one percent is taken as the normal size.
-    form().cursorSizeChanged(2);
+    form().viewSettings().cursorSizeChanged(2);
     EXPECT_EQ(TykSettings().value(QStringLiteral("/state/view/cursorScale")).toInt(), 100);
     EXPECT_DOUBLE_EQ(cursorScale(), 1.0);
 }
@@ -342,7 +342,7 @@ TEST_F(MainFormTest, EachViewOptionKeyFollowsItsAction)
             toggle->setCheckable(true);
             toggle->setChecked(&each == &on);
         }
-        form.saveBoardWinOptions();
+        form.viewSettings().saveBoardWinOptions();
         TykSettings settings;
         for (const auto& each : options) {
             EXPECT_EQ(settings.value(QStringLiteral("boardwin/") + QLatin1String(each.key)).toBool(), &each == &on)
@@ -360,8 +360,8 @@ TEST_F(ViewSettings, TexturesAndTheCentreGridLeaveTheBoardUnmodified)
     walnut.setData(QStringLiteral("Walnut.jpg"));
     QAction birch(QStringLiteral("Birch"));
     birch.setData(QStringLiteral("Birch.jpg"));
-    form().surfaceTextureChanged(&walnut);
-    form().coreTextureChanged(&birch);
+    form().viewSettings().surfaceTextureChanged(&walnut);
+    form().viewSettings().coreTextureChanged(&birch);
     EXPECT_EQ(board->surfaceTexture, QStringLiteral("Walnut.jpg"));
     EXPECT_EQ(board->coreTexture, QStringLiteral("Birch.jpg"));
     EXPECT_FALSE(board->undoHistory()->modified);
@@ -369,7 +369,7 @@ TEST_F(ViewSettings, TexturesAndTheCentreGridLeaveTheBoardUnmodified)
 
     QAction* centre = form().action(QStringLiteral("#centerGrid"));
     for (int state : {int(Qt::Checked), int(Qt::PartiallyChecked), int(Qt::Unchecked), int(Qt::Checked)}) {
-        form().snapCenterGridCheckBox_stateChanged(state);
+        form().viewSettings().snapCenterGridCheckBox_stateChanged(state);
         EXPECT_EQ(centre->isChecked(), state == Qt::Checked) << state;
     }
     EXPECT_EQ(view, form().activeWin());

@@ -85,7 +85,7 @@ using ComboDefaults = QList<QPair<QPointer<ComboToolButton>, QPointer<QAction>>>
 // active again, the actions and the tools the combined buttons showed.
 void restoreWindow(MainForm* w, BoardWin* docView, const ComboDefaults& defaults)
 {
-    w->setProfileEditToolMode(false);
+    w->viewSettings().setProfileEditToolMode(false);
     w->documentTabs().setActiveWin(docView);
     w->tools().setTool(0);
     w->updateActions();
@@ -155,7 +155,7 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
         for (ComboToolButton* b : w->findChildren<ComboToolButton*>())
             comboDefaults.append({b, b->defaultAction()});
         w->updateComboButtons();
-        w->setProfileEditToolMode(true);
+        w->viewSettings().setProfileEditToolMode(true);
     }
 }
 
@@ -219,7 +219,7 @@ void ProfileEditWidget::handBack()
         home->settleRendersForEdit();
     MainForm* w = EditWin2d::hostingWindow();
     if (w)
-        w->saveBoardWinOptions();
+        w->viewSettings().saveBoardWinOptions();
     if (auto* editor = qobject_cast<BoardEditor*>(docView.data()))
         editor->setSurrogate(nullptr);
     // Writable before the window refreshes its actions, or a Cancel would
@@ -327,7 +327,7 @@ void ProfileEditWidget::prepareBoard()
         createBoard();
     if (MainForm* w = EditWin2d::hostingWindow()) {
         w->updateActions();
-        w->setBoardWinOptions();
+        w->viewSettings().setBoardWinOptions();
     }
 }
 
