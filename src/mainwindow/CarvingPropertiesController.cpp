@@ -166,21 +166,19 @@ const char* draftChoice(const CarvingInfo& i)
     return i.draft.value >= 0 && i.draft.value <= 3 ? names[i.draft.value] : "Draft Custom";
 }
 
-// Shows or hides a widget of a tool bar (the bar shows its widgets through
-// their actions).
-void showOnBar(QToolBar* bar, QWidget* widget, bool shown)
+// A widget of a tool bar shows as its action does, which its rule decides.
+// The bar applies its actions' visibility when it lays itself out; the
+// widget follows at once.
+void followOnBar(QToolBar* bar, QWidget* widget)
 {
     if (!bar || !widget)
         return;
     for (QAction* a : bar->actions()) {
         if (bar->widgetForAction(a) == widget) {
-            a->setVisible(shown);
+            widget->setVisible(a->isVisible());
             break;
         }
     }
-    // The bar applies its actions' visibility when it lays itself out;
-    // the widget follows at once.
-    widget->setVisible(shown);
 }
 
 // The box round the selected carvings of a face, in board units; false when
@@ -371,12 +369,12 @@ void CarvingPropertiesController::installRules(CommandRegistry& commands)
     });
 
     // The table's commands; those with a condition of their own below.
-    static const char* const own[] = {"Cut Path", "Carve Region", "Laser Fill", "Puff", "Tilt Tool"};
+    static const char* const own[] = {"Cut Path", "Carve Region", "Laser Fill", "Puff", "Tilt Tool", "Flip Feather", "Floor Feather"};
     for (const Control& control : propertyControls()) {
         if (std::find_if(std::begin(own), std::end(own), [&](const char* key) { return qstrcmp(key, control.action) == 0; }) !=
             std::end(own))
             continue;
-        commands.addRule({control.action}, R::Record, [control, outsideOf](const Context& c) {
+        R::Rule rule = [control, outsideOf](const Context& c) {
             const CarvingInfo& i = *c.record;
             const bool outside = outsideOf(control.outside, c);
             const Offer<void>& offer = control.flags(i);
@@ -386,11 +384,39 @@ void CarvingPropertiesController::installRules(CommandRegistry& commands)
             else if (control.mark == Mark::SetValue)
                 state.checked = offer.set && control.value(i);
             return state;
-        });
+        };
+        // A command with a mark also takes one given by a sibling command
+        // before its record is sent (Center Both, Mirror All).
+        if (control.mark == Mark::None)
+            commands.addRule({control.action}, R::Record, std::move(rule));
+        else
+            commands.addMarkedRule(control.action, R::Record, std::move(rule));
     }
-    // Cut Path is also offered for outlining patterns.
-    onRecord({"Cut Path"}, [](const CarvingInfo& i, const Context& c) {
+    // Cut Path is also offered for outlining patterns; a selection already
+    // cut out keeps it checked whatever the click made of it.
+    commands.addMarkedRule("Cut Path", R::Record, [](const Context& c) {
+        const CarvingInfo& i = *c.record;
         return State{(i.cutOut.offered || i.outline.offered) && !c.recordEditor(), i.cutOut.set && i.cutOut.value, {}};
+    });
+    // The feather's two commands are offered as the Carving page places
+    // them, before any board is open, until a record decides; Floor Feather
+    // shows a value the selection shares, and one it does not offer
+    // unchecks it.
+    commands.addRule({"Flip Feather"}, R::Placed | R::Record, [](const Context& c) {
+        if (c.on(R::Placed))
+            return State{true, {}, {}};
+        return State{c.record->featherFlip.offered && !c.recordProfileOrEnvelope(), {}, {}};
+    });
+    commands.addRule({"Floor Feather"}, R::Placed | R::Record, [](const Context& c) {
+        if (c.on(R::Placed))
+            return State{true, {}, {}};
+        const CarvingInfo& i = *c.record;
+        State state{i.floorFeather.offered && !c.recordProfileOrEnvelope(), {}, {}};
+        if (i.floorFeather.set && !c.recordProfileOrEnvelope())
+            state.checked = i.floorFeather.value && !i.floorFeather.mixed;
+        else if (!i.floorFeather.offered)
+            state.checked = false;
+        return state;
     });
     onRecord({"Carve Region", "Laser Fill"}, [](const CarvingInfo& i, const Context& c) {
         return State{i.region.offered && !c.recordEditor(), i.region.offered && i.region.value, {}};
@@ -487,9 +513,7 @@ void CarvingPropertiesController::installRules(CommandRegistry& commands)
     });
     // Checked as the selection's surface, and as the command's outcome
     // leaves the shapes it was asked for.
-    commands.addRule({"Edge Profile"}, R::Record | R::Marked, [](const Context& c) {
-        if (c.on(R::Marked))
-            return c.marking && qstrcmp(c.marking, "Edge Profile") == 0 ? State{{}, c.mark, {}} : State{};
+    commands.addMarkedRule("Edge Profile", R::Record, [](const Context& c) {
         const CarvingInfo& i = *c.record;
         return State{(i.puff.offered || i.surface.offered) && !c.recordEditor(), i.surface.value == 10, {}};
     });
@@ -548,7 +572,6 @@ void CarvingPropertiesController::setCarvingInfo(Board* board, CarvingInfo* info
     m_peers.showLaser(info);
     showRecordCutOut(i, shown);
     showRecordTabs(i, shown);
-    m_peers.showViewRendering(shown.view, shown.board, shown.profileOrEnvelope);
     showRecordBitOpt(i, shown);
 
     // The three-state boxes stay silent until the end.
@@ -741,8 +764,6 @@ void CarvingPropertiesController::showRecordInputs(const CarvingInfo& i, const R
         ui().skipRasters->setEnabled(shown.newer && !editor);
         ui().skipRasters->setChecked(shown.newer && shown.board->skipRaster);
     }
-    if (!i.floorFeather.offered)
-        checkAction(m_peers.action, "Floor Feather", false);
     enableLabel(lengthLabel, i.length.offered);
     if (ui().length)
         ui().length->setEnabled(i.length.offered);
@@ -751,12 +772,11 @@ void CarvingPropertiesController::showRecordInputs(const CarvingInfo& i, const R
     if (ui().rise)
         ui().rise->setEnabled(i.rise.offered);
     const bool angleOn = i.angle.offered || i.radius.offered;
-    const bool trimming = m_peers.trimming();
     enableLabel(angleLabel, angleOn);
     if (ui().angle)
         ui().angle->setEnabled(angleOn);
-    showOnBar(input, angleLabel, !trimming);
-    showOnBar(input, ui().angle, !trimming);
+    followOnBar(input, angleLabel);
+    followOnBar(input, ui().angle);
 
     auto intOnly = [](FractionEdit* e, bool on) {
         if (e && e->fractionValidator())
@@ -882,9 +902,6 @@ void CarvingPropertiesController::showRecordInputs(const CarvingInfo& i, const R
     showTri(ui().pierced, i.pierce.offered, i.pierce.set, editor, i.pierce.mixed, i.pierce.value);
     showTri(ui().flatten, i.flatten.offered, i.flatten.set, profileOrEnvelope, i.flatten.mixed, i.flatten.value);
     showTri(ui().conform, i.conform.offered, i.conform.set, editor, i.conform.mixed, i.conform.value);
-
-    if (i.floorFeather.set && !profileOrEnvelope)
-        checkAction(m_peers.action, "Floor Feather", i.floorFeather.value && !i.floorFeather.mixed);
 }
 
 // The outline and laser commands' tips.

@@ -69,17 +69,18 @@ public:
         std::function<CommandRegistry&()> commands;
         // Evaluates the registry's record rules for the record shown.
         std::function<void(BoardWin* view, const CarvingInfo& record, Board* recordBoard)> refreshRecord;
+        // Gives the command of `key` its mark through its rule, from outside
+        // the record (a sibling command, the command's outcome).
+        std::function<void(const char* key, bool on)> mark;
         std::function<Controls()> controls;
         // The board's host, that a board refreshes its record through.
         std::function<BoardHost*()> boardHost;
-        // Whether the current tool is the trim tool (which hides the angle).
-        std::function<bool()> trimming;
         // The parts of a shown record that feed other concerns' controls,
         // called in their place in the order: the Laser page's settings, the
-        // view's render quality and light, the recent files (off on a
-        // sub-editor's board), the combo buttons' default actions.
+        // recent files (off on a sub-editor's board), the combo buttons'
+        // default actions. (The view's render quality and light are the
+        // registry's rules of the record.)
         std::function<void(const CarvingInfo* record)> showLaser;
-        std::function<void(BoardWin* view, Board* board, bool profileOrEnvelope)> showViewRendering;
         std::function<void(bool enabled)> enableRecentFiles;
         std::function<void()> updateComboButtons;
         // The merge or clip type a choice sends to the selected carvings.

@@ -309,8 +309,8 @@ void CarvingPropertiesController::center(QAction* triggered)
         if (BoardWin* view = activeWin(); view && view->board())
             BoardCarving::updateCarvingInfo(view->board(), m_peers.boardHost());
         const bool both = h->isChecked() && v->isChecked();
-        h->setChecked(!both);
-        v->setChecked(!both);
+        m_peers.mark("Center Horizontally", !both);
+        m_peers.mark("Center Vertically", !both);
         send(true, [](CarvingInfo& i) {
             i.hCenter.set = true;
             i.vCenter.set = true;
@@ -362,8 +362,8 @@ void CarvingPropertiesController::mirror(QAction* triggered)
         send(true, [](CarvingInfo& i) { i.mirrorD.set = true; });
     } else if (triggered == action(QStringLiteral("Mirror All"))) {
         const bool state = !(h->isChecked() && v->isChecked() && d->isChecked());
-        for (QAction* a : {h, v, d})
-            a->setChecked(state);
+        for (const char* each : {"Mirror Horizontally", "Mirror Vertically", "Mirror Diagonally"})
+            m_peers.mark(each, state);
         send(true, [](CarvingInfo& i) { i.mirrorH.set = i.mirrorV.set = i.mirrorD.set = true; });
     } else if (triggered == action(QStringLiteral("Mirror Across Line"))) {
         // The view's own tool: no record, the active view starts it.
@@ -525,13 +525,12 @@ void CarvingPropertiesController::cutPath(bool on)
 {
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
-    QAction* cut = action(QStringLiteral("Cut Path"));
     if (board) {
         bool hasCutout = false;
         for (Carving* c : selectedCarvings(board, viewFace(view)))
             hasCutout = hasCutout || c->cutOut;
         if (hasCutout) {
-            cut->setChecked(true);
+            m_peers.mark("Cut Path", true);
             editCutoutActionActivated(true);
             return;
         }

@@ -84,10 +84,4 @@ inline constexpr Choice featherChoices[] = {
     {"Feather None", 0}, {"Feather eigth inch", 125}, {"Feather quarter inch", 250}, {"Feather half inch", 500}};
 inline constexpr Choice draftChoices[] = {{"Draft None", 0}, {"Draft Small", 1}, {"Draft Medium", 2}, {"Draft Large", 3}};
 
-inline void checkAction(const ActionLookup& action, const char* name, bool on)
-{
-    if (QAction* a = action(QString::fromUtf8(name)))
-        a->setChecked(on);
-}
-
 } // namespace CarvingProperties

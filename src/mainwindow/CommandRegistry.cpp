@@ -15,6 +15,7 @@
 #include "board/Board.h"
 #include "core/Undo.h"
 #include "views/BoardWin.h"
+#include "views/GLWin.h"
 #include "views/Shader.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QSet>
@@ -578,6 +580,11 @@ const std::array<const char*, BoardTool::LastTool + 1>& CommandRegistry::toolKey
     return commandtables::toolKeyTable;
 }
 
+QString CommandRegistry::menuKey(const QString& title)
+{
+    return QLatin1Char('#') + title + QStringLiteral(" menu");
+}
+
 // ---- The actions ----
 
 CommandRegistry::CommandRegistry(QObject* window)
@@ -715,6 +722,19 @@ void CommandRegistry::addRule(const std::vector<const char*>& keys, unsigned occ
         std::erase_if(m_rules, [&key](const RuleEntry& held) { return held.markOnly && held.keys.front() == key; });
         m_rules.push_back(RuleEntry{{key}, occasions | Chosen, markedRule(key, occasions, rule), false});
     }
+}
+
+void CommandRegistry::addMarkedRule(const char* key, unsigned occasions, Rule decided)
+{
+    addRule({key}, occasions | Marked, [name = QByteArray(key), occasions, decided = std::move(decided)](const Context& c) {
+        State state = decided && c.on(occasions & ~Marked) ? decided(c) : State{};
+        if (c.on(Marked) && c.marking && qstrcmp(c.marking, name.constData()) == 0) {
+            state.checked = c.mark;
+            if (c.offer)
+                state.enabled = true;
+        }
+        return state;
+    });
 }
 
 bool CommandRegistry::hasRule(const QString& key, unsigned occasions) const
@@ -923,8 +943,12 @@ void CommandRegistry::installRules()
             [](const Context& c) { return State{!c.start && !c.recordEditor(), {}, {}}; });
 
     // What the window offers before any board is open.
-    addRule({"Exit", "Help...", "About...", "Generate Pattern", "Edit Bit", "Preview Full Res"}, Start,
+    addRule({"Exit", "Help...", "About...", "Generate Pattern", "Edit Bit"}, Start,
             [](const Context&) { return State{true, {}, {}}; });
+    // The full-resolution preview is offered from the start; its mark is the
+    // board's setting as the command or a board's call leaves it (a
+    // preview the memory guard declines is unchecked).
+    addMarkedRule("Preview Full Res", Start, [](const Context&) { return State{true, {}, {}}; });
     // The imports belong to the import subsystem and to higher layers: each
     // is offered once its provider is installed.
     auto offeredWith = [this](std::initializer_list<const char*> keys, bool (*installed)()) {
@@ -1028,10 +1052,39 @@ void CommandRegistry::installKindRules()
            [](const Context& c) { return c.plain() && ProjectShareProvider::instance() != nullptr; });
     byKind({"Compile GCode"}, [](const Context& c) { return c.plain() && c.newerLine(); });
     byKind({"Select All", "Zoom", "Pan", "#pointer", "Add Vertex"}, [](const Context& c) { return c.view != nullptr; });
-    byKind({"Rotate", "#pattern", "Front Face", "Front Face CW", "Front Face CCW",
-            "Square Board", "Render Low", "Render Medium", "Render High", "Render Best", "Top Left", "Top Center",
-            "Top Right", "Center Left", "Center Right", "Bottom Left", "Bottom Center", "Bottom Right"},
+    byKind({"Rotate", "#pattern", "Front Face", "Front Face CW", "Front Face CCW", "Square Board"},
            [](const Context& c) { return c.view && !(c.board && (c.board->editorBoard || c.board->envelopeBoard)); });
+    // The render qualities and the light positions are offered on the same
+    // boards. A record shown of a board other than a sub-editor's or an
+    // envelope's checks the view's render quality and the views' one light
+    // position; each group takes the mark from its others.
+    auto rendering = [this](const char* key, std::function<bool(const Context&)> shown) {
+        addRule({key}, Start | Kinds | Record, [shown](const Context& c) {
+            State state;
+            if (c.on(Start | Kinds))
+                state.enabled = !c.start && c.view && !(c.board && (c.board->editorBoard || c.board->envelopeBoard));
+            if (c.on(Record) && c.view && c.recordBoard && !c.recordProfileOrEnvelope() && shown(c))
+                state.checked = true;
+            return state;
+        });
+    };
+    // The view's render quality: 1 best, 2 high, 3 low, any other medium.
+    rendering("Render Low", [](const Context& c) { return c.view->getOptions().renderQuality == 3; });
+    rendering("Render Medium", [](const Context& c) {
+        const int quality = c.view->getOptions().renderQuality;
+        return quality < 1 || quality > 3;
+    });
+    rendering("Render High", [](const Context& c) { return c.view->getOptions().renderQuality == 2; });
+    rendering("Render Best", [](const Context& c) { return c.view->getOptions().renderQuality == 1; });
+    // In the order of the views' light positions; one out of range is the first.
+    static constexpr const char* lights[] = {"Top Left",    "Top Center",  "Top Right",     "Center Right",
+                                             "Center Left", "Bottom Left", "Bottom Center", "Bottom Right"};
+    for (int position = 0; position < 8; ++position) {
+        rendering(lights[position], [position](const Context&) {
+            const int shown = GLWin::_lightPos >= 1 && GLWin::_lightPos <= 7 ? GLWin::_lightPos : 0;
+            return shown == position;
+        });
+    }
     byKind({"Edge Rout", "Keyhole Function"}, [](const Context& c) { return c.plain() && !c.turned(); });
     // Looking at a point is a tool of the turned boards: shown while the
     // page in front holds one, hidden in the start state.
@@ -1077,6 +1130,31 @@ void CommandRegistry::installKindRules()
     addRule({"#piercedBox"}, Activated, [](const Context& c) {
         return State{{}, {}, !(c.pageBoard && (c.pageBoard->rotary || c.pageBoard->fourthAxis))};
     });
+    // The input bar's angle is no value of the trim tool: its label and
+    // field are hidden while a record is shown with that tool current.
+    for (const char* angle : {"#angleLabel", "#angleField"})
+        addRule({angle}, Record, [](const Context& c) { return State{{}, {}, !c.trimming}; });
+    // The drawing bar's profile tools stand in the polygon tools' place
+    // while a profile editor has them, and only then.
+    addRule({"#profileEntry"}, Start | Mode,
+            [](const Context& c) { return State{{}, {}, c.on(Mode) && c.profileEditing}; });
+    addRule({"#polygonEntry"}, Mode, [](const Context& c) { return State{{}, {}, !c.profileEditing}; });
+    // A submenu of the board's context menu that the filling gave entries
+    // is offered, whatever a disabled window left it; an empty one is not
+    // in the menu and keeps its state.
+    QStringList submenus;
+    for (const MenuEntry& entry : commandtables::contextMenuTable) {
+        if (entry.submenu && !submenus.contains(QLatin1String(entry.submenu)))
+            submenus.append(QLatin1String(entry.submenu));
+    }
+    for (const QString& title : submenus) {
+        const QString key = menuKey(title);
+        addRule({key.toUtf8().constData()}, Menu, [this, key](const Context&) {
+            const QAction* entry = action(key);
+            const QMenu* menu = entry ? entry->menu<QMenu*>() : nullptr;
+            return menu && !menu->actions().isEmpty() ? State{true, {}, {}} : State{};
+        });
+    }
 }
 
 // The view options' commands: offered by the kind of board like the others,

@@ -76,6 +76,9 @@ public:
         Chosen = 1u << 11,    // a tool became the current one, or a choice of one was taken back
         Marked = 1u << 12,    // a mark given from outside what the rule reads: saved settings, a control, an outcome
         Setup = 1u << 13,     // the Board Setup page shows the board given, or none
+        Mode = 1u << 14,      // a profile editor took the drawing bar's profile tools, or gave them back
+        Menu = 1u << 15,      // the board's context menu was filled
+        Placed = 1u << 16,    // a ribbon page placed its commands, once, when it was made
     };
 
     // What a rule reads.
@@ -100,6 +103,8 @@ public:
         const char* marking = nullptr;
         bool mark = false;
         bool offer = false;
+        bool trimming = false;       // the current tool is the trim tool, which takes no angle
+        bool profileEditing = false; // a profile editor shows the drawing bar's profile tools
 
         bool on(unsigned any) const { return (occasions & any) != 0; }
 
@@ -199,6 +204,9 @@ public:
     static const std::vector<Shortcut>& shortcuts();
     // The catalogue key of each tool value.
     static const std::array<const char*, BoardTool::LastTool + 1>& toolKeys();
+    // The key a submenu of the board's context menu (a property menu) is
+    // adopted under: "#" and its title and " menu".
+    static QString menuKey(const QString& title);
 
     // Notes that a handler is connected to the action of `key`, or that the
     // actions are members of a group whose handler serves them all.
@@ -210,6 +218,11 @@ public:
     // occasions named.
     void addRule(std::initializer_list<const char*> keys, unsigned occasions, Rule rule);
     void addRule(const std::vector<const char*>& keys, unsigned occasions, Rule rule);
+    // Gives the action of `key` the rule `decided` on its occasions, and on
+    // Marked the mark given for it from outside what the rule reads (a
+    // command's outcome, the sibling command that sets it, a board's call):
+    // the mark, and the offer with it when the giver asks.
+    void addMarkedRule(const char* key, unsigned occasions, Rule decided);
     // Evaluates the rules that listen to any of `occasions` with `context`.
     void refresh(unsigned occasions, const Context& context);
     // Whether rules are being evaluated: a signal a state change raises

@@ -476,16 +476,15 @@ void MainForm::buildPropertyMenus()
         if (icon)
             menu->setIcon(ActionIcons::icon(QLatin1String(icon)));
         m_propertyMenus.append(menu);
+        // Its entry in a menu is reached by key, and offered by its rule.
+        m_commands->adopt(CommandRegistry::menuKey(QLatin1String(title)).toUtf8().constData(), menu->menuAction());
     }
 }
 
-QMenu* MainForm::propertyMenu(const QString& title) const
+QMenu* MainForm::propertyMenu(const QString& key) const
 {
-    for (QMenu* menu : m_propertyMenus) {
-        if (menu->title() == title)
-            return menu;
-    }
-    return nullptr;
+    const QAction* entry = action(CommandRegistry::menuKey(key));
+    return entry ? entry->menu<QMenu*>() : nullptr;
 }
 
 QObject* MainForm::makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip)
@@ -617,7 +616,6 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
     peers.markOption = [this](const char* key, bool on) { markOption(key, on); };
     peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
     peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
-    peers.shapeEntry = [this](bool profile) { return profile ? m_profileEntry : m_polygonEntry; };
     peers.themedParts = [this] {
         const Form& f = m_form;
         return ViewSettingsController::ThemedParts{{f.standardToolbar, f.drawingToolbar, f.carvingToolbar,
@@ -651,6 +649,10 @@ CommandRegistry::Context MainForm::commandContext(BoardWin* view) const
     BoardWin* active = activeWin();
     context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
     context.sculptor = m_sculpting && m_sculpting->sculptingProgramFound();
+    if (m_tools) {
+        const QAction* current = toolAction(m_tools->currentTool());
+        context.trimming = current && current == action(QStringLiteral("Trim Tool"));
+    }
     return context;
 }
 

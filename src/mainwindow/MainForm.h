@@ -214,8 +214,9 @@ public:
     MainFormShell& shell() const { return *m_shell; }
     MachineTargets* machineTargets() const { return m_machineTargets; }
     QMenu* boardMenu() const { return m_boardMenu; }
-    // A property submenu of the board context menu by its title, or null.
-    QMenu* propertyMenu(const QString& title) const;
+    // A property submenu of the board context menu by its key (the title it
+    // is made with), or null.
+    QMenu* propertyMenu(const QString& key) const;
     const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
     QLabel* statusLabel() const { return m_statusLabel; }
     MyProgressBar* progressBar() const { return m_progressBar; }

@@ -74,14 +74,12 @@ void MainForm::updateActions(BoardWin* view)
     }
 
     // 3. The enabled states by the kind of board: the actions by their
-    // rules, the tool buttons that show them here. A group withdrawn holds
-    // its members back, so the lighting positions' group goes first.
+    // rules (the light positions each by its own, their group left
+    // enabled), the tool buttons that show them here.
     const CommandRegistry::Context kind = commandContext(view);
     const bool plain = kind.plain();
     const bool notSubEditor = view && !(board && (board->editorBoard || board->envelopeBoard));
     const bool drawing = view && !(board && (board->envelopeBoard || board->trajectoryBoard));
-    if (m_lightingGroup)
-        m_lightingGroup->setEnabled(notSubEditor);
     m_commands->refresh(CommandRegistry::Kinds, kind);
     if (m_utilityButtons.size() > 4)
         enable(m_utilityButtons[4], plain);
@@ -122,10 +120,8 @@ bool MainForm::addEnabledActions(QMenu* menu, bool skip)
     Target top{menu};
     Target sub;
     auto flush = [&] {
-        if (sub.menu && !sub.menu->actions().isEmpty()) {
+        if (sub.menu && !sub.menu->actions().isEmpty())
             top.add(sub.menu->menuAction());
-            sub.menu->menuAction()->setEnabled(true);
-        }
     };
     for (const CommandRegistry::MenuEntry& entry : CommandRegistry::contextMenu()) {
         QMenu* wanted = nullptr;
@@ -150,5 +146,7 @@ bool MainForm::addEnabledActions(QMenu* menu, bool skip)
             target.add(act);
     }
     flush();
+    // The submenus given entries are offered by their rule.
+    m_commands->refresh(CommandRegistry::Menu, commandContext(activeWin()));
     return menu->actions().size() > before;
 }

@@ -37,9 +37,9 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 void MainForm::setFullResPreview(bool on)
 {
     qDebug("MainForm::setFullResPreview: set = %d", int(on));
-    QAction* toggle = action(QStringLiteral("Preview Full Res"));
-    if (toggle && toggle->isChecked() != on)
-        toggle->toggle();
+    // The command's mark is what the board is asked for; a preview the
+    // memory guard declines takes it back.
+    markOption("Preview Full Res", on);
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
     if (!board)
@@ -48,8 +48,7 @@ void MainForm::setFullResPreview(bool on)
     if (bool(board->fullResPreview) == on)
         return;
     if (on && !m_compiling->confirmFullResPreview(board)) {
-        if (toggle)
-            toggle->setChecked(false);
+        markOption("Preview Full Res", false);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -138,6 +137,7 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
         context.recordBoard = recordBoard;
         m_commands->refresh(CommandRegistry::Record, context);
     };
+    peers.mark = [this](const char* key, bool on) { markOption(key, on); };
     peers.controls = [this] {
         Controller::Controls c;
         c.inputBar = m_form.inputToolbar;
@@ -160,14 +160,7 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
         return c;
     };
     peers.boardHost = [this]() -> BoardHost* { return m_boardHost.get(); };
-    peers.trimming = [this] {
-        QAction* currentToolAction = toolAction(m_tools->currentTool());
-        return currentToolAction && currentToolAction == action(QStringLiteral("Trim Tool"));
-    };
     peers.showLaser = [this](const CarvingInfo* record) { m_laserPage->showLaserSettings(record); };
-    peers.showViewRendering = [this](BoardWin* view, Board* board, bool profileOrEnvelope) {
-        m_viewSettings->showViewRendering(view, board, profileOrEnvelope);
-    };
     peers.enableRecentFiles = [this](bool enabled) {
         if (m_recentFiles)
             m_recentFiles->setEnabled(enabled);

@@ -140,9 +140,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
 
         QAction* flip = action(QStringLiteral("Flip Feather"));
         QAction* floor = action(QStringLiteral("Floor Feather"));
-        for (QAction* a : {flip, floor})
-            if (a)
-                a->setEnabled(true);
+        refreshCommands(CommandRegistry::Placed); // offered as placed
         g.button(flip, 0, 1, 1, 1, {}, false);
         g.button(floor, 1, 1, 1, 1, {}, false);
 

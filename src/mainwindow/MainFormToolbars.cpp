@@ -100,10 +100,12 @@ void MainForm::populateInputToolbar()
     bar->addWidget(m_unitLabels[1]);
     bar->addSeparator();
 
-    bar->addWidget(named(label(tr("Angle"), bar), "angleLabel"));
+    // The bar shows its widgets through their actions: the angle's are the
+    // registry's, hidden for the trim tool.
+    m_commands->adopt("#angleLabel", bar->addWidget(named(label(tr("Angle"), bar), "angleLabel")));
     m_angleEdit = field(tr("Set Carving Angle"), 48, 66);
     connect(m_angleEdit, &QLineEdit::returnPressed, m_carvingProps.get(), &CarvingPropertiesController::carvingAngleChanged);
-    bar->addWidget(m_angleEdit);
+    m_commands->adopt("#angleField", bar->addWidget(m_angleEdit));
     bar->addSeparator();
 
     bar->addWidget(named(label(tr("Size"), bar), "sizeLabel"));
@@ -155,7 +157,9 @@ void MainForm::populateDrawingToolbar()
     std::tie(m_polygonButton, m_polygonEntry) = defaultButton({"Polygon Tool", "Star Tool"});
     std::tie(m_profileButton, m_profileEntry) =
         defaultButton({"Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile"});
-    m_profileEntry->setVisible(false);
+    // Shown by their rules: the profile tools only for a profile editor.
+    m_commands->adopt("#polygonEntry", m_polygonEntry);
+    m_commands->adopt("#profileEntry", m_profileEntry);
     bar->addAction(action(QStringLiteral("Round Corner Tool")));
     m_lineButton = defaultButton({"Line Segment Tool", "Connected Lines Tool", "Bezier Tool"}).first;
 }

@@ -457,23 +457,6 @@ void ViewSettingsController::setGridControls()
         interval->setText(QString::number(view->gridSpacing, 'g', 3));
 }
 
-void ViewSettingsController::showViewRendering(BoardWin* view, Board* board, bool profileOrEnvelope)
-{
-    if (!view || !board || profileOrEnvelope)
-        return;
-    auto check = [this](const char* key) {
-        if (QAction* found = m_peers.action(QLatin1String(key)))
-            found->setChecked(true);
-    };
-    const int quality = view->options.renderQuality;
-    check(quality == 1   ? "Render Best"
-          : quality == 2 ? "Render High"
-          : quality == 3 ? "Render Low"
-                         : "Render Medium");
-    const int light = GLWin::_lightPos;
-    check(light >= 1 && light <= 7 ? lightPositions[light] : lightPositions[0]);
-}
-
 void ViewSettingsController::showViewFinish(BoardWin* view)
 {
     Board* board = view ? view->board() : nullptr;
@@ -498,10 +481,9 @@ void ViewSettingsController::chooseBoardTexture(const Board* board)
 
 void ViewSettingsController::setProfileEditToolMode(bool on)
 {
-    if (QAction* profile = m_peers.shapeEntry(true))
-        profile->setVisible(on);
-    if (QAction* polygon = m_peers.shapeEntry(false))
-        polygon->setVisible(!on);
+    CommandRegistry::Context mode = m_peers.context(m_window.activeView());
+    mode.profileEditing = on;
+    m_peers.commands().refresh(CommandRegistry::Mode, mode);
 }
 
 // ---- Faces ----

@@ -62,8 +62,6 @@ public:
         std::function<BoardWin*(BoardWin* view)> companion;
         // The input tool bar's unit labels follow the board.
         std::function<void(const Board* board)> setUnitLabels;
-        // The drawing tool bar's polygon (false) or profile-shape (true) entry.
-        std::function<QAction*(bool profile)> shapeEntry;
         std::function<ThemedParts()> themedParts;
         // The carving list's tab picture for the theme in force.
         std::function<QIcon()> carvingListTabIcon;
@@ -111,15 +109,13 @@ public:
     void updateBoardOptions(BoardWin* view);
     // A view in front shows its grid options and interval in the controls.
     void setGridControls();
-    // The view's part of a shown record: its render quality and the light.
-    void showViewRendering(BoardWin* view, Board* board, bool profileOrEnvelope);
     // A view in front takes its board's finish.
     void showViewFinish(BoardWin* view);
     // A new board's views show its lithophane texture, or the board texture
     // in place of a lithophane texture checked for another board.
     void chooseBoardTexture(const Board* board);
     // The profile-shape button in place of the polygon and star button
-    // while the profile editor is open.
+    // while the profile editor is open: their rules show them.
     void setProfileEditToolMode(bool on);
 
     // Whether a snap interval (in the board's measure unit) fits the board:

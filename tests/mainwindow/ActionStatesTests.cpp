@@ -5,6 +5,7 @@
 #include "mainwindow/ToolsController.h"
 
 #include "board/BoardCarvingInfo.h"
+#include "board/CarvingInfo.h"
 #include "board/BoardRenderService.h"
 #include "carving/Carving.h"
 #include "carving/CarvingGroup.h"
@@ -16,6 +17,7 @@
 #include "compiler/dialogs/VectorGroupHost.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "support/NullRenderService.h"
+#include "views/GLWin.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -24,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QToolButton>
@@ -475,6 +478,132 @@ TEST_F(ActionStates, EdgeProfileIsCheckedAsItsOutcomeLeavesTheShapes)
     EXPECT_FALSE(profile->isChecked()) << "a shape without one, not accepted";
 }
 
+// The render quality and the light position are checked as the view in
+// front has them whenever its selection is shown; a sub-editor's record
+// leaves both as they were.
+TEST_F(ActionStates, TheRenderQualityAndTheLightFollowTheViewInFront)
+{
+    struct LightKept {
+        int saved = GLWin::_lightPos;
+        ~LightKept() { GLWin::_lightPos = saved; }
+    } kept;
+    struct Row {
+        int quality;
+        int light;
+        const char* qualityKey;
+        const char* lightKey;
+    };
+    // The views' light positions run across the top, then the centre's
+    // right before its left; one out of range shows as the first.
+    const Row rows[] = {
+        {1, 2, "Render Best", "Top Right"},   {2, 3, "Render High", "Center Right"},
+        {3, 4, "Render Low", "Center Left"},  {0, -1, "Render Medium", "Top Left"},
+        {7, 7, "Render Medium", "Bottom Right"},
+    };
+    BoardWin* view = show(Plain);
+    for (const Row& row : rows) {
+        view->options.renderQuality = row.quality;
+        GLWin::_lightPos = row.light;
+        form().updateActions(view);
+        EXPECT_TRUE(act(row.qualityKey)->isChecked()) << row.quality;
+        EXPECT_TRUE(act(row.lightKey)->isChecked()) << row.light;
+    }
+    BoardWin* editor = show(SubEditor);
+    editor->options.renderQuality = 1;
+    GLWin::_lightPos = 1;
+    form().updateActions(editor);
+    EXPECT_TRUE(act("Render Medium")->isChecked());
+    EXPECT_TRUE(act("Bottom Right")->isChecked());
+}
+
+// The input bar's angle is no value of the trim tool: its label and field
+// are hidden while that tool is current, and come back with the next tool.
+TEST_F(ActionStates, TheInputBarsAngleIsHiddenForTheTrimTool)
+{
+    show(Plain);
+    QAction* label = form().commands().action(QStringLiteral("#angleLabel"));
+    QAction* field = form().commands().action(QStringLiteral("#angleField"));
+    ASSERT_TRUE(label && field);
+    auto* labelWidget = form().findChild<QLabel*>(QStringLiteral("angleLabel"));
+    ASSERT_NE(labelWidget, nullptr);
+    for (const char* tool : {"Trim Tool", "Circle Tool", "Trim Tool", "#pointer"}) {
+        act(tool)->trigger();
+        const bool trimming = qstrcmp(tool, "Trim Tool") == 0;
+        EXPECT_EQ(label->isVisible(), !trimming) << tool;
+        EXPECT_EQ(field->isVisible(), !trimming) << tool;
+        EXPECT_EQ(labelWidget->isHidden(), trimming) << tool;
+    }
+}
+
+// A profile editor takes the drawing bar's polygon place for its profile
+// tools and gives it back; from the start the polygon tools are shown.
+TEST_F(ActionStates, TheProfileToolsStandInThePolygonToolsPlaceForAProfileEditor)
+{
+    QAction* profile = form().profileEntry();
+    QAction* polygon = form().polygonEntry();
+    ASSERT_TRUE(profile && polygon);
+    EXPECT_FALSE(profile->isVisible());
+    EXPECT_TRUE(polygon->isVisible());
+    for (bool editing : {true, false, true, false}) {
+        form().viewSettings().setProfileEditToolMode(editing);
+        EXPECT_EQ(profile->isVisible(), editing);
+        EXPECT_EQ(polygon->isVisible(), !editing);
+    }
+}
+
+// The full-resolution preview's mark is what the board was last asked for,
+// with or without a page (a board's own call goes the same way).
+TEST_F(ActionStates, PreviewFullResIsCheckedAsItWasAskedFor)
+{
+    QAction* preview = act("Preview Full Res");
+    for (bool on : {true, false}) {
+        form().setFullResPreview(on);
+        EXPECT_EQ(preview->isChecked(), on) << "no page " << on;
+    }
+    show(Plain);
+    for (bool on : {true, false, true}) {
+        form().boardHost().setFullResPreview(on);
+        EXPECT_EQ(preview->isChecked(), on) << "a plain page " << on;
+    }
+}
+
+// Floor Feather shows a value the whole selection shares; a mixed one
+// unchecks it, one not offered unchecks and withdraws it, a record that
+// leaves it unset keeps the mark; a sub-editor's record offers it not.
+TEST_F(ActionStates, FloorFeatherShowsTheValueTheSelectionShares)
+{
+    BoardWin* view = show(Plain);
+    QAction* floor = act("Floor Feather");
+    struct Row {
+        const char* step;
+        bool offered, set, value, mixed;
+        bool enabled, checked;
+    };
+    const Row rows[] = {
+        {"shared on", true, true, true, false, true, true},
+        {"not set", true, false, false, false, true, true},
+        {"mixed", true, true, true, true, true, false},
+        {"shared on again", true, true, true, false, true, true},
+        {"not offered", false, false, false, false, false, false},
+    };
+    for (const Row& row : rows) {
+        CarvingInfo info;
+        info.floorFeather.offered = row.offered;
+        info.floorFeather.set = row.set;
+        info.floorFeather.value = row.value;
+        info.floorFeather.mixed = row.mixed;
+        form().carvingProperties().setCarvingInfo(view->board(), &info);
+        EXPECT_EQ(floor->isEnabled(), row.enabled) << row.step;
+        EXPECT_EQ(floor->isChecked(), row.checked) << row.step;
+    }
+    BoardWin* editor = show(SubEditor);
+    CarvingInfo shared;
+    shared.floorFeather.offered = shared.floorFeather.set = shared.floorFeather.value = true;
+    form().carvingProperties().setCarvingInfo(editor->board(), &shared);
+    EXPECT_FALSE(floor->isEnabled());
+    EXPECT_FALSE(floor->isChecked());
+}
+
 // The six commands that several parts of the window used to set, each by
 // its own rule: a tab switch and the selection change after it must leave
 // every one of them the same.
@@ -696,6 +825,23 @@ TEST_F(ActionStates, SubmenusAreRefilledEachTime)
     QMenu second;
     ASSERT_TRUE(form().addEnabledActions(&second, false));
     EXPECT_EQ(mirror->actions(), QList<QAction*>{act("Mirror Vertically")});
+}
+
+// A submenu the filling gives entries is offered, whatever state a
+// disabled window left its entry in.
+TEST_F(ActionStates, ASubmenuGivenEntriesIsOffered)
+{
+    show(Plain);
+    for (const char* name : menuActions)
+        act(name)->setEnabled(false);
+    act("Mirror All")->setEnabled(true);
+    QMenu* mirror = form().propertyMenu(QStringLiteral("Mirror"));
+    ASSERT_NE(mirror, nullptr);
+    mirror->menuAction()->setEnabled(false);
+    QMenu menu;
+    ASSERT_TRUE(form().addEnabledActions(&menu, false));
+    EXPECT_TRUE(mirror->menuAction()->isEnabled());
+    EXPECT_EQ(menu.actions(), QList<QAction*>{mirror->menuAction()});
 }
 
 // ---- Shortcuts ----
