@@ -165,15 +165,14 @@ void LaserPageController::createLaserControls(RibbonPage* page)
         QWidget* holder = nullptr;
         RibbonGroup* g = group("Dither", &holder);
         QGridLayout* grid = buttonGrid(holder);
-        // The window keeps the group, as it keeps the actions.
+        // The window keeps the group, as it keeps the actions. The kinds are
+        // made unchecked and only a shown record's rule checks one.
         auto* kinds = new QActionGroup(m_window.ribbon());
         kinds->setExclusive(true);
         for (const char* name : {"Raster", "Floyd-Steinberg", "Atkinson", "Ordered (Bayer)", "Burkes", "Stucki",
                                  "Sierra", "Jarvis", "Halftone"})
-            if (QAction* a = m_peers.action(QLatin1String(name))) {
-                a->setChecked(false);
+            if (QAction* a = m_peers.action(QLatin1String(name)))
                 kinds->addAction(a);
-            }
         m_laser.dither = new ComboToolButton(kinds, holder);
         m_laser.dither->setObjectName(QStringLiteral("laserDitherButton"));
         m_laser.dither->setIconSize(largeLaserIcon);

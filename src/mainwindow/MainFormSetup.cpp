@@ -94,7 +94,8 @@ QLineEdit* sizeEntry(QWidget* parent, const char* widest = BoardEntry::widestNum
 }
 
 // The texture images offered for the board's surface and core: every
-// ".jpg" file of the wood folders, as checkable actions of one group.
+// ".jpg" file of the wood folders, as checkable actions of one group. They
+// are pictures to pick, not commands: made enabled, never withdrawn.
 QActionGroup* textureActions(QObject* owner)
 {
     auto* group = new QActionGroup(owner);
@@ -107,7 +108,6 @@ QActionGroup* textureActions(QObject* owner)
             auto* texture = new QAction(QIcon(dir.filePath(name)), name, group);
             texture->setData(name);
             texture->setCheckable(true);
-            texture->setEnabled(true);
             texture->setIconVisibleInMenu(true);
         }
     }
