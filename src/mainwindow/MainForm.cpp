@@ -2,6 +2,7 @@
 // the initial action state, the status text and the input block during
 // renders.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
@@ -149,8 +150,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_editCommands = std::make_unique<EditCommandsController>(
         *m_shell, EditCommandsController::Peers{
                       [this](BoardWin* view, Board* board) {
-                          showBoardSize(board);
-                          setFinishControls(board);
+                          m_boardSetup->showBoardSize(board);
+                          m_boardSetup->setFinishControls(board);
                           // The tool bar's units and the skin's shading follow, as after Apply.
                           m_viewSettings->updateBoardOptions(view);
                       },
@@ -166,6 +167,22 @@ MainForm::MainForm(bool startedWithoutFiles)
         *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
         OperationsController::Peers{[this] { extrude(); }, [this] { revolve(); },
                                     [this](const char* key, bool on) { markOption(key, on); }});
+    m_boardSetup = std::make_unique<BoardSetupController>(
+        *m_shell, *m_laserPage, *m_boardHost,
+        BoardSetupController::Peers{[this](int index) { return ribbonPage(index); },
+                                    [this] { m_viewSettings->updateBoardOptions(nullptr); },
+                                    [this] { return m_documentTabs->slaveWin(); },
+                                    [this](Board* board) { updateCarvingBitButtons(board); },
+                                    [this](Board* board, const QString& path, bool remember) {
+                                        return saveBoard(board, path, remember);
+                                    },
+                                    [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
+                                    [this](const char* key, QAction* command) { m_commands->adopt(key, command); },
+                                    [this](Board* shown) {
+                                        CommandRegistry::Context context;
+                                        context.board = shown;
+                                        m_commands->refresh(CommandRegistry::Setup, context);
+                                    }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
@@ -603,7 +620,7 @@ void MainForm::getSettings()
     }
 
     m_startHost->setShowOnStartup(settings.value(QStringLiteral("/startwizard/startup"), true).toBool());
-    m_standardUnits = settings.value(QStringLiteral("/state/general/standard"), true).toBool();
+    m_boardSetup->setStandardUnits(settings.value(QStringLiteral("/state/general/standard"), true).toBool());
     m_profileDockPreference = settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt();
 }
 

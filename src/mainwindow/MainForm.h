@@ -75,6 +75,7 @@ class AssistantController;
 class CarvingPropertiesController;
 class EditCommandsController;
 class OperationsController;
+class BoardSetupController;
 class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
@@ -259,7 +260,6 @@ public:
     QCheckBox* resetToolBox() const { return m_resetToolBox; }
     QCheckBox* flattenBox() const { return m_flattenBox; }
     QAction* flattenBoxAction() const { return m_flattenBoxAction; }
-    QComboBox* machineBox() const { return m_machineBox; }
     QCheckBox* cleaningPassBox() const { return m_cleaningPassBox; }
     QCheckBox* skipRastersBox() const { return m_skipRastersBox; }
     // ---- Carving, vectoring and importing pages ----
@@ -272,39 +272,16 @@ public:
     QCheckBox* conformBox() const { return m_conformBox; }
 
     // ---- Board Setup page ----
-    // The page's controls; null until createBoardSetupControls made them.
-    // The target list is machineBox(), the sliders and the reset-tool box
-    // have their own accessors above.
+    // The Tool Settings group's pointer size list (the board's own
+    // controls are boardSetup()'s, the view groups' viewSettings()'s); null
+    // until createBoardSetupControls made it.
     struct SetupControls {
-        RibbonGroup* boardGroup = nullptr;
-        QLineEdit* length = nullptr;
-        QLineEdit* width = nullptr;
-        QLineEdit* thickness = nullptr;
-        QRadioButton* inches = nullptr;
-        QRadioButton* cm = nullptr;
-        QPushButton* apply = nullptr;
-        QToolButton* tiling = nullptr;
-        RibbonGroup* rotaryGroup = nullptr;
-        QLineEdit* rotaryLength = nullptr;
-        QLineEdit* diameter = nullptr;
-        QLineEdit* partOff = nullptr;
-        QRadioButton* rotaryInches = nullptr;
-        QRadioButton* rotaryCm = nullptr;
-        QPushButton* rotaryApply = nullptr;
-        QLabel* resolution = nullptr;
-        QComboBox* finish = nullptr;
-        QPushButton* makeDefault = nullptr;
-        ComboToolButton* surface = nullptr;
-        ComboToolButton* core = nullptr;
-        QLineEdit* skinThickness = nullptr;
-        QLabel* skinUnit = nullptr;
         QComboBox* pointer = nullptr;
     };
     const SetupControls& setupControls() const { return m_setup; }
 
     // ---- State ----
     bool inputBlocked() const { return m_inputBlocked; }
-    bool standardUnits() const { return m_standardUnits; }
     bool resetToolAfterUse() const { return m_resetTool; }
     int profileDockPreference() const { return m_profileDockPreference; }
     bool dockCollapsed() const { return m_dockCollapsed; }
@@ -374,6 +351,7 @@ public:
     CarvingPropertiesController& carvingProperties() const { return *m_carvingProps; }
     EditCommandsController& editCommands() const { return *m_editCommands; }
     OperationsController& operations() const { return *m_operations; }
+    BoardSetupController& boardSetup() const { return *m_boardSetup; }
 
     // ---- Render tasks and the selection's record ----
     // Adds a task (a board's render task group) to the tracked tasks whose
@@ -546,50 +524,7 @@ public slots:
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
-    // The Board Setup page follows the board (enabled with one); the Laser
-    // page shows for boards that offer laser work.
-    void setBoardControls(Board* board);
-    // The board's size, unit and resolution in the page's size group.
-    void showBoardSize(const Board* board);
-    void setFinishControls(Board* board);
     void updateCarvingBitButtons(Board* board);
-    // ---- Board Setup page ----
-    // Each checks its entry against the smallest size (inches, or the
-    // group's centimetres), colours it and answers whether it is valid.
-    bool validateNewBoardLength(const QString& text);
-    bool validateNewBoardWidth(const QString& text);
-    bool validateNewBoardThickness(const QString& text);
-    bool validateNewRotaryLength(const QString& text);
-    bool validateNewRotaryDiameter(const QString& text);
-    bool validateNewRotaryPartOffDia(const QString& text);
-    bool validateNewFourthAxisLength(const QString& text);
-    bool validateNewFourthAxisDiameter(const QString& text);
-    // A group's entries: converted once when the sender is its unit button
-    // that is now checked, then validated together.
-    bool validateBoardSize();
-    bool validateRotarySize();
-    bool validateFourthAxisSize();
-    // Applies the size entries to the active board as the undo step
-    // "Resize Board"; a size beyond the project record is refused.
-    void updateBoardDimensions();
-    void unitsChanged(bool inches);
-    void skinThicknessChanged(const QString& text);
-    void finishChanged(int index);
-    // Converts the active project to the chosen machine: an unsaved one
-    // changes its target, a saved one is copied under the target's
-    // extension and the copy opened; an older machine line is refused.
-    void targetChanged(int index);
-    void setBoardDefaults();
-    void cleaningPassChanged(bool on);
-    void multiPassChanged(bool on);
-    // ---- Tiling ----
-    // Opens a tiling dialog (not modal) for the active board: Cancel puts
-    // the division back as it was, closing the board closes the dialog.
-    void editTiling();
-    // One new project board per tile of the active board, each opened
-    // modified and never saved under "<base>_board<i>of<n>" beside the
-    // project; false (and nothing opened) when any tile fails.
-    bool makeTileBoards();
     // A board opened under a suggested file name it was never written to:
     // its first Save goes through Save As. A successful save clears it.
     static void setNeverSaved(Board* board, bool on);
@@ -707,6 +642,7 @@ private:
     std::unique_ptr<CarvingPropertiesController> m_carvingProps;
     std::unique_ptr<EditCommandsController> m_editCommands;
     std::unique_ptr<OperationsController> m_operations;
+    std::unique_ptr<BoardSetupController> m_boardSetup;
 
     QActionGroup* m_toolGroup = nullptr;
     QActionGroup* m_lightingGroup = nullptr;
@@ -761,7 +697,6 @@ private:
     ComboToolButton* m_rearButton = nullptr;
     QCheckBox* m_resetToolBox = nullptr;
     QCheckBox* m_flattenBox = nullptr;
-    QComboBox* m_machineBox = nullptr;
     QCheckBox* m_cleaningPassBox = nullptr;
     QCheckBox* m_skipRastersBox = nullptr;
     QAction* m_flattenBoxAction = nullptr;
@@ -781,7 +716,6 @@ private:
     QCheckBox* m_conformBox = nullptr;
 
     bool m_inputBlocked = false;
-    bool m_standardUnits = true;
     bool m_resetTool = true;
     int m_profileDockPreference = 0;
     bool m_dockCollapsed = false;
@@ -811,10 +745,6 @@ private:
     void setUnitLabels(const Board* board);
     int m_taskTimer = 0;
     // ---- Board Setup page ----
-    bool validateEntry(QLineEdit* entry, const QRadioButton* cm, double minimumInches);
-    void convertEntries(const QRadioButton* inches, const QRadioButton* cm, std::initializer_list<QLineEdit*> entries);
-    // Marks the document modified without an undo step.
-    static void markBoardChanged(Board* board);
     SetupControls m_setup;
     // ---- Sculpting program hand-off ----
 protected:

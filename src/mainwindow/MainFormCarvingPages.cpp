@@ -2,6 +2,7 @@
 // catalogue's actions, the choice buttons of feather, draft, bit optimisation
 // and sweep, and the boxes other parts of the window fill later.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 
 #include "board/CarvingInfo.h"
@@ -77,7 +78,7 @@ void MainForm::createCarvingBitGroup(RibbonPage* page)
     m_cleaningPassBox->setObjectName(QStringLiteral("cleaningPassBox"));
     m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
     g.place(m_cleaningPassBox, 0, 1, 2, 1, Qt::AlignVCenter);
-    connect(m_cleaningPassBox, &QCheckBox::clicked, this, &MainForm::cleaningPassChanged);
+    connect(m_cleaningPassBox, &QCheckBox::clicked, m_boardSetup.get(), &BoardSetupController::cleaningPassChanged);
 
     auto small = [this, &g](const char* name, const char* objectName, int row) {
         auto* button = new QToolButton(g.holder);

@@ -592,3 +592,22 @@ void MainForm::fileReset()
     close();
 }
 
+// ---- Boards under a suggested name ----
+
+namespace {
+
+// The board's dynamic property that marks a suggested, never written path.
+constexpr char NeverSavedProperty[] = "neverSaved";
+
+} // namespace
+
+void MainForm::setNeverSaved(Board* board, bool on)
+{
+    if (board)
+        board->setProperty(NeverSavedProperty, on ? QVariant(true) : QVariant());
+}
+
+bool MainForm::neverSaved(const Board* board)
+{
+    return board && board->property(NeverSavedProperty).toBool();
+}

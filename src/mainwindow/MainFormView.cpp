@@ -1,6 +1,7 @@
 // The new active view reaching every concern in its fixed order and the side
 // dock's collapse.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/ViewSettingsController.h"
@@ -50,8 +51,7 @@ void MainForm::windowActivated(QWidget* page)
         m_commands->refresh(CommandRegistry::Activated, activated);
     }
     showPageCommands(page);
-    setBoardControls(board);
-    setFinishControls(board);
+    m_boardSetup->activeViewChanged(board);
     m_viewSettings->showViewFinish(view);
     m_tools->activeViewChanged();
     emit winChanged(view);
@@ -60,10 +60,10 @@ void MainForm::windowActivated(QWidget* page)
 void MainForm::showCompileOptions(const Board* board)
 {
     if (board) {
-        if (m_machineBox) {
-            const int index = m_machineBox->findText(board->machineTarget, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (QComboBox* machines = m_boardSetup->machineBox()) {
+            const int index = machines->findText(board->machineTarget, Qt::MatchExactly | Qt::MatchCaseSensitive);
             if (index >= 0)
-                m_machineBox->setCurrentIndex(index);
+                machines->setCurrentIndex(index);
         }
         const bool newerLine = board->isTarvish() || board->isTarvish2();
         if (m_cleaningPassBox) {

@@ -8,6 +8,7 @@
 #include "generators/dialogs/LithophaneDialog.h"
 #include "generators/dialogs/TilingPanel.h"
 #include "generators/dialogs/TilingPanelHost.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/providers/GeneratorProvider.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
 #include "support/NullRenderService.h"
@@ -77,7 +78,7 @@ TEST_F(WindowProviders, TheTilingDialogDividesAndCancelRestores)
 {
     MainForm& form = build();
     Board* board = longProject(form);
-    form.editTiling();
+    form.boardSetup().editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     auto* panel = dialog->findChild<TilingPanel*>();
@@ -103,7 +104,7 @@ TEST_F(WindowProviders, AClosedBoardTakesNoWriteFromItsPanel)
     MainForm& form = build();
     longProject(form);
     QWidget* page = form.documentTabs().tabWidget()->widget(0);
-    form.editTiling();
+    form.boardSetup().editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     QPointer<TilingPanel> panel = dialog->findChild<TilingPanel*>();

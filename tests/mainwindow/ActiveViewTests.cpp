@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "editor/BoardEditor.h"
 #include "core/TargetNames.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/ToolsController.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -74,7 +75,7 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
     EXPECT_EQ(changes.last().at(0).value<BoardWin*>(), document.view);
     EXPECT_TRUE(form.documentTabs().closeButton()->isVisibleTo(&form));
     EXPECT_TRUE(form.ribbonPage(0)->isEnabled());
-    EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
+    EXPECT_EQ(form.boardSetup().machineBox()->currentText(), QLatin1String(tarvishTargetName));
 
     // Closing the last tab.
     form.tools().setTool(MainForm::CircleTool);

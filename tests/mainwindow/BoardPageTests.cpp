@@ -8,6 +8,7 @@
 #include "board/BoardRenderService.h"
 #include "core/OfflineTask.h"
 #include "core/Undo.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "render/BoardRenderer.h"
 #include "views/BoardWin.h"
@@ -204,19 +205,19 @@ TEST_F(BoardPages, AWrappedBoardGetsASplitPage)
 
 TEST_F(BoardPages, UnitLabelsFollowTheBoard)
 {
-    const MainForm::SetupControls& setup = form().setupControls();
+    const BoardSetupController::SetupControls& setup = form().boardSetup().controls();
     ASSERT_NE(setup.inches, nullptr);
     form().documentTabs().createWin(makeBoard(Flat, Board::Metric), nullptr, false);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("cm")));
     EXPECT_TRUE(setup.cm->isChecked());
-    EXPECT_FALSE(form().standardUnits());
+    EXPECT_FALSE(form().boardSetup().standardUnits());
     // An inch board after a centimetre one: the Board Setup page, the stored
     // choice that the next New dialog starts from and the tool bar all say
     // inches.
     form().documentTabs().createWin(makeBoard(Flat, Board::Inches), nullptr, false);
     EXPECT_EQ(unitLabels(), QStringList(3, QStringLiteral("in")));
     EXPECT_TRUE(setup.inches->isChecked());
-    EXPECT_TRUE(form().standardUnits());
+    EXPECT_TRUE(form().boardSetup().standardUnits());
     EXPECT_TRUE(TykSettings().value(QStringLiteral("/state/general/standard"), false).toBool());
     BoardWin* started = form().documentTabs().startCreateBoardWin(makeBoard(Flat, Board::Metric));
     form().documentTabs().finishCreateBoardWin(started);

@@ -9,6 +9,7 @@
 #include "carving/LaserMaterialLib.h"
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/providers/LaserProvider.h"
@@ -601,7 +602,7 @@ TEST_F(LaserPage, EditModeFollowsTheLaserPage)
     MainForm& form = build();
     RibbonBar* bar = form.ribbonBar();
     Board* newer = openNew(form, tarvish2TargetName);
-    form.setBoardControls(newer);
+    form.boardSetup().setBoardControls(newer);
     ASSERT_TRUE(page()->isPageVisible());
     bar->setCurrentPageIndex(1);
     EXPECT_FALSE(newer->inLaserEditMode());
@@ -611,7 +612,7 @@ TEST_F(LaserPage, EditModeFollowsTheLaserPage)
     EXPECT_FALSE(newer->inLaserEditMode());
 
     Board* laserBoard = openLaser(form);
-    form.setBoardControls(laserBoard);
+    form.boardSetup().setBoardControls(laserBoard);
     EXPECT_TRUE(laserBoard->inLaserEditMode());
     bar->setCurrentPageIndex(2);
     EXPECT_TRUE(laserBoard->inLaserEditMode());

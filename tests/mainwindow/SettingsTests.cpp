@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 
 #include "core/Cache.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/MainFormStartWizardHost.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
 #include "views/GLWin.h"
@@ -99,7 +100,7 @@ TEST_F(MainFormTest, ViewAndGeneralKeys)
     EXPECT_FALSE(form.action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(form.resetToolAfterUse());
     EXPECT_FALSE(form.resetToolBox()->isChecked());
-    EXPECT_FALSE(form.standardUnits());
+    EXPECT_FALSE(form.boardSetup().standardUnits());
     EXPECT_EQ(form.profileDockPreference(), 2);
 }
 

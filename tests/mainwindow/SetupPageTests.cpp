@@ -6,6 +6,7 @@
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/EditCommandsController.h"
 #include "platform/ribbon/RibbonGroup.h"
@@ -65,7 +66,7 @@ protected:
         makeWoods();
     }
 
-    const MainForm::SetupControls& page() const { return m_form->setupControls(); }
+    const BoardSetupController::SetupControls& page() const { return m_form->boardSetup().controls(); }
     static int length(const Board* b) { return b->faceWidthUnits(0); }
     static int width(const Board* b) { return b->faceHeightUnits(0); }
     static int thickness(const Board* b) { return b->faceDepthUnits(0); }
@@ -83,7 +84,7 @@ protected:
     }
     void chooseTarget(const char* target)
     {
-        QComboBox* box = m_form->machineBox();
+        QComboBox* box = m_form->boardSetup().machineBox();
         const int index = box->findText(QLatin1String(target));
         ASSERT_GE(index, 0);
         box->setCurrentIndex(index);
@@ -103,34 +104,34 @@ TEST_F(SetupPage, EntriesAreColouredByTheirSmallestSize)
 {
     MainForm& form = build();
     openNew(form);
-    const MainForm::SetupControls& c = page();
+    const BoardSetupController::SetupControls& c = page();
     struct Row {
         QLineEdit* entry;
-        bool (MainForm::*check)(const QString&);
+        bool (BoardSetupController::*check)(const QString&);
         QRadioButton* unit;
         const char* text;
         bool valid;
     };
     const Row rows[] = {
-        {c.length, &MainForm::validateNewBoardLength, c.inches, "0.2", false},
-        {c.length, &MainForm::validateNewBoardLength, c.inches, "0.25", true},
-        {c.length, &MainForm::validateNewBoardLength, c.inches, "twelve", false},
-        {c.length, &MainForm::validateNewBoardLength, c.inches, "nan", false},
-        {c.width, &MainForm::validateNewBoardWidth, c.cm, "0.6", false},
-        {c.width, &MainForm::validateNewBoardWidth, c.cm, "0.65", true},
-        {c.thickness, &MainForm::validateNewBoardThickness, c.inches, "0.016", true},
-        {c.thickness, &MainForm::validateNewBoardThickness, c.inches, "0.0159", false},
-        {c.partOff, &MainForm::validateNewRotaryPartOffDia, c.rotaryInches, "0.016", true},
-        {c.partOff, &MainForm::validateNewRotaryPartOffDia, c.rotaryInches, "0.0159", false},
-        {c.diameter, &MainForm::validateNewRotaryDiameter, c.rotaryCm, "0.6", false},
-        {c.diameter, &MainForm::validateNewFourthAxisDiameter, c.rotaryCm, "0.65", true},
-        {c.rotaryLength, &MainForm::validateNewFourthAxisLength, c.rotaryInches, "0.2", false},
+        {c.length, &BoardSetupController::validateNewBoardLength, c.inches, "0.2", false},
+        {c.length, &BoardSetupController::validateNewBoardLength, c.inches, "0.25", true},
+        {c.length, &BoardSetupController::validateNewBoardLength, c.inches, "twelve", false},
+        {c.length, &BoardSetupController::validateNewBoardLength, c.inches, "nan", false},
+        {c.width, &BoardSetupController::validateNewBoardWidth, c.cm, "0.6", false},
+        {c.width, &BoardSetupController::validateNewBoardWidth, c.cm, "0.65", true},
+        {c.thickness, &BoardSetupController::validateNewBoardThickness, c.inches, "0.016", true},
+        {c.thickness, &BoardSetupController::validateNewBoardThickness, c.inches, "0.0159", false},
+        {c.partOff, &BoardSetupController::validateNewRotaryPartOffDia, c.rotaryInches, "0.016", true},
+        {c.partOff, &BoardSetupController::validateNewRotaryPartOffDia, c.rotaryInches, "0.0159", false},
+        {c.diameter, &BoardSetupController::validateNewRotaryDiameter, c.rotaryCm, "0.6", false},
+        {c.diameter, &BoardSetupController::validateNewFourthAxisDiameter, c.rotaryCm, "0.65", true},
+        {c.rotaryLength, &BoardSetupController::validateNewFourthAxisLength, c.rotaryInches, "0.2", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         row.unit->setChecked(true);
         row.entry->setText(QLatin1String(row.text));
-        EXPECT_EQ((form.*row.check)(row.entry->text()), row.valid);
+        EXPECT_EQ((form.boardSetup().*row.check)(row.entry->text()), row.valid);
         EXPECT_EQ(row.entry->styleSheet(), row.valid ? QString() : Invalid);
     }
     // Typing runs the entry's check.
@@ -146,7 +147,7 @@ TEST_F(SetupPage, SwitchingUnitsConvertsTheEntriesOnce)
 {
     MainForm& form = build();
     openNew(form);
-    const MainForm::SetupControls& c = page();
+    const BoardSetupController::SetupControls& c = page();
     ASSERT_TRUE(c.inches->isChecked());
     EXPECT_EQ(c.length->text(), QStringLiteral("12"));
     EXPECT_EQ(c.width->text(), QStringLiteral("8"));
@@ -158,7 +159,7 @@ TEST_F(SetupPage, SwitchingUnitsConvertsTheEntriesOnce)
     EXPECT_EQ(c.width->text(), QStringLiteral("20.32"));
     EXPECT_EQ(c.thickness->text(), QStringLiteral("1.905"));
     EXPECT_FALSE(TykSettings().value(QStringLiteral("/state/general/standard")).toBool());
-    EXPECT_FALSE(form.standardUnits());
+    EXPECT_FALSE(form.boardSetup().standardUnits());
 
     c.inches->click();
     EXPECT_EQ(c.length->text(), QStringLiteral("12"));
@@ -194,7 +195,7 @@ TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
     MainForm& form = build();
     Board* board = openNew(form);
     board->skinDepth = 0.0625;
-    form.setFinishControls(board);
+    form.boardSetup().setFinishControls(board);
     EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.0625"));
     EXPECT_EQ(page().skinUnit->text(), QStringLiteral("in"));
 
@@ -202,7 +203,7 @@ TEST_F(SetupPage, TheSkinThicknessFollowsTheBoardsUnit)
     metric->machineTarget = QLatin1String(tarvishTargetName);
     form.documentTabs().createWin(metric, nullptr, false);
     metric->skinDepth = 0.2;
-    form.setFinishControls(metric);
+    form.boardSetup().setFinishControls(metric);
     EXPECT_EQ(page().skinThickness->text(), QStringLiteral("0.2"));
     EXPECT_EQ(page().skinUnit->text(), QStringLiteral("cm"));
     // Typed in centimetres, kept in centimetres.
@@ -242,7 +243,7 @@ TEST_F(SetupPage, UndoingAResizeShowsTheBoardAsItIs)
     MainForm& form = build();
     Board* board = openNew(form);
     board->skinDepth = 0.0625;
-    form.setFinishControls(board);
+    form.boardSetup().setFinishControls(board);
     page().cm->click();
     page().apply->click();
     ASSERT_TRUE(board->isMetric());
@@ -365,7 +366,7 @@ TEST_F(SetupPage, ATurnedBlankTakesItsDiameterAndLength)
     Board* board = newBoard();
     board->rotary = true;
     form.documentTabs().createWin(board, nullptr, false);
-    const MainForm::SetupControls& c = page();
+    const BoardSetupController::SetupControls& c = page();
     EXPECT_TRUE(c.boardGroup->isHidden());
     EXPECT_FALSE(c.rotaryGroup->isHidden());
     EXPECT_TRUE(c.partOff->isEnabled());
@@ -534,7 +535,7 @@ TEST_F(SetupPage, AnOlderMachineLineIsRefused)
     EXPECT_EQ(shown[0].title, QStringLiteral("Error"));
     EXPECT_EQ(shown[0].text, QStringLiteral("Error: Can't convert a Tarvish project to a K/L/M machine"));
     EXPECT_EQ(board->machineTarget, QLatin1String(tarvishTargetName));
-    EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
+    EXPECT_EQ(form.boardSetup().machineBox()->currentText(), QLatin1String(tarvishTargetName));
 }
 
 TEST_F(SetupPage, AnUnsavedProjectOnlyChangesItsTarget)
@@ -567,7 +568,7 @@ TEST_F(SetupPage, ASavedProjectIsConvertedIntoACopy)
     ASSERT_NE(converted, board);
     EXPECT_EQ(converted->machineTarget, QLatin1String(tarvish2TargetName));
     EXPECT_EQ(QFileInfo(converted->filePath()).fileName(), QStringLiteral("plank.tbn"));
-    EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvish2TargetName));
+    EXPECT_EQ(form.boardSetup().machineBox()->currentText(), QLatin1String(tarvish2TargetName));
     // The first project was not saved: it keeps its target, file and edits.
     EXPECT_EQ(board->machineTarget, QLatin1String(tarvishTargetName));
     EXPECT_EQ(board->filePath(), file);
@@ -581,7 +582,7 @@ TEST_F(SetupPage, ASavedProjectIsConvertedIntoACopy)
     EXPECT_EQ(shown[0].text, QStringLiteral("Error: Can't convert - file already exists"));
     EXPECT_EQ(tabs(), 2);
     EXPECT_EQ(board->machineTarget, QLatin1String(tarvishTargetName));
-    EXPECT_EQ(form.machineBox()->currentText(), QLatin1String(tarvishTargetName));
+    EXPECT_EQ(form.boardSetup().machineBox()->currentText(), QLatin1String(tarvishTargetName));
 }
 
 TEST_F(SetupPage, ChoosingTheTargetAProjectHasFindsItsOwnFile)
@@ -676,7 +677,7 @@ TEST_F(SetupPage, TexturesAreTheLowerCaseJpegsAndMakeDefaultStoresThem)
     board->coreTexture = QStringLiteral("Pine_Natural.jpg");
     board->finish = 1;
     board->skinDepth = 0.0625;
-    form.setFinishControls(board);
+    form.boardSetup().setFinishControls(board);
     ASSERT_NE(page().surface->defaultAction(), nullptr);
     EXPECT_EQ(page().surface->defaultAction()->data().toString(), QStringLiteral("Walnut_Oiled.jpg"));
     EXPECT_EQ(page().core->defaultAction()->data().toString(), QStringLiteral("Pine_Natural.jpg"));
@@ -693,7 +694,7 @@ TEST_F(SetupPage, TexturesAreTheLowerCaseJpegsAndMakeDefaultStoresThem)
 
     // A texture that is not among the images leaves its default alone.
     board->surfaceTexture = QStringLiteral("Ebony.jpg");
-    form.setFinishControls(board);
+    form.boardSetup().setFinishControls(board);
     EXPECT_EQ(page().surface->defaultAction(), nullptr);
     page().makeDefault->click();
     EXPECT_EQ(TykSettings::defaultSkinTexture(), QStringLiteral("Walnut_Oiled.jpg"));
@@ -708,7 +709,7 @@ TEST_F(SetupPage, ThePointerListStartsOnTheSavedScale)
     for (const Row& row : {Row{150, "Large"}, Row{125, "Normal"}, Row{300, "Largest"}}) {
         setSetting("/state/view/cursorScale", row.saved);
         build();
-        EXPECT_EQ(page().pointer->currentText(), QLatin1String(row.shown)) << row.saved;
+        EXPECT_EQ(m_form->setupControls().pointer->currentText(), QLatin1String(row.shown)) << row.saved;
         m_form.reset();
     }
 }
@@ -722,7 +723,7 @@ TEST_F(SetupPage, CleaningPassAndMultiPassMarkTheProject)
     EXPECT_TRUE(board->cleaningPass);
     EXPECT_TRUE(modified(board));
     form.saveBoard(board, path(QStringLiteral("p.tvn")), false);
-    form.multiPassChanged(false);
+    form.boardSetup().multiPassChanged(false);
     EXPECT_FALSE(board->multiPass);
     EXPECT_TRUE(modified(board));
 }
@@ -742,10 +743,10 @@ TEST_F(SetupPage, WorkRotatedFollowsTheBoardsSpin)
         board->rotary = row.rotary;
         board->viewSpin = row.spin;
         form.documentTabs().createWin(board, nullptr, false);
-        form.setBoardControls(board);
+        form.boardSetup().setBoardControls(board);
         EXPECT_EQ(rotated->isChecked(), row.checked) << row.rotary << row.spin;
     }
-    form.setBoardControls(nullptr);
+    form.boardSetup().setBoardControls(nullptr);
     EXPECT_FALSE(rotated->isChecked());
     EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
 }

@@ -5,6 +5,7 @@
 #include "FilesFixture.h"
 
 #include "board/ProjectFile.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
 #include "support/NullRenderService.h"
 #include "widgets/ViewArea.h"
@@ -195,7 +196,7 @@ TEST_F(Tiling, TileBoardsAreNamedBesideTheProjectAndOpenUnsaved)
         source->setFilePath(c.project);
         const Division before = divisionOf(*source);
 
-        ASSERT_TRUE(form.makeTileBoards()) << c.project.toStdString();
+        ASSERT_TRUE(form.boardSetup().makeTileBoards()) << c.project.toStdString();
         EXPECT_TRUE(boxes().isEmpty());
         ASSERT_EQ(tabs(), 1 + c.tiles);
         for (int i = 0; i < c.tiles; ++i) {
@@ -225,7 +226,7 @@ TEST_F(Tiling, TheFirstSaveOfATileBoardAsksBeforeReplacingAFile)
     source->setFilePath(path(QStringLiteral("sign.tvn")));
     const QString existing = QFileInfo(path(QStringLiteral("sign_board1of3.tvn"))).absoluteFilePath();
     ASSERT_TRUE(write(existing, "the user's own board"));
-    ASSERT_TRUE(form.makeTileBoards());
+    ASSERT_TRUE(form.boardSetup().makeTileBoards());
     Board* first = qobject_cast<BoardWin*>(static_cast<ViewArea*>(form.documentTabs().tabWidget()->widget(1))->child())->board();
     form.documentTabs().setActiveWin(form.documentTabs().winForBoard(first));
     ASSERT_EQ(form.activeWin()->board(), first);
@@ -256,7 +257,7 @@ TEST_F(Tiling, NothingIsMadeFromAProjectNotDividedIntoBoards)
     for (const QList<int>& widths : {QList<int>{}, QList<int>{3000}}) {
         MainForm& form = build();
         open(tiledBoard(widths));
-        EXPECT_FALSE(form.makeTileBoards());
+        EXPECT_FALSE(form.boardSetup().makeTileBoards());
         EXPECT_EQ(tabs(), 1);
         ASSERT_EQ(boxes().size(), 1);
         EXPECT_EQ(boxes()[0].title, QStringLiteral("Make Boards"));
@@ -266,7 +267,7 @@ TEST_F(Tiling, NothingIsMadeFromAProjectNotDividedIntoBoards)
     }
     // Without a board there is nothing to do and nothing to say.
     MainForm& form = build();
-    EXPECT_FALSE(form.makeTileBoards());
+    EXPECT_FALSE(form.boardSetup().makeTileBoards());
     EXPECT_TRUE(prompts().asked.isEmpty());
 }
 
@@ -283,7 +284,7 @@ TEST_F(Tiling, ATileThatFailsUndoesTheBoardsMadeAndLeavesTheDialogOpen)
     });
     MainForm& form = build();
     open(tiledBoard({1100, 1100, 1100}));
-    form.editTiling();
+    form.boardSetup().editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     dialogButton(dialog, QStringLiteral("Make Boards"))->click();
@@ -306,7 +307,7 @@ TEST_F(Tiling, MakeBoardsInTheDialogOpensTheBoardsAndClosesIt)
 {
     MainForm& form = build();
     open(tiledBoard({1100, 1100}));
-    form.editTiling();
+    form.boardSetup().editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     dialogButton(dialog, QStringLiteral("Make Boards"))->click();
@@ -320,7 +321,7 @@ TEST_F(Tiling, ReturnInThePanelDoesNotCloseTheDialog)
 {
     MainForm& form = build();
     open(tiledBoard({1100, 1100}));
-    form.editTiling();
+    form.boardSetup().editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
@@ -348,7 +349,7 @@ TEST_F(Tiling, CancelEscapeAndClosingPutTheDivisionBackAndOkKeepsIt)
         board->calculatedTile = -3;
         board->cutSupportOff = true;
         board->hideBoardLines = true;
-        form.editTiling();
+        form.boardSetup().editTiling();
         QPointer<QDialog> dialog = tilingDialog();
         ASSERT_TRUE(dialog);
         dialog->setFocus();
@@ -401,7 +402,7 @@ TEST_F(Tiling, TheLabelShowsTheProjectWidthInTheBoardsUnit)
                           Case{128, Board::Inches, 1600, "Project Width (Y): 12.500 in\n"}}) {
         MainForm& form = build();
         open(tiledBoard({}, c.width, c.upm, c.units));
-        form.editTiling();
+        form.boardSetup().editTiling();
         QDialog* dialog = tilingDialog();
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tiling \u2014 carve as separate boards"));
@@ -417,7 +418,7 @@ TEST_F(Tiling, ClosingTheBoardsTabClosesItsDialogWithoutTouchingTheBoard)
     MainForm& form = build();
     open(tiledBoard({1100, 1100}));
     QWidget* page = form.documentTabs().tabWidget()->widget(0);
-    form.editTiling();
+    form.boardSetup().editTiling();
     QPointer<QDialog> dialog = tilingDialog();
     ASSERT_TRUE(dialog);
     QPointer<FakeTilingPanel> panel = m_panels.panel;
@@ -444,23 +445,23 @@ TEST_F(Tiling, TheTilingButtonWaitsForThePanel)
     {
         MainForm& form = build();
         open(tiledBoard({1100, 1100}));
-        EXPECT_TRUE(form.setupControls().tiling->isEnabled());
+        EXPECT_TRUE(form.boardSetup().controls().tiling->isEnabled());
         m_form.reset();
     }
     TilingPanelProvider::setInstance(nullptr);
     MainForm& form = build();
     open(tiledBoard({1100, 1100}));
-    EXPECT_FALSE(form.setupControls().tiling->isEnabled());
-    form.editTiling();
+    EXPECT_FALSE(form.boardSetup().controls().tiling->isEnabled());
+    form.boardSetup().editTiling();
     EXPECT_EQ(tilingDialog(), nullptr);
     // Make Boards still works on a division that came with the project.
-    EXPECT_TRUE(form.makeTileBoards());
+    EXPECT_TRUE(form.boardSetup().makeTileBoards());
     EXPECT_EQ(tabs(), 3);
     // A panel installed later is taken up when a board page becomes current.
     TilingPanelProvider::setInstance(&m_panels);
     form.documentTabs().setActiveWin(form.documentTabs().winForBoard(qobject_cast<BoardWin*>(
         static_cast<ViewArea*>(form.documentTabs().tabWidget()->widget(0))->child())->board()));
-    EXPECT_TRUE(form.setupControls().tiling->isEnabled());
+    EXPECT_TRUE(form.boardSetup().controls().tiling->isEnabled());
 }
 
 } // namespace

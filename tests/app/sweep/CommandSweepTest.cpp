@@ -30,6 +30,7 @@
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/EditCommandsController.h"
@@ -650,7 +651,7 @@ TEST_F(CommandSweep, EveryCommandSurvivesARunningRenderAndEveryWayOutOfItsDialog
 // the board as it was) and is asked for again after.
 TEST_F(CommandSweep, EditsNoInputAnnouncesSettleTheRenderFirst)
 {
-    const MainForm::SetupControls& page = form->setupControls();
+    const BoardSetupController::SetupControls& page = form->boardSetup().controls();
     ASSERT_TRUE(page.cm && page.apply);
     struct Row {
         const char* name;
