@@ -1,10 +1,11 @@
 // Saving a project with a 64 MiB relief (a 4096 x 4096 pattern of floats):
-// MainForm::saveBoard, which writes the record into memory and then through
+// DocumentFilesController::saveBoard, which writes the record into memory and then through
 // a save file that replaces the target only when complete, against the bare
 // minimum of the same work, Board::save into a buffer and one plain QFile
 // write of those bytes, timed in the same run. Target: saveBoard at most
 // 1.2 times the reference (the "ratio" counter).
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/MainForm.h"
 
 #include "board/Board.h"
@@ -71,7 +72,7 @@ void BM_SaveBoardAgainstPlainWrite(benchmark::State& state)
             state, "saveBoard_64MiB", "Board::save to memory and one file write", BenchReport::GoalEnum::AtMost,
             1.2, 5,
             [&] {
-                if (!form.saveBoard(board, saved, false))
+                if (!form.files().saveBoard(board, saved, false))
                     state.SkipWithError("saveBoard failed");
             },
             [&] { reference(board, plain); });

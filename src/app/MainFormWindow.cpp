@@ -2,11 +2,12 @@
 
 #include "app/MeshDocumentAdapter.h"
 #include "app/ProgramUpdatesAdapter.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/MainForm.h"
 
 MainFormWindow::MainFormWindow(bool startedWithoutFiles)
     : m_form(new MainForm(startedWithoutFiles))
-    , m_requests(m_form->shell(), &MainForm::importCollection)
+    , m_requests(m_form->shell(), &DocumentFilesController::importCollection)
 {
     // The wrapped projects a model makes open in this window's tabs.
     static MeshDocumentAdapter meshDocuments(m_form);

@@ -1,6 +1,7 @@
 // The project groups panel's way to the main window.
 #include "app/ProjectGroupsAdapter.h"
 
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "panels/ProjectToolsUI.h"
@@ -15,7 +16,7 @@ bool ProjectGroupsAdapter::openProject(const QString& path)
 void ProjectGroupsAdapter::saveProjectTo(const QString& folder)
 {
     if (m_window)
-        m_window->fileSaveTo(folder);
+        m_window->files().fileSaveTo(folder);
 }
 
 QWidget* ProjectGroupsAdapter::hostWindow()

@@ -12,8 +12,8 @@
 #include "geometry/Quaternion.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/LaserPageController.h"
-#include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
@@ -626,7 +626,7 @@ void BoardSetupController::targetChanged(int index)
         if (!suffix.isEmpty() && path.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
             converted = path.left(path.size() - suffix.size()) + MachineTargets::projectExtension(target);
 
-        if (path.isEmpty() || !QFile::exists(path) || MainForm::neverSaved(board)) {
+        if (path.isEmpty() || !QFile::exists(path) || DocumentFilesController::neverSaved(board)) {
             board->machineTarget = target;
             qDebug("project converted, no save");
         } else if (QFile::exists(converted)) {
@@ -967,7 +967,7 @@ bool BoardSetupController::makeTileBoards()
         Board* opened = tile.release();
         opened->setFullResPreview(false, false);
         opened->setResolutionSubsampleFactor(opened->sizeBasedPreviewSsf(), false);
-        MainForm::setNeverSaved(opened, true);
+        DocumentFilesController::setNeverSaved(opened, true);
         m_peers.openRenderedBoard(opened);
         if (Undo* history = opened->undoHistory())
             history->setState(history->canUndoState, history->canRedoState, true);

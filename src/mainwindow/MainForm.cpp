@@ -11,6 +11,7 @@
 #include "mainwindow/OperationsController.h"
 #include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/SculptingController.h"
@@ -101,7 +102,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_boardHost(std::make_unique<MainFormBoardHost>(*m_shell, *this))
     , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(
-          *m_shell, MainFormStartWizardHost::FileCommands{[this] { fileNew(); }, [this] { fileOpen(); }}))
+          *m_shell, MainFormStartWizardHost::FileCommands{[this] { m_files->fileNew(); }, [this] { m_files->fileOpen(); }}))
     , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *m_editorHost,
                                                           [this](const QString& text) { return action(text); }))
     , m_libraryHost(std::make_unique<MainFormLibraryHost>(
@@ -125,8 +126,8 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this] { m_viewSettings->setBoardWinOptions(); },
                                         [this](const Board* board) { m_viewSettings->chooseBoardTexture(board); },
                                         [this](Undo* history) { setUndoState(history); },
-                                        [this] { fileSave(); },
-                                        [this] { fileClose(); },
+                                        [this] { m_files->fileSave(); },
+                                        [this] { m_files->fileClose(); },
                                         [this](const OfflineTask* task) { untrackTask(task); }}))
     , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, makeViewSettingsPeers()))
     , m_laserPage(std::make_unique<LaserPageController>(
@@ -136,7 +137,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
     , m_compiling(std::make_unique<CompileController>(*m_shell))
     , m_ai(std::make_unique<AiController>(
-          *m_shell, AiController::Peers{[this] { emit aiCreditsRefreshAsked(); }, [this] { fileNew(); },
+          *m_shell, AiController::Peers{[this] { emit aiCreditsRefreshAsked(); }, [this] { m_files->fileNew(); },
                                         [this](Board* board) { return m_documentTabs->winForBoard(board); },
                                         [this](BoardWin* view) { m_documentTabs->setActiveWin(view); },
                                         [this](AiLineArtImporter& importer, const QString& drawing,
@@ -146,6 +147,15 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); },
                                                         [this] { refreshCommands(CommandRegistry::Sought); }))
 {
+    m_files = std::make_unique<DocumentFilesController>(
+        *m_shell, *m_documentTabs, *m_compiling,
+        DocumentFilesController::Peers{
+            [this](QWidget* page) { windowActivated(page); },
+            [this]() -> QWidget* { return m_startWizard; },
+            [this](unsigned occasions) { refreshCommands(occasions); },
+            [this] { showLithophaneTexture(); },
+            [this] { m_resetGeometry = true; },
+            [this]() -> ProjectOpener* { return m_startHost.get(); }});
     m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
     m_editCommands = std::make_unique<EditCommandsController>(
         *m_shell, EditCommandsController::Peers{
@@ -174,7 +184,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                     [this] { return m_documentTabs->slaveWin(); },
                                     [this](Board* board) { updateCarvingBitButtons(board); },
                                     [this](Board* board, const QString& path, bool remember) {
-                                        return saveBoard(board, path, remember);
+                                        return m_files->saveBoard(board, path, remember);
                                     },
                                     [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
                                     [this](const char* key, QAction* command) { m_commands->adopt(key, command); },
@@ -186,11 +196,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
-                                [this] { return defaultMachineTargetForNewBoard(); },
-                                [this] {
-                                    if (m_startWizard && m_startWizard->isVisible())
-                                        m_startWizard->hide();
-                                }});
+                                [this] { return m_files->defaultMachineTargetForNewBoard(); },
+                                [this] { m_files->hideStartScreen(); }});
     m_assistant = std::make_unique<AssistantController>(
         *m_shell, AssistantController::Peers{[this] { return m_tools->currentTool(); },
                                              [this]() -> QWidget* {
@@ -343,11 +350,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 27. (The Flatten box is hidden from the start by its rule.)
 
     // 28.
-    {
-        TykSettings settings;
-        settings.pruneRecentFilesList();
-        emit updateRecentFileActions(settings.recentFilesList());
-    }
+    m_files->showRecentFiles();
 
     // 29.
     installCrashHandlers();
@@ -724,6 +727,11 @@ void MainForm::blockInput(bool block)
         if (BoardWin* view = activeWin())
             view->setFocus();
     }
+}
+
+bool MainForm::fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height)
+{
+    return m_files->fileOpen(path, rememberFolder, asTemplate, width, height);
 }
 
 void MainForm::setStatus(const QString& text)

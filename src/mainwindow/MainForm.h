@@ -70,6 +70,7 @@ class ToolsController;
 class ViewSettingsController;
 class DocumentTabsController;
 class CompileController;
+class DocumentFilesController;
 class AiController;
 class AssistantController;
 class CarvingPropertiesController;
@@ -313,27 +314,6 @@ public:
     // The id of the timer that polls the tracked tasks, 0 while none runs.
     int taskTimerId() const { return m_taskTimer; }
 
-    // ---- New projects ----
-    // File names in the library folder of the user's own-pattern collection
-    // and of the materials collection.
-    static const QString FAVORITES_FILENAME;
-    static const QString MATERIALS_FILENAME;
-    // Fills a new-board form's machine list; the first target becomes current.
-    void populateNewDialog(NewDialog* dialog);
-    // A new board from an accepted form; the caller owns it until createWin.
-    Board* boardFromNewDialog(NewDialog* dialog);
-    // Runs the new-board form and opens its board when accepted.
-    void newBoardFromForm(NewDialog* form);
-    // The target of boards that generators, imports and layouts make.
-    QString defaultMachineTargetForNewBoard() const;
-    // Opens a template as a new project at a size in inches (0 x 0: as
-    // authored); false when the file could not be opened.
-    bool newFromTemplate(const QString& path, double widthIn, double heightIn);
-    // Runs the generator "lithophane" or "fence"; true when a board was shown.
-    bool newFromGenerator(const QString& name);
-    void openLithophaneBoard(Board* board);
-    void openFenceBoard(Board* board);
-
     // ---- The board's and the views' host objects ----
     MainFormBoardHost& boardHost() const { return *m_boardHost; }
     MainFormEditorHost& editorHost() const { return *m_editorHost; }
@@ -342,6 +322,7 @@ public:
     ToolsController& tools() const { return *m_tools; }
     ViewSettingsController& viewSettings() const { return *m_viewSettings; }
     DocumentTabsController& documentTabs() const { return *m_documentTabs; }
+    DocumentFilesController& files() const { return *m_files; }
     LaserPageController& laserPage() const { return *m_laserPage; }
     SculptingController& sculpting() const { return *m_sculpting; }
     CompileController& compiling() const { return *m_compiling; }
@@ -380,8 +361,9 @@ public:
     void ensurePanelHost();
 
     // ---- Opening a file ----
-    // Opens a project, pattern or collection file; false when it could not be
-    // opened (the user was told why).
+    // The one entry every opening of a file by path goes through (the shell's
+    // openFile): the document files open it (a test window may stand in).
+    // False when it could not be opened (the user was told why).
     virtual bool fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height);
     // The start screen's host (its show-on-startup flag among it).
     MainFormStartWizardHost& startWizardHost() const { return *m_startHost; }
@@ -408,33 +390,6 @@ public:
     DockFront showPatternLibrary();
     void restoreDockFront(const DockFront& front);
 
-    // ---- Opening and saving ----
-    // Shows the Open dialog in `folder` (the last project folder when null)
-    // and opens the chosen file.
-    bool fileChoose(const QString& folder);
-    // Copies the sample projects of the folder `name` into the library and
-    // shows the sample-projects window.
-    bool samplesFileChoose(const QString& name);
-    // Records the file as last project and in the recent list, disables
-    // "Save Board" and announces the new list.
-    bool storeFileLocation(const QFileInfo& file);
-    // Copies a collection file into the library folder; false when it was
-    // refused or not copied. Static: start-up imports before a window exists.
-    static bool importCollection(const QString& path);
-    // Writes the board as a project file; true only when every byte reached
-    // the disk. Only then does the board take the path and lose its
-    // modified mark (and, with `remember`, enter the recent files).
-    bool saveBoard(Board* board, const QString& path, bool remember);
-    // Saves the active board into `folder` under its own file name.
-    void fileSaveTo(const QString& folder);
-    // Asks, then closes the window with the layout reset.
-    void confirmReset();
-    // Writes a copy of every open board into the library's back-up folder;
-    // the boards keep their paths and modified marks.
-    void backupAll();
-    // The report of vertices lying on another of the same figure that the
-    // load of `board` found; empty when none.
-    static QString duplicateVertexReport(Board* board, QList<CarvingNode*>* carvings);
 
     // ---- Window settings and geometry ----
     // Places the window from the saved rectangle, fitted to the screens.
@@ -473,24 +428,6 @@ public slots:
     void resetDefaultActions();
     void updatePasteAction();
 
-    // Commands of the catalogue; the documents, compile and carving-property
-    // work behind them is added with those commands.
-    void fileNew();
-    // File > New from Gallery… and Sign Maker…, offered by the new-project provider.
-    void fileNewFromGallery();
-    void fileSignMaker();
-    void fileOpen();
-    void fileSave();
-    void fileSaveAs();
-    void fileSaveAsTemplate();
-    void fileShareProject();
-    // Writes the board's constraints to a file of their own (".mcn").
-    void dumpConstraints();
-    void fileClose();
-    void fileReset();
-    void fileExit();
-    void openRecentFile(const QString& path);
-    void makeLithophane();
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
     // Import SVG: a drawing file chosen with a preview, onto the board in
@@ -525,10 +462,6 @@ public slots:
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
     void updateCarvingBitButtons(Board* board);
-    // A board opened under a suggested file name it was never written to:
-    // its first Save goes through Save As. A successful save clears it.
-    static void setNeverSaved(Board* board, bool on);
-    static bool neverSaved(const Board* board);
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
@@ -569,7 +502,6 @@ private:
 
 signals:
     void winChanged(BoardWin* view);
-    void updateRecentFileActions(const QStringList& files);
     // The merge type or clip type a merge-style or clip action sends to the
     // selected carvings.
     void mergeTypeChosen(int type);
@@ -639,6 +571,7 @@ private:
     std::unique_ptr<AiController> m_ai;
     std::unique_ptr<ImportController> m_imports;
     std::unique_ptr<AssistantController> m_assistant;
+    std::unique_ptr<DocumentFilesController> m_files;
     std::unique_ptr<CarvingPropertiesController> m_carvingProps;
     std::unique_ptr<EditCommandsController> m_editCommands;
     std::unique_ptr<OperationsController> m_operations;
@@ -724,17 +657,6 @@ private:
     QIcon m_maximizeIcon;
     QList<const OfflineTask*> m_tasks;
     bool m_resetGeometry = false;
-    // ---- Opening and saving ----
-    // Writes the project bytes of `board` to `path` (nothing else changes);
-    // false after telling the user why.
-    bool writeProjectFile(Board* board, const QString& path);
-    void readError(const QString& path, const QString& error);
-    void reportDuplicateVertices(Board* board);
-    // A file without a header of ours: a pattern for the library, or a
-    // collection; false when refused or cancelled.
-    bool openPatternOrCollection(const QString& path);
-    // Set when the user cancels a pattern import inside one fileOpen call.
-    bool m_openCancelled = false;
     // ---- Status, progress and closed pages ----
     void pollTasks();
     // The steps of windowActivated: the compile options follow the board,

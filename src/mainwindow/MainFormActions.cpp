@@ -9,6 +9,7 @@
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/CompileController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/AiController.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/EditCommandsController.h"
@@ -42,15 +43,15 @@ const Connection connectionTable[] = {
     {"Text Along Path", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().decorateWithTextActionActivated(); }},
     {"Remove Text Along Path", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().removeTextDecorationActionActivated(); }},
     {"Position Group", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().groupAnchorActivated(); }},
-    {"New Project", &MainForm::fileNew, nullptr, true},
-    {"New from Gallery…", &MainForm::fileNewFromGallery, nullptr, true},
-    {"Sign Maker…", &MainForm::fileSignMaker, nullptr, true},
-    {"Open Board", &MainForm::fileOpen, nullptr, true},
-    {"Save Board", &MainForm::fileSave, nullptr, true},
-    {"Save Board As", &MainForm::fileSaveAs, nullptr, true},
-    {"Save as Template", &MainForm::fileSaveAsTemplate, nullptr, true},
-    {"Share Project on Mallowyard...", &MainForm::fileShareProject, nullptr, true},
-    {"Make a Lithophane", &MainForm::makeLithophane, nullptr, true},
+    {"New Project", nullptr, nullptr, true, [](MainForm& w) { w.files().fileNew(); }},
+    {"New from Gallery…", nullptr, nullptr, true, [](MainForm& w) { w.files().fileNewFromGallery(); }},
+    {"Sign Maker…", nullptr, nullptr, true, [](MainForm& w) { w.files().fileSignMaker(); }},
+    {"Open Board", nullptr, nullptr, true, [](MainForm& w) { w.files().fileOpen(); }},
+    {"Save Board", nullptr, nullptr, true, [](MainForm& w) { w.files().fileSave(); }},
+    {"Save Board As", nullptr, nullptr, true, [](MainForm& w) { w.files().fileSaveAs(); }},
+    {"Save as Template", nullptr, nullptr, true, [](MainForm& w) { w.files().fileSaveAsTemplate(); }},
+    {"Share Project on Mallowyard...", nullptr, nullptr, true, [](MainForm& w) { w.files().fileShareProject(); }},
+    {"Make a Lithophane", nullptr, nullptr, true, [](MainForm& w) { w.files().newFromGenerator(QStringLiteral("lithophane")); }},
     {"Launch Pattern Fennimold", nullptr, nullptr, true, [](MainForm& w) { w.sculpting().launchPatternFennimold(); }},
     {"Import G-Code", &MainForm::importGCodeFile, nullptr, true},
     {"Import Image", nullptr, nullptr, true, [](MainForm& w) { w.imports().importImageFile(); }},
@@ -63,7 +64,7 @@ const Connection connectionTable[] = {
     {"Import SVG", &MainForm::importSvgFile, nullptr, true},
     {"Compile Board", nullptr, nullptr, true, [](MainForm& w) { w.compiling().fileCompileProject(); }},
     {"Compile GCode", nullptr, nullptr, true, [](MainForm& w) { w.compiling().fileCompileGCode(); }},
-    {"Exit", &MainForm::fileExit, nullptr, true},
+    {"Exit", nullptr, nullptr, true, [](MainForm& w) { w.files().fileExit(); }},
     {"Duplicate", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editDuplicate(); }},
     {"Delete", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editDelete(); }},
     {"Select All", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editSelectAll(); }},
@@ -208,10 +209,10 @@ void MainForm::createActions()
     addAction(action(QStringLiteral("Select All")));
 
     m_closeShortcut = new QShortcut(QKeySequence(QKeySequence::Close), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(m_closeShortcut, &QShortcut::activated, this, &MainForm::fileClose);
+    connect(m_closeShortcut, &QShortcut::activated, m_files.get(), &DocumentFilesController::fileClose);
     m_resetShortcut = new QShortcut(QKeySequence::fromString(QStringLiteral("Ctrl+Shift+Q"), QKeySequence::NativeText),
                                     this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(m_resetShortcut, &QShortcut::activated, this, &MainForm::fileReset);
+    connect(m_resetShortcut, &QShortcut::activated, m_files.get(), &DocumentFilesController::fileReset);
 
     QActionGroup* mergeGroup = m_commands->group(G::Merge);
     for (const CodeDef& def : mergeCodes)

@@ -4,9 +4,9 @@
 #include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/DocumentFilesController.h"
 
 #include "core/TykSettings.h"
-#include "widgets/StartWizard.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -18,8 +18,7 @@ void MainForm::importGCodeFile()
         return;
     // As the other file commands do: the start screen would stay over the
     // new board's page.
-    if (m_startWizard && m_startWizard->isVisible())
-        m_startWizard->hide();
+    m_files->hideStartScreen();
     Prompts& prompts = Prompts::instance();
     TykSettings settings;
     const QString file =
@@ -43,7 +42,7 @@ void MainForm::importGCodeFile()
             return;
     }
     error.clear();
-    Board* board = provider->buildBoard(*session, file, defaultMachineTargetForNewBoard(), error);
+    Board* board = provider->buildBoard(*session, file, m_files->defaultMachineTargetForNewBoard(), error);
     if (!board) {
         prompts.box(Prompts::Kind::Warning, this, tr("Import G-Code"),
                     error.isEmpty() ? tr("The file could not be imported.") : error, {tr("OK")});

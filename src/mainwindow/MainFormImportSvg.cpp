@@ -4,6 +4,7 @@
 // in the user's "My SVGs".
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "carving/CarvingHost.h"
 #include "mainwindow/providers/SvgImportProviders.h"
 
@@ -60,7 +61,7 @@ bool MainForm::isCanceledImport(const QString& messages)
 void MainForm::importSvgFile()
 {
     if (!activeWin())
-        fileNew();
+        m_files->fileNew();
     BoardWin* view = activeWin();
     if (!view || !view->board()) {
         qInfo("No Board ... cancelled");
@@ -112,7 +113,7 @@ bool MainForm::importSvgFromPath(const QString& path, QString& messages, bool us
                                  int face, bool resolveFills, const QString& resolvedOut)
 {
     if (!activeWin())
-        fileNew();
+        m_files->fileNew();
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
     if (!board) {

@@ -1,6 +1,7 @@
 // The ribbon's pages, the file menu with its recent documents, the
 // quick-access bar and the status bar; and the tool bars' filling.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/LaserPageController.h"
@@ -111,9 +112,7 @@ void MainForm::createMenuFile()
     if (!m_recentFiles)
         return;
     m_recentFiles->setSize(9);
-    connect(m_recentFiles, &RibbonRecentFilesPage::openRecentFile, this, &MainForm::openRecentFile);
-    connect(this, &MainForm::updateRecentFileActions, m_recentFiles,
-            &RibbonRecentFilesPage::updateRecentFileActions);
+    m_files->attachRecentFilesPage(m_recentFiles);
 }
 
 void MainForm::createQuickAccessBar()

@@ -6,6 +6,7 @@
 #include "core/TykSettings.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/ViewSettingsController.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
@@ -67,7 +68,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         tools->addWidget(column, true);
         // The reset-tool box also follows the saved choice set without a click.
         connect(m_resetToolBox, &QCheckBox::toggled, this, &MainForm::resetToolChanged);
-        connect(restore, &QPushButton::clicked, this, &MainForm::confirmReset);
+        connect(restore, &QPushButton::clicked, m_files.get(), &DocumentFilesController::confirmReset);
         connect(c.pointer, &QComboBox::currentIndexChanged, m_viewSettings.get(),
                 &ViewSettingsController::cursorSizeChanged);
     }

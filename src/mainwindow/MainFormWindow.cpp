@@ -10,6 +10,7 @@
 #include "mainwindow/WindowGeometry.h"
 #include "web/NetworkManager.h"
 #include "widgets/FractionEdit.h"
+#include "views/GLWin.h"
 #include "widgets/ViewArea.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@ namespace {
 // shows (after a minimize, or a second window in tests) keep where it is.
 bool geometryRestored = false;
 
+// The OpenGL version from which the views can show the lithophane texture.
+constexpr float LithophaneTextureGl = 2.1f;
 
 } // namespace
 
@@ -142,9 +145,13 @@ bool MainForm::carvingDepthEditable() const
     return m_depthEdit && m_depthEdit->isEnabled();
 }
 
-// ---- Commands ----
+// ---- New projects ----
 
-void MainForm::makeLithophane()
+void MainForm::showLithophaneTexture()
 {
-    newFromGenerator(QStringLiteral("lithophane"));
+    QAction* texture = action(QStringLiteral("Lithopane Texture"));
+    if (GLWin::s_glVersion < LithophaneTextureGl || !texture || !texture->isVisible())
+        return;
+    markOption("Lithopane Texture", true, true);
+    m_viewSettings->updateBoardOptions(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "generators/dialogs/TilingPanel.h"
 #include "generators/dialogs/TilingPanelHost.h"
 #include "mainwindow/BoardSetupController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/providers/GeneratorProvider.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
 #include "support/NullRenderService.h"
@@ -61,7 +62,7 @@ TEST_F(WindowProviders, MakeALithophaneOpensOneBoardWhenAccepted)
 {
     MainForm& form = build();
     prompts().answer(int(QDialog::Rejected));
-    EXPECT_FALSE(form.newFromGenerator(QStringLiteral("lithophane")));
+    EXPECT_FALSE(form.files().newFromGenerator(QStringLiteral("lithophane")));
     EXPECT_EQ(tabs(), 0);
 
     prompts().answer(int(QDialog::Accepted), [](QDialog* dialog) {
@@ -70,7 +71,7 @@ TEST_F(WindowProviders, MakeALithophaneOpensOneBoardWhenAccepted)
         ASSERT_TRUE(lithophane->loadImage(testsupport::solid(40, 50, Qt::gray), QStringLiteral("grey.png")));
         lithophane->createPressed();
     });
-    EXPECT_TRUE(form.newFromGenerator(QStringLiteral("lithophane")));
+    EXPECT_TRUE(form.files().newFromGenerator(QStringLiteral("lithophane")));
     EXPECT_EQ(tabs(), 1);
 }
 

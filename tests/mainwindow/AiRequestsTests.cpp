@@ -4,6 +4,7 @@
 // credit bar's refresh, and the picture carving's relief placed only into its
 // own plaque.
 #include "MainFormFixture.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/AiController.h"
 #include "ScriptedPrompts.h"
 
@@ -661,7 +662,7 @@ TEST_F(PictureReliefTest, ThePicturePageStartsOneJobForItsPlaque)
     PicturePageProject project;
     RelayGenerators generators(window);
     prompts.answer(QDialog::Accepted);
-    window.fileNew();
+    window.files().fileNew();
     ASSERT_TRUE(generators.built);
     EXPECT_EQ(activeBoard(), generators.built);
     ASSERT_EQ(ai.jobs.size(), 1u);

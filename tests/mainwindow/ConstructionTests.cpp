@@ -6,6 +6,7 @@
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
 
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormBoardHost.h"
@@ -215,6 +216,6 @@ TEST_F(MainFormTest, RibbonPagesAndFileMenu)
                                     "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...",
                                     "Exit"}));
     // The window's announcement reaches the page.
-    emit form.updateRecentFileActions({QStringLiteral("/boards/a.hbp")});
+    emit form.files().updateRecentFileActions({QStringLiteral("/boards/a.hbp")});
     EXPECT_EQ(form.recentFilesPage()->files(), QStringList({QStringLiteral("/boards/a.hbp")}));
 }

@@ -7,6 +7,7 @@
 #include "constraints/Vertex.h"
 #include "core/IpcRequest.h"
 #include "core/IpcRequestQueue.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/MainFormRequestHandler.h"
 
 #include <QFileInfo>
@@ -53,14 +54,14 @@ TEST_F(FilesTest, SecondStartOpensItsFilesInOrderThenBringsTheWindowForward)
     for (const QString& file : {a, b}) {
         Board* board = openNew(form);
         board->setNotes(file);
-        ASSERT_TRUE(form.saveBoard(board, file, false));
+        ASSERT_TRUE(form.files().saveBoard(board, file, false));
     }
     closePage(1);
     closePage(0);
     form.showMinimized();
 
     // The window's request handler, as start-up makes it.
-    MainFormRequestHandler handler(form.shell(), &MainForm::importCollection);
+    MainFormRequestHandler handler(form.shell(), &DocumentFilesController::importCollection);
     IpcRequestQueue queue;
     queue.setHandler(&handler);
     const QString request = admitted(0, {a, b});
@@ -97,7 +98,7 @@ TEST_F(FilesTest, SecondStartModesThatDoNothingOnlyLog)
         {5, {}, "processIpcOpenRequest: test mode not implemented."},
     };
     // The window's request handler, as start-up makes it.
-    MainFormRequestHandler handler(form.shell(), &MainForm::importCollection);
+    MainFormRequestHandler handler(form.shell(), &DocumentFilesController::importCollection);
     IpcRequestQueue queue;
     queue.setHandler(&handler);
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // Saving projects: the bytes on disk, a save that fails part-way, Save As,
 // save-to-folder, back-ups and the layout reset.
+#include "mainwindow/DocumentFilesController.h"
 #include "FilesFixture.h"
 
 #include "board/ProjectFile.h"
@@ -23,7 +24,7 @@ TEST_F(FilesTest, SavedProjectStartsWithHeaderAndRecordHead)
         Board* board = openNew(form);
         board->setNotes(QString::fromLatin1(c.notes));
         const QString file = path(QStringLiteral("head.tvn"));
-        ASSERT_TRUE(form.saveBoard(board, file, false));
+        ASSERT_TRUE(form.files().saveBoard(board, file, false));
         const QByteArray expected("\x54\x59\x4B\x42\x00\x01\x00\x1E\x58\x00", 10);
         const QByteArray data = bytes(file);
         ASSERT_GE(data.size(), 11);
@@ -40,7 +41,7 @@ TEST_F(FilesTest, SaveOpenSaveGivesIdenticalBytes)
     board->setNotes(QStringLiteral("Cherry"));
     markModified(board);
     const QString first = path(QStringLiteral("first.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, first, true));
+    ASSERT_TRUE(form.files().saveBoard(board, first, true));
     EXPECT_EQ(board->filePath(), first);
     EXPECT_FALSE(modified(board));
     EXPECT_FALSE(form.action(QStringLiteral("Save Board"))->isEnabled());
@@ -57,7 +58,7 @@ TEST_F(FilesTest, SaveOpenSaveGivesIdenticalBytes)
     EXPECT_EQ(opened->filePath(), copy);
     EXPECT_EQ(opened->notes(), QStringLiteral("Cherry"));
     const QString second = path(QStringLiteral("second.tvn"));
-    ASSERT_TRUE(form.saveBoard(opened, second, false));
+    ASSERT_TRUE(form.files().saveBoard(opened, second, false));
     EXPECT_EQ(bytes(second), bytes(first));
     EXPECT_TRUE(prompts().asked.isEmpty());
 }
@@ -71,7 +72,7 @@ TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
     MainForm& form = build();
     Board* board = openNew(form);
     const QString file = path(QStringLiteral("plank.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, true));
+    ASSERT_TRUE(form.files().saveBoard(board, file, true));
     const QByteArray before = bytes(file);
     ASSERT_FALSE(before.isEmpty());
 
@@ -85,7 +86,7 @@ TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
     {
         FileSizeLimit limit(rlim_t(before.size() + 4096));
         ASSERT_TRUE(limit.active());
-        saved = form.saveBoard(board, file, true);
+        saved = form.files().saveBoard(board, file, true);
     }
     EXPECT_FALSE(saved);
     const auto asked = messages(37);
@@ -105,12 +106,12 @@ TEST_F(FilesTest, SaveIntoAMissingFolderKeepsPathAndMarkAndSaysWhy)
     MainForm& form = build();
     Board* board = openNew(form);
     const QString kept = path(QStringLiteral("kept.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, kept, true));
+    ASSERT_TRUE(form.files().saveBoard(board, kept, true));
     markModified(board);
     const QStringList recent = TykSettings().recentFilesList();
 
     const QString nowhere = path(QStringLiteral("gone/plank.tvn"));
-    EXPECT_FALSE(form.saveBoard(board, nowhere, true));
+    EXPECT_FALSE(form.files().saveBoard(board, nowhere, true));
     EXPECT_EQ(board->filePath(), kept);
     EXPECT_TRUE(modified(board));
     EXPECT_EQ(TykSettings().recentFilesList(), recent);
@@ -124,9 +125,9 @@ TEST_F(FilesTest, SaveOfABoardWhoseFileWasDeletedGoesToSaveAs)
     MainForm& form = build();
     Board* board = openNew(form);
     const QString file = path(QStringLiteral("plank.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, false));
+    ASSERT_TRUE(form.files().saveBoard(board, file, false));
     ASSERT_TRUE(QFile::remove(file));
-    form.fileSave(); // the scripted Save As dialog is cancelled
+    form.files().fileSave(); // the scripted Save As dialog is cancelled
     ASSERT_EQ(prompts().asked.size(), 1);
     EXPECT_EQ(prompts().asked.first().what, QStringLiteral("save"));
     EXPECT_FALSE(QFileInfo::exists(file));
@@ -150,7 +151,7 @@ TEST_F(FilesTest, SaveAsAddsTheTargetsExtensionOnlyToANameWithoutSuffix)
         Board* board = openNew(form, c.target);
         prompts().asked.clear();
         prompts().answer(path(QLatin1String(c.answer)));
-        form.fileSaveAs();
+        form.files().fileSaveAs();
         const QString written = path(QLatin1String(c.written));
         EXPECT_TRUE(QFileInfo::exists(written)) << c.written;
         EXPECT_EQ(board->filePath(), written);
@@ -167,7 +168,7 @@ TEST_F(FilesTest, FailedSaveAsKeepsTheTitle)
     openNew(form);
     const QString before = form.documentTabs().tabWidget()->tabText(0);
     prompts().answer(path(QStringLiteral("gone/plank.tvn")));
-    form.fileSaveAs();
+    form.files().fileSaveAs();
     EXPECT_EQ(form.documentTabs().tabWidget()->tabText(0), before);
     EXPECT_EQ(messages(37).size(), 1);
 }
@@ -178,7 +179,7 @@ TEST_F(FilesTest, SaveToFolderNamesAnUntitledBoardOnce)
         MainForm& form = build();
         Board* board = openNew(form);
         prompts().answer(QString::fromLatin1(name));
-        form.fileSaveTo(m_dir.path());
+        form.files().fileSaveTo(m_dir.path());
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plank.tvn")}) << name;
         EXPECT_EQ(board->filePath(), path(QStringLiteral("plank.tvn")));
         m_form.reset();
@@ -194,13 +195,13 @@ TEST_F(FilesTest, SaveToFolderAsksBeforeOverwriting)
     ASSERT_TRUE(write(target, "keep"));
     prompts().answer(QStringLiteral("plank"));
     prompts().answer(1); // Cancel
-    form.fileSaveTo(m_dir.path());
+    form.files().fileSaveTo(m_dir.path());
     EXPECT_EQ(bytes(target), QByteArray("keep"));
     EXPECT_TRUE(board->filePath().isEmpty());
 
     prompts().answer(QStringLiteral("plank"));
     prompts().answer(0); // OK
-    form.fileSaveTo(m_dir.path());
+    form.files().fileSaveTo(m_dir.path());
     EXPECT_TRUE(bytes(target).startsWith("TYKB"));
 }
 
@@ -212,13 +213,13 @@ TEST_F(FilesTest, BackupsPutTheActiveBoardFirstAndChangeNoBoard)
         boards[i] = openNew(form);
         boards[i]->setNotes(QStringLiteral("board %1").arg(i));
     }
-    ASSERT_TRUE(form.saveBoard(boards[0], path(QStringLiteral("one.tvn")), false));
+    ASSERT_TRUE(form.files().saveBoard(boards[0], path(QStringLiteral("one.tvn")), false));
     for (Board* board : boards)
         markModified(board);
     form.documentTabs().tabWidget()->setCurrentIndex(1);
     ASSERT_EQ(form.activeWin()->board(), boards[1]);
 
-    form.backupAll();
+    form.files().backupAll();
     const QString folder = TykSettings::libraryDir() + QStringLiteral("/backups/");
     const int order[3] = {1, 0, 2}; // backupFile0, 1, 2
     for (int n = 0; n < 3; ++n) {
@@ -240,13 +241,13 @@ TEST_F(FilesTest, ResetAnsweredCancelKeepsTheWindowAndTheMark)
     MainForm& form = build();
     form.show();
     prompts().answer(1);
-    form.confirmReset();
+    form.files().confirmReset();
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.resetGeometryRequested());
     ASSERT_EQ(messages(35).size(), 1);
 
     prompts().answer(0);
-    form.confirmReset();
+    form.files().confirmReset();
     EXPECT_TRUE(form.resetGeometryRequested());
     EXPECT_FALSE(form.isVisible());
 }

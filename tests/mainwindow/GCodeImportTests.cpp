@@ -6,6 +6,7 @@
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
 #include "widgets/StartWizard.h"
@@ -182,7 +183,7 @@ TEST_F(GCodeImportTest, AGoodFileOpensANewTabAndRemembersItsFolder)
     form.importGCodeFile();
     EXPECT_EQ(pages(), before + 1);
     ASSERT_TRUE(form.activeWin());
-    EXPECT_EQ(fake.targets, QStringList{form.defaultMachineTargetForNewBoard()});
+    EXPECT_EQ(fake.targets, QStringList{form.files().defaultMachineTargetForNewBoard()});
     EXPECT_EQ(QDir(TykSettings().getLastDir(TykSettings::GCode)).canonicalPath(),
               QDir(QFileInfo(path).absolutePath()).canonicalPath());
     // The board's commands are on for its view.

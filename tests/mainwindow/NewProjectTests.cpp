@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/providers/GeneratorProvider.h"
 #include "mainwindow/NewDialog.h"
@@ -170,7 +171,7 @@ TEST_F(NewProjectTest, FormListsTheTargetsNewestFirst)
 {
     MainForm& window = build();
     NewDialog form(nullptr);
-    window.populateNewDialog(&form);
+    window.files().populateNewDialog(&form);
     QComboBox* list = form.form().machineListComboBox;
     ASSERT_EQ(list->count(), 3);
     const QStringList names{"Tarvish2", "Tarvish", "K/L/M"};
@@ -179,7 +180,7 @@ TEST_F(NewProjectTest, FormListsTheTargetsNewestFirst)
         EXPECT_EQ(list->itemData(i).toInt(), 5 - i);
     }
     EXPECT_EQ(form.machineTarget(), QStringLiteral("Tarvish2"));
-    EXPECT_EQ(window.defaultMachineTargetForNewBoard(), QStringLiteral("Tarvish2"));
+    EXPECT_EQ(window.files().defaultMachineTargetForNewBoard(), QStringLiteral("Tarvish2"));
 }
 
 // Without the new-project dialog, File > New is the new-board form alone.
@@ -202,7 +203,7 @@ TEST_F(NewProjectTest, FileNewMakesTheBoardOfTheForm)
             form->form().machineListComboBox->setCurrentText(QStringLiteral("Tarvish"));
             fillAndOk(form, c.sizes, c.metric);
         });
-        window.fileNew();
+        window.files().fileNew();
         ASSERT_EQ(prompts.asked.last().title, QStringLiteral("NewDialog"));
         ASSERT_EQ(pages(), before + 1);
         Board* board = activeBoard();
@@ -222,7 +223,7 @@ TEST_F(NewProjectTest, FileNewMakesTheBoardOfTheForm)
     // A cancelled form changes nothing.
     const int before = pages();
     prompts.answer(QDialog::Rejected);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(pages(), before);
 }
 
@@ -230,11 +231,11 @@ TEST_F(NewProjectTest, TurnedBoardsCarryTheirFlags)
 {
     MainForm& window = build();
     NewDialog form(nullptr);
-    window.populateNewDialog(&form);
+    window.files().populateNewDialog(&form);
 
     fillAndOk(&form, {"12", "3", "0.5"}, false, NewDialog::RotaryTabIndex);
     ASSERT_EQ(form.result(), QDialog::Accepted);
-    std::unique_ptr<Board> rotary(window.boardFromNewDialog(&form));
+    std::unique_ptr<Board> rotary(window.files().boardFromNewDialog(&form));
     EXPECT_TRUE(rotary->rotary);
     EXPECT_FALSE(rotary->fourthAxis);
     EXPECT_EQ(rotary->partOff, 32);
@@ -245,7 +246,7 @@ TEST_F(NewProjectTest, TurnedBoardsCarryTheirFlags)
     EXPECT_EQ(rotary->name(), QStringLiteral("Rotary Jig"));
 
     fillAndOk(&form, {"3", "0.5"}, false, NewDialog::FourthAxisTabIndex);
-    std::unique_ptr<Board> axis(window.boardFromNewDialog(&form));
+    std::unique_ptr<Board> axis(window.files().boardFromNewDialog(&form));
     EXPECT_TRUE(axis->fourthAxis);
     EXPECT_FALSE(axis->rotary);
     EXPECT_EQ(axis->partOff, 0);
@@ -264,7 +265,7 @@ TEST_F(NewProjectTest, OversizedFormMakesNoBoard)
         fillAndOk(qobject_cast<NewDialog*>(d), {"400", "1", "0.75"});
         EXPECT_NE(d->result(), QDialog::Accepted);
     });
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(pages(), before);
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].id, 73);
@@ -279,7 +280,7 @@ TEST_F(NewProjectTest, NewProjectDialogPages)
     // Plain board: the first form.
     project.kind = 0;
     prompts.answer(QDialog::Accepted, [&](QDialog*) { fillAndOk(project.first, {"4", "3", "1"}); });
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("NewProjectDialog"));
     ASSERT_TRUE(activeBoard());
     EXPECT_EQ(activeBoard()->faceWidthUnits(0), 4096);
@@ -287,7 +288,7 @@ TEST_F(NewProjectTest, NewProjectDialogPages)
     // Tiled board: the second form, then the preview's tiling.
     project.kind = 4;
     prompts.answer(QDialog::Accepted, [&](QDialog*) { fillAndOk(project.second, {"6", "2", "1"}); });
-    window.fileNew();
+    window.files().fileNew();
     ASSERT_TRUE(activeBoard());
     EXPECT_EQ(project.tiledBoard, activeBoard());
     EXPECT_EQ(activeBoard()->faceWidthUnits(0), 6144);
@@ -297,7 +298,7 @@ TEST_F(NewProjectTest, NewProjectDialogPages)
     project.pageBoard = smallBoard(QStringLiteral("K/L/M"));
     Board* fence = project.pageBoard;
     prompts.answer(QDialog::Accepted);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(activeBoard(), fence);
     EXPECT_EQ(fence->machineTarget, QStringLiteral("Tarvish2"));
 
@@ -306,7 +307,7 @@ TEST_F(NewProjectTest, NewProjectDialogPages)
     generators.board = smallBoard();
     Board* plaque = generators.board;
     prompts.answer(QDialog::Accepted);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(activeBoard(), plaque);
     EXPECT_EQ(generators.reliefBoard, plaque);
 
@@ -314,10 +315,10 @@ TEST_F(NewProjectTest, NewProjectDialogPages)
     const int before = pages();
     project.kind = 3;
     prompts.answer(QDialog::Accepted);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(project.pageKinds.last(), 3);
     prompts.answer(QDialog::Rejected);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(pages(), before);
 }
 
@@ -326,34 +327,34 @@ TEST_F(NewProjectTest, Generators)
     MainForm& window = build();
     const int before = pages();
     // Names are exact; without providers nothing is made.
-    EXPECT_FALSE(window.newFromGenerator(QStringLiteral("Fence")));
-    EXPECT_FALSE(window.newFromGenerator(QStringLiteral("fence")));
-    EXPECT_FALSE(window.newFromGenerator(QStringLiteral("lithophane")));
+    EXPECT_FALSE(window.files().newFromGenerator(QStringLiteral("Fence")));
+    EXPECT_FALSE(window.files().newFromGenerator(QStringLiteral("fence")));
+    EXPECT_FALSE(window.files().newFromGenerator(QStringLiteral("lithophane")));
     EXPECT_TRUE(prompts.asked.isEmpty());
 
     FakeNewProject project;
     FakeGenerators generators;
     project.pageBoard = smallBoard(QStringLiteral("Tarvish"));
     prompts.answer(QDialog::Rejected);
-    EXPECT_FALSE(window.newFromGenerator(QStringLiteral("fence")));
+    EXPECT_FALSE(window.files().newFromGenerator(QStringLiteral("fence")));
     EXPECT_EQ(pages(), before);
 
     prompts.answer(QDialog::Accepted);
-    EXPECT_TRUE(window.newFromGenerator(QStringLiteral("fence")));
+    EXPECT_TRUE(window.files().newFromGenerator(QStringLiteral("fence")));
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("FenceDialog"));
     EXPECT_EQ(activeBoard()->machineTarget, QStringLiteral("Tarvish2"));
 
     generators.board = smallBoard();
     prompts.answer(QDialog::Accepted);
-    EXPECT_TRUE(window.newFromGenerator(QStringLiteral("lithophane")));
+    EXPECT_TRUE(window.files().newFromGenerator(QStringLiteral("lithophane")));
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("LithophaneDialog"));
     // Accepted without a board: nothing shown.
     prompts.answer(QDialog::Accepted);
-    EXPECT_FALSE(window.newFromGenerator(QStringLiteral("lithophane")));
+    EXPECT_FALSE(window.files().newFromGenerator(QStringLiteral("lithophane")));
     EXPECT_EQ(pages(), before + 2);
 
     Board* fence = smallBoard(QStringLiteral("K/L/M"));
-    window.openFenceBoard(fence);
+    window.files().openFenceBoard(fence);
     EXPECT_EQ(activeBoard(), fence);
     EXPECT_EQ(fence->machineTarget, QStringLiteral("Tarvish2"));
 }
@@ -368,11 +369,11 @@ TEST_F(NewProjectTest, LithophaneTextureNeedsOpenGl21)
     const float saved = GLWin::s_glVersion;
 
     GLWin::s_glVersion = 2.0f;
-    window.openLithophaneBoard(smallBoard());
+    window.files().openLithophaneBoard(smallBoard());
     EXPECT_FALSE(texture->isChecked());
 
     GLWin::s_glVersion = 2.1f;
-    window.openLithophaneBoard(smallBoard());
+    window.files().openLithophaneBoard(smallBoard());
     EXPECT_TRUE(texture->isChecked());
     GLWin::s_glVersion = saved;
 }
@@ -383,19 +384,19 @@ TEST_F(NewProjectTest, TemplateAtARequestedSize)
     window.setStatus(QStringLiteral("before"));
 
     // As authored: the status is left alone.
-    EXPECT_TRUE(window.newFromTemplate(QStringLiteral("/t/a.tvn"), 0, 0));
+    EXPECT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 0, 0));
     EXPECT_EQ(window.opened.last(), QStringLiteral("/t/a.tvn 0 1 0x0"));
     EXPECT_EQ(window.statusLabel()->text(), window.statusAfterOpen);
 
     window.widthIn = 3;
     window.heightIn = 2;
-    EXPECT_TRUE(window.newFromTemplate(QStringLiteral("/t/a.tvn"), 3, 2));
+    EXPECT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 3, 2));
     EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("Scaled the template to 3 x 2 in."));
 
     // The template could not take the size: its own is named.
     window.widthIn = 12.5;
     window.heightIn = 8;
-    EXPECT_TRUE(window.newFromTemplate(QStringLiteral("/t/a.tvn"), 3, 2));
+    EXPECT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 3, 2));
     EXPECT_EQ(window.statusLabel()->text(),
               QStringLiteral("The design could not be resized, so it opened at its own size "
                              "(12.5 x 8 in)."));
@@ -403,7 +404,7 @@ TEST_F(NewProjectTest, TemplateAtARequestedSize)
     window.openable = false;
     const int before = pages();
     window.setStatus(QStringLiteral("before"));
-    EXPECT_FALSE(window.newFromTemplate(QStringLiteral("/t/b.tvn"), 3, 2));
+    EXPECT_FALSE(window.files().newFromTemplate(QStringLiteral("/t/b.tvn"), 3, 2));
     EXPECT_EQ(pages(), before);
     EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("before"));
 }
@@ -422,7 +423,7 @@ TEST_F(NewProjectTest, TemplateDescriptionFillsEmptyNotesOnly)
     };
     for (const Case& c : cases) {
         window.notes = c.notes;
-        ASSERT_TRUE(window.newFromTemplate(QStringLiteral("/t/a.tvn"), 0, 0));
+        ASSERT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 0, 0));
         EXPECT_EQ(activeBoard()->notes(), c.expected) << qPrintable(c.notes);
     }
 
@@ -432,13 +433,13 @@ TEST_F(NewProjectTest, TemplateDescriptionFillsEmptyNotesOnly)
     project.templateWidth = 6;
     project.templateHeight = 4;
     prompts.answer(QDialog::Accepted);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(window.opened.last(), QStringLiteral("/t/c.tvn 0 1 6x4"));
     // No template chosen: nothing opened.
     project.templatePath.clear();
     const int opened = window.opened.size();
     prompts.answer(QDialog::Accepted);
-    window.fileNew();
+    window.files().fileNew();
     EXPECT_EQ(window.opened.size(), opened);
 }
 
@@ -471,7 +472,7 @@ TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
     // A template at the size the picker asked for.
     project.gallery = {1, QStringLiteral("/t/sign.tvn"), QString(), 24, 16};
     prompts.answer(QDialog::Accepted);
-    window.fileNewFromGallery();
+    window.files().fileNewFromGallery();
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("TemplateGalleryDialog"));
     ASSERT_FALSE(window.opened.isEmpty());
     EXPECT_EQ(window.opened.last(), QStringLiteral("/t/sign.tvn 0 1 24x16"));
@@ -482,7 +483,7 @@ TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
     project.pageBoard = smallBoard();
     prompts.answer(QDialog::Accepted);
     prompts.answer(QDialog::Accepted);
-    window.fileNewFromGallery();
+    window.files().fileNewFromGallery();
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("FenceDialog"));
     EXPECT_EQ(pages(), before + 1);
 
@@ -490,19 +491,19 @@ TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
     project.gallery = {};
     prompts.answer(QDialog::Accepted);
     prompts.answer(QDialog::Rejected);
-    window.fileNewFromGallery();
+    window.files().fileNewFromGallery();
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("NewDialog"));
 
     // A cancelled gallery makes nothing.
     const qsizetype asked = prompts.asked.size();
     prompts.answer(QDialog::Rejected);
-    window.fileNewFromGallery();
+    window.files().fileNewFromGallery();
     EXPECT_EQ(prompts.asked.size(), asked + 1);
     EXPECT_EQ(pages(), before + 1);
 
     // The sign maker builds nothing on Finish.
     prompts.answer(QDialog::Accepted);
-    window.fileSignMaker();
+    window.files().fileSignMaker();
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("SignMakerWizard"));
     EXPECT_EQ(pages(), before + 1);
 

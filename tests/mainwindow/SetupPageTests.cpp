@@ -7,6 +7,7 @@
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
 #include "mainwindow/BoardSetupController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/EditCommandsController.h"
 #include "platform/ribbon/RibbonGroup.h"
@@ -508,7 +509,7 @@ TEST_F(SetupPage, ABoardAtTheRecordLimitSavesAndOpensAgain)
     ASSERT_TRUE(messages(73).isEmpty());
     ASSERT_EQ(length(board), Board::MaxRecordUnits);
     const QString file = path(QStringLiteral("rail.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, false));
+    ASSERT_TRUE(form.files().saveBoard(board, file, false));
     // A copy: the saved file itself is open already.
     const QString copy = path(QStringLiteral("rail-copy.tvn"));
     ASSERT_TRUE(QFile::copy(file, copy));
@@ -556,7 +557,7 @@ TEST_F(SetupPage, ASavedProjectIsConvertedIntoACopy)
     MainForm& form = build();
     Board* board = openNew(form);
     const QString file = path(QStringLiteral("plank.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, false));
+    ASSERT_TRUE(form.files().saveBoard(board, file, false));
     const QByteArray original = bytes(file);
     markModified(board);
 
@@ -590,7 +591,7 @@ TEST_F(SetupPage, ChoosingTheTargetAProjectHasFindsItsOwnFile)
     MainForm& form = build();
     Board* board = openNew(form);
     const QString file = path(QStringLiteral("plank.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, false));
+    ASSERT_TRUE(form.files().saveBoard(board, file, false));
     chooseTarget(tarvishTargetName);
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 1);
@@ -604,7 +605,7 @@ TEST_F(SetupPage, AFailedConversionOpensNothing)
     MainForm& form = build();
     Board* board = openNew(form);
     const QString file = path(QStringLiteral("plank.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, false));
+    ASSERT_TRUE(form.files().saveBoard(board, file, false));
     markModified(board);
     // The copy's name leads nowhere: the save cannot be made.
     ASSERT_TRUE(QFile::link(path(QStringLiteral("missing/plank.tbn")), path(QStringLiteral("plank.tbn"))));
@@ -722,7 +723,7 @@ TEST_F(SetupPage, CleaningPassAndMultiPassMarkTheProject)
     form.cleaningPassBox()->click();
     EXPECT_TRUE(board->cleaningPass);
     EXPECT_TRUE(modified(board));
-    form.saveBoard(board, path(QStringLiteral("p.tvn")), false);
+    form.files().saveBoard(board, path(QStringLiteral("p.tvn")), false);
     form.boardSetup().multiPassChanged(false);
     EXPECT_FALSE(board->multiPass);
     EXPECT_TRUE(modified(board));

@@ -6,6 +6,7 @@
 #include "board/ProjectFile.h"
 #include "constraints/Constraint.h"
 #include "core/Fio.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/providers/FileProviders.h"
 
 #include <QAction>
@@ -137,7 +138,7 @@ TEST_F(Sharing, AnUntitledBoardIsSharedFromMemory)
     board->setNotes(QStringLiteral("Maple"));
     markModified(board);
     const Snapshot before = snapshot(board);
-    form.fileShareProject();
+    form.files().fileShareProject();
     ASSERT_EQ(store.calls, 1);
     EXPECT_EQ(store.title, "My Project");
     EXPECT_EQ(store.fileName, "My Project.tvn");
@@ -155,8 +156,8 @@ TEST_F(Sharing, AnUntitledBoardIsSharedFromMemory)
 
     // A saved board goes under its own name.
     const QString file = path(QStringLiteral("Birdhouse.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, file, false));
-    form.fileShareProject();
+    ASSERT_TRUE(form.files().saveBoard(board, file, false));
+    form.files().fileShareProject();
     EXPECT_EQ(store.title, "Birdhouse");
     EXPECT_EQ(store.fileName, "Birdhouse.tvn");
     EXPECT_EQ(board->filePath(), file);
@@ -174,8 +175,8 @@ TEST_F(Sharing, ShareNeedsTheStoreAndTemplatesTheCatalogue)
     form.updateActions();
     EXPECT_FALSE(form.action(QStringLiteral("Share Project on Mallowyard..."))->isEnabled());
     EXPECT_FALSE(form.action(QStringLiteral("Save as Template"))->isVisible());
-    form.fileShareProject();
-    form.fileSaveAsTemplate();
+    form.files().fileShareProject();
+    form.files().fileSaveAsTemplate();
     EXPECT_EQ(store.calls, 0);
     EXPECT_TRUE(templates.asked.isEmpty());
 }
@@ -186,10 +187,10 @@ TEST_F(Sharing, ATemplateIsMadeFromACopyOfTheBoard)
     Board* board = openNew(form);
     board->setNotes(QStringLiteral("Oak"));
     const QString own = path(QStringLiteral("Welcome Sign.tvn"));
-    ASSERT_TRUE(form.saveBoard(board, own, false));
+    ASSERT_TRUE(form.files().saveBoard(board, own, false));
     markModified(board);
     const Snapshot before = snapshot(board);
-    form.fileSaveAsTemplate();
+    form.files().fileSaveAsTemplate();
     EXPECT_EQ(templates.asked, "Welcome Sign");
     // The conventions went onto another board, which is what was written.
     EXPECT_NE(templates.shrunk, nullptr);
@@ -220,7 +221,7 @@ TEST_F(Sharing, ATemplateIsMadeFromACopyOfTheBoard)
     templates.answers.lockStructure = false;
     templates.locked = nullptr;
     prompts().answer(0); // replace the template just written
-    form.fileSaveAsTemplate();
+    form.files().fileSaveAsTemplate();
     EXPECT_EQ(templates.locked, nullptr);
     std::unique_ptr<Board> again(ProjectFile::open(templates.answers.path, nullptr));
     ASSERT_NE(again, nullptr);
@@ -236,7 +237,7 @@ TEST_F(Sharing, ATemplateOverAnotherAsksFirst)
     ASSERT_TRUE(write(templates.answers.path, "theirs"));
     const Snapshot before = snapshot(board);
     prompts().answer(1);
-    form.fileSaveAsTemplate();
+    form.files().fileSaveAsTemplate();
     ASSERT_FALSE(prompts().asked.isEmpty());
     EXPECT_EQ(prompts().asked.last().title, "Save as Template");
     EXPECT_EQ(prompts().asked.last().text, "A template called \"Welcome\" is already in Sign.  Replace it?");
@@ -248,7 +249,7 @@ TEST_F(Sharing, ATemplateOverAnotherAsksFirst)
 
     // Cancelled in the dialog: nothing at all.
     templates.accept = false;
-    form.fileSaveAsTemplate();
+    form.files().fileSaveAsTemplate();
     EXPECT_EQ(templates.saves, 0);
 }
 
@@ -262,7 +263,7 @@ TEST_F(Sharing, FailingTemplateSavesLeaveTheBoard)
     // A folder that cannot be made: message 37 names it.
     ASSERT_TRUE(write(path(QStringLiteral("plain")), "x"));
     templates.answers.path = path(QStringLiteral("plain/sign/t.tvn"));
-    form.fileSaveAsTemplate();
+    form.files().fileSaveAsTemplate();
     ASSERT_EQ(messages(37).size(), 1);
     EXPECT_TRUE(messages(37)[0].text.contains(QStringLiteral("plain/sign"))) << qPrintable(messages(37)[0].text);
     EXPECT_EQ(templates.shrunk, nullptr);
@@ -270,7 +271,7 @@ TEST_F(Sharing, FailingTemplateSavesLeaveTheBoard)
     // The manifest that cannot be written: message 37 with the template's path.
     templates.answers.path = path(QStringLiteral("ok/t.tvn"));
     templates.saveWorks = false;
-    form.fileSaveAsTemplate();
+    form.files().fileSaveAsTemplate();
     ASSERT_EQ(messages(37).size(), 2);
     EXPECT_EQ(snapshot(board), before);
 }
@@ -289,7 +290,7 @@ TEST_F(Sharing, ConstraintsGoToAFileOfTheirOwn)
     }
     const QString file = path(QStringLiteral("cons.mcn"));
     prompts().answer(path(QStringLiteral("cons")));
-    form.dumpConstraints();
+    form.files().dumpConstraints();
     EXPECT_EQ(prompts().asked.last().title, "Save Constraints");
     EXPECT_EQ(bytes(file), expected);
 
@@ -297,18 +298,18 @@ TEST_F(Sharing, ConstraintsGoToAFileOfTheirOwn)
     ASSERT_TRUE(write(file, "older"));
     prompts().answer(file);
     prompts().answer(1);
-    form.dumpConstraints();
+    form.files().dumpConstraints();
     ASSERT_EQ(messages(40).size(), 1);
     EXPECT_EQ(messages(40)[0].buttons, QStringList({"Replace", "Cancel"}));
     EXPECT_EQ(bytes(file), "older");
     prompts().answer(file);
     prompts().answer(0);
-    form.dumpConstraints();
+    form.files().dumpConstraints();
     EXPECT_EQ(bytes(file), expected);
 
     // Nothing chosen: nothing written.
     const qsizetype asked = prompts().asked.size();
-    form.dumpConstraints();
+    form.files().dumpConstraints();
     EXPECT_EQ(prompts().asked.size(), asked + 1);
 }
 

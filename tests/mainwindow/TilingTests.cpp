@@ -6,6 +6,7 @@
 
 #include "board/ProjectFile.h"
 #include "mainwindow/BoardSetupController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/providers/TilingPanelProvider.h"
 #include "support/NullRenderService.h"
 #include "widgets/ViewArea.h"
@@ -205,7 +206,7 @@ TEST_F(Tiling, TileBoardsAreNamedBesideTheProjectAndOpenUnsaved)
             EXPECT_EQ(tile->filePath(), c.expected[i]);
             EXPECT_EQ(form.documentTabs().tabWidget()->tabText(1 + i), QFileInfo(c.expected[i]).fileName());
             EXPECT_TRUE(modified(tile)) << i;
-            EXPECT_TRUE(MainForm::neverSaved(tile)) << i;
+            EXPECT_TRUE(DocumentFilesController::neverSaved(tile)) << i;
             EXPECT_EQ(tile->bandTile, i + 1);
             EXPECT_EQ(tile->bandTileCount, c.tiles);
             EXPECT_FALSE(tile->tiled);
@@ -214,7 +215,7 @@ TEST_F(Tiling, TileBoardsAreNamedBesideTheProjectAndOpenUnsaved)
         // The project itself is left as it was.
         EXPECT_EQ(divisionOf(*source), before);
         EXPECT_EQ(source->filePath(), c.project);
-        EXPECT_FALSE(MainForm::neverSaved(source));
+        EXPECT_FALSE(DocumentFilesController::neverSaved(source));
         m_form.reset();
     }
 }
@@ -233,22 +234,22 @@ TEST_F(Tiling, TheFirstSaveOfATileBoardAsksBeforeReplacingAFile)
 
     // Save goes through Save As, which proposes the suggested name; here the
     // user cancels and the file is untouched.
-    form.fileSave();
+    form.files().fileSave();
     ASSERT_EQ(prompts().asked.size(), 1);
     EXPECT_EQ(prompts().asked[0].what, QStringLiteral("save"));
     EXPECT_EQ(prompts().asked[0].text, existing);
     EXPECT_EQ(bytes(existing), QByteArray("the user's own board"));
     EXPECT_TRUE(modified(first));
-    EXPECT_TRUE(MainForm::neverSaved(first));
+    EXPECT_TRUE(DocumentFilesController::neverSaved(first));
 
     // Confirmed in the dialog: written there, and the next Save asks nothing.
     prompts().answer(existing);
-    form.fileSave();
+    form.files().fileSave();
     EXPECT_NE(bytes(existing), QByteArray("the user's own board"));
-    EXPECT_FALSE(MainForm::neverSaved(first));
+    EXPECT_FALSE(DocumentFilesController::neverSaved(first));
     EXPECT_FALSE(modified(first));
     const qsizetype asked = prompts().asked.size();
-    form.fileSave();
+    form.files().fileSave();
     EXPECT_EQ(prompts().asked.size(), asked);
 }
 

@@ -2,6 +2,7 @@
 // window records of its geometry when it closes.
 #include "MainFormFixture.h"
 
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/WindowGeometry.h"
 
 #include <QGuiApplication>
@@ -163,7 +164,7 @@ TEST_F(MainFormTest, AResetRequestRecordsTheDefaultLayout)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.setGeometry(40, 60, 700, 500);
-    form.fileReset();
+    form.files().fileReset();
     TykSettings settings;
     EXPECT_EQ(settings.value(QStringLiteral("/window/x")).toInt(), 0);
     EXPECT_EQ(settings.value(QStringLiteral("/window/y")).toInt(), 0);

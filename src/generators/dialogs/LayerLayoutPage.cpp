@@ -11,6 +11,7 @@
 #include "generators/dialogs/LayerSourcePage.h"
 #include "geometry/Path.h"
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/MainForm.h"
 #include "paths/ClipperUtils.h"
 #include "views/BoardWin.h"
@@ -408,7 +409,7 @@ int LayerLayoutPage::commit()
             continue;
         auto* board = new Board(upm, int(m_sheetWidth * s + 0.5), int(m_sheetLength * s + 0.5), depth,
                                 metric ? Board::Metric : Board::Inches, QString(), false, false, false, false);
-        board->machineTarget = mainForm->defaultMachineTargetForNewBoard();
+        board->machineTarget = mainForm->files().defaultMachineTargetForNewBoard();
         board->setFilePath(QStringLiteral("LayerSlicer_Sheet%1").arg(sheet + 1));
         BoardWin* view = mainForm->documentTabs().startCreateBoardWin(board);
         Bit* bit = Board::cuttingBit();
