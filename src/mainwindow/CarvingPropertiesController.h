@@ -161,6 +161,10 @@ public slots:
     void convertToCLines();
     void cutFlip();
     void cutHide(bool on);
+    // The Carving page's Extrude and Revolve: one record asking for that
+    // surface over the selection.
+    void extrude();
+    void revolve();
     void sweepRound();
     void sweepCorner();
     void sweepRail();

@@ -146,6 +146,22 @@ void CarvingPropertiesController::cutHide(bool on)
         view->update(false);
 }
 
+void CarvingPropertiesController::extrude()
+{
+    send(false, [](CarvingInfo& i) {
+        i.extrude.set = true;
+        i.surface.value = 3;
+    });
+}
+
+void CarvingPropertiesController::revolve()
+{
+    send(false, [](CarvingInfo& i) {
+        i.revolve.set = true;
+        i.surface.value = 4;
+    });
+}
+
 void CarvingPropertiesController::sweepRound()
 {
     send(true, [](CarvingInfo& i) {

@@ -175,8 +175,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                       [this] { clearStatus(); }});
     m_operations = std::make_unique<OperationsController>(
         *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
-        OperationsController::Peers{[this] { extrude(); }, [this] { revolve(); },
-                                    [this](const char* key, bool on) { markOption(key, on); }});
+        OperationsController::Peers{[this](const char* key, bool on) { markOption(key, on); }});
     m_boardSetup = std::make_unique<BoardSetupController>(
         *m_shell, *m_laserPage, *m_boardHost,
         BoardSetupController::Peers{[this](int index) { return ribbonPage(index); },

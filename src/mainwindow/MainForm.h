@@ -465,11 +465,6 @@ public slots:
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
-    // ---- Carving, vectoring and importing pages ----
-    // The Carving page's Extrude and Revolve buttons: one record asking for
-    // that surface over the selection.
-    void extrude();
-    void revolve();
     // ---- Checks and design tips ----
     // Saves the active board's patterns into a new library category.
     void extractPatternsActionActivated();

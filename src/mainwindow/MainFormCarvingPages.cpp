@@ -5,7 +5,6 @@
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 
-#include "board/CarvingInfo.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
 #include "platform/ribbon/RibbonButton.h"
@@ -178,7 +177,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
         GroupBuilder g(page, tr("3D Modeling Tools"));
         g.button(action(QStringLiteral("Puff")), 0, 0);
         QToolButton* extrudeButton = g.button(action(QStringLiteral("Extrude")), 0, 1);
-        connect(extrudeButton, &QToolButton::clicked, this, &MainForm::extrude);
+        connect(extrudeButton, &QToolButton::clicked, m_carvingProps.get(), &CarvingPropertiesController::extrude);
         m_commands->handled(QStringLiteral("Extrude"));
 
         m_sweepButton = new ComboToolButton(
@@ -193,7 +192,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
         g.place(m_sweepButton, 0, 2);
 
         QToolButton* revolveButton = g.button(action(QStringLiteral("Revolve")), 0, 3);
-        connect(revolveButton, &QToolButton::clicked, this, &MainForm::revolve);
+        connect(revolveButton, &QToolButton::clicked, m_carvingProps.get(), &CarvingPropertiesController::revolve);
         m_commands->handled(QStringLiteral("Revolve"));
         g.button(action(QStringLiteral("Tilt Tool")), 0, 4);
         g.button(action(QStringLiteral("Edge Profile")), 0, 5);
@@ -310,20 +309,4 @@ void MainForm::createImportingControls(RibbonPage* page)
         }
         g.place(button, 0, 0, 1, 1, Qt::AlignCenter);
     }
-}
-
-void MainForm::extrude()
-{
-    CarvingInfo info;
-    info.extrude.set = true;
-    info.surface.value = 3;
-    sendCarvingInfo(&info, false);
-}
-
-void MainForm::revolve()
-{
-    CarvingInfo info;
-    info.revolve.set = true;
-    info.surface.value = 4;
-    sendCarvingInfo(&info, false);
 }

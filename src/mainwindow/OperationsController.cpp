@@ -153,10 +153,10 @@ void OperationsController::editOperation(CarvingNode* node)
         edgeProfile();
     } else if (kind == Surface::TypeExtrude) {
         qDebug("Extrude");
-        m_peers.extrude();
+        m_properties.extrude();
     } else if (kind == Surface::TypeRevolve) {
         qDebug("Revolve");
-        m_peers.revolve();
+        m_properties.revolve();
     } else if (kind == Surface::TypeSweepRound) {
         qDebug("SweepRound");
         m_properties.sweepRound();

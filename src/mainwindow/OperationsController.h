@@ -31,10 +31,6 @@ public:
     // What the operations ask of the window besides its shell and the two
     // controllers whose commands a carving's kind reopens.
     struct Peers {
-        // The Carving page's Extrude and Revolve: one record asking for that
-        // surface over the selection.
-        std::function<void()> extrude;
-        std::function<void()> revolve;
         // Gives the command of a key its check mark from outside what its
         // rule reads (the outcome of Edge Profile).
         std::function<void(const char* key, bool on)> mark;
