@@ -59,7 +59,6 @@ class FractionEdit;
 class QPushButton;
 class QRadioButton;
 class RibbonGroup;
-class DocumentTabWidget;
 class MachineTargets;
 class MainFormActiveView;
 class MainFormBoardHost;
@@ -115,7 +114,6 @@ public:
     using Tool = BoardTool::Tool;
     using enum BoardTool::Tool;
     static constexpr int LastTool = BoardTool::LastTool;
-    using TabWidget = DocumentTabWidget;
 
     // The widgets of the window form, built first and kept for the window's life.
     struct Form {
