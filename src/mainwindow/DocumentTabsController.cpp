@@ -305,6 +305,12 @@ BoardWin* DocumentTabsController::showPageHost(QWidget* page)
     return hostedBoardView(m_viewHost);
 }
 
+void DocumentTabsController::showCloseButton(const QWidget* page)
+{
+    if (m_closeButton)
+        m_closeButton->setVisible(page != nullptr);
+}
+
 // ---- The view registry ----
 
 void DocumentTabsController::registerView(QWidget* page, ViewArea* mainHost, ViewArea* secondaryHost)

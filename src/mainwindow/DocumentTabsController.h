@@ -86,6 +86,8 @@ public:
     // host (a stand-in view hears that it stopped or started being shown);
     // its board view is returned.
     BoardWin* showPageHost(QWidget* page);
+    // A later step of it: the close button shows while a page is open.
+    void showCloseButton(const QWidget* page);
 
     // ---- The view registry ----
     // Which view hosts belong to which document tab. A flat board's page is

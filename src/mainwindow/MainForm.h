@@ -652,10 +652,8 @@ private:
     bool m_resetGeometry = false;
     // ---- Status, progress and closed pages ----
     void pollTasks();
-    // The steps of windowActivated: the compile options follow the board,
-    // the close button the page.
+    // The steps of windowActivated: the compile options follow the board.
     void showCompileOptions(const Board* board);
-    void showPageCommands(const QWidget* page);
     // The input tool bar's unit labels follow the board's measure.
     void setUnitLabels(const Board* board);
     int m_taskTimer = 0;

@@ -50,7 +50,9 @@ void MainForm::windowActivated(QWidget* page)
         activated.pageBoard = board;
         m_commands->refresh(CommandRegistry::Activated, activated);
     }
-    showPageCommands(page);
+    // The input bar's Flatten and Pierced boxes followed the page by their
+    // rules just before; the tabs' close button shows while a page is open.
+    m_documentTabs->showCloseButton(page);
     m_boardSetup->activeViewChanged(board);
     m_viewSettings->showViewFinish(view);
     m_tools->activeViewChanged();
@@ -79,14 +81,6 @@ void MainForm::showCompileOptions(const Board* board)
         m_skipRastersBox->setEnabled(false);
         m_skipRastersBox->setChecked(false);
     }
-}
-
-void MainForm::showPageCommands(const QWidget* page)
-{
-    if (QToolButton* close = m_documentTabs->closeButton())
-        close->setVisible(page != nullptr);
-    // The input bar's Flatten and Pierced boxes follow the page by their
-    // rules, evaluated for the page just before.
 }
 
 void MainForm::locationDockTabWidget(Qt::DockWidgetArea area)
