@@ -153,7 +153,7 @@ MainForm::MainForm(bool startedWithoutFiles)
             [this](QWidget* page) { windowActivated(page); },
             [this]() -> QWidget* { return m_startWizard; },
             [this](unsigned occasions) { refreshCommands(occasions); },
-            [this] { showLithophaneTexture(); },
+            [this] { m_viewSettings->showLithophaneTexture(); },
             [this] { m_resetGeometry = true; },
             [this]() -> ProjectOpener* { return m_startHost.get(); }});
     m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
@@ -632,7 +632,7 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
     peers.action = [this](const QString& key) { return action(key); };
     peers.commands = [this]() -> CommandRegistry& { return *m_commands; };
     peers.context = [this](BoardWin* view) { return commandContext(view); };
-    peers.markOption = [this](const char* key, bool on) { markOption(key, on); };
+    peers.markOption = [this](const char* key, bool on, bool offer) { markOption(key, on, offer); };
     peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
     peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
     peers.themedParts = [this] {

@@ -202,9 +202,6 @@ public:
     // The action that switches to a tool; null outside 0 to 53.
     QAction* toolAction(int tool) const;
     QActionGroup* toolGroup() const { return m_toolGroup; }
-    QActionGroup* lightingGroup() const { return m_lightingGroup; }
-    QActionGroup* textureGroup() const { return m_textureGroup; }
-    QActionGroup* renderQualityGroup() const { return m_renderQualityGroup; }
     QShortcut* closeShortcut() const { return m_closeShortcut; }
     QShortcut* resetShortcut() const { return m_resetShortcut; }
 
@@ -539,9 +536,6 @@ private:
     bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
     QIcon carvingListTabIcon() const;
-    // New projects: switches a new lithophane board's view to its texture
-    // when the views can show it.
-    void showLithophaneTexture();
     static QString carvingListIconName();
     // A panel from the registry, or its placeholder with the tab's icon and tip.
     QObject* makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip);

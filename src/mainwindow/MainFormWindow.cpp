@@ -10,7 +10,6 @@
 #include "mainwindow/WindowGeometry.h"
 #include "web/NetworkManager.h"
 #include "widgets/FractionEdit.h"
-#include "views/GLWin.h"
 #include "widgets/ViewArea.h"
 
 #include <QAction>
@@ -26,9 +25,6 @@ namespace {
 // The window is placed from the saved geometry on its first show only: later
 // shows (after a minimize, or a second window in tests) keep where it is.
 bool geometryRestored = false;
-
-// The OpenGL version from which the views can show the lithophane texture.
-constexpr float LithophaneTextureGl = 2.1f;
 
 } // namespace
 
@@ -143,15 +139,4 @@ void MainForm::focusCarvingDepth()
 bool MainForm::carvingDepthEditable() const
 {
     return m_depthEdit && m_depthEdit->isEnabled();
-}
-
-// ---- New projects ----
-
-void MainForm::showLithophaneTexture()
-{
-    QAction* texture = action(QStringLiteral("Lithopane Texture"));
-    if (GLWin::s_glVersion < LithophaneTextureGl || !texture || !texture->isVisible())
-        return;
-    markOption("Lithopane Texture", true, true);
-    m_viewSettings->updateBoardOptions(nullptr);
 }

@@ -48,6 +48,9 @@ using TykMath::Quaternion;
 
 namespace {
 
+// The OpenGL version from which the views can show the lithophane texture.
+constexpr float LithophaneTextureGl = 2.1f;
+
 // The light positions in the order of GLWin's numbers.
 const char* const lightPositions[] = {"Top Left",    "Top Center",  "Top Right",     "Center Right",
                                       "Center Left", "Bottom Left", "Bottom Center", "Bottom Right"};
@@ -219,8 +222,8 @@ void ViewSettingsController::restoreSettings(TykSettings& settings)
     if (m_controls.perspective)
         m_controls.perspective->setValue(GLWin::_perspectiveLevel);
     m_peers.markOption("Toggle Perspective",
-                       settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool());
-    m_peers.markOption("#autoRender", settings.value(QStringLiteral("/state/view/autorender"), true).toBool());
+                       settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool(), false);
+    m_peers.markOption("#autoRender", settings.value(QStringLiteral("/state/view/autorender"), true).toBool(), false);
 
     // In the order of the views' render quality numbers.
     static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
@@ -231,7 +234,7 @@ void ViewSettingsController::restoreSettings(TykSettings& settings)
     const int textureDefault = settings.value(QStringLiteral("/settings/useTexture"), true).toBool() ? 1 : 0;
     const int texture = settings.value(QStringLiteral("/settings/textureMode"), textureDefault).toInt();
     const char* chosen = texture == 2 ? "Lithopane Texture" : texture == 1 ? "Board Texture" : "No Texture";
-    m_peers.markOption(chosen, true);
+    m_peers.markOption(chosen, true, false);
 }
 
 void ViewSettingsController::recordSettings(TykSettings& settings)
@@ -321,7 +324,7 @@ void ViewSettingsController::setBoardWinOptions()
         view->gridSpacing = snap;
     }
     for (size_t i = 0; i < std::size(flags); ++i)
-        m_peers.markOption(flags[i].second, values[i]);
+        m_peers.markOption(flags[i].second, values[i], false);
     if (m_controls.centerGrid)
         m_controls.centerGrid->setCheckState(values[2] ? Qt::Checked : Qt::Unchecked);
     updateBoardOptions(nullptr);
@@ -473,10 +476,19 @@ void ViewSettingsController::chooseBoardTexture(const Board* board)
     QAction* lithophaneTexture = m_peers.action(QStringLiteral("Lithopane Texture"));
     if (!lithophaneTexture || !lithophaneTexture->isVisible())
         return;
-    if (board->lithophane && GLWin::s_glVersion >= 2.1f)
-        m_peers.markOption("Lithopane Texture", true);
+    if (board->lithophane && GLWin::s_glVersion >= LithophaneTextureGl)
+        m_peers.markOption("Lithopane Texture", true, false);
     else if (lithophaneTexture->isChecked())
-        m_peers.markOption("Board Texture", true);
+        m_peers.markOption("Board Texture", true, false);
+}
+
+void ViewSettingsController::showLithophaneTexture()
+{
+    QAction* texture = m_peers.action(QStringLiteral("Lithopane Texture"));
+    if (GLWin::s_glVersion < LithophaneTextureGl || !texture || !texture->isVisible())
+        return;
+    m_peers.markOption("Lithopane Texture", true, true);
+    updateBoardOptions(nullptr);
 }
 
 void ViewSettingsController::setProfileEditToolMode(bool on)
@@ -645,7 +657,7 @@ void ViewSettingsController::snapCenterGridCheckBox_stateChanged(int state)
 {
     if (!m_window.activeView())
         return;
-    m_peers.markOption("#centerGrid", state == Qt::Checked);
+    m_peers.markOption("#centerGrid", state == Qt::Checked, false);
     updateBoardOptions(nullptr);
 }
 
@@ -657,7 +669,7 @@ void ViewSettingsController::autoRender(bool on)
         return;
     m_autoRendering = true;
     if (checked("#autoRender") != on)
-        m_peers.markOption("#autoRender", on);
+        m_peers.markOption("#autoRender", on, false);
     updateBoardOptions(nullptr);
     m_autoRendering = false;
 }

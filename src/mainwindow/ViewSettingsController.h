@@ -56,8 +56,9 @@ public:
         std::function<CommandRegistry&()> commands;
         // What the state rules read, for the states of a view.
         std::function<CommandRegistry::Context(BoardWin* view)> context;
-        // Gives a view option its mark from outside its rule.
-        std::function<void(const char* key, bool on)> markOption;
+        // Gives a view option its mark from outside its rule (offered with
+        // it when `offer`).
+        std::function<void(const char* key, bool on, bool offer)> markOption;
         // The read-only wrapped view that shares the page of a view, or null.
         std::function<BoardWin*(BoardWin* view)> companion;
         // The input tool bar's unit labels follow the board.
@@ -114,6 +115,9 @@ public:
     // A new board's views show its lithophane texture, or the board texture
     // in place of a lithophane texture checked for another board.
     void chooseBoardTexture(const Board* board);
+    // A new lithophane board's view shows its texture (offered) when the
+    // views can show it.
+    void showLithophaneTexture();
     // The profile-shape button in place of the polygon and star button
     // while the profile editor is open: their rules show them.
     void setProfileEditToolMode(bool on);
