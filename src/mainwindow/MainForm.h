@@ -444,7 +444,6 @@ public slots:
     void locationDockTabWidget(Qt::DockWidgetArea area);
     void dockTabWidgetChanged(int index);
     // Tool bar commands.
-    void textToolClicked();
     void boardViewSpinToggled(bool on);
     // ---- Help and web links ----
     // The page of the sending action's object name in the desktop's browser.
@@ -465,7 +464,6 @@ public slots:
     void extractPatternsActionActivated();
     // Undo and Redo follow the history when it is the active view's.
     void setUndoState(Undo* history);
-    void setAutoJoin(bool on);
     void showCarvList();
     void showCarvList(bool shown);
     // Hides the carving list; whether it was shown, for a later restore.
@@ -478,8 +476,6 @@ public slots:
     void polish();
 
 public:
-    // Trim joins the pieces again while this is on.
-    bool autoJoinFlag = true;
     // The full-area widget in the document tabs' place, or null.
     QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 

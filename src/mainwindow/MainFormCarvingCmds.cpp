@@ -1,6 +1,5 @@
 // The window's own commands around the carving commands: the history's Undo
-// and Redo states, the text tool button, auto-join, the carving list and the
-// full-area widget.
+// and Redo states, the carving list and the full-area widget.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -29,7 +28,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
-// ---- Undo and Redo states, the text tool button ----
+// ---- Undo and Redo states ----
 
 void MainForm::setUndoState(Undo* history)
 {
@@ -40,27 +39,6 @@ void MainForm::setUndoState(Undo* history)
     context.history = history;
     context.activeHistory = view ? view->undoHistory : nullptr;
     m_commands->refresh(CommandRegistry::History, context);
-}
-
-// "Text Along Path" decorates a selected path; otherwise the button chooses
-// the text tool.
-void MainForm::textToolClicked()
-{
-    QAction* along = action(QStringLiteral("Text Along Path"));
-    QAction* text = action(QStringLiteral("Text Tool"));
-    if (along->isEnabled())
-        along->trigger();
-    else if (text->isEnabled())
-        text->trigger();
-}
-
-// ---- Auto-join ----
-
-void MainForm::setAutoJoin(bool on)
-{
-    autoJoinFlag = on;
-    if (m_tools->currentTool() == BoardTool::TrimTool)
-        updateActions(activeWin());
 }
 
 // ---- Carving list and the full-area widget ----

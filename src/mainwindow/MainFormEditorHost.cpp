@@ -119,7 +119,7 @@ bool MainFormEditorHost::resetToolAfterUse() const
 
 bool MainFormEditorHost::autoJoin() const
 {
-    return m_commands.autoJoinFlag;
+    return m_commands.tools().autoJoin();
 }
 
 PatternTools* MainFormEditorHost::patternTools()

@@ -3,6 +3,7 @@
 // face and view switches.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/ToolsController.h"
 
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
@@ -142,7 +143,7 @@ void MainForm::populateDrawingToolbar()
     m_textButton = new ComboToolButton(actionList({"Text Tool", "Text Along Path", "Remove Text Along Path"}), nullptr);
     m_textButton->disableDefaultActions(action(QStringLiteral("Text Tool"))->icon());
     m_textButton->setPopupMode(QToolButton::DelayedPopup);
-    connect(m_textButton, &QToolButton::clicked, this, &MainForm::textToolClicked);
+    connect(m_textButton, &QToolButton::clicked, m_tools.get(), &ToolsController::textToolClicked);
     bar->addWidget(m_textButton);
 
     auto defaultButton = [this, bar](std::initializer_list<const char*> names) {

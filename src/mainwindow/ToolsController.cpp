@@ -35,6 +35,23 @@ void ToolsController::activeViewChanged()
     setTool(PointerTool);
 }
 
+void ToolsController::setAutoJoin(bool on)
+{
+    m_autoJoin = on;
+    if (m_currentTool == TrimTool)
+        m_window.refreshActions();
+}
+
+void ToolsController::textToolClicked()
+{
+    QAction* along = m_peers.action(QStringLiteral("Text Along Path"));
+    QAction* text = m_peers.action(QStringLiteral("Text Tool"));
+    if (along->isEnabled())
+        along->trigger();
+    else if (text->isEnabled())
+        text->trigger();
+}
+
 void ToolsController::toolSelected()
 {
     if (auto* chosen = qobject_cast<QAction*>(sender()))

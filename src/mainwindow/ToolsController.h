@@ -1,8 +1,9 @@
 // The one current tool of all board views: choosing a tool through its
 // action, the prompts some tools need before they start (polygon sides, star
 // points, the gear dialog with its live preview), the drill and text tools'
-// shortcuts to the selection, and what follows a change of tool (the
-// full-resolution preview ends, the views redraw, the actions follow).
+// shortcuts to the selection, the tool bar's text button, the trim tool's
+// auto-join, and what follows a change of tool (the full-resolution preview
+// ends, the views redraw, the actions follow).
 #pragma once
 
 #include "views/BoardTool.h"
@@ -47,11 +48,19 @@ public:
     // A new view in front: the pointer becomes the tool.
     void activeViewChanged();
 
+    // Trim joins the pieces again while this is on; the actions follow a
+    // change while trim is the tool.
+    bool autoJoin() const { return m_autoJoin; }
+    void setAutoJoin(bool on);
+
 public slots:
     void toolSelected(QAction* chosen);
     // The tool of the sending action, as toolSelected(QAction*); nothing
     // when the sender is no action.
     void toolSelected();
+    // The drawing tool bar's text button: "Text Along Path" decorates a
+    // selected path; otherwise the button chooses the text tool.
+    void textToolClicked();
 
 signals:
     // Announced before the new tool is stored.
@@ -64,4 +73,5 @@ private:
     MainFormShell& m_window;
     Peers m_peers;
     int m_currentTool = PointerTool;
+    bool m_autoJoin = true;
 };

@@ -324,9 +324,9 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     EXPECT_NE(editor->pasteAction(), nullptr);
     // The reset-tool option is on in a fresh profile.
     EXPECT_TRUE(editor->resetToolAfterUse());
-    form->setAutoJoin(true);
+    form->tools().setAutoJoin(true);
     EXPECT_TRUE(editor->autoJoin());
-    form->setAutoJoin(false);
+    form->tools().setAutoJoin(false);
     // Catalogue message 2 is "Font Not Found".
     EXPECT_EQ(editor->message(2, 2, QStringLiteral("Hobbel Nowhere"), {QStringLiteral("OK")}, 0, 0), 0);
     ASSERT_EQ(prompts.asked.size(), 1);

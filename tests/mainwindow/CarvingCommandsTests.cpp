@@ -616,7 +616,7 @@ TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
     Document doc;
     doc.open(form);
     form.action(QStringLiteral("Text Along Path"))->setEnabled(true);
-    form.textToolClicked();
+    form.tools().textToolClicked();
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent.first().decorate.set);
     EXPECT_NE(form.tools().currentTool(), int(BoardTool::TextTool));
@@ -710,10 +710,10 @@ TEST_F(CarvingCommands, AutoJoinRecomputesTheActionsOnlyForTrim)
 {
     RecordingForm& form = make();
     EXPECT_TRUE(form.editorHost().autoJoin());
-    form.setAutoJoin(false);
+    form.tools().setAutoJoin(false);
     EXPECT_FALSE(form.editorHost().autoJoin());
     form.tools().setTool(BoardTool::TrimTool);
-    form.setAutoJoin(true);
+    form.tools().setAutoJoin(true);
     EXPECT_TRUE(form.editorHost().autoJoin());
 }
 
