@@ -459,9 +459,7 @@ public slots:
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
-    // ---- Checks and design tips ----
-    // Saves the active board's patterns into a new library category.
-    void extractPatternsActionActivated();
+    // ---- Undo and Redo, the carving list and the full-area widget ----
     // Undo and Redo follow the history when it is the active view's.
     void setUndoState(Undo* history);
     void showCarvList();

@@ -115,7 +115,7 @@ const Connection connectionTable[] = {
     {"Replace Pattern", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().replacePattern(); }},
     {"Clean Up Pattern...", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().cleanUpPattern(); }},
     {"Make Pattern", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().makePatternActionActivated(); }},
-    {"Extract Patterns", &MainForm::extractPatternsActionActivated, nullptr, false},
+    {"Extract Patterns", nullptr, nullptr, false, [](MainForm& w) { w.operations().extractPatterns(); }},
     // After the tool group has made the tool current.
     {"Pocket Region", nullptr, nullptr, true, [](MainForm& w) { w.editCommands().makePocketRegion(); }},
     {"Vector Group", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().makeVectorGroup(); }},

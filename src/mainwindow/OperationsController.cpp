@@ -520,3 +520,15 @@ void OperationsController::edgeProfile()
     view->update(false);
     m_peers.mark("Edge Profile", !remove);
 }
+
+// ---- Extract patterns ----
+
+void OperationsController::extractPatterns()
+{
+    BoardWin* view = activeWin();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    if (!board->extractPatterns())
+        qDebug("extract patterns: nothing saved");
+}

@@ -2,11 +2,11 @@
 // carving brought back by the carving list's edit request and by a double
 // click on the board view (drill, keyhole, pocket region, pattern along a
 // path, mortise and drill groups, puff), the board's own tracing of the
-// carvings' outlines, and the Edge Rout and Edge Profile commands. An
+// carvings' outlines, and the Edge Rout, Edge Profile and Extract Patterns
+// commands. An
 // accepted dialog writes its result back as one undo step; without a board
 // nothing happens. The window makes it after the edit commands; the
-// catalogue's handlers of Edge Rout and Edge Profile and the window's editor
-// host call it.
+// catalogue's handlers of its commands and the window's editor host call it.
 #pragma once
 
 #include <QList>
@@ -74,6 +74,8 @@ public slots:
     void edgeRout();
     // The edge profile dialog over the selected closed shapes.
     void edgeProfile();
+    // Saves the active board's patterns into a new library category.
+    void extractPatterns();
 
 private:
     BoardWin* activeWin() const;
