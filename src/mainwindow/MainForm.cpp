@@ -15,6 +15,7 @@
 #include "mainwindow/providers/AiProviders.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/SculptingController.h"
+#include "mainwindow/StatusController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/ViewSettingsController.h"
 #include "mainwindow/MainFormActiveView.h"
@@ -37,7 +38,6 @@
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/LibrarySaveProvider.h"
 #include "mainwindow/DocumentTabWidget.h"
-#include "mainwindow/MyProgressBar.h"
 #include "mainwindow/PanelRegistry.h"
 #include "mainwindow/SquareTabStyle.h"
 #include "platform/ribbon/RibbonBar.h"
@@ -99,6 +99,13 @@ const char* const MainForm::MediaManagerKey = "MediaManager";
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
     , m_shell(std::make_unique<MainFormShellAdapter>(*this))
+    , m_status(std::make_unique<StatusController>(
+          *m_shell, StatusController::Peers{[this]() -> ViewArea* {
+              if (!m_documentTabs)
+                  return nullptr;
+              QWidget* page = m_documentTabs->tabWidget() ? m_documentTabs->tabWidget()->currentWidget() : nullptr;
+              return page ? m_documentTabs->mainHostOf(page) : nullptr;
+          }}))
     , m_boardHost(std::make_unique<MainFormBoardHost>(*m_shell, *this))
     , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(
@@ -128,7 +135,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this](Undo* history) { setUndoState(history); },
                                         [this] { m_files->fileSave(); },
                                         [this] { m_files->fileClose(); },
-                                        [this](const OfflineTask* task) { untrackTask(task); }}))
+                                        [this](const OfflineTask* task) { m_status->untrackTask(task); }}))
     , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, makeViewSettingsPeers()))
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
@@ -172,7 +179,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                   &CarvingPropertiesController::hideTilt, Qt::UniqueConnection);
                       },
                       [this](bool showRemove) { m_carvingProps->editCutoutActionActivated(showRemove); },
-                      [this] { clearStatus(); }});
+                      [this] { m_status->clearStatus(); }});
     m_operations = std::make_unique<OperationsController>(
         *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
         OperationsController::Peers{[this](const char* key, bool on) { markOption(key, on); }});
@@ -240,7 +247,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     createRibbon();
     createMenuFile();
     createQuickAccessBar();
-    createStatusBar();
+    m_status->createStatusBar();
     // 7.
     ribbonBar()->setFrameThemeEnabled(true);
     for (QToolBar* bar : {m_form.standardToolbar, m_form.carvingToolbar, m_form.viewToolbar, m_form.toolsToolbar,
@@ -371,10 +378,6 @@ MainForm::~MainForm()
     if (MainWindowRef::widget() == this)
         MainWindowRef::set(nullptr);
     HbTheme::setOnApply({});
-    if (m_inputBlocked && qApp) {
-        qApp->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
-    }
     if (BoardHost::instance() == m_boardHost.get())
         BoardHost::setInstance(nullptr);
     if (ViewHost::instance() == m_editorHost.get())
@@ -702,63 +705,13 @@ void MainForm::markTool(int tool, int declined)
     m_commands->refresh(CommandRegistry::Chosen, chosen);
 }
 
-void MainForm::blockInput(bool block)
-{
-    if (QWidget* page = m_documentTabs->tabWidget() ? m_documentTabs->tabWidget()->currentWidget() : nullptr) {
-        if (ViewArea* host = m_documentTabs->mainHostOf(page))
-            host->setInputBlocked(block);
-    }
-    if (block == m_inputBlocked)
-        return;
-    m_inputBlocked = block;
-    if (block) {
-        QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-        qApp->installEventFilter(this);
-        if (m_statusLabel)
-            m_statusLabel->setText(tr("Rendering..."));
-        statusBar()->clearMessage();
-    } else {
-        qApp->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
-        if (m_statusLabel)
-            m_statusLabel->setText(QString());
-        statusBar()->clearMessage();
-        if (BoardWin* view = activeWin())
-            view->setFocus();
-    }
-}
-
 bool MainForm::fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height)
 {
     return m_files->fileOpen(path, rememberFolder, asTemplate, width, height);
 }
 
-void MainForm::setStatus(const QString& text)
-{
-    if (m_statusLabel)
-        m_statusLabel->setText(text);
-    statusBar()->clearMessage();
-}
-
 bool MainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_inputBlocked) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Wheel:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::ContextMenu:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            break;
-        }
-    }
     if (event->type() == QEvent::ToolTip) {
         if (qobject_cast<QToolBar*>(watched))
             return toolBarToolTip(static_cast<QToolBar*>(watched), event);

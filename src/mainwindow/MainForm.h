@@ -46,7 +46,6 @@ class Carving;
 class CarvingGroup;
 class CarvingNode;
 class ColWidget;
-class OfflineTask;
 class PatternTools;
 class QFont;
 class TextDialog;
@@ -65,6 +64,7 @@ class MainFormBoardHost;
 class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
+class StatusController;
 class ToolsController;
 class ViewSettingsController;
 class DocumentTabsController;
@@ -80,7 +80,6 @@ class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
-class MyProgressBar;
 class NewDialog;
 class QAction;
 class QActionGroup;
@@ -163,7 +162,6 @@ public:
     void createRibbon();
     void createMenuFile();
     void createQuickAccessBar();
-    void createStatusBar();
     void populateInputToolbar();
     void populateDrawingToolbar();
     void populateUtilityToolbar();
@@ -215,8 +213,6 @@ public:
     // is made with), or null.
     QMenu* propertyMenu(const QString& key) const;
     const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
-    QLabel* statusLabel() const { return m_statusLabel; }
-    MyProgressBar* progressBar() const { return m_progressBar; }
     StartWizard* startWizard() const { return m_startWizard; }
     // A panel, dialog or the media catalogue by its key (as registered or
     // the placeholder); null before it is made.
@@ -277,14 +273,12 @@ public:
     const SetupControls& setupControls() const { return m_setup; }
 
     // ---- State ----
-    bool inputBlocked() const { return m_inputBlocked; }
     bool resetToolAfterUse() const { return m_resetTool; }
     int profileDockPreference() const { return m_profileDockPreference; }
     bool dockCollapsed() const { return m_dockCollapsed; }
     bool dockOnLeft() const { return m_dockLeft; }
     // The reset command asked for the saved window geometry to be dropped.
     bool resetGeometryRequested() const { return m_resetGeometry; }
-    const QList<const OfflineTask*>& trackedTasks() const { return m_tasks; }
 
     // ---- Active view and tools ----
     // The board view the window's commands act on, or null (the document
@@ -297,23 +291,13 @@ public:
     // commands' rules are evaluated for it.
     void windowActivated(QWidget* page);
 
-    // Blocks or unblocks user input on the active document.
-    void blockInput(bool block);
-    void setStatus(const QString& text);
-    void clearStatus();
-    // ---- Status and progress ----
-    // The progress bar's range becomes 0 to `maximum`, then its value `value`.
-    void setProgress(int value, int maximum);
-    // The text over the progress bar; repainted at once, and only when it changes.
-    void setProgressText(const QString& text);
-    // The id of the timer that polls the tracked tasks, 0 while none runs.
-    int taskTimerId() const { return m_taskTimer; }
 
     // ---- The board's and the views' host objects ----
     MainFormBoardHost& boardHost() const { return *m_boardHost; }
     MainFormEditorHost& editorHost() const { return *m_editorHost; }
 
     // ---- The controllers, one per concern ----
+    StatusController& status() const { return *m_status; }
     ToolsController& tools() const { return *m_tools; }
     ViewSettingsController& viewSettings() const { return *m_viewSettings; }
     DocumentTabsController& documentTabs() const { return *m_documentTabs; }
@@ -329,11 +313,7 @@ public:
     OperationsController& operations() const { return *m_operations; }
     BoardSetupController& boardSetup() const { return *m_boardSetup; }
 
-    // ---- Render tasks and the selection's record ----
-    // Adds a task (a board's render task group) to the tracked tasks whose
-    // progress the status bar shows, once; starts the progress timer.
-    void trackTask(const OfflineTask* task);
-    void untrackTask(const OfflineTask* task);
+    // ---- The selection's record ----
     // Applies one edit to the selection of the active board view; with
     // readControls it first fills the flagged values from the ribbon. Every
     // part sends through here (a test window records what is sent).
@@ -508,8 +488,6 @@ protected:
     // modified board; a cancelled question keeps the window open.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // The task poll; any other timer is the base window's.
-    void timerEvent(QTimerEvent* event) override;
 
 private:
 
@@ -537,6 +515,8 @@ private:
     Form m_form;
     MachineTargets* m_machineTargets = nullptr;
     std::unique_ptr<MainFormShell> m_shell;
+    // The status line, made before the host objects that report to it.
+    std::unique_ptr<StatusController> m_status;
     std::unique_ptr<MainFormBoardHost> m_boardHost;
     std::unique_ptr<MainFormEditorHost> m_editorHost;
     std::unique_ptr<MainFormStartWizardHost> m_startHost;
@@ -575,8 +555,6 @@ private:
     RibbonRecentFilesPage* m_recentFiles = nullptr;
     QAction* m_assistantAction = nullptr;
     QAction* m_themeAction = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    MyProgressBar* m_progressBar = nullptr;
     // The program update download while it runs.
     QPointer<QObject> m_updateDownload;
 
@@ -629,22 +607,18 @@ private:
     ComboToolButton* m_sweepButton = nullptr;
     QCheckBox* m_conformBox = nullptr;
 
-    bool m_inputBlocked = false;
     bool m_resetTool = true;
     int m_profileDockPreference = 0;
     bool m_dockCollapsed = false;
     bool m_dockLeft = false;
     QIcon m_minimizeIcon;
     QIcon m_maximizeIcon;
-    QList<const OfflineTask*> m_tasks;
     bool m_resetGeometry = false;
-    // ---- Status, progress and closed pages ----
-    void pollTasks();
+    // ---- Closed pages ----
     // The steps of windowActivated: the compile options follow the board.
     void showCompileOptions(const Board* board);
     // The input tool bar's unit labels follow the board's measure.
     void setUnitLabels(const Board* board);
-    int m_taskTimer = 0;
     // ---- Board Setup page ----
     SetupControls m_setup;
     // ---- Sculpting program hand-off ----

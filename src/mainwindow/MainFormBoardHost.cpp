@@ -5,6 +5,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainFormShell.h"
+#include "mainwindow/StatusController.h"
 
 MainFormBoardHost::MainFormBoardHost(MainFormShell& window, MainForm& commands)
     : m_window(window)
@@ -14,17 +15,17 @@ MainFormBoardHost::MainFormBoardHost(MainFormShell& window, MainForm& commands)
 
 void MainFormBoardHost::trackTask(const OfflineTask* task)
 {
-    m_commands.trackTask(task);
+    m_commands.status().trackTask(task);
 }
 
 void MainFormBoardHost::untrackTask(const OfflineTask* task)
 {
-    m_commands.untrackTask(task);
+    m_commands.status().untrackTask(task);
 }
 
 void MainFormBoardHost::blockInput(bool block)
 {
-    m_commands.blockInput(block);
+    m_commands.status().blockInput(block);
 }
 
 void MainFormBoardHost::setFullResPreview(bool on)

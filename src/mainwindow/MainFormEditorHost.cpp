@@ -8,6 +8,7 @@
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/StatusController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/OperationsController.h"
@@ -57,7 +58,7 @@ void MainFormEditorHost::setStatus(const QString& text)
 
 void MainFormEditorHost::clearStatus()
 {
-    m_commands.clearStatus();
+    m_commands.status().clearStatus();
 }
 
 void MainFormEditorHost::showCarvingInfo(Board* board)
@@ -82,12 +83,12 @@ void MainFormEditorHost::updateActions()
 
 void MainFormEditorHost::trackTask(OfflineTask* task)
 {
-    m_commands.trackTask(static_cast<const OfflineTask*>(task));
+    m_commands.status().trackTask(static_cast<const OfflineTask*>(task));
 }
 
 void MainFormEditorHost::untrackTask(OfflineTask* task)
 {
-    m_commands.untrackTask(static_cast<const OfflineTask*>(task));
+    m_commands.status().untrackTask(static_cast<const OfflineTask*>(task));
 }
 
 // ---- What the board editor asks ----

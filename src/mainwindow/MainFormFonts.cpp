@@ -4,6 +4,7 @@
 #include "core/FontInstaller.h"
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/StatusController.h"
 
 #include <QApplication>
 #include <QFont>
@@ -34,16 +35,16 @@ bool MainForm::verifyFont(const QFont* font, const QString& patternName)
     bool usable = QFontDatabase::families().contains(family);
     if (!usable && FontInstaller::isInCatalog(family) && !triedFamilies().contains(family)) {
         triedFamilies().insert(family);
-        setStatus(tr("Getting the font \"%1\"...").arg(family));
+        m_status->setStatus(tr("Getting the font \"%1\"...").arg(family));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QString error;
         usable = FontInstaller::downloadFamily(family, &error);
         QApplication::restoreOverrideCursor();
         if (usable) {
-            setStatus(tr("Added the font \"%1\" from Google Fonts.").arg(family));
+            m_status->setStatus(tr("Added the font \"%1\" from Google Fonts.").arg(family));
             qDebug("verifyFont: fetched %s for pattern %s", qPrintable(family), qPrintable(patternName));
         } else {
-            clearStatus();
+            m_status->clearStatus();
             qDebug("verifyFont: could not fetch %s: %s", qPrintable(family), qPrintable(error));
         }
     }

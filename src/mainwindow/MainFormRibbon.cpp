@@ -8,18 +8,15 @@
 
 #include "core/MachineTargets.h"
 #include "mainwindow/ActionIcons.h"
-#include "mainwindow/MyProgressBar.h"
 #include "mainwindow/PanelRegistry.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonQuickAccessBar.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
-#include "platform/ribbon/RibbonStatusBar.h"
 #include "platform/ribbon/RibbonSystemButton.h"
 #include "platform/ribbon/RibbonSystemMenu.h"
 #include "widgets/HbTheme.h"
-#include "widgets/StatusButton.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -151,17 +148,4 @@ void MainForm::createQuickAccessBar()
     bar->setVisible(true);
 }
 
-void MainForm::createStatusBar()
-{
-    auto* bar = new RibbonStatusBar;
-    setStatusBar(bar);
-    bar->clearMessage();
-    m_statusLabel = new QLabel(tr("Ready"), bar);
-    bar->addWidget(m_statusLabel, 4);
-    m_progressBar = new MyProgressBar(bar, 100);
-    m_progressBar->font = QFont(QStringLiteral("Helvetica"), 8, QFont::Bold, true);
-    m_progressBar->setTextVisible(false);
-    bar->addWidget(m_progressBar, 1);
-    new StatusButton(this);
-}
 

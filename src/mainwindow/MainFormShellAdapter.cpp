@@ -2,6 +2,7 @@
 #include "mainwindow/DocumentTabsController.h"
 
 #include "mainwindow/MainForm.h"
+#include "mainwindow/StatusController.h"
 
 RibbonMainWindow* MainFormShellAdapter::ribbon() const
 {
@@ -41,7 +42,7 @@ void MainFormShellAdapter::refreshActions()
 
 void MainFormShellAdapter::setStatus(const QString& text)
 {
-    m_window.setStatus(text);
+    m_window.status().setStatus(text);
 }
 
 MachineTargets* MainFormShellAdapter::machineTargets() const

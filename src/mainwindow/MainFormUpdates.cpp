@@ -2,6 +2,7 @@
 // installer opened once it is stored complete and checked.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MyProgressHelper.h"
+#include "mainwindow/StatusController.h"
 #include "mainwindow/providers/ProgramUpdateProvider.h"
 
 #include <QRegularExpression>
@@ -52,7 +53,7 @@ void MainForm::launchUpdate()
             return;
         }
     }
-    auto* helper = new MyProgressHelper(tr("Downloading Plankwise"), this);
+    auto* helper = new MyProgressHelper(tr("Downloading Plankwise"), m_status.get());
     connect(helper, &MyProgressHelper::finish, this, &MainForm::finishUpdate);
     m_updateDownload = helper;
     updates->downloadInstaller(newest, helper);

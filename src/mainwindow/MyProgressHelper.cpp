@@ -1,12 +1,12 @@
 #include "mainwindow/MyProgressHelper.h"
 
-#include "mainwindow/MainForm.h"
+#include "mainwindow/StatusController.h"
 #include "mainwindow/MyProgressBar.h"
 
-MyProgressHelper::MyProgressHelper(const QString& title, MainForm* form) : m_form(form)
+MyProgressHelper::MyProgressHelper(const QString& title, StatusController* status) : m_status(status)
 {
-    if (form && form->progressBar() && form->progressBar()->ownText() != title)
-        form->setProgressText(title);
+    if (status && status->progressBar() && status->progressBar()->ownText() != title)
+        status->setProgressText(title);
 }
 
 MyProgressHelper::~MyProgressHelper()
@@ -17,15 +17,15 @@ MyProgressHelper::~MyProgressHelper()
 
 void MyProgressHelper::progress(int received, int expected)
 {
-    if (m_form && expected > 0)
-        m_form->setProgress(received, expected);
+    if (m_status && expected > 0)
+        m_status->setProgress(received, expected);
 }
 
 void MyProgressHelper::complete(const QString& file)
 {
-    if (m_form) {
-        m_form->setProgressText(QString());
-        m_form->setProgress(0, 100);
+    if (m_status) {
+        m_status->setProgressText(QString());
+        m_status->setProgress(0, 100);
     }
     emit finish(file);
     deleteLater();

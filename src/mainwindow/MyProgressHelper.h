@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <QString>
 
-class MainForm;
+class StatusController;
 
 class MyProgressHelper : public QObject, public ProgramUpdateProvider::Listener {
     Q_OBJECT
 public:
-    MyProgressHelper(const QString& title, MainForm* form);
+    MyProgressHelper(const QString& title, StatusController* status);
     ~MyProgressHelper() override;
 
     void progress(int received, int expected) override;
@@ -24,5 +24,5 @@ signals:
     void finish(const QString& file);
 
 private:
-    QPointer<MainForm> m_form;
+    QPointer<StatusController> m_status;
 };

@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 
 #include "app/AppServices.h"
+#include "mainwindow/StatusController.h"
 #include "app/ProgramUpdatesAdapter.h"
 #include "core/TykSettings.h"
 #include "mainwindow/MainForm.h"
@@ -154,16 +155,16 @@ TEST_F(ProgramUpdate, OtherwiseItDownloadsWithProgressAndOpensTheStoredFile)
     serve("Plankwise_6_000_00090.exe", installerBytes('o'));
     check();
     form->launchUpdate();
-    EXPECT_EQ(form->progressBar()->ownText(), "Downloading Plankwise");
+    EXPECT_EQ(form->status().progressBar()->ownText(), "Downloading Plankwise");
     // A second press while the download runs starts nothing more.
     form->launchUpdate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !launcher.launched.isEmpty(); }, 15000));
     EXPECT_EQ(launcher.launched, QStringList{stored("Plankwise_6_001_00010.exe")});
     EXPECT_EQ(downloads("6.001.00010"), 1) << log->lines().join('\n').toStdString();
     EXPECT_EQ(downloads("6.000.00090"), 0);
-    EXPECT_EQ(form->progressBar()->ownText(), "");
-    EXPECT_EQ(form->progressBar()->maximum(), 100);
-    EXPECT_EQ(form->progressBar()->value(), 0);
+    EXPECT_EQ(form->status().progressBar()->ownText(), "");
+    EXPECT_EQ(form->status().progressBar()->maximum(), 100);
+    EXPECT_EQ(form->status().progressBar()->value(), 0);
 }
 
 // Only what the update list announced is stored and opened.
@@ -194,7 +195,7 @@ TEST_F(ProgramUpdate, AWrongChecksumOrACutShortDownloadIsNeverOpened)
         ASSERT_TRUE(service.script(checkUrl.path(), c.scripts));
         check();
         form->launchUpdate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->progressBar()->ownText().isEmpty(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->status().progressBar()->ownText().isEmpty(); }, 15000));
         QTest::qWait(50);
         EXPECT_TRUE(launcher.launched.isEmpty());
         EXPECT_FALSE(QFile::exists(stored("Plankwise_6_001_00010.exe")));
@@ -206,7 +207,7 @@ TEST_F(ProgramUpdate, NoListedUpdateDoesNothing)
     check();
     form->launchUpdate();
     QTest::qWait(100);
-    EXPECT_TRUE(form->progressBar()->ownText().isEmpty());
+    EXPECT_TRUE(form->status().progressBar()->ownText().isEmpty());
     EXPECT_TRUE(launcher.launched.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 // command behind it do nothing in the program while the libraries' tests,
 // with their stand-in hosts, pass.
 #include "app/AppServices.h"
+#include "mainwindow/StatusController.h"
 #include "app/AppWindow.h"
 #include "app/MainFormWindow.h"
 #include "../mainwindow/ScriptedPrompts.h"
@@ -357,8 +358,8 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
             bool run() override { return true; }
         } task;
         board->trackTask(&task);
-        EXPECT_TRUE(form->trackedTasks().contains(&task));
-        form->untrackTask(static_cast<const OfflineTask*>(&task));
+        EXPECT_TRUE(form->status().trackedTasks().contains(&task));
+        form->status().untrackTask(static_cast<const OfflineTask*>(&task));
     }
 
     window->cleanup();

@@ -1,5 +1,6 @@
 // Blocking the user's input while a board renders.
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 
 #include "mainwindow/DocumentTabWidget.h"
 #include "widgets/ViewArea.h"
@@ -26,22 +27,22 @@ TEST_F(MainFormTest, BlockingTwiceInstallsOnceAndReleaseRemovesAll)
     field->setFocus();
     QSignalSpy clicks(button, &QPushButton::clicked);
 
-    form.blockInput(true);
-    form.blockInput(true);
-    EXPECT_TRUE(form.inputBlocked());
+    form.status().blockInput(true);
+    form.status().blockInput(true);
+    EXPECT_TRUE(form.status().inputBlocked());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Rendering..."));
+    EXPECT_EQ(form.status().statusLabel()->text(), QStringLiteral("Rendering..."));
     QTest::keyClick(field, Qt::Key_A);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_EQ(clicks.count(), 0);
 
     // One release undoes both blocks: the second block added nothing.
-    form.blockInput(false);
-    EXPECT_FALSE(form.inputBlocked());
+    form.status().blockInput(false);
+    EXPECT_FALSE(form.status().inputBlocked());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(form.statusLabel()->text().isEmpty());
+    EXPECT_TRUE(form.status().statusLabel()->text().isEmpty());
     QTest::keyClick(field, Qt::Key_A);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(field->text(), QStringLiteral("a"));
@@ -56,13 +57,13 @@ TEST_F(MainFormTest, CurrentPagesHostFollowsEveryCall)
     form.documentTabs().registerView(host, host, nullptr);
     form.documentTabs().tabWidget()->setCurrentWidget(host);
 
-    form.blockInput(true);
+    form.status().blockInput(true);
     EXPECT_TRUE(host->inputBlocked());
     // A repeated block changes nothing but the host's flag.
     host->setInputBlocked(false);
-    form.blockInput(true);
+    form.status().blockInput(true);
     EXPECT_TRUE(host->inputBlocked());
-    form.blockInput(false);
+    form.status().blockInput(false);
     EXPECT_FALSE(host->inputBlocked());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     form.documentTabs().unregisterView(host);

@@ -2,6 +2,7 @@
 // page of a wrapped board, the surface defaults, the save question before a
 // page closes and the deletion of a closed page's widgets.
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
@@ -451,7 +452,7 @@ TEST_F(BoardPages, ClosingAPageWhileItsBoardRendersDeletesItSafely)
     QPointer<Board> board = makeBoard(Flat, Board::Inches, 1024, 768);
     form().documentTabs().createWin(board, nullptr, true);
     (new EndlessTask(&board->renderTasks, running))->submit();
-    form().trackTask(&board->renderTasks);
+    form().status().trackTask(&board->renderTasks);
     ASSERT_TRUE(QTest::qWaitFor([&] { return running->started.load(); }, 5000));
 
     QPointer<QWidget> area = page(0);
@@ -461,7 +462,7 @@ TEST_F(BoardPages, ClosingAPageWhileItsBoardRendersDeletesItSafely)
     EXPECT_TRUE(board.isNull());
     EXPECT_TRUE(running->stopped.load());
     // Nothing of the board is left for the task poll.
-    EXPECT_TRUE(form().trackedTasks().isEmpty());
+    EXPECT_TRUE(form().status().trackedTasks().isEmpty());
     BoardRenderService::setInstance(&renderer);
 }
 

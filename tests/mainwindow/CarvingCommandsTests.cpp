@@ -3,6 +3,7 @@
 // The view's operations are seen through an editor that records its calls;
 // dialogs through stand-ins and the scripted prompts.
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 #include "mainwindow/MainFormEditorHost.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/EditCommandsController.h"
@@ -494,7 +495,7 @@ TEST_F(CarvingCommands, ReplacePatternWithoutALibrarySelectionOnlyShowsTheHint)
     doc.open(form);
     form.editCommands().replacePattern();
     EXPECT_TRUE(doc.view->calls.isEmpty());
-    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Select a pattern in the library first, then Replace Pattern."));
+    EXPECT_EQ(form.status().statusLabel()->text(), QStringLiteral("Select a pattern in the library first, then Replace Pattern."));
 }
 
 TEST_F(CarvingCommands, PasteOfAnImageGoesToTheImageImportEvenWithASelection)

@@ -2,6 +2,7 @@
 // which the window becomes reachable, the registered panels and their
 // placeholders.
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 
 #include "board/BoardEditorLauncher.h"
 #include "carving/Carving.h"
@@ -116,7 +117,7 @@ TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
                                    "Texture"}));
     EXPECT_TRUE(form.propertyMenu(QStringLiteral("Cut Size"))->icon().isNull());
     EXPECT_FALSE(form.propertyMenu(QStringLiteral("Center"))->icon().isNull());
-    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(form.status().statusLabel()->text(), QStringLiteral("Ready"));
     EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
     EXPECT_FALSE(form.action(QStringLiteral("Look At"))->isVisible());

@@ -2,6 +2,7 @@
 // missing one is reported, and a catalogue family is fetched at most once a
 // run (here from a host that does not answer, so the fetch fails).
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 #include "ScriptedPrompts.h"
 
 #include "support/LogCapture.h"
@@ -93,5 +94,5 @@ TEST_F(FontCheckTest, ACatalogueFamilyIsFetchedOnceARun)
         tries += line.startsWith(QStringLiteral("verifyFont: could not fetch ") + family + QLatin1Char(':'));
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(fontMessages(2), 2);
-    EXPECT_EQ(form.statusLabel()->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(form.status().statusLabel()->text(), QStringLiteral("Ready"));
 }

@@ -2,6 +2,7 @@
 // boards from the new-board form, templates at a requested size and the
 // named generators. The new-project dialog and the generators are fakes.
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
@@ -137,7 +138,7 @@ public:
         board->setNotes(notes);
         documentTabs().createWin(board, nullptr, false);
         // Showing the page may reset the status line itself.
-        statusAfterOpen = statusLabel()->text();
+        statusAfterOpen = status().statusLabel()->text();
         return true;
     }
     using MainForm::fileOpen;
@@ -381,32 +382,32 @@ TEST_F(NewProjectTest, LithophaneTextureNeedsOpenGl21)
 TEST_F(NewProjectTest, TemplateAtARequestedSize)
 {
     TemplateWindow& window = buildTemplateWindow();
-    window.setStatus(QStringLiteral("before"));
+    window.status().setStatus(QStringLiteral("before"));
 
     // As authored: the status is left alone.
     EXPECT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 0, 0));
     EXPECT_EQ(window.opened.last(), QStringLiteral("/t/a.tvn 0 1 0x0"));
-    EXPECT_EQ(window.statusLabel()->text(), window.statusAfterOpen);
+    EXPECT_EQ(window.status().statusLabel()->text(), window.statusAfterOpen);
 
     window.widthIn = 3;
     window.heightIn = 2;
     EXPECT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 3, 2));
-    EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("Scaled the template to 3 x 2 in."));
+    EXPECT_EQ(window.status().statusLabel()->text(), QStringLiteral("Scaled the template to 3 x 2 in."));
 
     // The template could not take the size: its own is named.
     window.widthIn = 12.5;
     window.heightIn = 8;
     EXPECT_TRUE(window.files().newFromTemplate(QStringLiteral("/t/a.tvn"), 3, 2));
-    EXPECT_EQ(window.statusLabel()->text(),
+    EXPECT_EQ(window.status().statusLabel()->text(),
               QStringLiteral("The design could not be resized, so it opened at its own size "
                              "(12.5 x 8 in)."));
 
     window.openable = false;
     const int before = pages();
-    window.setStatus(QStringLiteral("before"));
+    window.status().setStatus(QStringLiteral("before"));
     EXPECT_FALSE(window.files().newFromTemplate(QStringLiteral("/t/b.tvn"), 3, 2));
     EXPECT_EQ(pages(), before);
-    EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("before"));
+    EXPECT_EQ(window.status().statusLabel()->text(), QStringLiteral("before"));
 }
 
 TEST_F(NewProjectTest, TemplateDescriptionFillsEmptyNotesOnly)

@@ -1,6 +1,7 @@
 // The status label, the progress bar and the poll of tracked background tasks,
-// driven tick by tick through the window's timer handler.
+// driven tick by tick through the status line's timer handler.
 #include "MainFormFixture.h"
+#include "mainwindow/StatusController.h"
 
 #include "core/OfflineTask.h"
 #include "mainwindow/MyProgressBar.h"
@@ -46,19 +47,19 @@ public:
 class Progress : public MainFormTest {
 protected:
     MainForm& form() { return m_form ? *m_form : build(); }
-    MyProgressBar* bar() { return form().progressBar(); }
+    MyProgressBar* bar() { return form().status().progressBar(); }
     void tick()
     {
-        ASSERT_NE(form().taskTimerId(), 0);
-        QTimerEvent event(form().taskTimerId());
-        QCoreApplication::sendEvent(&form(), &event);
+        ASSERT_NE(form().status().taskTimerId(), 0);
+        QTimerEvent event(form().status().taskTimerId());
+        QCoreApplication::sendEvent(&form().status(), &event);
     }
     void expectIdle()
     {
         EXPECT_EQ(bar()->value(), 0);
         EXPECT_TRUE(bar()->ownText().isEmpty());
-        EXPECT_TRUE(form().trackedTasks().isEmpty());
-        EXPECT_EQ(form().taskTimerId(), 0);
+        EXPECT_TRUE(form().status().trackedTasks().isEmpty());
+        EXPECT_EQ(form().status().taskTimerId(), 0);
     }
 };
 
@@ -67,7 +68,7 @@ protected:
 TEST_F(Progress, OneTaskShowsWorkingUntilTheTickAfterItEnds)
 {
     FakeTask task;
-    form().trackTask(&task);
+    form().status().trackTask(&task);
     tick();
     EXPECT_EQ(bar()->maximum(), 1);
     EXPECT_EQ(bar()->value(), 0);
@@ -81,11 +82,11 @@ TEST_F(Progress, OneTaskShowsWorkingUntilTheTickAfterItEnds)
 TEST_F(Progress, TrackingATaskTwiceKeepsOneEntryAndOneTimer)
 {
     FakeTask task;
-    form().trackTask(&task);
-    const int timer = form().taskTimerId();
-    form().trackTask(&task);
-    EXPECT_EQ(form().trackedTasks().size(), 1);
-    EXPECT_EQ(form().taskTimerId(), timer);
+    form().status().trackTask(&task);
+    const int timer = form().status().taskTimerId();
+    form().status().trackTask(&task);
+    EXPECT_EQ(form().status().trackedTasks().size(), 1);
+    EXPECT_EQ(form().status().taskTimerId(), timer);
     tick();
     EXPECT_EQ(bar()->maximum(), 1);
 }
@@ -93,11 +94,11 @@ TEST_F(Progress, TrackingATaskTwiceKeepsOneEntryAndOneTimer)
 TEST_F(Progress, UntrackingTheOnlyTaskResetsAtTheNextTick)
 {
     FakeTask task;
-    form().trackTask(&task);
+    form().status().trackTask(&task);
     tick();
     ASSERT_FALSE(bar()->ownText().isEmpty());
-    form().untrackTask(&task);
-    EXPECT_NE(form().taskTimerId(), 0);
+    form().status().untrackTask(&task);
+    EXPECT_NE(form().status().taskTimerId(), 0);
     tick();
     expectIdle();
 }
@@ -106,8 +107,8 @@ TEST_F(Progress, TheLastTextWinsAndEndedTasksStayCounted)
 {
     FakeTask plain;
     FakeTask rendering(QStringLiteral("Rendering"));
-    form().trackTask(&plain);
-    form().trackTask(&rendering);
+    form().status().trackTask(&plain);
+    form().status().trackTask(&rendering);
     tick();
     EXPECT_EQ(bar()->ownText(), QStringLiteral("Rendering..."));
     EXPECT_EQ(bar()->maximum(), 2);
@@ -117,7 +118,7 @@ TEST_F(Progress, TheLastTextWinsAndEndedTasksStayCounted)
     tick();
     EXPECT_EQ(bar()->maximum(), 2);
     EXPECT_EQ(bar()->value(), 1);
-    EXPECT_EQ(form().trackedTasks().size(), 2);
+    EXPECT_EQ(form().status().trackedTasks().size(), 2);
 
     rendering.end();
     tick();
@@ -129,16 +130,16 @@ TEST_F(Progress, ATaskFreedWhileTrackedIsDropped)
     FakeTask survivor;
     auto* deleted = new FakeTask;
     auto* released = new FakeTask;
-    form().trackTask(deleted);
-    form().trackTask(&survivor);
-    form().trackTask(released);
+    form().status().trackTask(deleted);
+    form().status().trackTask(&survivor);
+    form().status().trackTask(released);
     // An owner that forgot to untrack, and a task released unheld (it
     // deletes itself at once).
     delete deleted;
     released->remove();
     tick();
-    ASSERT_EQ(form().trackedTasks().size(), 1);
-    EXPECT_EQ(form().trackedTasks().first(), &survivor);
+    ASSERT_EQ(form().status().trackedTasks().size(), 1);
+    EXPECT_EQ(form().status().trackedTasks().first(), &survivor);
     EXPECT_EQ(bar()->maximum(), 1);
     EXPECT_EQ(bar()->ownText(), QStringLiteral("Working..."));
 }
@@ -159,26 +160,26 @@ TEST_F(Progress, TheSameTextCostsNoRepaint)
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, 1);
 
-    form().setProgressText(QStringLiteral("Rendering..."));
+    form().status().setProgressText(QStringLiteral("Rendering..."));
     EXPECT_EQ(bar()->ownText(), QStringLiteral("Rendering..."));
 }
 
 TEST_F(Progress, SetProgressSetsTheRangeThenTheValue)
 {
-    form().setProgress(30, 40);
+    form().status().setProgress(30, 40);
     EXPECT_EQ(bar()->maximum(), 40);
     EXPECT_EQ(bar()->value(), 30);
     // A value above the old maximum still lands once the range allows it.
-    form().setProgress(70, 80);
+    form().status().setProgress(70, 80);
     EXPECT_EQ(bar()->value(), 70);
 }
 
 TEST_F(Progress, ClearStatusShowsReadyAndDropsTheTemporaryMessage)
 {
-    form().setStatus(QStringLiteral("Rendering face 2"));
+    form().status().setStatus(QStringLiteral("Rendering face 2"));
     form().statusBar()->showMessage(QStringLiteral("Saved"));
-    form().clearStatus();
-    EXPECT_EQ(form().statusLabel()->text(), QStringLiteral("Ready"));
+    form().status().clearStatus();
+    EXPECT_EQ(form().status().statusLabel()->text(), QStringLiteral("Ready"));
     EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty());
 }
 
@@ -200,7 +201,7 @@ TEST_F(Progress, OtherTimersOfTheWindowKeepRunning)
     form().installEventFilter(&counter);
     counter.id = form().startTimer(5);
     QTimerEvent event(counter.id);
-    QCoreApplication::sendEvent(&form(), &event);
+    QCoreApplication::sendEvent(&form().status(), &event);
     counter.fired = 0;
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.fired >= 2; }, 2000));
     form().killTimer(counter.id);
