@@ -141,10 +141,10 @@ void installModelServices()
 
 void installPanels()
 {
-    if (PanelRegistry::has(QLatin1String(MainForm::TextDialogKey)))
+    if (PanelRegistry::has(QLatin1String(SideDockController::TextDialogKey)))
         return;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
-                                   [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    PanelRegistry::registerFactory(QLatin1String(SideDockController::TextDialogKey),
+        [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     TextDialog::setFontBrowser(&FontBrowserDialog::run);
     // The window's kept cut-out ("Cut Path") and tab ("Place Tabs") dialogs.
     ShapesDialogs::install();
@@ -159,32 +159,32 @@ void installPanels()
     // The "Gimbelot" dock tab and the AI credit bar above the dock tabs.
     // The panel learns what the window shows with each question and points
     // at the buttons its answers name.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::AssistantPanelKey), [](MainForm& window,
-                                                                                  QWidget* parent) -> QObject* {
-        auto* panel = new AssistantPanel(parent);
-        const QPointer<MainForm> owner(&window);
-        panel->contextProvider = [owner] { return owner ? owner->assistant().buildAssistantContext() : QVariantMap(); };
-        panel->highlighter = [owner](const QString& name) {
-            if (owner)
-                owner->assistant().highlightAction(name);
-        };
-        QObject::connect(&window, &MainForm::assistantFocusAsked, panel, &AssistantPanel::focusInput);
-        return panel;
-    });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::AssistantPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            auto* panel = new AssistantPanel(parent);
+            const QPointer<MainForm> owner(&window);
+            panel->contextProvider = [owner] {
+                return owner ? owner->assistant().buildAssistantContext() : QVariantMap();
+            };
+            panel->highlighter = [owner](const QString& name) {
+                if (owner)
+                    owner->assistant().highlightAction(name);
+            };
+            QObject::connect(&window, &MainForm::assistantFocusAsked, panel, &AssistantPanel::focusInput);
+            return panel;
+        });
     // Its Generate opens the AI dialog; its sign-in link the account dialog,
     // from the event loop once the click has returned; it asks its balance
     // again whenever the window asks.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey),
-                                   [](MainForm& window, QWidget* parent) -> QObject* {
-                                       auto* bar = new AiCreditsBar(parent);
-                                       QObject::connect(bar, &AiCreditsBar::generateClicked, &window.ai(),
-                                                        &AiController::aiGeneratePattern);
-                                       QObject::connect(bar, &AiCreditsBar::signInClicked, &window,
-                                                        &MainForm::helpManageAction_activated, Qt::QueuedConnection);
-                                       QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar,
-                                                        &AiCreditsBar::refresh);
-                                       return bar;
-                                   });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::AiCreditsBarKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            auto* bar = new AiCreditsBar(parent);
+            QObject::connect(bar, &AiCreditsBar::generateClicked, &window.ai(), &AiController::aiGeneratePattern);
+            QObject::connect(bar, &AiCreditsBar::signInClicked, &window, &MainForm::helpManageAction_activated,
+                Qt::QueuedConnection);
+            QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &AiCreditsBar::refresh);
+            return bar;
+        });
     // The project groups panel, made hidden at start-up for the Libraries tab.
     ProjectGroupsAdapter::install();
     // The SVG library, the "Libraries" tab over the pattern, project and SVG

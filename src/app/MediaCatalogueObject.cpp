@@ -19,7 +19,7 @@ void MediaCatalogueObject::scanBackground()
 
 void MediaCatalogueObject::install()
 {
-    const QString key = QLatin1String(MainForm::MediaManagerKey);
+    const QString key = QLatin1String(SideDockController::MediaManagerKey);
     if (PanelRegistry::has(key))
         return;
     PanelRegistry::registerFactory(key, [](MainForm& window, QWidget*) -> QObject* {

@@ -26,13 +26,13 @@ QWidget* ProjectGroupsAdapter::hostWindow()
 
 void ProjectGroupsAdapter::install()
 {
-    PanelRegistry::registerFactory(QLatin1String(MainForm::ProjectToolsKey),
-                                   [](MainForm& window, QWidget* parent) -> QObject* {
-                                       // One window per process: its adapter lives as long as the program.
-                                       static ProjectGroupsAdapter* adapter = nullptr;
-                                       delete adapter;
-                                       adapter = new ProjectGroupsAdapter(&window);
-                                       ProjectGroupsHost::setInstance(adapter);
-                                       return new ProjectToolsUI(parent);
-                                   });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::ProjectToolsKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            // One window per process: its adapter lives as long as the program.
+            static ProjectGroupsAdapter* adapter = nullptr;
+            delete adapter;
+            adapter = new ProjectGroupsAdapter(&window);
+            ProjectGroupsHost::setInstance(adapter);
+            return new ProjectToolsUI(parent);
+        });
 }

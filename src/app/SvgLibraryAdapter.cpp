@@ -94,21 +94,25 @@ void SvgLibraryAdapter::install()
     SvgLibraryHost::setInstance(&adapter);
     // Made hidden at start-up, for the Libraries tab to adopt.
     // Its pictures are tinted again for each new theme.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey), [](MainForm& window, QWidget* parent) -> QObject* {
-        auto* panel = new SvgLibrary(parent);
-        panel->hide();
-        QObject::connect(&window, &MainForm::themeApplied, panel, &SvgLibrary::retintForTheme);
-        return panel;
-    });
     PanelRegistry::registerFactory(
-        QLatin1String(MainForm::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
-            auto* tools = qobject_cast<PatternTools*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
-            auto* projects = qobject_cast<ProjectToolsUI*>(window.panel(QLatin1String(MainForm::ProjectToolsKey)));
-            auto* svg = qobject_cast<SvgLibrary*>(window.panel(QLatin1String(MainForm::SvgLibraryKey)));
+        QLatin1String(SideDockController::SvgLibraryKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            auto* panel = new SvgLibrary(parent);
+            panel->hide();
+            QObject::connect(&window, &MainForm::themeApplied, panel, &SvgLibrary::retintForTheme);
+            return panel;
+        });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
+            auto* tools = qobject_cast<PatternTools*>(
+                window.sideDock().panel(QLatin1String(SideDockController::PatternToolsKey)));
+            auto* projects = qobject_cast<ProjectToolsUI*>(
+                window.sideDock().panel(QLatin1String(SideDockController::ProjectToolsKey)));
+            auto* svg =
+                qobject_cast<SvgLibrary*>(window.sideDock().panel(QLatin1String(SideDockController::SvgLibraryKey)));
             auto* panel = new LibrariesPanel(tools, projects, svg, parent);
             QObject::connect(&window, &MainForm::patternsPageAsked, panel, &LibrariesPanel::showPatternsTab);
             return panel;
         });
-    PanelRegistry::registerFactory(QLatin1String(MainForm::MallowyardPanelKey),
-                                   [](MainForm&, QWidget* parent) -> QObject* { return new MallowyardPanel(parent); });
+    PanelRegistry::registerFactory(QLatin1String(SideDockController::MallowyardPanelKey),
+        [](MainForm&, QWidget* parent) -> QObject* { return new MallowyardPanel(parent); });
 }

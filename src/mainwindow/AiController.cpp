@@ -111,8 +111,8 @@ bool AiController::startAiRequest(bool forLayerSlicer)
         return false;
     AiRequest request;
     bool hasPicture = false;
-    if (!ai->runDialog(window(), !forLayerSlicer, m_window.panel(QLatin1String(MainForm::AiCreditsBarKey)), &request,
-                       &hasPicture))
+    if (!ai->runDialog(window(), !forLayerSlicer, m_window.panel(QLatin1String(SideDockController::AiCreditsBarKey)),
+            &request, &hasPicture))
         return false;
     request.subject = request.subject.trimmed();
     if (request.subject.isEmpty() && !hasPicture)

@@ -12,7 +12,7 @@ class MainForm;
 class QWidget;
 
 // The window's one cut-out dialog. The object registered under
-// MainForm::CutOutDialogKey implements it.
+// SideDockController::CutOutDialogKey implements it.
 class CutOutDialogIF {
 public:
     // exec() answers 1 when accepted, RemoveCutout when the user pressed

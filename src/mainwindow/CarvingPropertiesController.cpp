@@ -323,7 +323,7 @@ void CarvingPropertiesController::apply(CarvingInfo* info, bool readControls)
     refreshFromActiveBoard();
 
     if (applied && info->cutOut.set && info->cutOut.value) {
-        if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(MainForm::CutOutDialogKey))))
+        if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(SideDockController::CutOutDialogKey))))
             dialog->setHideCutOutChecked(false);
         editCutoutActionActivated(false);
     }
@@ -601,7 +601,7 @@ void CarvingPropertiesController::showRecordCommands(const CarvingInfo& i, const
 
 void CarvingPropertiesController::showRecordTilt(const CarvingInfo& i, const RecordBoard& shown)
 {
-    auto* tilt = panel(QLatin1String(MainForm::CarvTiltDialogKey));
+    auto* tilt = panel(QLatin1String(SideDockController::CarvTiltDialogKey));
     if (!i.tilt.offered || shown.editor) {
         m_peers.watchToolForTilt(false);
         if (auto* w = qobject_cast<QWidget*>(tilt))
@@ -660,7 +660,7 @@ void CarvingPropertiesController::showRecordCutOut(const CarvingInfo& i, const R
         lastRoutMaxPassDepth = i.routMaxPassDepth.value;
     if (i.cleanPass.offered && i.cleanPass.set && !shown.editor)
         lastCleanPass = i.cleanPass.value;
-    QObject* object = panel(QLatin1String(MainForm::CutOutDialogKey));
+    QObject* object = panel(QLatin1String(SideDockController::CutOutDialogKey));
     auto* visible = qobject_cast<QWidget*>(object);
     if (shown.editor || (visible && visible->isVisible()))
         return;
@@ -697,7 +697,7 @@ void CarvingPropertiesController::showRecordTabs(const CarvingInfo& i, const Rec
 {
     if (!i.placeTab.offered || shown.editor)
         return;
-    if (auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(MainForm::TabDialogKey)))) {
+    if (auto* tabs = dynamic_cast<TabDialogIF*>(panel(QLatin1String(SideDockController::TabDialogKey)))) {
         tabs->setMetric(shown.metric);
         tabs->setUnitsPerMeasure(int(shown.upm));
         tabs->setPlaceTabProfile(i.placeTabProfile);

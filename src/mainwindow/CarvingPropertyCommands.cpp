@@ -556,7 +556,7 @@ void CarvingPropertiesController::cutPath(bool on)
         // cannot edit makes none.
         auto* editor = qobject_cast<BoardEditor*>(view);
         if (editor && editor->cutOutlinePatterns()) {
-            if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(MainForm::CutOutDialogKey))))
+            if (auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(SideDockController::CutOutDialogKey))))
                 dialog->setHideCutOutChecked(false);
             editCutoutActionActivated(false);
         }
@@ -567,7 +567,7 @@ void CarvingPropertiesController::cutPath(bool on)
 
 void CarvingPropertiesController::editCutoutActionActivated(bool showRemove)
 {
-    auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(MainForm::CutOutDialogKey)));
+    auto* dialog = dynamic_cast<CutOutDialogIF*>(panel(QLatin1String(SideDockController::CutOutDialogKey)));
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
     if (!dialog || !board)
@@ -921,7 +921,7 @@ void CarvingPropertiesController::designTipsSelected()
 void CarvingPropertiesController::hideTilt()
 {
     m_peers.watchToolForTilt(false);
-    if (auto* tilt = qobject_cast<QWidget*>(panel(QLatin1String(MainForm::CarvTiltDialogKey))))
+    if (auto* tilt = qobject_cast<QWidget*>(panel(QLatin1String(SideDockController::CarvTiltDialogKey))))
         tilt->hide();
     if (BoardWin* view = activeWin()) {
         view->tiltShown = false;

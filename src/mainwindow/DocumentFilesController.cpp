@@ -837,7 +837,8 @@ bool DocumentFilesController::newFromTemplate(const QString& path, double widthI
         if (!description.isEmpty() && board->notes().trimmed().isEmpty()) {
             board->setNotes(description);
             // The carving list's notes button shows that the project has notes.
-            if (auto* list = qobject_cast<CarvListWin*>(m_window.panel(QLatin1String(MainForm::CarvListWinKey))))
+            if (auto* list =
+                    qobject_cast<CarvListWin*>(m_window.panel(QLatin1String(SideDockController::CarvListWinKey))))
                 list->setBoardWin(view);
         }
     }

@@ -289,7 +289,7 @@ void EditCommandsController::patternTrajectoryActivated()
 
 void EditCommandsController::tiltChanged()
 {
-    auto* tilt = dynamic_cast<CarvTiltDialogIF*>(m_window.panel(QLatin1String(MainForm::CarvTiltDialogKey)));
+    auto* tilt = dynamic_cast<CarvTiltDialogIF*>(m_window.panel(QLatin1String(SideDockController::CarvTiltDialogKey)));
     if (!tilt)
         return;
     request([tilt](CarvingInfo& i) {
@@ -306,7 +306,7 @@ void EditCommandsController::placeTabsActionActivated()
 {
     BoardWin* view = activeWin();
     Board* board = view ? view->board() : nullptr;
-    auto* tabs = dynamic_cast<TabDialogIF*>(m_window.panel(QLatin1String(MainForm::TabDialogKey)));
+    auto* tabs = dynamic_cast<TabDialogIF*>(m_window.panel(QLatin1String(SideDockController::TabDialogKey)));
     if (!board || !tabs)
         return;
     const int upm = board->upm;
@@ -328,7 +328,7 @@ void EditCommandsController::replacePattern()
     auto* view = qobject_cast<BoardEditor*>(activeWin());
     if (!view)
         return;
-    auto* tools = qobject_cast<PatternTools*>(m_window.panel(QLatin1String(MainForm::PatternToolsKey)));
+    auto* tools = qobject_cast<PatternTools*>(m_window.panel(QLatin1String(SideDockController::PatternToolsKey)));
     const Pattern pattern = tools ? tools->selected() : Pattern(QString());
     if (!pattern.body) {
         m_window.setStatus(tr("Select a pattern in the library first, then Replace Pattern."));
@@ -357,7 +357,7 @@ void EditCommandsController::carvingCutout()
 void EditCommandsController::showTilt()
 {
     m_peers.hideTiltOnToolChange();
-    auto* panelWidget = qobject_cast<QWidget*>(m_window.panel(QLatin1String(MainForm::CarvTiltDialogKey)));
+    auto* panelWidget = qobject_cast<QWidget*>(m_window.panel(QLatin1String(SideDockController::CarvTiltDialogKey)));
     if (!panelWidget)
         return;
     if (BoardWin* view = activeWin()) {

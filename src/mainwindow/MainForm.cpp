@@ -17,6 +17,7 @@
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/StatusController.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/SideDockController.h"
 #include "mainwindow/ViewSettingsController.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
@@ -35,11 +36,9 @@
 #include "core/Undo.h"
 #include "editor/CarvListWin.h"
 #include "mainwindow/ActionIcons.h"
-#include "mainwindow/DockIcons.h"
 #include "mainwindow/LibrarySaveProvider.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/PanelRegistry.h"
-#include "mainwindow/SquareTabStyle.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "views/BoardWin.h"
 #include "widgets/Cursors.h"
@@ -69,8 +68,6 @@
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QStatusBar>
-#include <QStyleFactory>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -81,20 +78,6 @@
 #include <QVBoxLayout>
 
 MainForm* mainForm = nullptr;
-
-const char* const MainForm::CutOutDialogKey = "CutOutDialog";
-const char* const MainForm::TabDialogKey = "TabDialog";
-const char* const MainForm::CarvTiltDialogKey = "CarvTiltDialog";
-const char* const MainForm::TextDialogKey = "TextDialog";
-const char* const MainForm::CarvListWinKey = "CarvListWin";
-const char* const MainForm::PatternToolsKey = "PatternTools";
-const char* const MainForm::SvgLibraryKey = "SvgLibrary";
-const char* const MainForm::ProjectToolsKey = "ProjectToolsUI";
-const char* const MainForm::LibrariesPanelKey = "LibrariesPanel";
-const char* const MainForm::MallowyardPanelKey = "MallowyardPanel";
-const char* const MainForm::AssistantPanelKey = "AssistantPanel";
-const char* const MainForm::AiCreditsBarKey = "AiCreditsBar";
-const char* const MainForm::MediaManagerKey = "MediaManager";
 
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
@@ -206,19 +189,9 @@ MainForm::MainForm(bool startedWithoutFiles)
                                 [this] { m_files->hideStartScreen(); }});
     m_assistant = std::make_unique<AssistantController>(
         *m_shell, AssistantController::Peers{[this] { return m_tools->currentTool(); },
-                                             [this]() -> QWidget* {
-                                                 auto* page = qobject_cast<QWidget*>(
-                                                     panel(QLatin1String(AssistantPanelKey)));
-                                                 if (!page)
-                                                     return nullptr;
-                                                 if (m_dockCollapsed)
-                                                     dockTabWidgetChanged(0);
-                                                 m_form.dockWidget->show();
-                                                 m_form.dockWidget->raise();
-                                                 const int index = m_form.dockTabWidget->indexOf(page);
-                                                 if (index >= 0)
-                                                     m_form.dockTabWidget->setCurrentIndex(index);
-                                                 return page;
+                                             [this] {
+                                                 return m_sideDock->bringForward(
+                                                     SideDockController::AssistantPanelKey);
                                              },
                                              [this] {
                                                  if (!isSignalConnected(
@@ -233,6 +206,18 @@ MainForm::MainForm(bool startedWithoutFiles)
                                  "border: none; }"));
     // 2. The window form.
     buildForm();
+    m_sideDock = std::make_unique<SideDockController>(
+        *m_shell,
+        SideDockController::Parts{m_form.centralWidget, m_form.dockWidget, m_form.dockWidgetContents,
+                                  m_form.verticalLayout, m_form.dockTabWidget},
+        SideDockController::Peers{
+            [this](const QString& key, QWidget* parent) { return PanelRegistry::create(key, *this, parent); },
+            [this](const QString& key) { return action(key); }, [this] { m_editCommands->editDelete(); },
+            [this]() -> QWidget* { return m_documentTabs->tabWidget(); },
+            [this](QWidget* list) {
+                if (auto* carvList = qobject_cast<CarvListWin*>(list))
+                    connect(this, &MainForm::winChanged, carvList, &CarvListWin::setBoardWin);
+            }});
     // 3.
     m_machineTargets = new MachineTargets(this);
     // 4.
@@ -278,9 +263,9 @@ MainForm::MainForm(bool startedWithoutFiles)
         bar->installEventFilter(this);
 
     // 13. Their factories connect their buttons to the window.
-    makePanel(CutOutDialogKey, this, QString(), QString());
-    makePanel(TabDialogKey, this, QString(), QString());
-    makePanel(CarvTiltDialogKey, this, QString(), QString());
+    m_sideDock->makePanel(SideDockController::CutOutDialogKey, this, QString(), QString());
+    m_sideDock->makePanel(SideDockController::TabDialogKey, this, QString(), QString());
+    m_sideDock->makePanel(SideDockController::CarvTiltDialogKey, this, QString(), QString());
 
     // 14.
     if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -309,10 +294,10 @@ MainForm::MainForm(bool startedWithoutFiles)
     windowActivated(nullptr);
     if (myArrowCursor)
         m_viewSettings->setMainCursors(this, myArrowCursor);
-    m_profileDockPreference = 0;
+    m_sideDock->setProfileDockPreference(0);
 
     // 17.
-    buildSideDock();
+    m_sideDock->buildSideDock();
 
     // 18. An empty value still counts as set.
     if (qEnvironmentVariableIsSet("HB_DUMP_TOOL_CATALOG")) {
@@ -321,7 +306,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     }
 
     // 19. The AI credit bar above the dock tabs.
-    QObject* credits = makePanel(AiCreditsBarKey, m_form.dockWidgetContents, QString(), QString());
+    QObject* credits =
+        m_sideDock->makePanel(SideDockController::AiCreditsBarKey, m_form.dockWidgetContents, QString(), QString());
     if (auto* bar = qobject_cast<QWidget*>(credits))
         m_form.verticalLayout->insertWidget(0, bar);
     m_form.verticalLayout->setContentsMargins(0, 0, 0, 0);
@@ -331,7 +317,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_form.dockTabWidget->setCurrentIndex(2);
 
     // 21. The media catalogue; its factory starts its scans.
-    makePanel(MediaManagerKey, nullptr, QString(), QString());
+    m_sideDock->makePanel(SideDockController::MediaManagerKey, nullptr, QString(), QString());
 
     // 22.
     assignKeyboardShortcuts();
@@ -351,7 +337,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_sculpting->findPatternFennimold();
 
     // 26.
-    makePanel(TextDialogKey, this, QString(), QString());
+    m_sideDock->makePanel(SideDockController::TextDialogKey, this, QString(), QString());
 
     // 27. (The Flatten box is hidden from the start by its rule.)
 
@@ -365,7 +351,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     // 30. The style sheet went on first (above).
 
     // 31.
-    if (auto* list = qobject_cast<CarvListWin*>(panel(QLatin1String(CarvListWinKey))))
+    if (auto* list =
+            qobject_cast<CarvListWin*>(m_sideDock->panel(QLatin1String(SideDockController::CarvListWinKey))))
         connect(list, &CarvListWin::editOperation, m_operations.get(), &OperationsController::editOperation);
 }
 
@@ -394,7 +381,7 @@ MainForm::~MainForm()
     // and the board views go with the window's children, after this body:
     // what they send on the way (a history's last state change) must not
     // call a window that is already gone.
-    for (QObject* made : std::as_const(m_panels)) {
+    for (QObject* made : std::as_const(m_sideDock->panels())) {
         if (made && !made->parent())
             delete made;
         else if (made)
@@ -509,104 +496,6 @@ QMenu* MainForm::propertyMenu(const QString& key) const
     return entry ? entry->menu<QMenu*>() : nullptr;
 }
 
-QObject* MainForm::makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip)
-{
-    const QString name = QLatin1String(key);
-    QObject* made = PanelRegistry::create(name, *this, parent);
-    if (!made && name == QLatin1String(CarvListWinKey))
-        made = makeCarvListWin(parent);
-    if (!made && name == QLatin1String(PatternToolsKey))
-        made = makePatternTools();
-    if (!made && !icon.isEmpty()) {
-        // Until the panel's library registers it: an empty page that still
-        // tells what it will hold.
-        auto* placeholder = new QWidget(parent);
-        placeholder->setWindowIcon(ActionIcons::icon(icon));
-        placeholder->setToolTip(tip);
-        made = placeholder;
-    }
-    if (made) {
-        if (made->objectName().isEmpty())
-            made->setObjectName(name);
-        m_panels.insert(name, made);
-    }
-    return made;
-}
-
-void MainForm::buildSideDock()
-{
-    const qreal ratio = DockIcons::appRatio();
-    m_minimizeIcon = DockIcons::toggleIcon(QStringLiteral(":/Minimize Library"), ratio);
-    m_maximizeIcon = DockIcons::toggleIcon(QStringLiteral(":/Maximize Library"), ratio);
-
-    // No title: a transparent sliver in the title bar's place.
-    auto* title = new QLabel;
-    QPixmap sliver(1, 3);
-    sliver.fill(QColor(0, 0, 0, 0));
-    title->setPixmap(sliver);
-    new QHBoxLayout(title);
-    m_form.dockWidget->setTitleBarWidget(title);
-    m_dockCollapsed = false;
-    connect(m_form.dockWidget, &QDockWidget::dockLocationChanged, this, &MainForm::locationDockTabWidget);
-
-    m_form.dockWidgetContents->setContentsMargins(-10, -14, 0, 0);
-    QTabWidget* tabs = m_form.dockTabWidget;
-
-    // Tab 0 collapses and expands the dock.
-    tabs->addTab(new QWidget, m_minimizeIcon, QString());
-    connect(tabs, &QTabWidget::currentChanged, this, &MainForm::dockTabWidgetChanged);
-    // A collapsed dock opens again at a click on any page's tab: the tab it
-    // leaves current after collapsing (the carving list) sends no change.
-    connect(tabs, &QTabWidget::tabBarClicked, this, [this](int index) {
-        if (index > 0 && m_dockCollapsed)
-            dockTabWidgetChanged(0);
-    });
-    tabs->setIconSize(QSize(40, 40));
-
-    auto addTab = [&](const char* key, const QString& icon, const QString& tip) {
-        auto* page = qobject_cast<QWidget*>(makePanel(key, nullptr, icon, tip));
-        if (!page)
-            return static_cast<QWidget*>(nullptr);
-        const int index = tabs->addTab(page, DockIcons::tabIcon(icon, ratio), QString());
-        tabs->setTabToolTip(index, tip);
-        return page;
-    };
-
-    QWidget* list = addTab(CarvListWinKey, carvingListIconName(), tr("Carving List"));
-    if (list) {
-        list->hide();
-        list->installEventFilter(this);
-        if (auto* carvList = qobject_cast<CarvListWin*>(list))
-            connect(this, &MainForm::winChanged, carvList, &CarvListWin::setBoardWin);
-    }
-
-    makePanel(PatternToolsKey, nullptr, QString(), QString());
-    makePanel(SvgLibraryKey, nullptr, QString(), QString());
-    makePanel(ProjectToolsKey, nullptr, QString(), QString());
-    addTab(LibrariesPanelKey, QStringLiteral(":/Libraries"), tr("Libraries"));
-    addTab(MallowyardPanelKey, QStringLiteral(":/Mallowyard"), tr("Mallowyard"));
-    addTab(AssistantPanelKey, QStringLiteral(":/Gimbelot"), tr("Gimbelot"));
-
-    if (QTabBar* bar = tabs->tabBar()) {
-        bar->setExpanding(false);
-        bar->setFocusPolicy(Qt::NoFocus);
-        auto* style = new SquareTabStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        style->setParent(this);
-        bar->setStyle(style);
-    }
-}
-
-QString MainForm::carvingListIconName()
-{
-    return HbTheme::currentMode() == HbTheme::Dark ? QStringLiteral(":/Carving List Dark")
-                                                   : QStringLiteral(":/Carving List");
-}
-
-QIcon MainForm::carvingListTabIcon() const
-{
-    return DockIcons::tabIcon(carvingListIconName(), DockIcons::appRatio());
-}
-
 void MainForm::getSettings()
 {
     TykSettings settings;
@@ -626,7 +515,7 @@ void MainForm::getSettings()
 
     m_startHost->setShowOnStartup(settings.value(QStringLiteral("/startwizard/startup"), true).toBool());
     m_boardSetup->setStandardUnits(settings.value(QStringLiteral("/state/general/standard"), true).toBool());
-    m_profileDockPreference = settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt();
+    m_sideDock->setProfileDockPreference(settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt());
 }
 
 ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
@@ -647,7 +536,7 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
                                                    f.centralWidget,
                                                    f.dockTabWidget};
     };
-    peers.carvingListTabIcon = [this] { return carvingListTabIcon(); };
+    peers.carvingListTabIcon = [this] { return m_sideDock->carvingListTabIcon(); };
     peers.themeApplied = [this] { emit themeApplied(); };
     return peers;
 }
@@ -719,14 +608,6 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
     if (auto* field = qobject_cast<QLineEdit*>(watched);
         field && std::find(std::begin(m_valueFields), std::end(m_valueFields), field) != std::end(m_valueFields))
         return valueFieldEvent(field, event);
-    if (event->type() == QEvent::ShortcutOverride && watched == panel(QLatin1String(CarvListWinKey))) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            m_editCommands->editDelete();
-            event->accept();
-            return true;
-        }
-    }
     return RibbonMainWindow::eventFilter(watched, event);
 }
 

@@ -21,6 +21,7 @@
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainFormShell.h"
+#include "mainwindow/SideDockController.h"
 #include "mainwindow/ViewSettingsController.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardTool.h"
@@ -132,22 +133,6 @@ public:
         QTabWidget* dockTabWidget = nullptr;
     };
 
-    // The keys under which the side dock's panels, the kept dialogs and the
-    // media catalogue are made (PanelRegistry).
-    static const char* const CutOutDialogKey;
-    static const char* const TabDialogKey;
-    static const char* const CarvTiltDialogKey;
-    static const char* const TextDialogKey;
-    static const char* const CarvListWinKey;
-    static const char* const PatternToolsKey;
-    static const char* const SvgLibraryKey;
-    static const char* const ProjectToolsKey;
-    static const char* const LibrariesPanelKey;
-    static const char* const MallowyardPanelKey;
-    static const char* const AssistantPanelKey;
-    static const char* const AiCreditsBarKey;
-    static const char* const MediaManagerKey;
-
     explicit MainForm(bool startedWithoutFiles);
     ~MainForm() override;
 
@@ -214,9 +199,6 @@ public:
     QMenu* propertyMenu(const QString& key) const;
     const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
     StartWizard* startWizard() const { return m_startWizard; }
-    // A panel, dialog or the media catalogue by its key (as registered or
-    // the placeholder); null before it is made.
-    QObject* panel(const QString& key) const { return m_panels.value(key); }
     RibbonPage* ribbonPage(int index) const;
     RibbonRecentFilesPage* recentFilesPage() const { return m_recentFiles; }
     QAction* assistantAction() const { return m_assistantAction; }
@@ -274,9 +256,6 @@ public:
 
     // ---- State ----
     bool resetToolAfterUse() const { return m_resetTool; }
-    int profileDockPreference() const { return m_profileDockPreference; }
-    bool dockCollapsed() const { return m_dockCollapsed; }
-    bool dockOnLeft() const { return m_dockLeft; }
     // The reset command asked for the saved window geometry to be dropped.
     bool resetGeometryRequested() const { return m_resetGeometry; }
 
@@ -299,6 +278,7 @@ public:
     // ---- The controllers, one per concern ----
     StatusController& status() const { return *m_status; }
     ToolsController& tools() const { return *m_tools; }
+    SideDockController& sideDock() const { return *m_sideDock; }
     ViewSettingsController& viewSettings() const { return *m_viewSettings; }
     DocumentTabsController& documentTabs() const { return *m_documentTabs; }
     DocumentFilesController& files() const { return *m_files; }
@@ -421,8 +401,6 @@ public slots:
     void helpHelpAction_activated();
     void helpAboutAction_activated();
     void setFullResPreview(bool on);
-    void locationDockTabWidget(Qt::DockWidgetArea area);
-    void dockTabWidgetChanged(int index);
     // Tool bar commands.
     void boardViewSpinToggled(bool on);
     // ---- Help and web links ----
@@ -439,30 +417,15 @@ public slots:
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
-    // ---- Undo and Redo, the carving list and the full-area widget ----
+    // ---- Undo and Redo ----
     // Undo and Redo follow the history when it is the active view's.
     void setUndoState(Undo* history);
-    void showCarvList();
-    void showCarvList(bool shown);
-    // Hides the carving list; whether it was shown, for a later restore.
-    bool hideCarvList();
-    void carvListAction_activated();
-    // The widget takes the document tabs' place until showWindow().
-    void hideWindow(QWidget* widget);
-    void showWindow();
     void openPdf(const QString& location);
     void polish();
-
-public:
-    // The full-area widget in the document tabs' place, or null.
-    QWidget* fullAreaWidget() const { return m_fullAreaWidget; }
 
 protected:
     // Keeps the start screen centred.
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QPointer<QWidget> m_fullAreaWidget;
 
 signals:
     void winChanged(BoardWin* view);
@@ -494,23 +457,10 @@ private:
 
     void buildForm();
     void buildPropertyMenus();
-    void buildSideDock();
-    // ---- Carving list panel ----
-    // The side dock's carving list, wired to the window's type actions and
-    // its Group and Ungroup commands (used when no factory is registered).
-    QObject* makeCarvListWin(QWidget* parent);
-    // ---- Pattern tool window ----
-    // The side dock's pattern tool window, made without a parent, with the
-    // relief view its preview is drawn by (used when no factory is registered).
-    QObject* makePatternTools();
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
     // The input tool bar's value fields: select on focus, apply on leaving.
     bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
-    QIcon carvingListTabIcon() const;
-    static QString carvingListIconName();
-    // A panel from the registry, or its placeholder with the tab's icon and tip.
-    QObject* makePanel(const char* key, QWidget* parent, const QString& icon, const QString& tip);
 
     Form m_form;
     MachineTargets* m_machineTargets = nullptr;
@@ -523,6 +473,9 @@ private:
     std::unique_ptr<MainFormCarvingHost> m_carvingHost;
     std::unique_ptr<MainFormLibraryHost> m_libraryHost;
     std::unique_ptr<MainFormActiveView> m_activeView;
+    // Made with the window form, before the others' first use of a panel;
+    // declared first so that it goes after them.
+    std::unique_ptr<SideDockController> m_sideDock;
     // The controllers, made before the ribbon in this order.
     std::unique_ptr<ToolsController> m_tools;
     std::unique_ptr<DocumentTabsController> m_documentTabs;
@@ -548,7 +501,6 @@ private:
 
     QMenu* m_boardMenu = nullptr;
     QList<QMenu*> m_propertyMenus;
-    QHash<QString, QObject*> m_panels;
     StartWizard* m_startWizard = nullptr;
 
     std::array<RibbonPage*, 5> m_pages{};
@@ -608,11 +560,6 @@ private:
     QCheckBox* m_conformBox = nullptr;
 
     bool m_resetTool = true;
-    int m_profileDockPreference = 0;
-    bool m_dockCollapsed = false;
-    bool m_dockLeft = false;
-    QIcon m_minimizeIcon;
-    QIcon m_maximizeIcon;
     bool m_resetGeometry = false;
     // ---- Closed pages ----
     // The steps of windowActivated: the compile options follow the board.

@@ -55,7 +55,7 @@ void MainFormBoardHost::showPatternTab()
 
 ColWidget* MainFormBoardHost::colWidget()
 {
-    auto* tools = qobject_cast<PatternTools*>(m_window.panel(QLatin1String(MainForm::PatternToolsKey)));
+    auto* tools = qobject_cast<PatternTools*>(m_window.panel(QLatin1String(SideDockController::PatternToolsKey)));
     return tools ? tools->colWidget() : nullptr;
 }
 

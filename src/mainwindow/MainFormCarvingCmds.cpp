@@ -1,5 +1,6 @@
 // The window's own commands around the carving commands: the history's Undo
-// and Redo states, the carving list and the full-area widget.
+// and Redo states, opening a document in the desktop's viewer, and the start
+// screen kept centred.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -39,59 +40,6 @@ void MainForm::setUndoState(Undo* history)
     context.history = history;
     context.activeHistory = view ? view->undoHistory : nullptr;
     m_commands->refresh(CommandRegistry::History, context);
-}
-
-// ---- Carving list and the full-area widget ----
-
-void MainForm::showCarvList()
-{
-    showCarvList(true);
-}
-
-void MainForm::showCarvList(bool shown)
-{
-    auto* list = qobject_cast<QWidget*>(panel(QLatin1String(CarvListWinKey)));
-    if (!list)
-        return;
-    list->setVisible(shown);
-    if (shown && m_form.dockTabWidget && m_form.dockTabWidget->indexOf(list) >= 0)
-        m_form.dockTabWidget->setCurrentWidget(list);
-}
-
-bool MainForm::hideCarvList()
-{
-    auto* list = qobject_cast<QWidget*>(panel(QLatin1String(CarvListWinKey)));
-    if (!list)
-        return false;
-    const bool wasShown = !list->isHidden();
-    list->hide();
-    return wasShown;
-}
-
-void MainForm::carvListAction_activated()
-{
-    auto* list = qobject_cast<QWidget*>(panel(QLatin1String(CarvListWinKey)));
-    if (list)
-        showCarvList(list->isHidden());
-}
-
-void MainForm::hideWindow(QWidget* widget)
-{
-    if (!widget)
-        return;
-    m_fullAreaWidget = widget;
-    m_form.centralWidget->layout()->addWidget(widget);
-    m_documentTabs->tabWidget()->hide();
-    widget->show();
-}
-
-void MainForm::showWindow()
-{
-    if (m_fullAreaWidget) {
-        m_form.centralWidget->layout()->removeWidget(m_fullAreaWidget);
-        m_fullAreaWidget = nullptr;
-    }
-    m_documentTabs->tabWidget()->show();
 }
 
 void MainForm::openPdf(const QString& location)

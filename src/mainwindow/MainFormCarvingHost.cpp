@@ -56,6 +56,6 @@ bool MainFormCarvingHost::scaleCarvings(const QList<Carving*>& carvings, double 
 
 void MainFormCarvingHost::refreshCarvingList()
 {
-    if (auto* list = qobject_cast<CarvListWin*>(m_window.panel(QLatin1String(MainForm::CarvListWinKey))))
+    if (auto* list = qobject_cast<CarvListWin*>(m_window.panel(QLatin1String(SideDockController::CarvListWinKey))))
         list->list()->repopulate();
 }

@@ -252,7 +252,7 @@ void MainFormEditorHost::editCopyArray()
 
 TextDialog* MainFormEditorHost::textDialog()
 {
-    return qobject_cast<TextDialog*>(m_window.panel(QLatin1String(MainForm::TextDialogKey)));
+    return qobject_cast<TextDialog*>(m_window.panel(QLatin1String(SideDockController::TextDialogKey)));
 }
 
 int MainFormEditorHost::runTextDialog(TextDialog* dialog, BoardWin* view)

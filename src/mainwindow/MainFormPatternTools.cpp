@@ -4,22 +4,14 @@
 #include "mainwindow/MainForm.h"
 
 #include "library/dialogs/PatternTools.h"
-#include "mainwindow/PatternToolsPreview.h"
+#include "mainwindow/SideDockController.h"
 
 #include <QDockWidget>
 #include <QTabWidget>
 
-QObject* MainForm::makePatternTools()
-{
-    PatternToolsPreview::install();
-    auto* tools = new PatternTools(nullptr);
-    tools->hide();
-    return tools;
-}
-
 PatternTools* MainForm::patternTools()
 {
-    return qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
+    return qobject_cast<PatternTools*>(m_sideDock->panel(QLatin1String(SideDockController::PatternToolsKey)));
 }
 
 namespace {
@@ -41,8 +33,8 @@ QTabWidget* librariesPages(QWidget* libraries, PatternTools* tools)
 
 bool MainForm::patternLibraryShown() const
 {
-    auto* tools = qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
-    return tools && tools->isVisible() && !m_dockCollapsed;
+    auto* tools = qobject_cast<PatternTools*>(m_sideDock->panel(QLatin1String(SideDockController::PatternToolsKey)));
+    return tools && tools->isVisible() && !m_sideDock->dockCollapsed();
 }
 
 MainForm::DockFront MainForm::showPatternLibrary()
@@ -51,7 +43,7 @@ MainForm::DockFront MainForm::showPatternLibrary()
     PatternTools* tools = patternTools();
     if (!tools)
         return front;
-    auto* libraries = qobject_cast<QWidget*>(panel(QLatin1String(LibrariesPanelKey)));
+    auto* libraries = qobject_cast<QWidget*>(m_sideDock->panel(QLatin1String(SideDockController::LibrariesPanelKey)));
     QTabWidget* dockTabs = m_form.dockTabWidget;
     QTabWidget* pages = librariesPages(libraries, tools);
     if (!pages || !dockTabs || dockTabs->indexOf(libraries) < 0) {
@@ -60,11 +52,11 @@ MainForm::DockFront MainForm::showPatternLibrary()
         return front;
     }
     front.dockShown = !m_form.dockWidget->isHidden();
-    front.collapsed = m_dockCollapsed;
+    front.collapsed = m_sideDock->dockCollapsed();
     front.tab = dockTabs->currentIndex();
     front.librariesPage = pages->currentIndex();
-    if (m_dockCollapsed)
-        dockTabWidgetChanged(0);
+    if (m_sideDock->dockCollapsed())
+        m_sideDock->dockTabWidgetChanged(0);
     m_form.dockWidget->show();
     dockTabs->setCurrentWidget(libraries);
     pages->setCurrentWidget(tools);
@@ -78,7 +70,7 @@ void MainForm::restoreDockFront(const DockFront& front)
     PatternTools* tools = patternTools();
     if (!tools)
         return;
-    auto* libraries = qobject_cast<QWidget*>(panel(QLatin1String(LibrariesPanelKey)));
+    auto* libraries = qobject_cast<QWidget*>(m_sideDock->panel(QLatin1String(SideDockController::LibrariesPanelKey)));
     QTabWidget* dockTabs = m_form.dockTabWidget;
     QTabWidget* pages = librariesPages(libraries, tools);
     if (!pages || !dockTabs || front.tab < 0) {
@@ -87,8 +79,8 @@ void MainForm::restoreDockFront(const DockFront& front)
         return;
     }
     // Collapsing brings the first page forward: done before the tabs.
-    if (front.collapsed && !m_dockCollapsed)
-        dockTabWidgetChanged(0);
+    if (front.collapsed && !m_sideDock->dockCollapsed())
+        m_sideDock->dockTabWidgetChanged(0);
     if (front.librariesPage >= 0 && front.librariesPage < pages->count())
         pages->setCurrentIndex(front.librariesPage);
     // Tab 0 is the collapse switch, never a page to go back to.

@@ -2,6 +2,7 @@
 #include "mainwindow/DocumentTabsController.h"
 
 #include "mainwindow/MainForm.h"
+#include "mainwindow/SideDockController.h"
 #include "mainwindow/StatusController.h"
 
 RibbonMainWindow* MainFormShellAdapter::ribbon() const
@@ -32,7 +33,7 @@ void MainFormShellAdapter::sendSelectionRecord(CarvingInfo* info, bool readContr
 
 QObject* MainFormShellAdapter::panel(const QString& key) const
 {
-    return m_window.panel(key);
+    return m_window.sideDock().panel(key);
 }
 
 void MainFormShellAdapter::refreshActions()

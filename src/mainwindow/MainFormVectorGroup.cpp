@@ -4,6 +4,7 @@
 // options and the undo actions) through VectorGroupHost.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/SideDockController.h"
 #include "mainwindow/ToolsController.h"
 
 #include "board/BoardEditorLauncher.h"
@@ -27,10 +28,10 @@ public:
     BoardWin* activeWin() const override { return w->activeWin(); }
     void setActiveWin(BoardWin* view) override { w->documentTabs().setActiveWin(view); }
     void setTool(int tool) override { w->tools().setTool(tool); }
-    void hideWindow(QWidget* widget) override { w->hideWindow(widget); }
-    void showWindow() override { w->showWindow(); }
-    bool hideCarvList() override { return w->hideCarvList(); }
-    void showCarvList(bool shown) override { w->showCarvList(shown); }
+    void hideWindow(QWidget* widget) override { w->sideDock().hideWindow(widget); }
+    void showWindow() override { w->sideDock().showWindow(); }
+    bool hideCarvList() override { return w->sideDock().hideCarvList(); }
+    void showCarvList(bool shown) override { w->sideDock().showCarvList(shown); }
     void saveBoardWinOptions() override { w->viewSettings().saveBoardWinOptions(); }
     // The grid and snapping controls follow the active view's options again.
     void setBoardWinOptions() override { w->viewSettings().setGridControls(); }

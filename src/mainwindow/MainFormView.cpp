@@ -1,8 +1,9 @@
-// The new active view reaching every concern in its fixed order and the side
-// dock's collapse.
+// The new active view reaching every concern in its fixed order, and the
+// pattern library's tab brought to the front.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/SideDockController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/ViewSettingsController.h"
 
@@ -83,36 +84,9 @@ void MainForm::showCompileOptions(const Board* board)
     }
 }
 
-void MainForm::locationDockTabWidget(Qt::DockWidgetArea area)
-{
-    m_dockLeft = area == Qt::LeftDockWidgetArea;
-    m_form.dockTabWidget->setTabIcon(0, m_dockCollapsed == m_dockLeft ? m_minimizeIcon : m_maximizeIcon);
-}
-
-void MainForm::dockTabWidgetChanged(int index)
-{
-    if (index != 0)
-        return;
-    QDockWidget* dock = m_form.dockWidget;
-    static int firstMaximumWidth = -1;
-    static QSize savedSize;
-    if (firstMaximumWidth < 0)
-        firstMaximumWidth = dock->maximumWidth();
-    m_dockCollapsed = !m_dockCollapsed;
-    if (!m_dockCollapsed) {
-        dock->setMaximumWidth(firstMaximumWidth);
-        dock->resize(savedSize);
-    } else {
-        savedSize = dock->size();
-        dock->setMaximumWidth(36);
-    }
-    m_form.dockTabWidget->setTabIcon(0, m_dockCollapsed == m_dockLeft ? m_minimizeIcon : m_maximizeIcon);
-    m_form.dockTabWidget->setCurrentIndex(1);
-}
-
 void MainForm::showPatternTab()
 {
-    QObject* libraries = panel(QLatin1String(LibrariesPanelKey));
+    QObject* libraries = m_sideDock->panel(QLatin1String(SideDockController::LibrariesPanelKey));
     auto* page = qobject_cast<QWidget*>(libraries);
     if (!page)
         return;

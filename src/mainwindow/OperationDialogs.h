@@ -1,6 +1,6 @@
 // The operation dialogs that the shape-operation panels above the main window
 // own, as the window's carving commands see them: the tab and tilt panels
-// (objects registered under MainForm::TabDialogKey and CarvTiltDialogKey
+// (objects registered under SideDockController::TabDialogKey and CarvTiltDialogKey
 // implement TabDialogIF and CarvTiltDialogIF), the drill, keyhole and edge
 // profile dialogs (made by the installed OperationDialogProvider) and the
 // image import behind Paste (ImageImportProvider). Without them "Place Tabs"

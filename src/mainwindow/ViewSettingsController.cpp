@@ -507,7 +507,7 @@ void ViewSettingsController::showFace(const Quaternion& rotation, int face)
         return;
     view->setFaceQuat(rotation);
     view->selFaceIndex = face;
-    if (auto* list = qobject_cast<CarvListWin*>(m_window.panel(QLatin1String(MainForm::CarvListWinKey))))
+    if (auto* list = qobject_cast<CarvListWin*>(m_window.panel(QLatin1String(SideDockController::CarvListWinKey))))
         list->setFace(view->board(), face);
 }
 
@@ -695,7 +695,7 @@ void ViewSettingsController::refreshThemeAction(QAction* themeAction)
 void ViewSettingsController::applyTheme()
 {
     // The font samples are drawn in the theme's colours.
-    if (auto* text = qobject_cast<TextDialog*>(m_window.panel(QLatin1String(MainForm::TextDialogKey))))
+    if (auto* text = qobject_cast<TextDialog*>(m_window.panel(QLatin1String(SideDockController::TextDialogKey))))
         text->refreshFontIcons();
     m_peers.themeApplied();
     const ThemedParts parts = m_peers.themedParts();
@@ -751,7 +751,8 @@ void ViewSettingsController::applyTheme()
     if (QTabWidget* tabs = parts.dockTabs) {
         tabs->setStyleSheet(scrollBars);
         // The carving list's tab has a light and a dark picture.
-        const int index = tabs->indexOf(qobject_cast<QWidget*>(m_window.panel(QLatin1String(MainForm::CarvListWinKey))));
+        const int index =
+            tabs->indexOf(qobject_cast<QWidget*>(m_window.panel(QLatin1String(SideDockController::CarvListWinKey))));
         if (index >= 0)
             tabs->setTabIcon(index, m_peers.carvingListTabIcon());
     }

@@ -202,6 +202,7 @@ ProjectToolsUI* MallowyardPanel::projectGroups() const
 {
     if (m_projectGroups)
         return static_cast<ProjectToolsUI*>(m_projectGroups.data());
-    return mainForm ? qobject_cast<ProjectToolsUI*>(mainForm->panel(QLatin1String(MainForm::ProjectToolsKey)))
+    return mainForm ? qobject_cast<ProjectToolsUI*>(
+                          mainForm->sideDock().panel(QLatin1String(SideDockController::ProjectToolsKey)))
                     : nullptr;
 }

@@ -161,10 +161,10 @@ TEST_F(AssistantTab, TheQuickAccessButtonBringsThePanelForward)
     ASSERT_NE(gimbelot, nullptr);
     // From a collapsed dock (its first tab folds it).
     dock->setCurrentIndex(0);
-    ASSERT_TRUE(form->dockCollapsed());
+    ASSERT_TRUE(form->sideDock().dockCollapsed());
     panel->questionBox()->setText(QStringLiteral("half a question"));
     gimbelot->trigger();
-    EXPECT_FALSE(form->dockCollapsed());
+    EXPECT_FALSE(form->sideDock().dockCollapsed());
     EXPECT_EQ(dock->currentWidget(), panel);
     // The panel took the focus: its question selected for typing over.
     EXPECT_EQ(panel->questionBox()->selectedText(), QStringLiteral("half a question"));

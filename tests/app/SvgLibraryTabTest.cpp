@@ -93,7 +93,7 @@ TEST_F(SvgLibraryTab, LibrariesHoldsThreeBrowsersAndTheStoreHasItsTab)
         tabs << libraries->tabs()->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Patterns", "Projects", "SVG"}));
     EXPECT_EQ(libraries->tabs()->widget(2), SvgLibrary::_self);
-    EXPECT_EQ(form->panel(QLatin1String(MainForm::SvgLibraryKey)), SvgLibrary::_self);
+    EXPECT_EQ(form->sideDock().panel(QLatin1String(SideDockController::SvgLibraryKey)), SvgLibrary::_self);
     EXPECT_NE(qobject_cast<MallowyardPanel*>(dockPage("Mallowyard")), nullptr);
 }
 

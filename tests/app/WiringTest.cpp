@@ -181,7 +181,7 @@ protected:
     template <class T>
     T* panel(const char* key)
     {
-        return qobject_cast<T*>(form->panel(QLatin1String(key)));
+        return qobject_cast<T*>(form->sideDock().panel(QLatin1String(key)));
     }
 
     std::unique_ptr<MainForm> form;
@@ -197,15 +197,15 @@ protected:
 
 TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
 {
-    auto* cutOut = panel<CutOutDialog>(MainForm::CutOutDialogKey);
-    auto* tilt = panel<CarvTiltDialog>(MainForm::CarvTiltDialogKey);
-    auto* credits = panel<AiCreditsBar>(MainForm::AiCreditsBarKey);
-    auto* list = panel<CarvListWin>(MainForm::CarvListWinKey);
-    auto* svg = panel<SvgLibrary>(MainForm::SvgLibraryKey);
+    auto* cutOut = panel<CutOutDialog>(SideDockController::CutOutDialogKey);
+    auto* tilt = panel<CarvTiltDialog>(SideDockController::CarvTiltDialogKey);
+    auto* credits = panel<AiCreditsBar>(SideDockController::AiCreditsBarKey);
+    auto* list = panel<CarvListWin>(SideDockController::CarvListWinKey);
+    auto* svg = panel<SvgLibrary>(SideDockController::SvgLibraryKey);
     ASSERT_NE(svg, nullptr);
     QTreeWidgetItem* svgItem = nullptr;
-    auto* assistant = panel<AssistantPanel>(MainForm::AssistantPanelKey);
-    auto* libraries = panel<LibrariesPanel>(MainForm::LibrariesPanelKey);
+    auto* assistant = panel<AssistantPanel>(SideDockController::AssistantPanelKey);
+    auto* libraries = panel<LibrariesPanel>(SideDockController::LibrariesPanelKey);
     ASSERT_NE(assistant, nullptr);
     ASSERT_NE(libraries, nullptr);
     ASSERT_GT(libraries->tabs()->count(), 1);
@@ -366,7 +366,7 @@ TEST_F(Wiring, TheMediaCatalogueScansAsTheWindowStarts)
 
 TEST_F(Wiring, TheAiDialogsBalanceReachesTheCreditBar)
 {
-    auto* credits = panel<AiCreditsBar>(MainForm::AiCreditsBarKey);
+    auto* credits = panel<AiCreditsBar>(SideDockController::AiCreditsBarKey);
     ASSERT_NE(credits, nullptr);
     AiPatternProvider* const before = AiPatternProvider::instance();
     AiPatternAdapter::install();

@@ -217,11 +217,12 @@ protected:
     void SetUp() override
     {
         MainFormTest::SetUp();
-        PanelRegistry::registerFactory(QLatin1String(MainForm::AiCreditsBarKey), [this](MainForm& window, QWidget*) {
-            bar = new CreditBar;
-            QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &CreditBar::refresh);
-            return bar;
-        });
+        PanelRegistry::registerFactory(
+            QLatin1String(SideDockController::AiCreditsBarKey), [this](MainForm& window, QWidget*) {
+                bar = new CreditBar;
+                QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &CreditBar::refresh);
+                return bar;
+            });
         ASSERT_TRUE(folder.isValid());
     }
     void TearDown() override

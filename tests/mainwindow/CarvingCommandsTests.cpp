@@ -402,11 +402,11 @@ TEST_F(CarvingCommands, EachBoardViewCommandCallsItsViewOperation)
 TEST_F(CarvingCommands, RemoveCutoutInTheCutOutDialogIsTheViewsStep)
 {
     auto* dialog = new FakeCutOutDialog;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
-                                   [dialog](MainForm& window, QWidget*) {
-                                       dialog->setParent(&window);
-                                       return dialog;
-                                   });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::CutOutDialogKey), [dialog](MainForm& window, QWidget*) {
+            dialog->setParent(&window);
+            return dialog;
+        });
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
@@ -429,11 +429,11 @@ TEST_F(CarvingCommands, RemoveCutoutInTheCutOutDialogIsTheViewsStep)
 TEST_F(CarvingCommands, CutPathOnPatternsCutsTheirOutlinesAndOpensTheCutOutDialog)
 {
     auto* dialog = new FakeCutOutDialog;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
-                                   [dialog](MainForm& window, QWidget*) {
-                                       dialog->setParent(&window);
-                                       return dialog;
-                                   });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::CutOutDialogKey), [dialog](MainForm& window, QWidget*) {
+            dialog->setParent(&window);
+            return dialog;
+        });
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
@@ -626,11 +626,12 @@ TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
 TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
 {
     FakeTabDialog* tabs = nullptr;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::TabDialogKey), [&tabs](MainForm& window, QWidget*) {
-        tabs = new FakeTabDialog;
-        tabs->setParent(&window);
-        return tabs;
-    });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::TabDialogKey), [&tabs](MainForm& window, QWidget*) {
+            tabs = new FakeTabDialog;
+            tabs->setParent(&window);
+            return tabs;
+        });
     RecordingForm& form = make();
     ASSERT_NE(tabs, nullptr);
     Document doc;
@@ -655,11 +656,12 @@ TEST_F(CarvingCommands, PlaceTabsSendsTheDepthInBoardUnits)
 TEST_F(CarvingCommands, TheTiltPanelOpensAtTheWindowsLowerLeft)
 {
     FakeTiltPanel* tilt = nullptr;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey), [&tilt](MainForm& window, QWidget*) {
-        tilt = new FakeTiltPanel(&window);
-        tilt->resize(200, 80);
-        return tilt;
-    });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::CarvTiltDialogKey), [&tilt](MainForm& window, QWidget*) {
+            tilt = new FakeTiltPanel(&window);
+            tilt->resize(200, 80);
+            return tilt;
+        });
     RecordingForm& form = make();
     ASSERT_NE(tilt, nullptr);
     Document doc;
@@ -723,20 +725,20 @@ TEST_F(CarvingCommands, AutoJoinRecomputesTheActionsOnlyForTrim)
 TEST_F(CarvingCommands, HidingAHiddenCarvingListReportsItWasHidden)
 {
     auto* list = new QPointer<QWidget>;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CarvListWinKey), [list](MainForm&, QWidget*) {
+    PanelRegistry::registerFactory(QLatin1String(SideDockController::CarvListWinKey), [list](MainForm&, QWidget*) {
         *list = new QWidget;
         return list->data();
     });
     RecordingForm& form = make();
     ASSERT_TRUE(*list);
-    EXPECT_FALSE(form.hideCarvList());
-    form.showCarvList(true);
+    EXPECT_FALSE(form.sideDock().hideCarvList());
+    form.sideDock().showCarvList(true);
     EXPECT_FALSE((*list)->isHidden());
-    EXPECT_TRUE(form.hideCarvList());
+    EXPECT_TRUE(form.sideDock().hideCarvList());
     EXPECT_TRUE((*list)->isHidden());
-    form.carvListAction_activated();
+    form.sideDock().toggleCarvList();
     EXPECT_FALSE((*list)->isHidden());
-    form.carvListAction_activated();
+    form.sideDock().toggleCarvList();
     EXPECT_TRUE((*list)->isHidden());
     delete list;
 }
@@ -746,12 +748,12 @@ TEST_F(CarvingCommands, AFullAreaWidgetTakesTheTabsPlaceUntilShowWindow)
     RecordingForm& form = make();
     form.show();
     auto* editor = new QWidget;
-    form.hideWindow(editor);
-    EXPECT_EQ(form.fullAreaWidget(), editor);
+    form.sideDock().hideWindow(editor);
+    EXPECT_EQ(form.sideDock().fullAreaWidget(), editor);
     EXPECT_TRUE(form.documentTabs().tabWidget()->isHidden());
     EXPECT_FALSE(editor->isHidden());
-    form.showWindow();
-    EXPECT_EQ(form.fullAreaWidget(), nullptr);
+    form.sideDock().showWindow();
+    EXPECT_EQ(form.sideDock().fullAreaWidget(), nullptr);
     EXPECT_FALSE(form.documentTabs().tabWidget()->isHidden());
     delete editor;
 }

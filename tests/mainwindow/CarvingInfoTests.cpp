@@ -298,8 +298,8 @@ TEST_F(CarvingInfoTest, MakePatternRendersAtFullResolutionAndKeepsThePreview)
 TEST_F(CarvingInfoTest, TurningACutOutOnOpensTheDialogWithoutRemove)
 {
     auto* dialog = new FakeCutOutDialog; // the window owns what the registry makes
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
-                                   [dialog](MainForm&, QWidget*) { return dialog; });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::CutOutDialogKey), [dialog](MainForm&, QWidget*) { return dialog; });
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
@@ -689,8 +689,8 @@ TEST_F(CarvingInfoTest, IndividualOverTwoDifferentBitsPreselectsNone)
 TEST_F(CarvingInfoTest, ATabHeightChangePlacesTabsOnlyWhereThereAreNoneInTheSameStep)
 {
     auto* dialog = new FakeCutOutDialog; // the window owns what the registry makes
-    PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
-                                   [dialog](MainForm&, QWidget*) { return dialog; });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::CutOutDialogKey), [dialog](MainForm&, QWidget*) { return dialog; });
     RecordingForm& form = make();
     Document doc;
     doc.open(form);

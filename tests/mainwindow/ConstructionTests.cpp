@@ -172,21 +172,22 @@ TEST_F(MainFormTest, DoubleClickTrajectoryRouteOpensTheLaunchersPanel)
 TEST_F(MainFormTest, RegisteredPanelsReplacePlaceholders)
 {
     QWidget* made = nullptr;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::MallowyardPanelKey), [&](MainForm&, QWidget* parent) {
-        made = new QLabel(QStringLiteral("store"), parent);
-        return made;
-    });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::MallowyardPanelKey), [&](MainForm&, QWidget* parent) {
+            made = new QLabel(QStringLiteral("store"), parent);
+            return made;
+        });
     MainForm& form = build();
     QTabWidget* tabs = form.form().dockTabWidget;
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(tabs->widget(3), made);
-    EXPECT_EQ(form.panel(QLatin1String(MainForm::MallowyardPanelKey)), made);
+    EXPECT_EQ(form.sideDock().panel(QLatin1String(SideDockController::MallowyardPanelKey)), made);
     // Unregistered tabs hold placeholders with their tab's tip.
     QWidget* assistant = tabs->widget(4);
     EXPECT_EQ(assistant->toolTip(), QStringLiteral("Gimbelot"));
-    EXPECT_EQ(assistant->objectName(), QLatin1String(MainForm::AssistantPanelKey));
+    EXPECT_EQ(assistant->objectName(), QLatin1String(SideDockController::AssistantPanelKey));
     // Dialogs without a factory are simply absent.
-    EXPECT_EQ(form.panel(QLatin1String(MainForm::TextDialogKey)), nullptr);
+    EXPECT_EQ(form.sideDock().panel(QLatin1String(SideDockController::TextDialogKey)), nullptr);
 }
 
 TEST_F(MainFormTest, RibbonPagesAndFileMenu)

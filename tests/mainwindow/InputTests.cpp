@@ -162,7 +162,7 @@ TEST_F(MainFormTest, QuickDepthFocusesTheDepthFieldOnlyWhenItIsEnabled)
 TEST_F(MainFormTest, DeleteInTheCarvingListIsTakenByTheWindow)
 {
     MainForm& form = build();
-    auto* list = qobject_cast<QWidget*>(form.panel(QLatin1String(MainForm::CarvListWinKey)));
+    auto* list = qobject_cast<QWidget*>(form.sideDock().panel(QLatin1String(SideDockController::CarvListWinKey)));
     ASSERT_NE(list, nullptr);
     // Taken: the "Delete" action's shortcut does not fire a second time.
     QKeyEvent del(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);

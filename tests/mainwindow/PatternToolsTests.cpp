@@ -50,7 +50,7 @@ TEST_F(MainFormTest, TheWindowMakesOnePatternToolWindowWithoutAParent)
     EXPECT_EQ(tools->parent(), nullptr) << "the libraries panel embeds it";
     EXPECT_FALSE(tools->isVisible());
     EXPECT_EQ(form.boardHost().colWidget(), tools->colWidget());
-    EXPECT_EQ(form.panel(QLatin1String(MainForm::PatternToolsKey)), tools);
+    EXPECT_EQ(form.sideDock().panel(QLatin1String(SideDockController::PatternToolsKey)), tools);
     EXPECT_TRUE(bool(PatternPreview::factory()));
 
     QPointer<PatternTools> gone(tools);
@@ -61,10 +61,11 @@ TEST_F(MainFormTest, TheWindowMakesOnePatternToolWindowWithoutAParent)
 TEST_F(MainFormTest, ARegisteredPatternToolFactoryIsUsedInstead)
 {
     QPointer<PatternTools> made;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::PatternToolsKey), [&](MainForm&, QWidget*) -> QObject* {
-        made = new PatternTools(nullptr);
-        return made;
-    });
+    PanelRegistry::registerFactory(
+        QLatin1String(SideDockController::PatternToolsKey), [&](MainForm&, QWidget*) -> QObject* {
+            made = new PatternTools(nullptr);
+            return made;
+        });
     MainForm& form = build();
     ASSERT_FALSE(made.isNull());
     EXPECT_EQ(form.patternTools(), made.data());

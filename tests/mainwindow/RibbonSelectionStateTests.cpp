@@ -218,7 +218,7 @@ protected:
 // in the board's measure unit, a bit only when the cuts share one.
 TEST_F(RibbonSelectionState, TheHiddenCutOutDialogFollowsTheSelection)
 {
-    LoadedCutOutDialog*& dialog = registerDialog<LoadedCutOutDialog>(MainForm::CutOutDialogKey);
+    LoadedCutOutDialog*& dialog = registerDialog<LoadedCutOutDialog>(SideDockController::CutOutDialogKey);
     SendingForm& form = make();
     ASSERT_NE(dialog, nullptr);
     Page page;
@@ -303,7 +303,7 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
     const Row rows[] = {{false, 64, 0.5}, {true, 25, 0.5}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.metric ? "metric" : "inch");
-        LoadedTabDialog*& tabs = registerDialog<LoadedTabDialog>(MainForm::TabDialogKey);
+        LoadedTabDialog*& tabs = registerDialog<LoadedTabDialog>(SideDockController::TabDialogKey);
         SendingForm& form = make();
         ASSERT_NE(tabs, nullptr);
         Page page(row.metric);
@@ -347,7 +347,7 @@ TEST_F(RibbonSelectionState, TheTabDialogStartsFromTheSelectionsTabsAndHandsThem
 // back as an edit of the selection.
 TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
 {
-    LoadedTiltPanel*& tilt = registerDialog<LoadedTiltPanel>(MainForm::CarvTiltDialogKey);
+    LoadedTiltPanel*& tilt = registerDialog<LoadedTiltPanel>(SideDockController::CarvTiltDialogKey);
     SendingForm& form = make();
     ASSERT_NE(tilt, nullptr);
     Page page;

@@ -101,7 +101,7 @@ TEST_F(MainFormTest, ViewAndGeneralKeys)
     EXPECT_FALSE(form.resetToolAfterUse());
     EXPECT_FALSE(form.resetToolBox()->isChecked());
     EXPECT_FALSE(form.boardSetup().standardUnits());
-    EXPECT_EQ(form.profileDockPreference(), 2);
+    EXPECT_EQ(form.sideDock().profileDockPreference(), 2);
 }
 
 TEST_F(MainFormTest, StartWizardOnlyWithoutFilesAndWhenWanted)

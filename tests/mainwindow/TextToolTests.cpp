@@ -29,15 +29,15 @@ class TextTool : public FilesTest {};
 
 TEST_F(TextTool, TheTextToolRunsTheWindowsTextDialogThroughThePrompts)
 {
-    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
-                                   [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
+    PanelRegistry::registerFactory(QLatin1String(SideDockController::TextDialogKey),
+        [](MainForm& window, QWidget*) -> QObject* { return new TextDialog(&window); });
     MainForm& form = build();
     Board* board = openNew(form);
     auto* editor = qobject_cast<BoardEditor*>(form.activeWin());
     ASSERT_NE(editor, nullptr);
     TextDialog* dialog = form.editorHost().textDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog, form.panel(QLatin1String(MainForm::TextDialogKey)));
+    EXPECT_EQ(dialog, form.sideDock().panel(QLatin1String(SideDockController::TextDialogKey)));
 
     BoardWin* previewOn = nullptr;
     prompts().answer(1, [&previewOn](QDialog* d) {

@@ -38,8 +38,8 @@ protected:
     {
         FilesTest::SetUp();
         VectorGroupData::install();
-        PanelRegistry::registerFactory(QLatin1String(MainForm::CarvListWinKey),
-                                       [this](MainForm&, QWidget*) { return list = new QWidget; });
+        PanelRegistry::registerFactory(QLatin1String(SideDockController::CarvListWinKey),
+            [this](MainForm&, QWidget*) { return list = new QWidget; });
     }
     void TearDown() override
     {
@@ -66,7 +66,7 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
 
     form.editCommands().editSelectAll();
     form.editCommands().makeVectorGroup();
-    auto* panel = qobject_cast<VectorGroupWidget*>(form.fullAreaWidget());
+    auto* panel = qobject_cast<VectorGroupWidget*>(form.sideDock().fullAreaWidget());
     ASSERT_TRUE(panel);
     CarvingVectorGroup* group = panel->editedGroup();
     ASSERT_TRUE(group);
@@ -82,7 +82,7 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     panel->on_buttonCancel_clicked(false);
     settle();
     EXPECT_TRUE(watch.isNull());
-    EXPECT_EQ(form.fullAreaWidget(), nullptr);
+    EXPECT_EQ(form.sideDock().fullAreaWidget(), nullptr);
     EXPECT_FALSE(form.documentTabs().tabWidget()->isHidden());
     EXPECT_EQ(form.activeWin(), view);
     EXPECT_EQ(editor->surrogate, nullptr);
@@ -98,7 +98,7 @@ TEST_F(VectorGroupPanelInWindow, OkAfterAMemberChangeGivesTheGroupTheRebuiltRegi
     square(board, 100, 100, 200);
     form.editCommands().editSelectAll();
     form.editCommands().makeVectorGroup();
-    auto* panel = qobject_cast<VectorGroupWidget*>(form.fullAreaWidget());
+    auto* panel = qobject_cast<VectorGroupWidget*>(form.sideDock().fullAreaWidget());
     ASSERT_TRUE(panel);
     CarvingVectorGroup* group = panel->editedGroup();
     panel->on_buttonOk_clicked(false);
@@ -113,7 +113,7 @@ TEST_F(VectorGroupPanelInWindow, OkAfterAMemberChangeGivesTheGroupTheRebuiltRegi
     inner->setDirty();
     ASSERT_TRUE(group->changed);
     form.openVectorGroupPanel(form.activeWin(), group);
-    panel = qobject_cast<VectorGroupWidget*>(form.fullAreaWidget());
+    panel = qobject_cast<VectorGroupWidget*>(form.sideDock().fullAreaWidget());
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->editedData()->nodeRegions.contains(inner));
     VectorGroupData* copy = panel->editedData();

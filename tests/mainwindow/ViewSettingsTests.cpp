@@ -58,7 +58,7 @@ protected:
         MainFormTest::SetUp();
         MainForm& form = build();
         // The window's own carving list, as the program has it.
-        list = qobject_cast<CarvListWin*>(form.panel(QLatin1String(MainForm::CarvListWinKey)));
+        list = qobject_cast<CarvListWin*>(form.sideDock().panel(QLatin1String(SideDockController::CarvListWinKey)));
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
@@ -379,10 +379,10 @@ TEST_F(MainFormTest, TheThemeReachesTheTextDialogAndTheSvgLibrary)
 {
     TextDialog* text = nullptr;
     ThemedPanel* svg = nullptr;
-    PanelRegistry::registerFactory(QLatin1String(MainForm::TextDialogKey),
-                                   [&](MainForm& window, QWidget*) { return text = new TextDialog(&window); });
+    PanelRegistry::registerFactory(QLatin1String(SideDockController::TextDialogKey),
+        [&](MainForm& window, QWidget*) { return text = new TextDialog(&window); });
     // The SVG library's factory connects its tint to the window's theme signal.
-    PanelRegistry::registerFactory(QLatin1String(MainForm::SvgLibraryKey), [&](MainForm& window, QWidget*) {
+    PanelRegistry::registerFactory(QLatin1String(SideDockController::SvgLibraryKey), [&](MainForm& window, QWidget*) {
         svg = new ThemedPanel;
         QObject::connect(&window, &MainForm::themeApplied, svg, &ThemedPanel::retintForTheme);
         return svg;

@@ -137,15 +137,15 @@ TEST_F(MainFormTest, DockTabZeroCollapsesAndRestores)
     QTabWidget* tabs = form.form().dockTabWidget;
     const int maximum = dock->maximumWidth();
     tabs->setCurrentIndex(0);
-    EXPECT_TRUE(form.dockCollapsed());
+    EXPECT_TRUE(form.sideDock().dockCollapsed());
     EXPECT_EQ(dock->maximumWidth(), 36);
     EXPECT_EQ(tabs->currentIndex(), 1);
     tabs->setCurrentIndex(0);
-    EXPECT_FALSE(form.dockCollapsed());
+    EXPECT_FALSE(form.sideDock().dockCollapsed());
     EXPECT_EQ(dock->maximumWidth(), maximum);
     EXPECT_EQ(tabs->currentIndex(), 1);
-    form.locationDockTabWidget(Qt::LeftDockWidgetArea);
-    EXPECT_TRUE(form.dockOnLeft());
+    form.sideDock().locationDockTabWidget(Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(form.sideDock().dockOnLeft());
 }
 
 TEST_F(MainFormTest, AClickOnAPagesTabOpensACollapsedDock)
@@ -158,19 +158,19 @@ TEST_F(MainFormTest, AClickOnAPagesTabOpensACollapsedDock)
     QTabBar* bar = tabs->tabBar();
     const int maximum = dock->maximumWidth();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    ASSERT_TRUE(form.dockCollapsed());
+    ASSERT_TRUE(form.sideDock().dockCollapsed());
     // The carving list's tab is current already: clicking it changes no page.
     ASSERT_EQ(tabs->currentIndex(), 1);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-    EXPECT_FALSE(form.dockCollapsed());
+    EXPECT_FALSE(form.sideDock().dockCollapsed());
     EXPECT_EQ(dock->maximumWidth(), maximum);
     EXPECT_EQ(tabs->currentIndex(), 1);
     // Another page's tab opens it too, on that page.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-    ASSERT_TRUE(form.dockCollapsed());
+    ASSERT_TRUE(form.sideDock().dockCollapsed());
     if (tabs->count() > 2) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
-        EXPECT_FALSE(form.dockCollapsed());
+        EXPECT_FALSE(form.sideDock().dockCollapsed());
         EXPECT_EQ(tabs->currentIndex(), 2);
     }
 }

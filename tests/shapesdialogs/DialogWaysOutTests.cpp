@@ -214,7 +214,8 @@ TEST_F(DialogWaysOut, TheTiltWindowClosesByItsCloseEscapeAndItsWindowsClose)
     Carving* c = outline(100, 100, 256, 128);
     c->region = true;
     BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
-    auto* tilt = qobject_cast<CarvTiltDialog*>(form.panel(QLatin1String(MainForm::CarvTiltDialogKey)));
+    auto* tilt =
+        qobject_cast<CarvTiltDialog*>(form.sideDock().panel(QLatin1String(SideDockController::CarvTiltDialogKey)));
     ASSERT_NE(tilt, nullptr);
     int step = 0;
     for (Way way : {Way::Ok, Way::Escape, Way::Close}) {

@@ -24,7 +24,10 @@ protected:
         openDocument(*form);
         QCoreApplication::processEvents();
     }
-    QWidget* carvList() const { return qobject_cast<QWidget*>(form->panel(QLatin1String(MainForm::CarvListWinKey))); }
+    QWidget* carvList() const
+    {
+        return qobject_cast<QWidget*>(form->sideDock().panel(QLatin1String(SideDockController::CarvListWinKey)));
+    }
 };
 
 TEST_F(FlatEditView, CarvingListReturnsToItsStateFromBefore)
@@ -32,7 +35,7 @@ TEST_F(FlatEditView, CarvingListReturnsToItsStateFromBefore)
     ASSERT_TRUE(carvList());
     for (const bool shownBefore : {true, false}) {
         SCOPED_TRACE(shownBefore);
-        form->showCarvList(shownBefore);
+        form->sideDock().showCarvList(shownBefore);
         ASSERT_EQ(!carvList()->isHidden(), shownBefore);
         {
             ViewArea area;
@@ -48,7 +51,7 @@ TEST_F(FlatEditView, CarvingListReturnsToItsStateFromBefore)
 
 TEST_F(FlatEditView, ShownStateIsAnnouncedAndMovesTheCarvingList)
 {
-    form->showCarvList(true);
+    form->sideDock().showCarvList(true);
     ViewArea area;
     auto* edit = new EditWin2d(&area, "edit");
     area.setChild(edit, edit);

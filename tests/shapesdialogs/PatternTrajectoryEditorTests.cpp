@@ -96,8 +96,9 @@ protected:
         BoardRenderer::install();
         // The Libraries tab with its pattern page, as start-up installs it.
         PanelRegistry::registerFactory(
-            QLatin1String(MainForm::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
-                auto* tools = qobject_cast<PatternTools*>(window.panel(QLatin1String(MainForm::PatternToolsKey)));
+            QLatin1String(SideDockController::LibrariesPanelKey), [](MainForm& window, QWidget* parent) -> QObject* {
+                auto* tools = qobject_cast<PatternTools*>(
+                    window.sideDock().panel(QLatin1String(SideDockController::PatternToolsKey)));
                 return new LibrariesPanel(tools, nullptr, nullptr, parent);
             });
         form = &build();
@@ -641,7 +642,7 @@ TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
 {
     PatternTools* tools = form->patternTools();
     ASSERT_TRUE(tools);
-    form->showCarvList(true); // the carving list in front of the library
+    form->sideDock().showCarvList(true); // the carving list in front of the library
     ASSERT_FALSE(tools->isVisible());
     BoardWin* before = form->activeWin();
     ASSERT_TRUE(before);
@@ -878,8 +879,9 @@ TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBa
     PatternTools* tools = form->patternTools();
     ASSERT_TRUE(tools);
     auto* dockTabs = form->form().dockTabWidget;
-    QWidget* libraries = qobject_cast<QWidget*>(form->panel(QLatin1String(MainForm::LibrariesPanelKey)));
-    QWidget* list = qobject_cast<QWidget*>(form->panel(QLatin1String(MainForm::CarvListWinKey)));
+    QWidget* libraries =
+        qobject_cast<QWidget*>(form->sideDock().panel(QLatin1String(SideDockController::LibrariesPanelKey)));
+    QWidget* list = qobject_cast<QWidget*>(form->sideDock().panel(QLatin1String(SideDockController::CarvListWinKey)));
     ASSERT_TRUE(dockTabs && libraries && list);
     ASSERT_TRUE(libraries->isAncestorOf(tools));
     struct Case {
@@ -895,10 +897,10 @@ TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        form->showCarvList(c.front == list);
+        form->sideDock().showCarvList(c.front == list);
         dockTabs->setCurrentWidget(c.front);
-        if (c.collapsed != form->dockCollapsed())
-            form->dockTabWidgetChanged(0);
+        if (c.collapsed != form->sideDock().dockCollapsed())
+            form->sideDock().dockTabWidgetChanged(0);
         dockTabs->setCurrentWidget(c.front);
         QCoreApplication::processEvents();
         ASSERT_EQ(form->patternLibraryShown(), c.libraryShownAtStart);
@@ -907,19 +909,19 @@ TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBa
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->libraryWasHidden(), !c.libraryShownAtStart);
         EXPECT_TRUE(tools->isVisible());
-        EXPECT_FALSE(form->dockCollapsed());
+        EXPECT_FALSE(form->sideDock().dockCollapsed());
         EXPECT_EQ(dockTabs->currentWidget(), libraries);
         press(panel, panel->buttonCancel);
 
         EXPECT_EQ(dockTabs->currentWidget(), c.front);
-        EXPECT_EQ(form->dockCollapsed(), c.collapsed);
+        EXPECT_EQ(form->sideDock().dockCollapsed(), c.collapsed);
         EXPECT_EQ(tools->isVisible(), c.libraryShownAtStart);
         if (c.front == list) {
             EXPECT_TRUE(list->isVisible());
         }
     }
-    if (form->dockCollapsed())
-        form->dockTabWidgetChanged(0);
+    if (form->sideDock().dockCollapsed())
+        form->sideDock().dockTabWidgetChanged(0);
 }
 
 // Add and a drop take patterns from a library folder made for the test: a

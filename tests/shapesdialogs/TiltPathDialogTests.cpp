@@ -186,7 +186,8 @@ TEST_F(TiltPathWindow, TheTiltWindowTiltsTheSelectionAndClosingReturnsToThePoint
     Carving* c = outline(100, 100, 256, 128);
     c->region = true;
     BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
-    auto* tilt = qobject_cast<CarvTiltDialog*>(form.panel(QLatin1String(MainForm::CarvTiltDialogKey)));
+    auto* tilt =
+        qobject_cast<CarvTiltDialog*>(form.sideDock().panel(QLatin1String(SideDockController::CarvTiltDialogKey)));
     ASSERT_NE(tilt, nullptr);
     EXPECT_EQ(tilt->parentWidget(), &form);
 

@@ -42,8 +42,9 @@ protected:
 TEST_F(ShapesWindow, TheWindowKeepsBothDialogs)
 {
     MainForm& form = build();
-    auto* cutOut = qobject_cast<CutOutDialog*>(form.panel(QLatin1String(MainForm::CutOutDialogKey)));
-    auto* tabs = qobject_cast<TabDialog*>(form.panel(QLatin1String(MainForm::TabDialogKey)));
+    auto* cutOut =
+        qobject_cast<CutOutDialog*>(form.sideDock().panel(QLatin1String(SideDockController::CutOutDialogKey)));
+    auto* tabs = qobject_cast<TabDialog*>(form.sideDock().panel(QLatin1String(SideDockController::TabDialogKey)));
     ASSERT_NE(cutOut, nullptr);
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(cutOut->parentWidget(), &form);
@@ -51,7 +52,7 @@ TEST_F(ShapesWindow, TheWindowKeepsBothDialogs)
     EXPECT_TRUE(cutOut->isModal());
     // Installing twice registers once.
     ShapesDialogs::install();
-    EXPECT_TRUE(PanelRegistry::has(QLatin1String(MainForm::CutOutDialogKey)));
+    EXPECT_TRUE(PanelRegistry::has(QLatin1String(SideDockController::CutOutDialogKey)));
 }
 
 TEST_F(ShapesWindow, ChangingOnlyTheTabCountKeepsEachCutsPassDepthAndInset)
@@ -72,7 +73,8 @@ TEST_F(ShapesWindow, ChangingOnlyTheTabCountKeepsEachCutsPassDepthAndInset)
     a->tabSpacing = b->tabSpacing = 3;
     BoardCarving::updateCarvingInfo(board.get(), &form.boardHost());
 
-    auto* dialog = qobject_cast<CutOutDialog*>(form.panel(QLatin1String(MainForm::CutOutDialogKey)));
+    auto* dialog =
+        qobject_cast<CutOutDialog*>(form.sideDock().panel(QLatin1String(SideDockController::CutOutDialogKey)));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->maxPassDepthLineEdit->text(), QString());
     EXPECT_EQ(dialog->insetLineEdit->text(), QString());

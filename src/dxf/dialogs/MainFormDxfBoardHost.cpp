@@ -24,7 +24,8 @@ void MainFormDxfBoardHost::refreshCarving(CarvingNode* node)
 {
     if (!_form)
         return;
-    if (auto* win = qobject_cast<CarvListWin*>(_form->panel(QLatin1String(MainForm::CarvListWinKey))))
+    if (auto* win =
+            qobject_cast<CarvListWin*>(_form->sideDock().panel(QLatin1String(SideDockController::CarvListWinKey))))
         win->list()->refresh(node);
 }
 

@@ -17,13 +17,13 @@ EditWin2d::EditWin2d(ViewArea* area, const char* name, Qt::WindowFlags flags)
 {
     installEventFilter(this);
     if (MainForm* w = hostingWindow())
-        panelWasVisible = w->hideCarvList();
+        panelWasVisible = w->sideDock().hideCarvList();
 }
 
 EditWin2d::~EditWin2d()
 {
     if (MainForm* w = hostingWindow())
-        w->showCarvList(panelWasVisible);
+        w->sideDock().showCarvList(panelWasVisible);
 }
 
 bool EditWin2d::eventFilter(QObject* watched, QEvent* event)
@@ -44,5 +44,5 @@ void EditWin2d::setShown(bool shown)
 {
     FlatView2d<BoardEditor>::setShown(shown);
     if (MainForm* w = hostingWindow())
-        w->showCarvList(shown ? false : panelWasVisible);
+        w->sideDock().showCarvList(shown ? false : panelWasVisible);
 }

@@ -62,7 +62,7 @@ ProfileEditDockWin::ProfileEditDockWin(Surface::Type type, QList<Carving*> carvi
     const int last = settings.value(keyLast, -1).toInt();
     auto* main = qobject_cast<QMainWindow*>(parent);
     auto* form = qobject_cast<MainForm*>(parent);
-    const int preference = form ? form->profileDockPreference() : 0;
+    const int preference = form ? form->sideDock().profileDockPreference() : 0;
     int width = w;
     auto dockAt = [&](Qt::DockWidgetArea area) {
         if (main)

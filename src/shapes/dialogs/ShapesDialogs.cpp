@@ -24,32 +24,27 @@ void install()
     // The window keeps one of each for its whole life, parented to itself.
     // The cut-out dialog's Flip and Hide act on the selection at once, and
     // closing the tilt panel goes back to the pointer tool.
-    if (!PanelRegistry::has(QLatin1String(MainForm::CutOutDialogKey)))
-        PanelRegistry::registerFactory(QLatin1String(MainForm::CutOutDialogKey),
-                                       [](MainForm& window, QWidget*) -> QObject* {
-                                           auto* dialog = new CutOutDialog(&window, "CutOutDialog", true);
-                                           auto* properties = &window.carvingProperties();
-                                           QObject::connect(dialog, &CutOutDialog::flipClicked, properties,
-                                                            &CarvingPropertiesController::cutFlip);
-                                           QObject::connect(dialog, &CutOutDialog::hideToggled, properties,
-                                                            &CarvingPropertiesController::cutHide);
-                                           return dialog;
-                                       });
-    if (!PanelRegistry::has(QLatin1String(MainForm::TabDialogKey)))
+    if (!PanelRegistry::has(QLatin1String(SideDockController::CutOutDialogKey)))
         PanelRegistry::registerFactory(
-            QLatin1String(MainForm::TabDialogKey),
+            QLatin1String(SideDockController::CutOutDialogKey), [](MainForm& window, QWidget*) -> QObject* {
+                auto* dialog = new CutOutDialog(&window, "CutOutDialog", true);
+                auto* properties = &window.carvingProperties();
+                QObject::connect(dialog, &CutOutDialog::flipClicked, properties, &CarvingPropertiesController::cutFlip);
+                QObject::connect(dialog, &CutOutDialog::hideToggled, properties, &CarvingPropertiesController::cutHide);
+                return dialog;
+            });
+    if (!PanelRegistry::has(QLatin1String(SideDockController::TabDialogKey)))
+        PanelRegistry::registerFactory(QLatin1String(SideDockController::TabDialogKey),
             [](MainForm& window, QWidget*) -> QObject* { return new TabDialog(&window, "TabDialog", true); });
-    if (!PanelRegistry::has(QLatin1String(MainForm::CarvTiltDialogKey)))
-        PanelRegistry::registerFactory(QLatin1String(MainForm::CarvTiltDialogKey),
-                                       [](MainForm& window, QWidget*) -> QObject* {
-                                           auto* tilt = new CarvTiltDialog(&window);
-                                           auto* edits = &window.editCommands();
-                                           QObject::connect(tilt, &CarvTiltDialog::aboutToClose, edits,
-                                                            &EditCommandsController::tiltClosing);
-                                           QObject::connect(tilt, &CarvTiltDialog::tiltChanged, edits,
-                                                            &EditCommandsController::tiltChanged);
-                                           return tilt;
-                                       });
+    if (!PanelRegistry::has(QLatin1String(SideDockController::CarvTiltDialogKey)))
+        PanelRegistry::registerFactory(
+            QLatin1String(SideDockController::CarvTiltDialogKey), [](MainForm& window, QWidget*) -> QObject* {
+                auto* tilt = new CarvTiltDialog(&window);
+                auto* edits = &window.editCommands();
+                QObject::connect(tilt, &CarvTiltDialog::aboutToClose, edits, &EditCommandsController::tiltClosing);
+                QObject::connect(tilt, &CarvTiltDialog::tiltChanged, edits, &EditCommandsController::tiltChanged);
+                return tilt;
+            });
     // The board's "Select Surface": the chosen contour, texture or material.
     BoardEditorLauncher::surfaceDialog = [](Board*, const TykPtr<Surface>& seed, int type,
                                             TykPtr<Surface>* chosen) {
