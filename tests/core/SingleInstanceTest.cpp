@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "ChildProcess.h"
 #include "support/LogCapture.h"
 
@@ -9,7 +10,6 @@
 #include "core/IpcToken.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -43,10 +43,7 @@ quint16 freePort()
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return EventWait::until(done, ms);
 }
 
 // A first instance in this process, on a free port of its own.

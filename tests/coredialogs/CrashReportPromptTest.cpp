@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "core/dialogs/CrashReportPrompt.h"
 #include "core/AccountService.h"
 #include "core/CrashReporter.h"
@@ -8,7 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,9 +88,7 @@ struct BoxAnswerer {
 
 void spin(int ms, const std::function<bool()>& done = {})
 {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired() && !(done && done()))
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EventWait::until([&] { return done && done(); }, ms);
 }
 
 void writeFile(const QString& path, qint64 size)

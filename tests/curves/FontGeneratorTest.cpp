@@ -1,5 +1,6 @@
 // The glyph generator: parsing glyph outline text into items, and the thread's
 // requests, results and completion events.
+#include "support/EventWait.h"
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
@@ -10,7 +11,6 @@
 #include "support/LogCapture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 
 #include <gtest/gtest.h>
@@ -56,11 +56,7 @@ public:
 
 bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return EventWait::until(done, ms);
 }
 
 // Locks the generator for one test and lets it go after.

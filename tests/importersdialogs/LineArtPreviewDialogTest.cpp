@@ -2,6 +2,7 @@
 // with undo, the red preview of dropped lines, the thinned file it places,
 // and the re-trace of an area against the stand-in of the AI service with
 // the demo account signed in.
+#include "support/EventWait.h"
 #include "LogCapture.h"
 #include "../webservice/SignedInService.h"
 
@@ -436,9 +437,6 @@ TEST_F(LineArtRetrace, ADialogClosedDuringATraceHearsNothing)
     d.reset();
     // Whatever the client had of the request is dropped; nothing may reach
     // the dialog that is gone (the address sanitizer watches).
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EventWait::run(1500);
 }
 

@@ -1,5 +1,6 @@
 // The pattern tools window: choosing, the hand-off, the lazily made preview
 // and its snapshots.
+#include "support/EventWait.h"
 #include "BrowserFixture.h"
 
 #include "library/dialogs/LibraryHost.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -74,10 +74,7 @@ public:
 
 void waitMs(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EventWait::run(ms, 5);
 }
 
 // A store to offer the Store tab; its searches find nothing.

@@ -3,6 +3,7 @@
 // at the stand-in, and scripted listing and download replies.
 #pragma once
 
+#include "support/EventWait.h"
 #include "PickerFixture.h"
 #include "ScriptedPrompts.h"
 #include "WebServiceProcess.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -77,11 +77,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& done, int ms = 10000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        return EventWait::until(done, ms);
     }
     static QLabel* status(TemplatePickerDialog& d)
     {

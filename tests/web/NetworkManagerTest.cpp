@@ -1,10 +1,10 @@
 #include "TestHttpServer.h"
+#include "support/EventWait.h"
 #include "support/Gzip.h"
 
 #include "web/NetworkManager.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -38,10 +38,7 @@ struct Receiver : NetworkResponse {
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return done();
+    return EventWait::until(done, ms);
 }
 
 QByteArray gzip(const QByteArray& data)

@@ -1,10 +1,10 @@
 #include "TestHttpServer.h"
+#include "support/EventWait.h"
 
 #include "core/TykSettings.h"
 #include "web/SupportUploader.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,9 +20,7 @@ std::optional<bool> sendAndWait(const CrashUploadForm& form)
     QObject owner;
     std::optional<bool> result;
     uploader.send(form, &owner, [&](bool ok) { result = ok; });
-    QDeadlineTimer deadline(5000);
-    while (!result && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EventWait::until([&] { return result.has_value(); }, 5000);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // and the dialog's parts found by name.
 #pragma once
 
+#include "support/EventWait.h"
 #include "ScriptedPrompts.h"
 #include "WebServiceProcess.h"
 
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -140,11 +140,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& done, int ms = 10000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
+        return EventWait::until(done, ms);
     }
     // Until the tag list has loaded or fallen back.
     static bool tagsSettled(PublishPatternDialog& d)
