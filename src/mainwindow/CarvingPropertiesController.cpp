@@ -606,7 +606,9 @@ void CarvingPropertiesController::showRecordTilt(const CarvingInfo& i, const Rec
         m_peers.watchToolForTilt(false);
         if (auto* w = qobject_cast<QWidget*>(tilt))
             w->hide();
-        if (shown.view) {
+        // The view draws the tilt only while it is shown: a refresh that
+        // leaves it hidden changes nothing on screen and asks no frame.
+        if (shown.view && shown.view->tiltShown) {
             shown.view->tiltShown = false;
             shown.view->update(false);
         }

@@ -90,8 +90,13 @@ bool BoardWin::drawBoard(Board* board, int boardIndex, int stepX, int stepY, boo
             beginSurfaceProbe();
             drawSurfaces(board, faceM, step, step, false);
             restored = endSurfaceProbe() && restoreSurfacePicture(viewKey, step, kept);
-            if (restored)
+            if (restored) {
+                // A fine picture copied back into a coarse pass: the frame
+                // already shows what its refinement would draw.
+                if (step <= goodStepSize())
+                    setSurfacesAsFine();
                 break;
+            }
         }
         setCoarsePass(coarse);
         beginSurfaceDigest();

@@ -241,6 +241,11 @@ public:
     // small), and how many slices were drawn.
     void setSliceBudget(int ms) { m_sliceBudgetMs = ms; }
     size_t surfaceSlicesDrawn() const { return m_slicesDrawn; }
+    // How many frames the view drew on screen, and how many of them its
+    // refinement timer asked for (each one is composed and shown whole, so
+    // a frame that repeats the one before is work for nothing).
+    size_t framesDrawn() const { return m_framesDrawn; }
+    size_t refinementFramesDrawn() const { return m_refinementFrames; }
 
     // ViewObject
     int viewportWidth() override { return viewWidth(); }
@@ -462,6 +467,9 @@ protected:
     // Whether this pass is the coarse one a finer pass follows.
     bool coarsePass() const { return m_coarsePass; }
     void setCoarsePass(bool on) { m_coarsePass = on; }
+    // Called by a scene when the surfaces it drew in this pass are as fine
+    // as a refinement pass would draw them.
+    void setSurfacesAsFine() { m_surfacesAsFine = true; }
     void mixSurfaceDigest(quint64 value);
     // ---- The fine picture drawn in slices ----
     // A refinement pass does not hold the GUI thread for all its surfaces:
@@ -571,6 +579,12 @@ private:
     float m_normalScale = 0.0f;
     // Set during a coarse pass that a finer one will follow.
     bool m_coarsePass = false;
+    // Set by a pass whose surfaces all came at the good step or finer (a
+    // kept fine picture copied back): the refinement would draw the same
+    // pixels again, so none follows it.
+    bool m_surfacesAsFine = false;
+    size_t m_framesDrawn = 0, m_refinementFrames = 0;
+    bool m_refinementAsked = false;
     int m_drawnStepX = 1, m_drawnStepY = 1;
 
     std::vector<GridPos> m_cols, m_rows;

@@ -78,6 +78,10 @@ void GLWin::paintGL()
     } else {
         step = m_step;
         m_step = m_fastStep;
+        ++m_framesDrawn;
+        if (m_refinementAsked)
+            ++m_refinementFrames;
+        m_refinementAsked = false;
     }
     m_painting = m_deferring = true;
     if (host) {
@@ -119,7 +123,7 @@ void GLWin::paintGL()
     updateOverlayWidgets();
     if (m_offscreen)
         return;
-    if (!m_renderEnabled || (complete && m_goodStep >= step)) {
+    if (!m_renderEnabled || (complete && (m_goodStep >= step || m_surfacesAsFine))) {
         stopRefineTimer();
     } else {
         startRefineTimer();
@@ -133,6 +137,7 @@ bool GLWin::draw(int stepX, int stepY, bool interruptible)
     clearLabels();
     bool wanted = false;
     ++m_surfacePass;
+    m_surfacesAsFine = false;
     m_coarsePass = !m_offscreen && stepX >= m_fastStep && m_fastStep > m_goodStep;
     const bool result = drawScene(stepX, stepY, interruptible, &wanted);
     m_coarsePass = false;
@@ -191,6 +196,7 @@ void GLWin::timerEvent(QTimerEvent* e)
         stopRefineTimer();
         if (isVisible()) {
             m_step = m_pendingStep;
+            m_refinementAsked = true;
             update();
         }
         return;
