@@ -487,7 +487,11 @@ bool Board::event(QEvent* e)
 {
     if (e->type() == static_cast<QEvent::Type>(RenderFinishedEvent)) {
         if (view) {
-            view->update(false);
+            // While the render's hold on the surface lasts the view draws
+            // the surface it had, so a frame now would repeat the last one:
+            // the hold's end asks for the frame that shows the render.
+            if (!surfaceHeld.load())
+                view->update(false);
             emit rendered();
         }
         return true;

@@ -305,7 +305,10 @@ bool BoardRenderer::finishRender(Board* board, bool updateInfo, qint64 elapsedMs
     if (!alive)
         return false;
     board->resolutionChanged = false;
-    if (BoardViewLink* view = board->boardView())
+    // A background render's hold on the surface ends once its tasks have
+    // (see pollBackground), and that end asks for the frame: one drawn
+    // while the hold lasts would show the surface as it was.
+    if (BoardViewLink* view = board->boardView(); view && !board->surfaceHeld.load())
         view->update(false);
     if (perfOn()) {
         std::fprintf(stderr,

@@ -77,11 +77,20 @@ public:
 
 class CountingView : public BoardViewLink {
 public:
-    void update(bool) override { ++updates; }
+    void update(bool) override
+    {
+        ++updates;
+        if (board && board->surfaceHeld.load())
+            ++whileHeld;
+    }
     void setGoodStepSize(int step) override { goodStep = step; }
     int goodStepSize() const override { return goodStep; }
     int updates = 0;
     int goodStep = 0;
+    // With a board set, the frames asked for while its surface was held
+    // (which the view draws as it was).
+    const Board* board = nullptr;
+    int whileHeld = 0;
 };
 
 class Scheduling : public ::testing::Test {
@@ -620,11 +629,13 @@ protected:
 // An edit's render returns to the event loop at once: input is not blocked,
 // timers fire and the view is left alone while the body runs; the progress
 // is tracked; requests made meanwhile make one render after it; the view
-// and the signal follow the end.
+// and the signal follow the end: one frame, asked for as the hold on the
+// surface ends (a frame while it lasts would draw the surface as it was).
 TEST_F(Background, EditRenderReturnsAtOnceAndTheViewFollowsItsEnd)
 {
     std::unique_ptr<Board> board(ordinaryBoard());
     CountingView view;
+    view.board = board.get();
     board->setView(&view);
     QSignalSpy rendered(board.get(), &Board::rendered);
     board->renderInBackground(true);
@@ -650,7 +661,9 @@ TEST_F(Background, EditRenderReturnsAtOnceAndTheViewFollowsItsEnd)
     // The running render, then one for both requests made while it ran.
     EXPECT_EQ(renderer.bodyCount(), 2);
     EXPECT_EQ(renderer.stoppedCount(), 0);
-    EXPECT_GE(view.updates, 2);
+    EXPECT_EQ(view.updates, 1);
+    EXPECT_EQ(view.whileHeld, 0);
+    EXPECT_FALSE(board->surfaceHeld);
     EXPECT_EQ(host.blocks, 0);
     EXPECT_EQ(host.infoBoards.size(), 2);
     EXPECT_EQ(host.offThread, 0);
