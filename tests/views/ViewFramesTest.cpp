@@ -5,6 +5,7 @@
 // after it; a change it draws (the field, the camera, an overlay) reaches
 // the screen as the same picture a whole fine pass makes.
 #include "BoardTestSupport.h"
+#include "support/EventWait.h"
 
 #include "views/BoardWin.h"
 
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTest>
 
 #include <GL/gl.h>
 
@@ -64,20 +64,19 @@ protected:
     // no refinement is pending; false when it never comes to rest.
     bool settle()
     {
-        QElapsedTimer total, quiet;
-        total.start();
+        QElapsedTimer quiet;
         quiet.start();
         size_t frames = view.framesDrawn();
-        while (total.elapsed() < 20000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (view.framesDrawn() != frames) {
-                frames = view.framesDrawn();
-                quiet.restart();
-            } else if (!view.refinementRunning() && quiet.elapsed() > 300) {
-                return true;
-            }
-        }
-        return false;
+        return EventWait::until(
+            [&] {
+                if (view.framesDrawn() != frames) {
+                    frames = view.framesDrawn();
+                    quiet.restart();
+                    return false;
+                }
+                return !view.refinementRunning() && quiet.elapsed() > 300;
+            },
+            20000);
     }
     // The picture the view shows: its own frame buffer as last drawn, read
     // without drawing again (making the view current binds that buffer).
@@ -121,7 +120,7 @@ protected:
 TEST_F(ViewFrames, ASettledViewDrawsNoFurtherFrame)
 {
     const size_t frames = view.framesDrawn();
-    QTest::qWait(500);
+    EventWait::run(500);
     EXPECT_EQ(view.framesDrawn(), frames);
     EXPECT_FALSE(view.refinementRunning());
     EXPECT_EQ(difference(shown(), whole()), 0) << "the settled frame is the fine one";
@@ -190,7 +189,7 @@ TEST_F(ViewFrames, AChangeThatIsDrawnReachesTheScreenFine)
         EXPECT_EQ(difference(now, whole()), 0) << c.label << ": the screen ends on the fine picture";
         // And left alone it then draws nothing more.
         const size_t frames = view.framesDrawn();
-        QTest::qWait(200);
+        EventWait::run(200);
         EXPECT_EQ(view.framesDrawn(), frames) << c.label;
     }
 }
