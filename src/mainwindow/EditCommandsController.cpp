@@ -55,6 +55,24 @@ BoardWin* EditCommandsController::activeWin() const
     return m_window.activeView();
 }
 
+// ---- Their states ----
+
+void EditCommandsController::setUndoState(Undo* history)
+{
+    // The states are for the history that changed; Undo and Redo follow it
+    // only while it is the active view's.
+    BoardWin* view = activeWin();
+    CommandRegistry::Context context = m_peers.context(view);
+    context.history = history;
+    context.activeHistory = view ? view->undoHistory : nullptr;
+    m_peers.commands().refresh(CommandRegistry::History, context);
+}
+
+void EditCommandsController::updatePasteAction()
+{
+    m_peers.commands().refresh(CommandRegistry::Clipboard, m_peers.context(activeWin()));
+}
+
 template <typename Raise> void EditCommandsController::request(Raise raise)
 {
     CarvingInfo info;

@@ -8,6 +8,8 @@
 // handlers of these commands call it.
 #pragma once
 
+#include "mainwindow/CommandRegistry.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,6 +19,7 @@ class Board;
 class BoardEditor;
 class BoardWin;
 class MainFormShell;
+class Undo;
 
 class EditCommandsController : public QObject {
     Q_OBJECT
@@ -37,11 +40,22 @@ public:
         std::function<void(bool showRemove)> editCutout;
         // The status line back to its resting text.
         std::function<void()> clearStatus;
+        // The registry whose rules give Undo, Redo and Paste their states.
+        std::function<CommandRegistry&()> commands;
+        // What the state rules read, for the states of a view.
+        std::function<CommandRegistry::Context(BoardWin* view)> context;
     };
 
     EditCommandsController(MainFormShell& window, Peers peers);
 
 public slots:
+    // ---- Their states ----
+    // Undo and Redo follow the history that changed while it is the active
+    // view's.
+    void setUndoState(Undo* history);
+    // Paste follows the clipboard (and the active view).
+    void updatePasteAction();
+
     // ---- The editor's operations ----
     void editUndo();
     void editRedo();

@@ -115,7 +115,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this](BoardWin* view) { m_viewSettings->updateBoardOptions(view); },
                                         [this] { m_viewSettings->setBoardWinOptions(); },
                                         [this](const Board* board) { m_viewSettings->chooseBoardTexture(board); },
-                                        [this](Undo* history) { setUndoState(history); },
+                                        [this](Undo* history) { m_editCommands->setUndoState(history); },
                                         [this] { m_files->fileSave(); },
                                         [this] { m_files->fileClose(); },
                                         [this](const OfflineTask* task) { m_status->untrackTask(task); }}))
@@ -162,7 +162,9 @@ MainForm::MainForm(bool startedWithoutFiles)
                                   &CarvingPropertiesController::hideTilt, Qt::UniqueConnection);
                       },
                       [this](bool showRemove) { m_carvingProps->editCutoutActionActivated(showRemove); },
-                      [this] { m_status->clearStatus(); }});
+                      [this] { m_status->clearStatus(); },
+                      [this]() -> CommandRegistry& { return *m_commands; },
+                      [this](BoardWin* view) { return commandContext(view); }});
     m_operations = std::make_unique<OperationsController>(
         *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
         OperationsController::Peers{[this](const char* key, bool on) { markOption(key, on); }});
@@ -269,7 +271,8 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 14.
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, &MainForm::updatePasteAction);
+        connect(clipboard, &QClipboard::dataChanged, m_editCommands.get(),
+                &EditCommandsController::updatePasteAction);
 
     // 15. From here on the rest of the program may reach the window.
     mainForm = this;

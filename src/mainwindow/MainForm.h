@@ -381,7 +381,6 @@ public slots:
     void finishUpdate(const QString& file);
 
     void resetDefaultActions();
-    void updatePasteAction();
 
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
@@ -417,9 +416,6 @@ public slots:
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
-    // ---- Undo and Redo ----
-    // Undo and Redo follow the history when it is the active view's.
-    void setUndoState(Undo* history);
     void openPdf(const QString& location);
     void polish();
 

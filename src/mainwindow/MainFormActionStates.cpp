@@ -3,6 +3,7 @@
 // buttons by the kind of board shown, and the context menus built from the
 // enabled actions of the registry's context-menu table.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainFormBoardHost.h"
 
@@ -87,7 +88,7 @@ void MainForm::updateActions(BoardWin* view)
                             static_cast<QWidget*>(m_textButton), static_cast<QWidget*>(m_textureButton)})
         enable(button, plain);
 
-    updatePasteAction();
+    m_editCommands->updatePasteAction();
 
     enable(m_frontButton, notSubEditor);
     enable(m_viewSettings->controls().renderQuality, notSubEditor);

@@ -1,6 +1,5 @@
-// The window's own commands around the carving commands: the history's Undo
-// and Redo states, opening a document in the desktop's viewer, and the start
-// screen kept centred.
+// The window's own commands around the carving commands: opening a document
+// in the desktop's viewer, and the start screen kept centred.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -28,19 +27,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
-
-// ---- Undo and Redo states ----
-
-void MainForm::setUndoState(Undo* history)
-{
-    // The states are for the history that changed; Undo and Redo follow it
-    // only while it is the active view's.
-    BoardWin* view = activeWin();
-    CommandRegistry::Context context = commandContext(view);
-    context.history = history;
-    context.activeHistory = view ? view->undoHistory : nullptr;
-    m_commands->refresh(CommandRegistry::History, context);
-}
 
 void MainForm::openPdf(const QString& location)
 {

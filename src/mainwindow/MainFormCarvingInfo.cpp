@@ -115,11 +115,6 @@ void MainForm::updateCarvingBitButtons(Board* board)
         bar->updateGeometry();
 }
 
-void MainForm::updatePasteAction()
-{
-    refreshCommands(CommandRegistry::Clipboard);
-}
-
 void MainForm::resetToolChanged(bool on)
 {
     m_resetTool = on;

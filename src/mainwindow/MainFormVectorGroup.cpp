@@ -3,6 +3,7 @@
 // active view, the tool, the central area, the carving list, the view
 // options and the undo actions) through VectorGroupHost.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/EditCommandsController.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/SideDockController.h"
 #include "mainwindow/ToolsController.h"
@@ -36,7 +37,7 @@ public:
     // The grid and snapping controls follow the active view's options again.
     void setBoardWinOptions() override { w->viewSettings().setGridControls(); }
     void updateActions() override { w->updateActions(); }
-    void setUndoState(Undo* history) override { w->setUndoState(history); }
+    void setUndoState(Undo* history) override { w->editCommands().setUndoState(history); }
     void checkNoTexture() override
     {
         // Checked even while the action is disabled: the panel's view has no wood.

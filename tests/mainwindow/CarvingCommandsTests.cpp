@@ -523,11 +523,11 @@ TEST_F(CarvingCommands, WithoutTheImageImportAnImageOnlyClipboardIsNotOffered)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(picture);
-    form.updatePasteAction();
+    form.editCommands().updatePasteAction();
     EXPECT_FALSE(form.action(QStringLiteral("Paste"))->isEnabled());
     {
         FakeImageImport import;
-        form.updatePasteAction();
+        form.editCommands().updatePasteAction();
         EXPECT_TRUE(form.action(QStringLiteral("Paste"))->isEnabled());
     }
     QGuiApplication::clipboard()->clear();
@@ -700,11 +700,11 @@ TEST_F(CarvingCommands, UndoAndRedoFollowOnlyTheActiveHistory)
     doc.history()->checkPoint(QStringLiteral("Hide"));
     c->setName(QStringLiteral("x"));
     c->setCutOut(true);
-    form.setUndoState(doc.history());
+    form.editCommands().setUndoState(doc.history());
     EXPECT_TRUE(form.action(QStringLiteral("Undo"))->isEnabled());
     EXPECT_FALSE(form.action(QStringLiteral("Redo"))->isEnabled());
     Undo other(10);
-    form.setUndoState(&other);
+    form.editCommands().setUndoState(&other);
     EXPECT_FALSE(form.action(QStringLiteral("Undo"))->isEnabled());
     EXPECT_FALSE(form.action(QStringLiteral("Redo"))->isEnabled());
 }
