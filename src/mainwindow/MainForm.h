@@ -417,7 +417,6 @@ public slots:
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
     void openPdf(const QString& location);
-    void polish();
 
 protected:
     // Keeps the start screen centred.

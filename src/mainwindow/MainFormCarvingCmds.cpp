@@ -43,5 +43,3 @@ void MainForm::resizeEvent(QResizeEvent* event)
     }
     RibbonMainWindow::resizeEvent(event);
 }
-
-void MainForm::polish() {}
