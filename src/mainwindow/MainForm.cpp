@@ -107,7 +107,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                            [this](const QAction* chosen) { return m_commands->toolOf(chosen); },
                                            [this](const QString& key) { return action(key); },
                                            [this](int tool, int declined) { markTool(tool, declined); },
-                                           [this](bool on) { setFullResPreview(on); }}))
+                                           [this](bool on) { m_viewSettings->setFullResPreview(on); }}))
     , m_documentTabs(std::make_unique<DocumentTabsController>(
           *m_shell,
           DocumentTabsController::Peers{[this](QWidget* page) { windowActivated(page); },
@@ -541,6 +541,7 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
     };
     peers.carvingListTabIcon = [this] { return m_sideDock->carvingListTabIcon(); };
     peers.themeApplied = [this] { emit themeApplied(); };
+    peers.confirmFullResPreview = [this](Board* board) { return m_compiling->confirmFullResPreview(board); };
     return peers;
 }
 

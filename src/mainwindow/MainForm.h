@@ -399,7 +399,6 @@ public slots:
     void helpManageAction_activated();
     void helpHelpAction_activated();
     void helpAboutAction_activated();
-    void setFullResPreview(bool on);
     // Tool bar commands.
     void boardViewSpinToggled(bool on);
     // ---- Help and web links ----

@@ -30,7 +30,7 @@ void MainFormBoardHost::blockInput(bool block)
 
 void MainFormBoardHost::setFullResPreview(bool on)
 {
-    m_commands.setFullResPreview(on);
+    m_commands.viewSettings().setFullResPreview(on);
 }
 
 void MainFormBoardHost::sendCarvingInfo(CarvingInfo* info, bool readControls)

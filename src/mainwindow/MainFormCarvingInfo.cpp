@@ -34,29 +34,6 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 
 // ---- Board and view commands ----
 
-void MainForm::setFullResPreview(bool on)
-{
-    qDebug("MainForm::setFullResPreview: set = %d", int(on));
-    // The command's mark is what the board is asked for; a preview the
-    // memory guard declines takes it back.
-    markOption("Preview Full Res", on);
-    BoardWin* view = activeWin();
-    Board* board = view ? view->board() : nullptr;
-    if (!board)
-        return;
-    qDebug("setFullResPreview: %d", int(on));
-    if (bool(board->fullResPreview) == on)
-        return;
-    if (on && !m_compiling->confirmFullResPreview(board)) {
-        markOption("Preview Full Res", false);
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    board->setFullResPreview(on, true);
-    view->update(false);
-    QApplication::restoreOverrideCursor();
-}
-
 void MainForm::boardViewSpinToggled(bool on)
 {
     BoardWin* view = activeWin();

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -672,6 +673,29 @@ void ViewSettingsController::autoRender(bool on)
         m_peers.markOption("#autoRender", on, false);
     updateBoardOptions(nullptr);
     m_autoRendering = false;
+}
+
+void ViewSettingsController::setFullResPreview(bool on)
+{
+    qDebug("MainForm::setFullResPreview: set = %d", int(on));
+    // The command's mark is what the board is asked for; a preview the
+    // memory guard declines takes it back.
+    m_peers.markOption("Preview Full Res", on, false);
+    BoardWin* view = m_window.activeView();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    qDebug("setFullResPreview: %d", int(on));
+    if (bool(board->fullResPreview) == on)
+        return;
+    if (on && !m_peers.confirmFullResPreview(board)) {
+        m_peers.markOption("Preview Full Res", false, false);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    board->setFullResPreview(on, true);
+    view->update(false);
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- Theme ----

@@ -68,6 +68,9 @@ public:
         std::function<QIcon()> carvingListTabIcon;
         // Tells the panels that the theme was applied.
         std::function<void()> themeApplied;
+        // The memory guard's question before a board's full-resolution
+        // preview; false when the user declined it.
+        std::function<bool(Board* board)> confirmFullResPreview;
     };
 
     // The Board Setup page's view groups; null until addViewGroups made them.
@@ -171,6 +174,9 @@ public slots:
     void snapCenterGridCheckBox_stateChanged(int state);
     // The Auto Re-Render box: the mark of "#autoRender" follows it.
     void autoRender(bool on);
+    // "Preview Full Res": the active board renders at full resolution (a
+    // preview the memory guard declines takes the mark back).
+    void setFullResPreview(bool on);
 
 private:
     void showFace(const TykMath::Quaternion& rotation, int face);

@@ -557,7 +557,7 @@ TEST_F(ActionStates, PreviewFullResIsCheckedAsItWasAskedFor)
 {
     QAction* preview = act("Preview Full Res");
     for (bool on : {true, false}) {
-        form().setFullResPreview(on);
+        form().viewSettings().setFullResPreview(on);
         EXPECT_EQ(preview->isChecked(), on) << "no page " << on;
     }
     show(Plain);
