@@ -11,6 +11,7 @@
 #include "core/dialogs/Prompts.h"
 #include "geometry/Quaternion.h"
 #include "mainwindow/ActionIcons.h"
+#include "mainwindow/CarvingPropertyParts.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/LaserPageController.h"
@@ -751,6 +752,28 @@ void BoardSetupController::multiPassChanged(bool on)
         return;
     board->multiPass = on;
     markBoardChanged(board);
+}
+
+void BoardSetupController::boardViewSpinToggled(bool on)
+{
+    BoardWin* view = m_window.activeView();
+    Board* board = view ? view->board() : nullptr;
+    if (!board)
+        return;
+    const QAction* spin = m_peers.action(QStringLiteral("Work Rotated 90°"));
+    const int wanted = on && spin ? spin->data().toInt() : 0;
+    if (board->rotary || board->fourthAxis || CarvingProperties::isEditorBoard(board) || board->sled) {
+        qDebug("work rotated: not offered for this kind of board");
+        return;
+    }
+    if (board->viewSpin == wanted)
+        return;
+    board->viewSpin = wanted;
+    view->applyBoardViewSpin();
+    if (Undo* history = board->undoHistory())
+        history->setState(history->canUndoState, history->canRedoState, true);
+    m_window.refreshActions();
+    qDebug("work rotated: %.0f degrees", double(wanted));
 }
 
 // ---- Tiling ----

@@ -51,6 +51,8 @@ public:
         // (null: none) evaluated.
         std::function<void(const char* key, QAction* command)> adopt;
         std::function<void(Board* shown)> refreshSetupRules;
+        // A catalogue action by its key, or null.
+        std::function<QAction*(const QString& key)> action;
     };
 
     BoardSetupController(MainFormShell& window, LaserPageController& laserPage, BoardHost& boardHost, Peers peers);
@@ -130,6 +132,9 @@ public:
     void setBoardDefaults();
     void cleaningPassChanged(bool on);
     void multiPassChanged(bool on);
+    // "Work Rotated 90°": the flat board in front is worked turned by the
+    // command's angle (its data) or back, saved with the project.
+    void boardViewSpinToggled(bool on);
 
     // ---- Tiling ----
     // Opens a tiling dialog (not modal) for the active board: Cancel puts

@@ -183,7 +183,8 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         CommandRegistry::Context context;
                                         context.board = shown;
                                         m_commands->refresh(CommandRegistry::Setup, context);
-                                    }});
+                                    },
+                                    [this](const QString& key) { return action(key); }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },

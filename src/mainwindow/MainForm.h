@@ -399,8 +399,6 @@ public slots:
     void helpManageAction_activated();
     void helpHelpAction_activated();
     void helpAboutAction_activated();
-    // Tool bar commands.
-    void boardViewSpinToggled(bool on);
     // ---- Help and web links ----
     // The page of the sending action's object name in the desktop's browser.
     void helpOpenInBrowser();

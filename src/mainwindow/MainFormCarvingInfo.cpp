@@ -1,6 +1,5 @@
-// The board and view commands of the carving pages and tool bars (the
-// full-resolution preview, the work turned a quarter, skipping rasters, the
-// bit buttons of the newer machine line) and the window's seam to the
+// The board commands of the carving pages and tool bars (skipping rasters,
+// the bit buttons of the newer machine line) and the window's seam to the
 // carving properties: every record sent to the selection goes through
 // sendCarvingInfo.
 #include "mainwindow/MainForm.h"
@@ -33,28 +32,6 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 }
 
 // ---- Board and view commands ----
-
-void MainForm::boardViewSpinToggled(bool on)
-{
-    BoardWin* view = activeWin();
-    Board* board = view ? view->board() : nullptr;
-    if (!board)
-        return;
-    const QAction* spin = action(QStringLiteral("Work Rotated 90°"));
-    const int wanted = on && spin ? spin->data().toInt() : 0;
-    if (board->rotary || board->fourthAxis || isEditorBoard(board) || board->sled) {
-        qDebug("work rotated: not offered for this kind of board");
-        return;
-    }
-    if (board->viewSpin == wanted)
-        return;
-    board->viewSpin = wanted;
-    view->applyBoardViewSpin();
-    if (Undo* history = board->undoHistory())
-        history->setState(history->canUndoState, history->canRedoState, true);
-    updateActions(view);
-    qDebug("work rotated: %.0f degrees", double(wanted));
-}
 
 void MainForm::skipRasterChanged(bool on)
 {

@@ -2,6 +2,7 @@
 // top, the drawing and figure-editing tools on the left, and the layout,
 // face and view switches.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
 
@@ -253,7 +254,7 @@ void MainForm::populateLayoutToolbar()
     bar->addWidget(m_rearButton);
 
     QAction* spin = action(QStringLiteral("Work Rotated 90°"));
-    connect(spin, &QAction::triggered, this, &MainForm::boardViewSpinToggled);
+    connect(spin, &QAction::triggered, m_boardSetup.get(), &BoardSetupController::boardViewSpinToggled);
     m_commands->handled(spin);
     bar->addAction(spin);
     QAction* square = action(QStringLiteral("Square Board"));

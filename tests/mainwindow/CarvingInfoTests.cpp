@@ -3,6 +3,7 @@
 // are answered through the scripted prompts or stand-ins of the dialogs the
 // window reaches through its interfaces.
 #include "MainFormFixture.h"
+#include "mainwindow/BoardSetupController.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "ScriptedPrompts.h"
 
@@ -771,19 +772,19 @@ TEST_F(CarvingInfoTest, WorkRotatedSetsTheSpinOnFlatBoardsOnly)
     doc.open(form);
     Undo* history = doc.history();
     history->modified = false;
-    form.boardViewSpinToggled(true);
+    form.boardSetup().boardViewSpinToggled(true);
     EXPECT_EQ(doc.board->viewSpin, -90);
     EXPECT_TRUE(history->modified);
 
     history->modified = false;
-    form.boardViewSpinToggled(true);
+    form.boardSetup().boardViewSpinToggled(true);
     EXPECT_FALSE(history->modified);
-    form.boardViewSpinToggled(false);
+    form.boardSetup().boardViewSpinToggled(false);
     EXPECT_EQ(doc.board->viewSpin, 0);
 
     for (bool Board::*kind : {&Board::rotary, &Board::fourthAxis, &Board::editorBoard, &Board::sled}) {
         doc.board.get()->*kind = true;
-        form.boardViewSpinToggled(true);
+        form.boardSetup().boardViewSpinToggled(true);
         EXPECT_EQ(doc.board->viewSpin, 0);
         doc.board.get()->*kind = false;
     }
