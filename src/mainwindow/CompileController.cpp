@@ -28,6 +28,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +48,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -307,7 +310,36 @@ bool insideGCodeFolder(const QString& path)
 
 } // namespace
 
-CompileController::CompileController(MainFormShell& window) : m_window(window) {}
+CompileController::CompileController(MainFormShell& window, std::function<OptionControls()> optionControls)
+    : m_window(window)
+    , m_optionControls(std::move(optionControls))
+{
+}
+
+void CompileController::showCompileOptions(const Board* board)
+{
+    const OptionControls controls = m_optionControls();
+    if (board) {
+        if (QComboBox* machines = controls.machines) {
+            const int index = machines->findText(board->machineTarget, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index >= 0)
+                machines->setCurrentIndex(index);
+        }
+        const bool newerLine = board->isTarvish() || board->isTarvish2();
+        if (controls.cleaningPass) {
+            controls.cleaningPass->setEnabled(true);
+            controls.cleaningPass->setToolTip(tr("Use cleaning pass for rasters"));
+            controls.cleaningPass->setChecked(board->cleaningPass);
+        }
+        if (controls.skipRasters) {
+            controls.skipRasters->setEnabled(newerLine);
+            controls.skipRasters->setChecked(newerLine && board->skipRaster);
+        }
+    } else if (controls.skipRasters) {
+        controls.skipRasters->setEnabled(false);
+        controls.skipRasters->setChecked(false);
+    }
+}
 
 QWidget* CompileController::window() const
 {

@@ -20,12 +20,27 @@
 #include <functional>
 
 class MainFormShell;
+class QCheckBox;
+class QComboBox;
 class QWidget;
 
 class CompileController : public QObject {
     Q_OBJECT
 public:
-    explicit CompileController(MainFormShell& window);
+    // The compile options of the ribbon pages, shown for the board in
+    // front; each is null until its page is built.
+    struct OptionControls {
+        QComboBox* machines = nullptr;
+        QCheckBox* cleaningPass = nullptr;
+        QCheckBox* skipRasters = nullptr;
+    };
+
+    CompileController(MainFormShell& window, std::function<OptionControls()> optionControls);
+
+    // A new view in front: the machine list, the cleaning pass and the
+    // skipped rasters follow its board (null: none; the skip box is then
+    // off).
+    void showCompileOptions(const Board* board);
 
     // The compile command on the active view's board.
     void fileCompileProject();
@@ -76,6 +91,7 @@ private:
     QWidget* window() const;
 
     MainFormShell& m_window;
+    std::function<OptionControls()> m_optionControls;
     // Guarded: closing the board's page during a compile deletes it.
     QPointer<Board> m_compileBoard;
 };

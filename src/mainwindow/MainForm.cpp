@@ -125,7 +125,12 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
                                                [this](QAction* chosen) { m_carvingProps->ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
-    , m_compiling(std::make_unique<CompileController>(*m_shell))
+    , m_compiling(std::make_unique<CompileController>(*m_shell,
+                                                      [this] {
+                                                          return CompileController::OptionControls{
+                                                              m_boardSetup ? m_boardSetup->machineBox() : nullptr,
+                                                              m_cleaningPassBox, m_skipRastersBox};
+                                                      }))
     , m_ai(std::make_unique<AiController>(
           *m_shell, AiController::Peers{[this] { emit aiCreditsRefreshAsked(); }, [this] { m_files->fileNew(); },
                                         [this](Board* board) { return m_documentTabs->winForBoard(board); },

@@ -553,9 +553,6 @@ private:
 
     bool m_resetTool = true;
     bool m_resetGeometry = false;
-    // ---- Closed pages ----
-    // The steps of windowActivated: the compile options follow the board.
-    void showCompileOptions(const Board* board);
     // The input tool bar's unit labels follow the board's measure.
     void setUnitLabels(const Board* board);
     // ---- Board Setup page ----

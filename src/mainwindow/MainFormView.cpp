@@ -2,6 +2,7 @@
 // pattern library's tab brought to the front.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/BoardSetupController.h"
+#include "mainwindow/CompileController.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/SideDockController.h"
 #include "mainwindow/ToolsController.h"
@@ -44,7 +45,7 @@ void MainForm::windowActivated(QWidget* page)
     Board* board = view ? view->board() : nullptr;
     updateActions(activeWin());
     m_viewSettings->updateBoardOptions(nullptr);
-    showCompileOptions(board);
+    m_compiling->showCompileOptions(board);
     updateCarvingBitButtons(board);
     {
         CommandRegistry::Context activated = commandContext(activeWin());
@@ -58,30 +59,6 @@ void MainForm::windowActivated(QWidget* page)
     m_viewSettings->showViewFinish(view);
     m_tools->activeViewChanged();
     emit winChanged(view);
-}
-
-void MainForm::showCompileOptions(const Board* board)
-{
-    if (board) {
-        if (QComboBox* machines = m_boardSetup->machineBox()) {
-            const int index = machines->findText(board->machineTarget, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (index >= 0)
-                machines->setCurrentIndex(index);
-        }
-        const bool newerLine = board->isTarvish() || board->isTarvish2();
-        if (m_cleaningPassBox) {
-            m_cleaningPassBox->setEnabled(true);
-            m_cleaningPassBox->setToolTip(tr("Use cleaning pass for rasters"));
-            m_cleaningPassBox->setChecked(board->cleaningPass);
-        }
-        if (m_skipRastersBox) {
-            m_skipRastersBox->setEnabled(newerLine);
-            m_skipRastersBox->setChecked(newerLine && board->skipRaster);
-        }
-    } else if (m_skipRastersBox) {
-        m_skipRastersBox->setEnabled(false);
-        m_skipRastersBox->setChecked(false);
-    }
 }
 
 void MainForm::showPatternTab()
