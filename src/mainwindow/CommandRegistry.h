@@ -33,6 +33,9 @@ class BoardWin;
 class CarvingInfo;
 class QAction;
 class QActionGroup;
+class QMenu;
+class QShortcut;
+class QWidget;
 class Undo;
 
 class CommandRegistry {
@@ -225,6 +228,41 @@ public:
     void addMarkedRule(const char* key, unsigned occasions, Rule decided);
     // Evaluates the rules that listen to any of `occasions` with `context`.
     void refresh(unsigned occasions, const Context& context);
+
+    // What the window answers for the context: the rules' reading of a view
+    // (the window's steps and programs besides the view), and the view its
+    // commands act on. Until it is given, a context holds the view alone
+    // and the active view is none.
+    using ContextOf = std::function<Context(BoardWin* view)>;
+    using ActiveView = std::function<BoardWin*()>;
+    void setContextSource(ContextOf contextOf, ActiveView active);
+    // What the rules read, for the states of `view`.
+    Context context(BoardWin* view) const;
+    // Evaluates the rules of `occasions` for the active view.
+    void refresh(unsigned occasions);
+    // The start state: its rules, and the defaults for the commands
+    // without one.
+    void refreshStart();
+    // Puts the tools' check mark on the action of `tool` (-1: none), and
+    // takes it from the one of `declined` (occasion Chosen).
+    void markTool(int tool, int declined = -1);
+    // Gives the command of `key` its mark from outside what its rule reads
+    // otherwise (offered with it when `offer`): a view option's saved
+    // setting or control, a command's outcome (occasion Marked).
+    void markOption(const char* key, bool on, bool offer = false);
+
+    // Appends the enabled actions of the context-menu table to `menu`, with
+    // the property submenus (adopted under menuKey) that got any; nothing
+    // when `skip` is set (the model-import preview board). True when the
+    // menu grew.
+    bool addEnabledActions(QMenu* menu, bool skip);
+
+    // The window's own key combinations that are no command of the
+    // catalogue: closing the page in front and closing with the layout
+    // reset. Made once, as shortcuts of `window`.
+    void addWindowShortcuts(QWidget* window, std::function<void()> close, std::function<void()> reset);
+    QShortcut* closeShortcut() const { return m_closeShortcut; }
+    QShortcut* resetShortcut() const { return m_resetShortcut; }
     // Whether rules are being evaluated: a signal a state change raises
     // (an action's toggled) is then no step of the user's, and a handler
     // that writes the actions' states back into a document ignores it.
@@ -273,4 +311,8 @@ private:
     QSet<QString> m_toolKeys; // the tools whose rules carry the mark, once it is installed
     QSet<QString> m_adopted;
     int m_refreshing = 0;
+    ContextOf m_contextOf;
+    ActiveView m_activeView;
+    QShortcut* m_closeShortcut = nullptr;
+    QShortcut* m_resetShortcut = nullptr;
 };

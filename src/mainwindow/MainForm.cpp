@@ -81,6 +81,7 @@ MainForm* mainForm = nullptr;
 
 MainForm::MainForm(bool startedWithoutFiles)
     : RibbonMainWindow(nullptr, Qt::Window)
+    , m_commands(std::make_unique<CommandRegistry>(this))
     , m_shell(std::make_unique<MainFormShellAdapter>(*this))
     , m_status(std::make_unique<StatusController>(
           *m_shell, StatusController::Peers{[this]() -> ViewArea* {
@@ -93,8 +94,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(
           *m_shell, MainFormStartWizardHost::FileCommands{[this] { m_files->fileNew(); }, [this] { m_files->fileOpen(); }}))
-    , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *m_editorHost,
-                                                          [this](const QString& text) { return action(text); }))
+    , m_carvingHost(std::make_unique<MainFormCarvingHost>(
+          *m_shell, *m_editorHost, [this](const QString& text) { return m_commands->action(text); }))
     , m_libraryHost(std::make_unique<MainFormLibraryHost>(
           *m_shell, *m_boardHost, *m_editorHost,
           MainFormLibraryHost::Sculpting{[this] { return m_sculpting->sculptingProgramFound(); },
@@ -103,10 +104,10 @@ MainForm::MainForm(bool startedWithoutFiles)
                                          }}))
     , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
     , m_tools(std::make_unique<ToolsController>(
-          *m_shell, ToolsController::Peers{[this](int tool) { return toolAction(tool); },
+          *m_shell, ToolsController::Peers{[this](int tool) { return m_commands->toolAction(tool); },
                                            [this](const QAction* chosen) { return m_commands->toolOf(chosen); },
-                                           [this](const QString& key) { return action(key); },
-                                           [this](int tool, int declined) { markTool(tool, declined); },
+                                           [this](const QString& key) { return m_commands->action(key); },
+                                           [this](int tool, int declined) { m_commands->markTool(tool, declined); },
                                            [this](bool on) { m_viewSettings->setFullResPreview(on); }}))
     , m_documentTabs(std::make_unique<DocumentTabsController>(
           *m_shell,
@@ -121,7 +122,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this](const OfflineTask* task) { m_status->untrackTask(task); }}))
     , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, makeViewSettingsPeers()))
     , m_laserPage(std::make_unique<LaserPageController>(
-          *m_shell, LaserPageController::Peers{[this](const QString& key) { return action(key); },
+          *m_shell, LaserPageController::Peers{[this](const QString& key) { return m_commands->action(key); },
                                                [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
                                                [this](QAction* chosen) { m_carvingProps->ditherSelected(chosen); },
                                                [this](QActionGroup* group) { m_commands->grouped(group); }}))
@@ -139,15 +140,16 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                const QString& staging, QString* messages) {
                                             return importer.importLineArt(this, drawing, staging, messages);
                                         }}))
-    , m_sculpting(std::make_unique<SculptingController>([this](const QString& key) { return action(key); },
-                                                        [this] { refreshCommands(CommandRegistry::Sought); }))
+    , m_sculpting(std::make_unique<SculptingController>(
+          [this](const QString& key) { return m_commands->action(key); },
+          [this] { m_commands->refresh(CommandRegistry::Sought); }))
 {
     m_files = std::make_unique<DocumentFilesController>(
         *m_shell, *m_documentTabs, *m_compiling,
         DocumentFilesController::Peers{
             [this](QWidget* page) { windowActivated(page); },
             [this]() -> QWidget* { return m_startWizard; },
-            [this](unsigned occasions) { refreshCommands(occasions); },
+            [this](unsigned occasions) { m_commands->refresh(occasions); },
             [this] { m_viewSettings->showLithophaneTexture(); },
             [this] { m_resetGeometry = true; },
             [this]() -> ProjectOpener* { return m_startHost.get(); }});
@@ -169,10 +171,10 @@ MainForm::MainForm(bool startedWithoutFiles)
                       [this](bool showRemove) { m_carvingProps->editCutoutActionActivated(showRemove); },
                       [this] { m_status->clearStatus(); },
                       [this]() -> CommandRegistry& { return *m_commands; },
-                      [this](BoardWin* view) { return commandContext(view); }});
+                      [this](BoardWin* view) { return m_commands->context(view); }});
     m_operations = std::make_unique<OperationsController>(
         *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
-        OperationsController::Peers{[this](const char* key, bool on) { markOption(key, on); }});
+        OperationsController::Peers{[this](const char* key, bool on) { m_commands->markOption(key, on); }});
     m_boardSetup = std::make_unique<BoardSetupController>(
         *m_shell, *m_laserPage, *m_boardHost,
         BoardSetupController::Peers{[this](int index) { return ribbonPage(index); },
@@ -189,7 +191,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         context.board = shown;
                                         m_commands->refresh(CommandRegistry::Setup, context);
                                     },
-                                    [this](const QString& key) { return action(key); }});
+                                    [this](const QString& key) { return m_commands->action(key); }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
@@ -220,7 +222,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                   m_form.verticalLayout, m_form.dockTabWidget},
         SideDockController::Peers{
             [this](const QString& key, QWidget* parent) { return PanelRegistry::create(key, *this, parent); },
-            [this](const QString& key) { return action(key); }, [this] { m_editCommands->editDelete(); },
+            [this](const QString& key) { return m_commands->action(key); }, [this] { m_editCommands->editDelete(); },
             [this]() -> QWidget* { return m_documentTabs->tabWidget(); },
             [this](QWidget* list) {
                 if (auto* carvList = qobject_cast<CarvListWin*>(list))
@@ -230,7 +232,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_machineTargets = new MachineTargets(this);
     // 4.
     createActions();
-    resetDefaultActions();
+    m_commands->refreshStart();
     // 5.
     populateInputToolbar();
     populateDrawingToolbar();
@@ -291,11 +293,12 @@ MainForm::MainForm(bool startedWithoutFiles)
     ActiveBoardView::setInstance(m_activeView.get());
 
     // 16.
-    connect(m_toolGroup, &QActionGroup::triggered, m_tools.get(), qOverload<QAction*>(&ToolsController::toolSelected));
-    m_commands->grouped(m_toolGroup);
+    QActionGroup* toolGroup = m_commands->group(CommandRegistry::Group::Tool);
+    connect(toolGroup, &QActionGroup::triggered, m_tools.get(), qOverload<QAction*>(&ToolsController::toolSelected));
+    m_commands->grouped(toolGroup);
     // The tools outside the group become current the same way.
     for (int outside : {int(PatternTool), int(TiltTool), int(WarpTool), int(PatternAlongPathTool)}) {
-        QAction* act = toolAction(outside);
+        QAction* act = m_commands->toolAction(outside);
         connect(act, &QAction::triggered, this, [this, act] { m_tools->toolSelected(act); });
         m_commands->handled(act);
     }
@@ -329,7 +332,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_sideDock->makePanel(SideDockController::MediaManagerKey, nullptr, QString(), QString());
 
     // 22.
-    assignKeyboardShortcuts();
+    m_commands->assignShortcuts();
     getSettings();
 
     // 23.
@@ -501,7 +504,7 @@ void MainForm::buildPropertyMenus()
 
 QMenu* MainForm::propertyMenu(const QString& key) const
 {
-    const QAction* entry = action(CommandRegistry::menuKey(key));
+    const QAction* entry = m_commands->action(CommandRegistry::menuKey(key));
     return entry ? entry->menu<QMenu*>() : nullptr;
 }
 
@@ -530,10 +533,10 @@ void MainForm::getSettings()
 ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
 {
     ViewSettingsController::Peers peers;
-    peers.action = [this](const QString& key) { return action(key); };
+    peers.action = [this](const QString& key) { return m_commands->action(key); };
     peers.commands = [this]() -> CommandRegistry& { return *m_commands; };
-    peers.context = [this](BoardWin* view) { return commandContext(view); };
-    peers.markOption = [this](const char* key, bool on, bool offer) { markOption(key, on, offer); };
+    peers.context = [this](BoardWin* view) { return m_commands->context(view); };
+    peers.markOption = [this](const char* key, bool on, bool offer) { m_commands->markOption(key, on, offer); };
     peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
     peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
     peers.themedParts = [this] {
@@ -549,59 +552,6 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
     peers.themeApplied = [this] { emit themeApplied(); };
     peers.confirmFullResPreview = [this](Board* board) { return m_compiling->confirmFullResPreview(board); };
     return peers;
-}
-
-void MainForm::resetDefaultActions()
-{
-    // The registry's start state: its rules, and its defaults for the
-    // commands without one.
-    using R = CommandRegistry;
-    R::Context start;
-    start.start = true;
-    m_commands->refresh(R::Start, start);
-}
-
-CommandRegistry::Context MainForm::commandContext(BoardWin* view) const
-{
-    CommandRegistry::Context context;
-    context.view = view;
-    context.board = view ? view->board() : nullptr;
-    context.history = context.board ? context.board->undoHistory() : nullptr;
-    BoardWin* active = activeWin();
-    context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
-    context.sculptor = m_sculpting && m_sculpting->sculptingProgramFound();
-    if (m_tools) {
-        const QAction* current = toolAction(m_tools->currentTool());
-        context.trimming = current && current == action(QStringLiteral("Trim Tool"));
-    }
-    return context;
-}
-
-void MainForm::refreshCommands(unsigned occasions)
-{
-    if (m_commands)
-        m_commands->refresh(occasions, commandContext(activeWin()));
-}
-
-void MainForm::markOption(const char* key, bool on, bool offer)
-{
-    if (!m_commands)
-        return;
-    CommandRegistry::Context given = commandContext(activeWin());
-    given.marking = key;
-    given.mark = on;
-    given.offer = offer;
-    m_commands->refresh(CommandRegistry::Marked, given);
-}
-
-void MainForm::markTool(int tool, int declined)
-{
-    if (!m_commands)
-        return;
-    CommandRegistry::Context chosen = commandContext(activeWin());
-    chosen.tool = tool;
-    chosen.declined = declined;
-    m_commands->refresh(CommandRegistry::Chosen, chosen);
 }
 
 bool MainForm::fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height)

@@ -138,8 +138,6 @@ public:
 
     // ---- Construction pieces ----
     void createActions();
-    void resetDefaultActionsNow() { resetDefaultActions(); }
-    void assignKeyboardShortcuts();
     void getSettings();
     // Writes back what getSettings reads (window layout, start screen, texture,
     // light, perspective, auto-render, reset-tool and render quality).
@@ -161,32 +159,9 @@ public:
     void retranslateUi();
 
     // ---- The catalogue ----
-    // An action by its catalogue key: the text it was made with, or its
-    // role for the actions without text: "#pointer", "#pattern", "#attach",
-    // "#detach", "#autoRender", "#centerGrid", "#customFeather". Null when
-    // there is none.
-    QAction* action(const QString& key) const;
-    // Every action of the catalogue, in creation order.
-    const QList<QAction*>& catalogue() const;
-    // The registry of the window's commands and their state rules.
+    // The registry of the window's commands: every action by its key, the
+    // groups, the tables and the state rules with their occasions.
     CommandRegistry& commands() const { return *m_commands; }
-    // What the state rules read, for the states of `view`.
-    CommandRegistry::Context commandContext(BoardWin* view) const;
-    // Evaluates the rules of the occasions (CommandRegistry::Occasion) for
-    // the active view.
-    void refreshCommands(unsigned occasions);
-    // Puts the tools' check mark on the action of `tool` (-1: none), and
-    // takes it from the one of `declined`.
-    void markTool(int tool, int declined = -1);
-    // Gives the command of `key` its mark from outside what its rule reads
-    // otherwise (offered with it when `offer`): a view option's saved
-    // setting or control, a command's outcome.
-    void markOption(const char* key, bool on, bool offer = false);
-    // The action that switches to a tool; null outside 0 to 53.
-    QAction* toolAction(int tool) const;
-    QActionGroup* toolGroup() const { return m_toolGroup; }
-    QShortcut* closeShortcut() const { return m_closeShortcut; }
-    QShortcut* resetShortcut() const { return m_resetShortcut; }
 
     // ---- Window parts ----
     const Form& form() const { return m_form; }
@@ -358,12 +333,6 @@ public:
     void focusCarvingDepth();
     bool carvingDepthEditable() const;
 
-    // ---- Action states and board view options ----
-    // Appends the enabled actions of the context-menu table to `menu`, with
-    // the property submenus that got any; nothing when `skip` is set (the
-    // model-import preview board). True when the menu grew.
-    bool addEnabledActions(QMenu* menu, bool skip);
-
     // ---- Carving information and property commands ----
     // The Carving page's two bit buttons for newer-line boards (null before
     // the page is built).
@@ -380,7 +349,6 @@ public slots:
     // The end of that download: the stored file's bare name, or empty.
     void finishUpdate(const QString& file);
 
-    void resetDefaultActions();
 
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
@@ -456,6 +424,10 @@ private:
 
     Form m_form;
     MachineTargets* m_machineTargets = nullptr;
+    // Made first, so that every part made after it reaches the commands by
+    // key (an empty catalogue until createActions builds it), and outlives
+    // them.
+    std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<MainFormShell> m_shell;
     // The status line, made before the host objects that report to it.
     std::unique_ptr<StatusController> m_status;
@@ -483,13 +455,6 @@ private:
     std::unique_ptr<OperationsController> m_operations;
     std::unique_ptr<BoardSetupController> m_boardSetup;
 
-    QActionGroup* m_toolGroup = nullptr;
-    QActionGroup* m_lightingGroup = nullptr;
-    QActionGroup* m_textureGroup = nullptr;
-    QActionGroup* m_renderQualityGroup = nullptr;
-    std::unique_ptr<CommandRegistry> m_commands;
-    QShortcut* m_closeShortcut = nullptr;
-    QShortcut* m_resetShortcut = nullptr;
 
     QMenu* m_boardMenu = nullptr;
     QList<QMenu*> m_propertyMenus;

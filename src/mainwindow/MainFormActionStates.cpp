@@ -45,15 +45,15 @@ void MainForm::updateActions()
 void MainForm::updateActions(BoardWin* view)
 {
     Board* board = view ? view->board() : nullptr;
-    auto named = [this](const char* name) { return action(QString::fromUtf8(name)); };
+    auto named = [this](const char* name) { return m_commands->action(QString::fromUtf8(name)); };
 
     if (view && !settingCheckMarks) {
         // 1. The check marks follow the view's options, Undo and Redo the
         // view's history when it is the active one's: their rules.
         settingCheckMarks = true;
-        m_commands->refresh(CommandRegistry::Shown, commandContext(view));
+        m_commands->refresh(CommandRegistry::Shown, m_commands->context(view));
         if (m_textureButton) {
-            if (QAction* shown = m_textureGroup->checkedAction())
+            if (QAction* shown = m_commands->group(CommandRegistry::Group::Texture)->checkedAction())
                 m_textureButton->helper(shown);
         }
         if (QToolButton* qualityButton = m_viewSettings->controls().renderQuality) {
@@ -77,7 +77,7 @@ void MainForm::updateActions(BoardWin* view)
     // 3. The enabled states by the kind of board: the actions by their
     // rules (the light positions each by its own, their group left
     // enabled), the tool buttons that show them here.
-    const CommandRegistry::Context kind = commandContext(view);
+    const CommandRegistry::Context kind = m_commands->context(view);
     const bool plain = kind.plain();
     const bool notSubEditor = view && !(board && (board->editorBoard || board->envelopeBoard));
     const bool drawing = view && !(board && (board->envelopeBoard || board->trajectoryBoard));
@@ -94,60 +94,4 @@ void MainForm::updateActions(BoardWin* view)
     enable(m_viewSettings->controls().renderQuality, notSubEditor);
     enable(m_lineButton, drawing);
     enable(m_circleButton, drawing);
-}
-
-bool MainForm::addEnabledActions(QMenu* menu, bool skip)
-{
-    if (!menu)
-        return false;
-    const qsizetype before = menu->actions().size();
-    if (skip)
-        return false;
-
-    // A separator is only put down once something follows it, so that none
-    // starts or ends a menu and none follows another.
-    struct Target {
-        QMenu* menu = nullptr;
-        bool separatorDue = false;
-        void add(QAction* act)
-        {
-            if (separatorDue && !menu->actions().isEmpty())
-                menu->addSeparator();
-            separatorDue = false;
-            menu->addAction(act);
-        }
-        void separator() { separatorDue = !menu->actions().isEmpty(); }
-    };
-    Target top{menu};
-    Target sub;
-    auto flush = [&] {
-        if (sub.menu && !sub.menu->actions().isEmpty())
-            top.add(sub.menu->menuAction());
-    };
-    for (const CommandRegistry::MenuEntry& entry : CommandRegistry::contextMenu()) {
-        QMenu* wanted = nullptr;
-        if (entry.submenu) {
-            wanted = propertyMenu(QString::fromUtf8(entry.submenu));
-            if (!wanted) // Every title of the table is one of the window's property menus.
-                continue;
-        }
-        if (wanted != sub.menu) {
-            flush();
-            sub = Target{wanted};
-            if (wanted)
-                wanted->clear();
-        }
-        Target& target = sub.menu ? sub : top;
-        if (!entry.action) {
-            target.separator();
-            continue;
-        }
-        QAction* act = action(QString::fromUtf8(entry.action));
-        if (act && act->isEnabled())
-            target.add(act);
-    }
-    flush();
-    // The submenus given entries are offered by their rule.
-    m_commands->refresh(CommandRegistry::Menu, commandContext(activeWin()));
-    return menu->actions().size() > before;
 }

@@ -19,7 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
-#include <QShortcut>
+#include "mainwindow/ToolsController.h"
 
 namespace {
 
@@ -147,7 +147,6 @@ const CodeDef clipCodes[] = {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exc
 
 void MainForm::createActions()
 {
-    m_commands = std::make_unique<CommandRegistry>(this);
     // "Position Group" reaches the tool group's handler before its own;
     // every other handler runs before the group's.
     m_commands->build([this](const QString& key, QAction* made, bool joined) {
@@ -186,44 +185,55 @@ void MainForm::createActions()
         }
     });
     using G = CommandRegistry::Group;
-    m_toolGroup = m_commands->group(G::Tool);
-    m_lightingGroup = m_commands->group(G::Lighting);
-    m_textureGroup = m_commands->group(G::Texture);
-    m_renderQualityGroup = m_commands->group(G::Quality);
+    // What the rules read of the window besides the view: the active view's
+    // history, whether the sculpting program was found, and whether the
+    // current tool is the trim tool.
+    m_commands->setContextSource(
+        [this](BoardWin* view) {
+            CommandRegistry::Context context;
+            context.view = view;
+            context.board = view ? view->board() : nullptr;
+            context.history = context.board ? context.board->undoHistory() : nullptr;
+            BoardWin* active = activeWin();
+            context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
+            context.sculptor = m_sculpting && m_sculpting->sculptingProgramFound();
+            if (m_tools) {
+                const QAction* current = m_commands->toolAction(m_tools->currentTool());
+                context.trimming = current && current == m_commands->action(QStringLiteral("Trim Tool"));
+            }
+            return context;
+        },
+        [this] { return activeWin(); });
     m_carvingProps->installRules(*m_commands);
 
-    action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
-    action(QStringLiteral("Center Both"))->setCheckable(false);
+    m_commands->action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
+    m_commands->action(QStringLiteral("Center Both"))->setCheckable(false);
 
     // Keys given with the catalogue; their tips are not extended.
-    QAction* group = action(QStringLiteral("Make Group"));
+    QAction* group = m_commands->action(QStringLiteral("Make Group"));
     group->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    QAction* ungroup = action(QStringLiteral("Ungroup"));
+    QAction* ungroup = m_commands->action(QStringLiteral("Ungroup"));
     ungroup->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    QAction* save = action(QStringLiteral("Save Board"));
+    QAction* save = m_commands->action(QStringLiteral("Save Board"));
     save->setShortcuts(QKeySequence::Save);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    action(QStringLiteral("Exit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_commands->action(QStringLiteral("Exit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // So that these keys work whether or not a visible bar shows the action.
     addAction(group);
     addAction(ungroup);
-    addAction(action(QStringLiteral("Select All")));
+    addAction(m_commands->action(QStringLiteral("Select All")));
 
-    m_closeShortcut = new QShortcut(QKeySequence(QKeySequence::Close), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(m_closeShortcut, &QShortcut::activated, m_files.get(), &DocumentFilesController::fileClose);
-    m_resetShortcut = new QShortcut(QKeySequence::fromString(QStringLiteral("Ctrl+Shift+Q"), QKeySequence::NativeText),
-                                    this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(m_resetShortcut, &QShortcut::activated, m_files.get(), &DocumentFilesController::fileReset);
+    m_commands->addWindowShortcuts(this, [this] { m_files->fileClose(); }, [this] { m_files->fileReset(); });
 
     QActionGroup* mergeGroup = m_commands->group(G::Merge);
     for (const CodeDef& def : mergeCodes)
-        action(QString::fromUtf8(def.key))->setData(def.code);
+        m_commands->action(QString::fromUtf8(def.key))->setData(def.code);
     mergeGroup->setExclusive(true);
     connect(mergeGroup, &QActionGroup::triggered, m_carvingProps.get(), &CarvingPropertiesController::mergeStyleSelected);
     m_commands->grouped(mergeGroup);
     QActionGroup* clipGroup = m_commands->group(G::Clip);
     for (const CodeDef& def : clipCodes)
-        action(QString::fromUtf8(def.key))->setData(def.code);
+        m_commands->action(QString::fromUtf8(def.key))->setData(def.code);
     clipGroup->setExclusive(true);
     connect(clipGroup, &QActionGroup::triggered, m_carvingProps.get(), &CarvingPropertiesController::clipSelected);
     m_commands->grouped(clipGroup);
@@ -231,24 +241,4 @@ void MainForm::createActions()
     // Also on platforms whose menus hide icons by default.
     for (QAction* any : findChildren<QAction*>())
         any->setIconVisibleInMenu(true);
-}
-
-QAction* MainForm::action(const QString& key) const
-{
-    return m_commands ? m_commands->action(key) : nullptr;
-}
-
-const QList<QAction*>& MainForm::catalogue() const
-{
-    return m_commands->catalogue();
-}
-
-QAction* MainForm::toolAction(int tool) const
-{
-    return m_commands ? m_commands->toolAction(tool) : nullptr;
-}
-
-void MainForm::assignKeyboardShortcuts()
-{
-    m_commands->assignShortcuts();
 }

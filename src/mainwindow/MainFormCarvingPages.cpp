@@ -71,7 +71,7 @@ struct GroupBuilder {
 void MainForm::createCarvingBitGroup(RibbonPage* page)
 {
     GroupBuilder g(page, tr("Carving Bits"));
-    g.button(action(QStringLiteral("Global Carving Bit")), 0, 0, 2, 1);
+    g.button(m_commands->action(QStringLiteral("Global Carving Bit")), 0, 0, 2, 1);
 
     m_cleaningPassBox = new QCheckBox(tr("Cleaning\npass"), g.holder);
     m_cleaningPassBox->setObjectName(QStringLiteral("cleaningPassBox"));
@@ -85,7 +85,7 @@ void MainForm::createCarvingBitGroup(RibbonPage* page)
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(24, 24));
-        button->setDefaultAction(action(QString::fromUtf8(name)));
+        button->setDefaultAction(m_commands->action(QString::fromUtf8(name)));
         button->hide();
         g.place(button, row, 2, 1, 1, Qt::AlignLeft | Qt::AlignVCenter);
         return button;
@@ -99,17 +99,17 @@ void MainForm::createCarvingControls(RibbonPage* page)
     createCarvingBitGroup(page);
     {
         GroupBuilder g(page, tr("Carve Tools"));
-        g.button(action(QStringLiteral("Carve Region")), 0, 0);
-        g.button(action(QStringLiteral("Select Surface")), 0, 1);
-        g.button(action(QStringLiteral("Carving Cutout")), 0, 2);
+        g.button(m_commands->action(QStringLiteral("Carve Region")), 0, 0);
+        g.button(m_commands->action(QStringLiteral("Select Surface")), 0, 1);
+        g.button(m_commands->action(QStringLiteral("Carving Cutout")), 0, 2);
     }
     {
         GroupBuilder g(page, tr("Invert"));
-        g.button(action(QStringLiteral("Invert Pattern")), 0, 0);
+        g.button(m_commands->action(QStringLiteral("Invert Pattern")), 0, 0);
     }
     {
         GroupBuilder g(page, tr("Tabs"));
-        g.button(action(QStringLiteral("Place Tabs")), 0, 0);
+        g.button(m_commands->action(QStringLiteral("Place Tabs")), 0, 0);
     }
     {
         GroupBuilder g(page, tr("Optimization"));
@@ -119,7 +119,7 @@ void MainForm::createCarvingControls(RibbonPage* page)
             auto* group = new QActionGroup(this);
             group->setExclusive(true);
             for (const char* name : names)
-                if (QAction* a = action(QLatin1String(name)))
+                if (QAction* a = m_commands->action(QLatin1String(name)))
                     group->addAction(a);
             auto* button = new ComboToolButton(group, g.holder);
             // The button's handler serves the group's choices.
@@ -138,9 +138,9 @@ void MainForm::createCarvingControls(RibbonPage* page)
         m_featherButton->setObjectName(QStringLiteral("featherButton"));
         connect(m_featherButton, &QToolButton::triggered, m_carvingProps.get(), &CarvingPropertiesController::featherSelected);
 
-        QAction* flip = action(QStringLiteral("Flip Feather"));
-        QAction* floor = action(QStringLiteral("Floor Feather"));
-        refreshCommands(CommandRegistry::Placed); // offered as placed
+        QAction* flip = m_commands->action(QStringLiteral("Flip Feather"));
+        QAction* floor = m_commands->action(QStringLiteral("Floor Feather"));
+        m_commands->refresh(CommandRegistry::Placed); // offered as placed
         g.button(flip, 0, 1, 1, 1, {}, false);
         g.button(floor, 1, 1, 1, 1, {}, false);
 
@@ -156,12 +156,12 @@ void MainForm::createCarvingControls(RibbonPage* page)
         m_bitOptButton->setObjectName(QStringLiteral("bitOptButton"));
         connect(m_bitOptButton, &QToolButton::triggered, m_carvingProps.get(), &CarvingPropertiesController::bitOptSelected);
 
-        if (QAction* autoOptimize = action(QStringLiteral("Auto Optimize"))) {
+        if (QAction* autoOptimize = m_commands->action(QStringLiteral("Auto Optimize"))) {
             g.button(autoOptimize, 0, 4, 2, 1);
             connect(autoOptimize, &QAction::triggered, m_carvingProps.get(), &CarvingPropertiesController::autoOptimizeSelected);
             m_commands->handled(autoOptimize);
         }
-        if (QAction* tips = action(QStringLiteral("Design Tips"))) {
+        if (QAction* tips = m_commands->action(QStringLiteral("Design Tips"))) {
             g.button(tips, 0, 5, 2, 1);
             connect(tips, &QAction::triggered, m_carvingProps.get(), &CarvingPropertiesController::designTipsSelected, Qt::QueuedConnection);
             m_commands->handled(tips);
@@ -169,14 +169,14 @@ void MainForm::createCarvingControls(RibbonPage* page)
     }
     {
         GroupBuilder g(page, tr("Pattern Tools"));
-        g.button(action(QStringLiteral("Pattern Along Path")), 0, 0);
-        g.button(action(QStringLiteral("Make Pattern")), 0, 1);
-        g.button(action(QStringLiteral("Extract Patterns")), 0, 2);
+        g.button(m_commands->action(QStringLiteral("Pattern Along Path")), 0, 0);
+        g.button(m_commands->action(QStringLiteral("Make Pattern")), 0, 1);
+        g.button(m_commands->action(QStringLiteral("Extract Patterns")), 0, 2);
     }
     {
         GroupBuilder g(page, tr("3D Modeling Tools"));
-        g.button(action(QStringLiteral("Puff")), 0, 0);
-        QToolButton* extrudeButton = g.button(action(QStringLiteral("Extrude")), 0, 1);
+        g.button(m_commands->action(QStringLiteral("Puff")), 0, 0);
+        QToolButton* extrudeButton = g.button(m_commands->action(QStringLiteral("Extrude")), 0, 1);
         connect(extrudeButton, &QToolButton::clicked, m_carvingProps.get(), &CarvingPropertiesController::extrude);
         m_commands->handled(QStringLiteral("Extrude"));
 
@@ -191,15 +191,15 @@ void MainForm::createCarvingControls(RibbonPage* page)
             m_commands->handled(QLatin1String(sweep));
         g.place(m_sweepButton, 0, 2);
 
-        QToolButton* revolveButton = g.button(action(QStringLiteral("Revolve")), 0, 3);
+        QToolButton* revolveButton = g.button(m_commands->action(QStringLiteral("Revolve")), 0, 3);
         connect(revolveButton, &QToolButton::clicked, m_carvingProps.get(), &CarvingPropertiesController::revolve);
         m_commands->handled(QStringLiteral("Revolve"));
-        g.button(action(QStringLiteral("Tilt Tool")), 0, 4);
-        g.button(action(QStringLiteral("Edge Profile")), 0, 5);
+        g.button(m_commands->action(QStringLiteral("Tilt Tool")), 0, 4);
+        g.button(m_commands->action(QStringLiteral("Edge Profile")), 0, 5);
     }
     {
         GroupBuilder g(page, tr("Warp"));
-        g.button(action(QStringLiteral("Warp Tool")), 0, 0);
+        g.button(m_commands->action(QStringLiteral("Warp Tool")), 0, 0);
     }
 }
 
@@ -225,7 +225,7 @@ void MainForm::createVectoringControls(RibbonPage* page)
         GroupBuilder g(page, tr(each.title));
         int column = 0;
         for (const char* name : each.actions)
-            g.button(action(QLatin1String(name)), 0, column++);
+            g.button(m_commands->action(QLatin1String(name)), 0, column++);
     }
 
     // Both boxes report only a user's click: the states the selection gives
@@ -239,7 +239,7 @@ void MainForm::createVectoringControls(RibbonPage* page)
         box->setToolTip(tr(tip));
         box->setEnabled(false);
         // The box carries the command and serves it with its own slot.
-        if (QAction* a = action(QLatin1String(carried))) {
+        if (QAction* a = m_commands->action(QLatin1String(carried))) {
             box->addAction(a);
             m_commands->handled(a);
         }
@@ -287,7 +287,7 @@ void MainForm::createImportingControls(RibbonPage* page)
         auto* button = new RibbonButton(g.holder);
         button->setIconSize(largeIcon);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        if (QAction* a = action(QLatin1String(name))) {
+        if (QAction* a = m_commands->action(QLatin1String(name))) {
             button->setIcon(a->icon());
             button->setText(a->text());
             button->setToolTip(a->toolTip());
@@ -301,7 +301,7 @@ void MainForm::createImportingControls(RibbonPage* page)
                                           QStringLiteral("Tracing Image"), QStringLiteral("Import SVG"),
                                           QStringLiteral("3D Model"), QStringLiteral("Download Scan"),
                                           QStringLiteral("Slicer"), QStringLiteral("CO2 Dragster")};
-        if (QAction* a = action(QLatin1String(name)); a && built.contains(key)) {
+        if (QAction* a = m_commands->action(QLatin1String(name)); a && built.contains(key)) {
             button->setObjectName(QLatin1String(name));
             button->setEnabled(a->isEnabled());
             connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });

@@ -47,7 +47,7 @@ int MainFormEditorHost::currentTool() const
 
 bool MainFormEditorHost::viewLabelsChecked() const
 {
-    const QAction* labels = m_commands.action(QStringLiteral("Toggle Constraint Labels"));
+    const QAction* labels = m_commands.commands().action(QStringLiteral("Toggle Constraint Labels"));
     return labels && labels->isChecked();
 }
 
@@ -130,12 +130,12 @@ PatternTools* MainFormEditorHost::patternTools()
 
 bool MainFormEditorHost::addEnabledActions(QMenu* menu, bool slicingBoard)
 {
-    return m_commands.addEnabledActions(menu, slicingBoard);
+    return m_commands.commands().addEnabledActions(menu, slicingBoard);
 }
 
 QAction* MainFormEditorHost::pasteAction() const
 {
-    return m_commands.action(QStringLiteral("Paste"));
+    return m_commands.commands().action(QStringLiteral("Paste"));
 }
 
 void MainFormEditorHost::setGridControls()
@@ -215,17 +215,17 @@ QList<QList<QPointF>> MainFormEditorHost::traceOutlines(Board* board, const QLis
 
 QAction* MainFormEditorHost::groupAction() const
 {
-    return m_commands.action(QStringLiteral("Make Group"));
+    return m_commands.commands().action(QStringLiteral("Make Group"));
 }
 
 QAction* MainFormEditorHost::duplicateAction() const
 {
-    return m_commands.action(QStringLiteral("Duplicate"));
+    return m_commands.commands().action(QStringLiteral("Duplicate"));
 }
 
 QAction* MainFormEditorHost::deleteAction() const
 {
-    return m_commands.action(QStringLiteral("Delete"));
+    return m_commands.commands().action(QStringLiteral("Delete"));
 }
 
 bool MainFormEditorHost::carvingDepthEditable() const

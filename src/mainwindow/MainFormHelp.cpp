@@ -34,7 +34,7 @@ void AccountDialogProvider::setInstance(AccountDialogProvider* provider)
 {
     installedAccountDialogs = provider;
     if (mainForm)
-        mainForm->refreshCommands(CommandRegistry::Providers);
+        mainForm->commands().refresh(CommandRegistry::Providers);
 }
 
 void MainForm::helpOpenInBrowser()

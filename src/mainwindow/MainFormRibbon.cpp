@@ -104,7 +104,7 @@ void MainForm::createMenuFile()
         "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...", "Exit",
     };
     for (const char* entry : entries)
-        menu->addAction(action(QString::fromUtf8(entry)));
+        menu->addAction(m_commands->action(QString::fromUtf8(entry)));
     m_recentFiles = menu->addPageRecentFile(tr("Recent Documents"));
     if (!m_recentFiles)
         return;
@@ -118,19 +118,19 @@ void MainForm::createQuickAccessBar()
     if (!bar)
         return;
     bar->customizeButton()->setToolTip(tr("Customize Quick Access Bar"));
-    bar->addAction(action(QStringLiteral("Save Board")));
+    bar->addAction(m_commands->action(QStringLiteral("Save Board")));
     using Edits = EditCommandsController;
     const std::pair<const char*, void (Edits::*)()> edits[] = {
         {"Undo", &Edits::editUndo}, {"Redo", &Edits::editRedo}, {"Copy", &Edits::editCopy},
         {"Cut", &Edits::editCut},   {"Paste", &Edits::editPaste},
     };
     for (const auto& [name, slot] : edits) {
-        QAction* edit = action(QLatin1String(name));
+        QAction* edit = m_commands->action(QLatin1String(name));
         connect(edit, &QAction::triggered, m_editCommands.get(), slot);
         m_commands->handled(edit);
         bar->addAction(edit);
     }
-    bar->addAction(action(QStringLiteral("Delete")));
+    bar->addAction(m_commands->action(QStringLiteral("Delete")));
 
     m_assistantAction = new QAction(ActionIcons::icon(QStringLiteral(":/Gimbelot")), tr("Gimbelot"), this);
     m_assistantAction->setToolTip(tr("Ask the Plankwise Assistant for help"));

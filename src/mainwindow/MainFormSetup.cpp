@@ -74,5 +74,5 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
     }
 
     RibbonGroup* bit = page->addGroup(tr("Edit Bit"));
-    bit->addAction(action(QStringLiteral("Edit Bit")), true);
+    bit->addAction(m_commands->action(QStringLiteral("Edit Bit")), true);
 }

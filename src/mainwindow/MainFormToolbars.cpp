@@ -43,7 +43,7 @@ QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) c
 {
     QList<QAction*> list;
     for (const char* name : names)
-        list.append(action(QString::fromUtf8(name)));
+        list.append(m_commands->action(QString::fromUtf8(name)));
     return list;
 }
 
@@ -85,7 +85,7 @@ void MainForm::populateInputToolbar()
     m_flattenBox->addAction(m_flattenBoxAction);
     // Hidden from the start; shown for turned boards.
     m_commands->adopt("#flattenBox", m_flattenBoxAction);
-    bar->addAction(action(QStringLiteral("Look At")));
+    bar->addAction(m_commands->action(QStringLiteral("Look At")));
     bar->addSeparator();
 
     bar->addWidget(named(label(tr("Height"), bar), "riseLabel"));
@@ -137,12 +137,12 @@ void MainForm::populateInputToolbar()
 void MainForm::populateDrawingToolbar()
 {
     QToolBar* bar = m_form.drawingToolbar;
-    bar->addAction(action(QStringLiteral("#pointer")));
+    bar->addAction(m_commands->action(QStringLiteral("#pointer")));
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
 
     m_textButton = new ComboToolButton(actionList({"Text Tool", "Text Along Path", "Remove Text Along Path"}), nullptr);
-    m_textButton->disableDefaultActions(action(QStringLiteral("Text Tool"))->icon());
+    m_textButton->disableDefaultActions(m_commands->action(QStringLiteral("Text Tool"))->icon());
     m_textButton->setPopupMode(QToolButton::DelayedPopup);
     connect(m_textButton, &QToolButton::clicked, m_tools.get(), &ToolsController::textToolClicked);
     bar->addWidget(m_textButton);
@@ -162,7 +162,7 @@ void MainForm::populateDrawingToolbar()
     // Shown by their rules: the profile tools only for a profile editor.
     m_commands->adopt("#polygonEntry", m_polygonEntry);
     m_commands->adopt("#profileEntry", m_profileEntry);
-    bar->addAction(action(QStringLiteral("Round Corner Tool")));
+    bar->addAction(m_commands->action(QStringLiteral("Round Corner Tool")));
     m_lineButton = defaultButton({"Line Segment Tool", "Connected Lines Tool", "Bezier Tool"}).first;
 }
 
@@ -235,13 +235,14 @@ void MainForm::populateLayoutToolbar()
     bar->addWidget(m_alignButton);
 
     auto* position = new QToolButton;
-    position->setDefaultAction(action(QStringLiteral("Position Group")));
+    position->setDefaultAction(m_commands->action(QStringLiteral("Position Group")));
     bar->addWidget(position);
 
-    m_textureButton = new ComboToolButton(m_textureGroup, nullptr);
+    QActionGroup* textureGroup = m_commands->group(CommandRegistry::Group::Texture);
+    m_textureButton = new ComboToolButton(textureGroup, nullptr);
     m_textureButton->disableDefaultActions(QIcon());
-    connect(m_textureGroup, &QActionGroup::triggered, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
-    m_commands->grouped(m_textureGroup);
+    connect(textureGroup, &QActionGroup::triggered, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
+    m_commands->grouped(textureGroup);
     bar->addWidget(m_textureButton);
 
     m_frontButton = grouped({"Front Face", "Front Face CW", "Front Face CCW"}, true,
@@ -253,11 +254,11 @@ void MainForm::populateLayoutToolbar()
     m_rearButton->enableDefaultActions();
     bar->addWidget(m_rearButton);
 
-    QAction* spin = action(QStringLiteral("Work Rotated 90°"));
+    QAction* spin = m_commands->action(QStringLiteral("Work Rotated 90°"));
     connect(spin, &QAction::triggered, m_boardSetup.get(), &BoardSetupController::boardViewSpinToggled);
     m_commands->handled(spin);
     bar->addAction(spin);
-    QAction* square = action(QStringLiteral("Square Board"));
+    QAction* square = m_commands->action(QStringLiteral("Square Board"));
     connect(square, &QAction::triggered, m_viewSettings.get(), &ViewSettingsController::squareBoard);
     m_commands->handled(square);
     bar->addAction(square);
@@ -268,11 +269,11 @@ void MainForm::populateLayoutToolbar()
         m_commands->handled(toggle);
         bar->addAction(toggle);
     }
-    QAction* hide = action(QStringLiteral("Hide Carving"));
+    QAction* hide = m_commands->action(QStringLiteral("Hide Carving"));
     connect(hide, &QAction::triggered, m_carvingProps.get(), &CarvingPropertiesController::carvingHideToggled);
     m_commands->handled(hide);
     bar->addAction(hide);
-    bar->addAction(action(QStringLiteral("Preview Full Res")));
+    bar->addAction(m_commands->action(QStringLiteral("Preview Full Res")));
 }
 
 

@@ -41,7 +41,7 @@ public:
     void checkNoTexture() override
     {
         // Checked even while the action is disabled: the panel's view has no wood.
-        w->markOption("No Texture", true);
+        w->commands().markOption("No Texture", true);
     }
     void setSurrogate(BoardWin* view, BoardWin* surrogate) override
     {

@@ -48,7 +48,7 @@ void MainForm::windowActivated(QWidget* page)
     m_compiling->showCompileOptions(board);
     updateCarvingBitButtons(board);
     {
-        CommandRegistry::Context activated = commandContext(activeWin());
+        CommandRegistry::Context activated = m_commands->context(activeWin());
         activated.pageBoard = board;
         m_commands->refresh(CommandRegistry::Activated, activated);
     }

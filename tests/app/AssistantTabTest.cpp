@@ -139,7 +139,7 @@ TEST_F(AssistantTab, AnAnswersShowMeLinkReachesTheWindow)
     EXPECT_TRUE(lastShown().contains(QStringLiteral("hbshow:Drill%20Tool")));
     // The window flashes the Drill Tool's button: a colour effect, taken off
     // again once it has run.
-    QAction* drill = form->toolAction(BoardTool::DrillTool);
+    QAction* drill = form->commands().toolAction(BoardTool::DrillTool);
     ASSERT_NE(drill, nullptr);
     panel->onAnchor(QUrl(QStringLiteral("hbshow:Drill%20Tool")));
     QWidget* flashed = nullptr;

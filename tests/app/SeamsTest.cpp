@@ -318,10 +318,10 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
         EXPECT_EQ(CarvingHost::tool(), int(MainForm::PanTool)) << "the tool carvings see";
         form->tools().setTool(MainForm::PointerTool);
     }
-    EXPECT_EQ(editor->pasteAction(), form->action(QStringLiteral("Paste")));
-    EXPECT_EQ(editor->groupAction(), form->action(QStringLiteral("Make Group")));
-    EXPECT_EQ(editor->duplicateAction(), form->action(QStringLiteral("Duplicate")));
-    EXPECT_EQ(editor->deleteAction(), form->action(QStringLiteral("Delete")));
+    EXPECT_EQ(editor->pasteAction(), form->commands().action(QStringLiteral("Paste")));
+    EXPECT_EQ(editor->groupAction(), form->commands().action(QStringLiteral("Make Group")));
+    EXPECT_EQ(editor->duplicateAction(), form->commands().action(QStringLiteral("Duplicate")));
+    EXPECT_EQ(editor->deleteAction(), form->commands().action(QStringLiteral("Delete")));
     EXPECT_NE(editor->pasteAction(), nullptr);
     // The reset-tool option is on in a fresh profile.
     EXPECT_TRUE(editor->resetToolAfterUse());
@@ -336,9 +336,9 @@ TEST(Seams, StartUpInstallsARealImplementationOfEveryInterface)
     EXPECT_FALSE(board->verifyFont(&missing, QStringLiteral("Sign")));
     EXPECT_EQ(prompts.asked.size(), 2) << "the missing font is told";
     board->setFullResPreview(true);
-    EXPECT_TRUE(form->action(QStringLiteral("Preview Full Res"))->isChecked());
+    EXPECT_TRUE(form->commands().action(QStringLiteral("Preview Full Res"))->isChecked());
     board->setFullResPreview(false);
-    EXPECT_FALSE(form->action(QStringLiteral("Preview Full Res"))->isChecked());
+    EXPECT_FALSE(form->commands().action(QStringLiteral("Preview Full Res"))->isChecked());
     board->blockInput(true);
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     board->blockInput(false);

@@ -273,13 +273,13 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          [&] {
              selectFirst();
              emit cutOut->flipClicked();
-             form->action(QStringLiteral("Undo"))->setEnabled(false);
-             form->action(QStringLiteral("Redo"))->setEnabled(true);
+             form->commands().action(QStringLiteral("Undo"))->setEnabled(false);
+             form->commands().action(QStringLiteral("Redo"))->setEnabled(true);
          },
          [&] { emit view->undoHistory->stateChanged(view->undoHistory); },
          [&] {
-             return form->action(QStringLiteral("Undo"))->isEnabled()
-                    && !form->action(QStringLiteral("Redo"))->isEnabled();
+             return form->commands().action(QStringLiteral("Undo"))->isEnabled()
+                    && !form->commands().action(QStringLiteral("Redo"))->isEnabled();
          }},
         {"window tool signal -> a board view made afterwards",
          [&] { toolView = std::make_unique<ToolRecordingView>(new ViewArea, "tools"); },

@@ -40,7 +40,7 @@ TEST_F(GCodeImportCommand, AnUnreadableFileShowsItsMessage)
 {
     ScriptedPrompts prompts;
     MainForm& form = build();
-    EXPECT_TRUE(form.action(QStringLiteral("Import G-Code"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Import G-Code"))->isEnabled());
     const int before = form.documentTabs().tabWidget()->count();
     prompts.answer(programs.path(QStringLiteral("missing.nc")));
     form.importGCodeFile();

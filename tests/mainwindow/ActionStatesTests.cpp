@@ -93,7 +93,7 @@ protected:
         build();
     }
     MainForm& form() { return *m_form; }
-    QAction* act(const char* name) { return form().action(QString::fromUtf8(name)); }
+    QAction* act(const char* name) { return form().commands().action(QString::fromUtf8(name)); }
     // Opens a page of that kind (none for NoView) and recomputes the states
     // for it.
     BoardWin* show(Kind kind, const char* target = tarvishTargetName)
@@ -780,7 +780,7 @@ TEST_F(ActionStates, ContextMenusHoldTheEnabledActionsTidily)
         if (round % 2)
             menu.addAction(QStringLiteral("Own entry"));
         const qsizetype before = menu.actions().size();
-        const bool grew = form().addEnabledActions(&menu, false);
+        const bool grew = form().commands().addEnabledActions(&menu, false);
         EXPECT_EQ(grew, !enabled.isEmpty()) << round;
         EXPECT_EQ(grew, menu.actions().size() > before) << round;
         expectTidy(&menu, "round " + std::to_string(round));
@@ -798,11 +798,11 @@ TEST_F(ActionStates, TheModelImportPreviewGetsNoContextMenu)
     for (const char* name : menuActions)
         act(name)->setEnabled(true);
     QMenu menu;
-    EXPECT_FALSE(form().addEnabledActions(&menu, true));
+    EXPECT_FALSE(form().commands().addEnabledActions(&menu, true));
     EXPECT_TRUE(menu.actions().isEmpty());
     QMenu owned;
     owned.addAction(QStringLiteral("Own entry"));
-    EXPECT_FALSE(form().addEnabledActions(&owned, true));
+    EXPECT_FALSE(form().commands().addEnabledActions(&owned, true));
     EXPECT_EQ(owned.actions().size(), 1);
 }
 
@@ -813,7 +813,7 @@ TEST_F(ActionStates, SubmenusAreRefilledEachTime)
         act(name)->setEnabled(false);
     act("Mirror All")->setEnabled(true);
     QMenu first;
-    ASSERT_TRUE(form().addEnabledActions(&first, false));
+    ASSERT_TRUE(form().commands().addEnabledActions(&first, false));
     ASSERT_EQ(first.actions().size(), 1);
     QMenu* mirror = first.actions().at(0)->menu();
     ASSERT_NE(mirror, nullptr);
@@ -823,7 +823,7 @@ TEST_F(ActionStates, SubmenusAreRefilledEachTime)
     act("Mirror All")->setEnabled(false);
     act("Mirror Vertically")->setEnabled(true);
     QMenu second;
-    ASSERT_TRUE(form().addEnabledActions(&second, false));
+    ASSERT_TRUE(form().commands().addEnabledActions(&second, false));
     EXPECT_EQ(mirror->actions(), QList<QAction*>{act("Mirror Vertically")});
 }
 
@@ -839,7 +839,7 @@ TEST_F(ActionStates, ASubmenuGivenEntriesIsOffered)
     ASSERT_NE(mirror, nullptr);
     mirror->menuAction()->setEnabled(false);
     QMenu menu;
-    ASSERT_TRUE(form().addEnabledActions(&menu, false));
+    ASSERT_TRUE(form().commands().addEnabledActions(&menu, false));
     EXPECT_TRUE(mirror->menuAction()->isEnabled());
     EXPECT_EQ(menu.actions(), QList<QAction*>{mirror->menuAction()});
 }
@@ -850,7 +850,7 @@ TEST_F(ActionStates, EachKeyReachesOneAction)
 {
     // Every key the window's actions carry belongs to exactly one of them.
     QHash<QString, QStringList> owners;
-    for (QAction* entry : form().catalogue()) {
+    for (QAction* entry : form().commands().catalogue()) {
         for (const QKeySequence& key : entry->shortcuts())
             owners[key.toString(QKeySequence::PortableText)].append(entry->text());
     }
@@ -867,7 +867,7 @@ TEST_F(ActionStates, EachKeyReachesOneAction)
         EXPECT_EQ(owners.value(QString::fromUtf8(key)), QStringList{QString::fromUtf8(name)}) << key;
 
     // Each tip names its key once, at the end.
-    for (QAction* entry : form().catalogue()) {
+    for (QAction* entry : form().commands().catalogue()) {
         if (entry->shortcut().isEmpty())
             continue;
         const QString key = entry->shortcut().toString(QKeySequence::PortableText);

@@ -124,7 +124,7 @@ TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
         document.board->laser = row.laser;
         document.board->skipRaster = true;
         document.open(form);
-        EXPECT_EQ(form.action(QStringLiteral("Roughing"))->isEnabled(), row.roughing);
+        EXPECT_EQ(form.commands().action(QStringLiteral("Roughing"))->isEnabled(), row.roughing);
         EXPECT_EQ(form.skipRastersBox()->isEnabled(), row.skipEnabled);
         EXPECT_EQ(form.skipRastersBox()->isChecked(), row.skipChecked);
         // The laser page serves laser projects and the newer model.
@@ -142,7 +142,7 @@ TEST_F(MainFormTest, TurnedBoardsShowLookAtAndFlatten)
         Document document;
         document.board->rotary = rotary;
         document.open(form);
-        EXPECT_EQ(form.action(QStringLiteral("Look At"))->isVisible(), rotary);
+        EXPECT_EQ(form.commands().action(QStringLiteral("Look At"))->isVisible(), rotary);
         EXPECT_EQ(form.flattenBoxAction()->isVisible(), rotary);
         EXPECT_EQ(form.piercedBoxAction()->isVisible(), !rotary);
         form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(document.host));

@@ -132,7 +132,7 @@ TEST(AssistantNames, CleaningForMatching)
 TEST_F(Assistant, AnswersFindTheirAction)
 {
     MainForm& form = build();
-    QAction* drill = form.toolAction(MainForm::DrillTool);
+    QAction* drill = form.commands().toolAction(MainForm::DrillTool);
     ASSERT_EQ(drill->text(), QStringLiteral("Drill Tool"));
     EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("drill tool button")), drill);
     EXPECT_EQ(form.assistant().findNamedAction(QStringLiteral("Drill")), drill);

@@ -468,8 +468,8 @@ TEST_F(BoardPages, ClosingAPageWhileItsBoardRendersDeletesItSafely)
 
 TEST_F(BoardPages, TheLithophaneTextureNeedsALithophaneBoardAndOpenGL21)
 {
-    QAction* lithophane = form().action(QStringLiteral("Lithopane Texture"));
-    QAction* plain = form().action(QStringLiteral("Board Texture"));
+    QAction* lithophane = form().commands().action(QStringLiteral("Lithopane Texture"));
+    QAction* plain = form().commands().action(QStringLiteral("Board Texture"));
     ASSERT_TRUE(lithophane && plain);
     const float glVersion = GLWin::s_glVersion;
     const struct {
@@ -490,7 +490,7 @@ TEST_F(BoardPages, TheLithophaneTextureNeedsALithophaneBoardAndOpenGL21)
     for (const auto& c : cases) {
         lithophane->setVisible(c.visible);
         GLWin::s_glVersion = c.gl;
-        form().action(QStringLiteral("No Texture"))->setChecked(true);
+        form().commands().action(QStringLiteral("No Texture"))->setChecked(true);
         lithophane->setChecked(c.checkedBefore);
         Board* board = makeBoard();
         board->lithophane = c.lithophaneBoard;
@@ -510,7 +510,7 @@ TEST_F(BoardPages, ClosingTheWindowAsksForEachModifiedBoardAndStopsAtCancel)
     form().documentTabs().createWin(second, nullptr, false);
     markModified(first);
     markModified(second);
-    form().action(QStringLiteral("Toggle Grid"))->setChecked(true);
+    form().commands().action(QStringLiteral("Toggle Grid"))->setChecked(true);
     prompts.answer(PromptToSaveDlg::Cancelled);
 
     EXPECT_FALSE(form().close());

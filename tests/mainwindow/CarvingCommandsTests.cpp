@@ -524,11 +524,11 @@ TEST_F(CarvingCommands, WithoutTheImageImportAnImageOnlyClipboardIsNotOffered)
     picture.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(picture);
     form.editCommands().updatePasteAction();
-    EXPECT_FALSE(form.action(QStringLiteral("Paste"))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Paste"))->isEnabled());
     {
         FakeImageImport import;
         form.editCommands().updatePasteAction();
-        EXPECT_TRUE(form.action(QStringLiteral("Paste"))->isEnabled());
+        EXPECT_TRUE(form.commands().action(QStringLiteral("Paste"))->isEnabled());
     }
     QGuiApplication::clipboard()->clear();
 }
@@ -572,7 +572,7 @@ TEST_F(CarvingCommands, EachRecordCommandSendsItsRequest)
          [](const CarvingInfo& i) { return i.envelope.set; }, true},
         {"trajectory", [](MainForm& f) { f.editCommands().patternTrajectoryActivated(); },
          [](const CarvingInfo& i) { return i.trajectory.set; }, true},
-        {"lighting", [](MainForm& f) { f.viewSettings().updateLightingPos(f.action(QStringLiteral("Top Right"))); },
+        {"lighting", [](MainForm& f) { f.viewSettings().updateLightingPos(f.commands().action(QStringLiteral("Top Right"))); },
          [](const CarvingInfo& i) { return !i.region.set && !i.surface.set && !i.depth.set; }, true},
     };
     RecordingForm& form = make();
@@ -605,7 +605,7 @@ TEST_F(CarvingCommands, TheLightingActionSetsThePositionAndAnyOtherNone)
                                                  {"Center Right", 3}, {"Center Left", 4},   {"Bottom Left", 5},
                                                  {"Bottom Center", 6}, {"Bottom Right", 7}, {"Undo", -1}};
     for (const auto& [name, position] : cases) {
-        form.viewSettings().updateLightingPos(form.action(QLatin1String(name)));
+        form.viewSettings().updateLightingPos(form.commands().action(QLatin1String(name)));
         EXPECT_EQ(GLWin::_lightPos, position) << name;
     }
     GLWin::_lightPos = saved;
@@ -616,7 +616,7 @@ TEST_F(CarvingCommands, TheTextToolButtonDecoratesASelectedPath)
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
-    form.action(QStringLiteral("Text Along Path"))->setEnabled(true);
+    form.commands().action(QStringLiteral("Text Along Path"))->setEnabled(true);
     form.tools().textToolClicked();
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent.first().decorate.set);
@@ -701,12 +701,12 @@ TEST_F(CarvingCommands, UndoAndRedoFollowOnlyTheActiveHistory)
     c->setName(QStringLiteral("x"));
     c->setCutOut(true);
     form.editCommands().setUndoState(doc.history());
-    EXPECT_TRUE(form.action(QStringLiteral("Undo"))->isEnabled());
-    EXPECT_FALSE(form.action(QStringLiteral("Redo"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Undo"))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Redo"))->isEnabled());
     Undo other(10);
     form.editCommands().setUndoState(&other);
-    EXPECT_FALSE(form.action(QStringLiteral("Undo"))->isEnabled());
-    EXPECT_FALSE(form.action(QStringLiteral("Redo"))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Undo"))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Redo"))->isEnabled());
 }
 
 TEST_F(CarvingCommands, AutoJoinRecomputesTheActionsOnlyForTrim)
@@ -968,13 +968,13 @@ TEST_F(CarvingCommands, EdgeProfileWithoutAClosedShapeOnlyReports)
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
-    form.action(QStringLiteral("Edge Profile"))->setChecked(true);
+    form.commands().action(QStringLiteral("Edge Profile"))->setChecked(true);
     form.operations().edgeProfile();
     ASSERT_EQ(prompts().asked.size(), 1);
     EXPECT_EQ(prompts().asked[0].what, QStringLiteral("box"));
     EXPECT_EQ(prompts().asked[0].title, QStringLiteral("Edge Profile"));
     EXPECT_EQ(prompts().asked[0].text, QStringLiteral("Select the closed shapes whose edges are to be profiled first."));
-    EXPECT_FALSE(form.action(QStringLiteral("Edge Profile"))->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Edge Profile"))->isChecked());
     EXPECT_EQ(dialogs.made_, 0);
 }
 
@@ -985,7 +985,7 @@ TEST_F(CarvingCommands, AnAcceptedEdgeProfileProfilesTheShapesAndRemoveTakesItOf
     Document doc;
     doc.open(form);
     Carving* shape = doc.rectangle(100, 100, 128, 64);
-    QAction* action = form.action(QStringLiteral("Edge Profile"));
+    QAction* action = form.commands().action(QStringLiteral("Edge Profile"));
 
     prompts().answer(1);
     form.operations().edgeProfile();
@@ -1021,7 +1021,7 @@ TEST_F(CarvingCommands, TheBoardsContextMenuOffersTheWindowsPasteWhileItIsEnable
     RecordingForm& form = make();
     Document doc;
     doc.open(form);
-    QAction* paste = form.action(QStringLiteral("Paste"));
+    QAction* paste = form.commands().action(QStringLiteral("Paste"));
     ASSERT_NE(paste, nullptr);
     ASSERT_NE(doc.view->contextMenu, nullptr);
     // A press on the empty board.

@@ -306,7 +306,7 @@ TEST_F(CarvingInfoTest, TurningACutOutOnOpensTheDialogWithoutRemove)
     doc.open(form);
     Carving* c = doc.rectangle(100, 100, 256, 128, 32);
     show(form, doc);
-    QAction* cutPath = form.action(QStringLiteral("Cut Path"));
+    QAction* cutPath = form.commands().action(QStringLiteral("Cut Path"));
     ASSERT_TRUE(cutPath->isEnabled());
 
     cutPath->setChecked(true);
@@ -479,7 +479,7 @@ TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
         SCOPED_TRACE(c.action);
         form.sent.clear();
         form.controls.clear();
-        QAction* chosen = form.action(QLatin1String(c.action));
+        QAction* chosen = form.commands().action(QLatin1String(c.action));
         ASSERT_NE(chosen, nullptr);
         (form.carvingProperties().*c.slot)(chosen);
         ASSERT_EQ(form.sent.size(), 1);
@@ -490,7 +490,7 @@ TEST_F(CarvingInfoTest, EachChoiceSendsItsValue)
     }
     // An action of another group sends nothing.
     form.sent.clear();
-    form.carvingProperties().bitOptSelected(form.action(QStringLiteral("Draft Small")));
+    form.carvingProperties().bitOptSelected(form.commands().action(QStringLiteral("Draft Small")));
     EXPECT_TRUE(form.sent.isEmpty());
 }
 
@@ -498,7 +498,7 @@ TEST_F(CarvingInfoTest, ACustomDraftStartsAtItsNumberAndSendsHundredPlus)
 {
     ScriptedPrompts prompts;
     RecordingForm& form = make();
-    QAction* custom = form.action(QStringLiteral("Draft Custom"));
+    QAction* custom = form.commands().action(QStringLiteral("Draft Custom"));
     custom->setText(QStringLiteral("Draft: 7"));
     double start = -1;
     auto answer = [&start](double typed) {
@@ -533,7 +533,7 @@ TEST_F(CarvingInfoTest, ACustomFeatherIsClampedToOneInch)
 {
     ScriptedPrompts prompts;
     RecordingForm& form = make();
-    QAction* custom = form.action(QStringLiteral("#customFeather"));
+    QAction* custom = form.commands().action(QStringLiteral("#customFeather"));
     custom->setText(QStringLiteral("Feather: 0.3 Inch"));
     double start = -1;
     const std::pair<double, double> cases[] = {{0.4, 0.4}, {1.7, 1.0}, {-2, 0}};
@@ -561,8 +561,8 @@ TEST_F(CarvingInfoTest, ACustomFeatherIsClampedToOneInch)
 TEST_F(CarvingInfoTest, CenterBothTurnsBothOffOnlyWhenBothAreOn)
 {
     RecordingForm& form = make();
-    QAction* h = form.action(QStringLiteral("Center Horizontally"));
-    QAction* v = form.action(QStringLiteral("Center Vertically"));
+    QAction* h = form.commands().action(QStringLiteral("Center Horizontally"));
+    QAction* v = form.commands().action(QStringLiteral("Center Vertically"));
     const struct {
         bool h, v, result;
     } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
@@ -571,7 +571,7 @@ TEST_F(CarvingInfoTest, CenterBothTurnsBothOffOnlyWhenBothAreOn)
         h->setChecked(c.h);
         v->setChecked(c.v);
         form.sent.clear();
-        form.carvingProperties().center(form.action(QStringLiteral("Center Both")));
+        form.carvingProperties().center(form.commands().action(QStringLiteral("Center Both")));
         EXPECT_EQ(h->isChecked(), c.result);
         EXPECT_EQ(v->isChecked(), c.result);
         ASSERT_EQ(form.sent.size(), 1);
@@ -582,15 +582,15 @@ TEST_F(CarvingInfoTest, CenterBothTurnsBothOffOnlyWhenBothAreOn)
 TEST_F(CarvingInfoTest, MirrorAllTurnsAllOffOnlyWhenAllAreOn)
 {
     RecordingForm& form = make();
-    QAction* mirrors[] = {form.action(QStringLiteral("Mirror Horizontally")),
-                          form.action(QStringLiteral("Mirror Vertically")),
-                          form.action(QStringLiteral("Mirror Diagonally"))};
+    QAction* mirrors[] = {form.commands().action(QStringLiteral("Mirror Horizontally")),
+                          form.commands().action(QStringLiteral("Mirror Vertically")),
+                          form.commands().action(QStringLiteral("Mirror Diagonally"))};
     for (int bits = 0; bits < 8; ++bits) {
         SCOPED_TRACE(bits);
         for (int i = 0; i < 3; ++i)
             mirrors[i]->setChecked(bits & (1 << i));
         form.sent.clear();
-        form.carvingProperties().mirror(form.action(QStringLiteral("Mirror All")));
+        form.carvingProperties().mirror(form.commands().action(QStringLiteral("Mirror All")));
         const bool expected = bits != 7;
         for (QAction* m : mirrors)
             EXPECT_EQ(m->isChecked(), expected);
@@ -605,13 +605,13 @@ TEST_F(CarvingInfoTest, FlipsAndTurnsRequestTheirCommand)
     const std::pair<const char*, int> turns[] = {{"Rotate 180°", 180}, {"Rotate 90° CCW", 90}, {"Rotate 90° CW", -90}};
     for (const auto& [name, degrees] : turns) {
         form.sent.clear();
-        form.carvingProperties().flipRotate(form.action(QString::fromUtf8(name)));
+        form.carvingProperties().flipRotate(form.commands().action(QString::fromUtf8(name)));
         ASSERT_EQ(form.sent.size(), 1);
         EXPECT_TRUE(form.sent[0].rotate.set);
         EXPECT_EQ(form.sent[0].rotate.value, degrees);
     }
     form.sent.clear();
-    form.carvingProperties().align(form.action(QStringLiteral("Center Group Both")));
+    form.carvingProperties().align(form.commands().action(QStringLiteral("Center Group Both")));
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent[0].centerGroupH.set && form.sent[0].centerGroupV.set);
 }

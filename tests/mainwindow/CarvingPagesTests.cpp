@@ -162,7 +162,7 @@ TEST_F(CarvingPagesTest, TheCarvingPageHoldsItsGroupsInOrderWithTheirPlaces)
         // The custom feather action is known by its role: its text follows the selection.
         QStringList texts;
         for (QAction* a : button->actions())
-            texts << (a == form.action(QStringLiteral("#customFeather")) ? QStringLiteral("#customFeather") : a->text());
+            texts << (a == form.commands().action(QStringLiteral("#customFeather")) ? QStringLiteral("#customFeather") : a->text());
         EXPECT_EQ(texts, names);
         ASSERT_FALSE(button->actions().isEmpty());
         QActionGroup* group = button->actions().first()->actionGroup();
@@ -196,9 +196,9 @@ TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
     EXPECT_TRUE(conform->isTristate());
     EXPECT_EQ(conform->toolTip(), QStringLiteral("Conform Vector"));
     EXPECT_TRUE(conform->text().isEmpty());
-    EXPECT_TRUE(conform->actions().contains(form.action(QStringLiteral("Conform"))));
+    EXPECT_TRUE(conform->actions().contains(form.commands().action(QStringLiteral("Conform"))));
     EXPECT_FALSE(form.skipRastersBox()->isTristate());
-    EXPECT_TRUE(form.skipRastersBox()->actions().contains(form.action(QStringLiteral("Skip Raster"))));
+    EXPECT_TRUE(form.skipRastersBox()->actions().contains(form.commands().action(QStringLiteral("Skip Raster"))));
 
     const char* const imports[][2] = {
         {"Import Image", "Import Image"},
@@ -237,15 +237,15 @@ TEST_F(CarvingPagesTest, WithoutABoardTheBitButtonsAreHiddenAndTheBoxesDisabled)
     EXPECT_FALSE(form.skipRastersBox()->isEnabled());
     EXPECT_EQ(form.conformBox()->checkState(), Qt::Unchecked);
     EXPECT_FALSE(form.skipRastersBox()->isChecked());
-    EXPECT_TRUE(form.action(QStringLiteral("Flip Feather"))->isEnabled());
-    EXPECT_TRUE(form.action(QStringLiteral("Floor Feather"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Flip Feather"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Floor Feather"))->isEnabled());
 }
 
 TEST_F(CarvingPagesTest, APickFromTheFeatherMenuReachesItsSlotAndChangesTheFace)
 {
     SendingForm& form = make();
     ComboToolButton* button = form.featherButton();
-    QAction* quarter = form.action(QStringLiteral("Feather quarter inch"));
+    QAction* quarter = form.commands().action(QStringLiteral("Feather quarter inch"));
     quarter->setEnabled(true);
     quarter->trigger();
     ASSERT_EQ(form.sent.size(), 1);
@@ -259,8 +259,8 @@ TEST_F(CarvingPagesTest, APickedSweepBecomesTheButtonsDefault)
 {
     MainForm& form = make();
     ComboToolButton* button = form.sweepButton();
-    EXPECT_EQ(button->defaultAction(), form.action(QStringLiteral("Sweep Rounded")));
-    QAction* corner = form.action(QStringLiteral("Sweep Corner"));
+    EXPECT_EQ(button->defaultAction(), form.commands().action(QStringLiteral("Sweep Rounded")));
+    QAction* corner = form.commands().action(QStringLiteral("Sweep Corner"));
     corner->setEnabled(true);
     corner->trigger();
     EXPECT_EQ(button->defaultAction(), corner);
@@ -273,7 +273,7 @@ TEST_F(CarvingPagesTest, APickedSweepBecomesTheButtonsDefault)
 TEST_F(CarvingPagesTest, OneClickOnExtrudeSendsOneExtrudeRecord)
 {
     SendingForm& form = make();
-    QAction* extrude = form.action(QStringLiteral("Extrude"));
+    QAction* extrude = form.commands().action(QStringLiteral("Extrude"));
     extrude->setEnabled(true);
     QToolButton* button = nullptr;
     for (QToolButton* b : form.ribbonPage(1)->findChildren<QToolButton*>())
@@ -369,7 +369,7 @@ TEST_F(CarvingPagesTest, FeatherIsComparedInWholeBoardUnits)
 {
     MainForm& form = make();
     Page page;
-    QAction* custom = form.action(QStringLiteral("#customFeather"));
+    QAction* custom = form.commands().action(QStringLiteral("#customFeather"));
     QActionGroup* group = custom->actionGroup();
     struct Row {
         float inches;
@@ -426,12 +426,12 @@ TEST_F(CarvingPagesTest, EachChoiceChecksTheActionOfItsValue)
         row.fill(info);
         form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         bool found = false;
-        for (QAction* a : form.catalogue())
+        for (QAction* a : form.commands().catalogue())
             if (a->isChecked() && a->text() == QLatin1String(row.checked))
                 found = true;
         EXPECT_TRUE(found) << row.checked;
         if (row.customDraft) {
-            EXPECT_EQ(form.action(QStringLiteral("Draft Custom"))->text(), QLatin1String(row.customDraft));
+            EXPECT_EQ(form.commands().action(QStringLiteral("Draft Custom"))->text(), QLatin1String(row.customDraft));
         }
     }
 }
@@ -494,7 +494,7 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
 
     int trim = -1;
     for (int t = 0; t <= 53 && trim < 0; ++t)
-        if (form.toolAction(t) && form.toolAction(t) == form.action(QStringLiteral("Trim Tool")))
+        if (form.commands().toolAction(t) && form.commands().toolAction(t) == form.commands().action(QStringLiteral("Trim Tool")))
             trim = t;
     ASSERT_GE(trim, 0);
     form.tools().setTool(trim);
@@ -531,15 +531,15 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
         page.board->trajectoryBoard = row.path;
         form.carvingProperties().setCarvingInfo(page.board.get(), &all);
         const std::array<bool, 9> now = {
-            form.action(QStringLiteral("Flip Cut"))->isEnabled(),
-            form.action(QStringLiteral("Center Horizontally"))->isEnabled(),
-            form.action(QStringLiteral("Flip Horizontally"))->isEnabled(),
+            form.commands().action(QStringLiteral("Flip Cut"))->isEnabled(),
+            form.commands().action(QStringLiteral("Center Horizontally"))->isEnabled(),
+            form.commands().action(QStringLiteral("Flip Horizontally"))->isEnabled(),
             form.featherButton()->isEnabled(),
-            form.action(QStringLiteral("Merge None"))->isEnabled(),
-            form.action(QStringLiteral("Cut"))->isEnabled(),
-            form.action(QStringLiteral("Open Board"))->isEnabled(),
-            form.action(QStringLiteral("Select Bit"))->isEnabled(),
-            form.action(QStringLiteral("Extract Patterns"))->isEnabled(),
+            form.commands().action(QStringLiteral("Merge None"))->isEnabled(),
+            form.commands().action(QStringLiteral("Cut"))->isEnabled(),
+            form.commands().action(QStringLiteral("Open Board"))->isEnabled(),
+            form.commands().action(QStringLiteral("Select Bit"))->isEnabled(),
+            form.commands().action(QStringLiteral("Extract Patterns"))->isEnabled(),
         };
         EXPECT_EQ(now, row.enabled);
     }
@@ -547,7 +547,7 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
     CarvingInfo none;
     form.carvingProperties().setCarvingInfo(nullptr, &none);
     for (const char* name : {"Flip Cut", "Cut Path", "Select Bit", "Extrude", "Auto Optimize", "Make Group"})
-        EXPECT_FALSE(form.action(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_FALSE(form.commands().action(QLatin1String(name))->isEnabled()) << name;
     EXPECT_FALSE(form.featherButton()->isEnabled());
     EXPECT_FALSE(form.conformBox()->isEnabled());
     EXPECT_FALSE(form.skipRastersBox()->isEnabled());

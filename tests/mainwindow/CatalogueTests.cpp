@@ -84,23 +84,23 @@ TEST_F(MainFormTest, EveryToolHasItsAction)
     ASSERT_EQ(std::size(rows), size_t(MainForm::LastTool + 1));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tool);
-        QAction* act = form.toolAction(row.tool);
+        QAction* act = form.commands().toolAction(row.tool);
         ASSERT_NE(act, nullptr);
-        EXPECT_EQ(act, form.action(QLatin1String(row.action)));
+        EXPECT_EQ(act, form.commands().action(QLatin1String(row.action)));
         EXPECT_EQ(act->objectName(), QLatin1String(row.objectName));
         const bool role = row.action[0] == '#';
         EXPECT_EQ(act->text(), role ? QString() : QString::fromUtf8(row.action));
     }
-    EXPECT_EQ(form.toolAction(54), nullptr);
-    EXPECT_EQ(form.toolAction(-1), nullptr);
-    EXPECT_EQ(form.toolGroup()->actions().size(), 50);
+    EXPECT_EQ(form.commands().toolAction(54), nullptr);
+    EXPECT_EQ(form.commands().toolAction(-1), nullptr);
+    EXPECT_EQ(form.commands().group(CommandRegistry::Group::Tool)->actions().size(), 50);
     // The pattern tool, "Tilt Tool", "Warp Tool" and "Pattern Along Path" stay outside the group.
     for (int tool : {5, 40, 43, 45})
-        EXPECT_EQ(form.toolAction(tool)->actionGroup(), nullptr) << tool;
-    EXPECT_TRUE(form.toolAction(5)->isCheckable());
-    EXPECT_TRUE(form.toolAction(40)->isCheckable());
-    EXPECT_FALSE(form.toolAction(43)->isCheckable());
-    EXPECT_FALSE(form.toolAction(45)->isCheckable());
+        EXPECT_EQ(form.commands().toolAction(tool)->actionGroup(), nullptr) << tool;
+    EXPECT_TRUE(form.commands().toolAction(5)->isCheckable());
+    EXPECT_TRUE(form.commands().toolAction(40)->isCheckable());
+    EXPECT_FALSE(form.commands().toolAction(43)->isCheckable());
+    EXPECT_FALSE(form.commands().toolAction(45)->isCheckable());
 }
 
 TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
@@ -111,30 +111,32 @@ TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
     int storedWhenAnnounced = -1;
     QObject::connect(&form.tools(), &ToolsController::toolChanged, &form, [&] { storedWhenAnnounced = form.tools().currentTool(); });
 
-    form.action(QStringLiteral("Rectangle Tool"))->trigger();
+    form.commands().action(QStringLiteral("Rectangle Tool"))->trigger();
     EXPECT_EQ(form.tools().currentTool(), MainForm::RectangleTool);
     EXPECT_EQ(storedWhenAnnounced, MainForm::PointerTool);
-    form.action(QStringLiteral("Circle Tool"))->trigger();
-    EXPECT_TRUE(form.action(QStringLiteral("Circle Tool"))->isChecked());
-    EXPECT_FALSE(form.action(QStringLiteral("Rectangle Tool"))->isChecked());
-    EXPECT_EQ(form.toolGroup()->checkedAction(), form.action(QStringLiteral("Circle Tool")));
+    form.commands().action(QStringLiteral("Circle Tool"))->trigger();
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Circle Tool"))->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Rectangle Tool"))->isChecked());
+    EXPECT_EQ(form.commands().group(CommandRegistry::Group::Tool)->checkedAction(),
+              form.commands().action(QStringLiteral("Circle Tool")));
 
-    QSignalSpy reported(form.toolGroup(), &QActionGroup::triggered);
-    form.action(QStringLiteral("Vector Group"))->trigger();
+    QSignalSpy reported(form.commands().group(CommandRegistry::Group::Tool), &QActionGroup::triggered);
+    form.commands().action(QStringLiteral("Vector Group"))->trigger();
     ASSERT_EQ(reported.count(), 1);
-    EXPECT_EQ(reported.at(0).at(0).value<QAction*>(), form.action(QStringLiteral("Vector Group")));
-    EXPECT_EQ(form.toolGroup()->checkedAction(), form.action(QStringLiteral("Circle Tool")));
+    EXPECT_EQ(reported.at(0).at(0).value<QAction*>(), form.commands().action(QStringLiteral("Vector Group")));
+    EXPECT_EQ(form.commands().group(CommandRegistry::Group::Tool)->checkedAction(),
+              form.commands().action(QStringLiteral("Circle Tool")));
 
     for (int tool : {20, 21}) {
         form.tools().setTool(MainForm::CircleTool);
         form.tools().setTool(tool);
         EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool) << tool;
-        EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
+        EXPECT_TRUE(form.commands().toolAction(MainForm::PointerTool)->isChecked());
     }
     // Tools outside the group are chosen the same way (enabled, as with a
     // document open).
     for (int tool : {5, 40, 43, 45})
-        form.toolAction(tool)->setEnabled(true);
+        form.commands().toolAction(tool)->setEnabled(true);
     for (int tool : {5, 40, 43, 45}) {
         form.tools().setTool(tool);
         EXPECT_EQ(form.tools().currentTool(), tool);
@@ -142,9 +144,9 @@ TEST_F(MainFormTest, ToolsSwitchThroughTheirActions)
     }
     form.tools().setTool(MainForm::PatternTool);
     form.tools().setTool(MainForm::PatternTool);
-    EXPECT_TRUE(form.toolAction(MainForm::PatternTool)->isChecked());
+    EXPECT_TRUE(form.commands().toolAction(MainForm::PatternTool)->isChecked());
     form.tools().setTool(MainForm::CircleTool);
-    EXPECT_FALSE(form.toolAction(MainForm::PatternTool)->isChecked());
+    EXPECT_FALSE(form.commands().toolAction(MainForm::PatternTool)->isChecked());
     form.tools().setTool(MainForm::PointerTool);
     const int before = int(changes.count());
     form.tools().setTool(54);
@@ -157,14 +159,14 @@ TEST_F(MainFormTest, MergeAndClipActionsSendTheirCodes)
 {
     MainForm& form = build();
     // With no document they start disabled.
-    for (QAction* act : form.catalogue())
+    for (QAction* act : form.commands().catalogue())
         act->setEnabled(true);
     QSignalSpy merges(&form, &MainForm::mergeTypeChosen);
     QSignalSpy clips(&form, &MainForm::clipTypeChosen);
     const std::pair<const char*, int> mergeRows[] = {
         {"Merge Subtractive", 5}, {"Merge Additive", 4}, {"Merge Additive (Abs)", 13}, {"Merge None", 1}};
     for (const auto& [name, code] : mergeRows) {
-        QAction* act = form.action(QLatin1String(name));
+        QAction* act = form.commands().action(QLatin1String(name));
         act->trigger();
         ASSERT_FALSE(merges.isEmpty());
         EXPECT_EQ(merges.last().at(0).toInt(), code) << name;
@@ -173,13 +175,13 @@ TEST_F(MainFormTest, MergeAndClipActionsSendTheirCodes)
     }
     const std::pair<const char*, int> clipRows[] = {{"Clip Exclusive", 2}, {"Clip Inclusive", 1}, {"Clip None", 0}};
     for (const auto& [name, code] : clipRows) {
-        QAction* act = form.action(QLatin1String(name));
+        QAction* act = form.commands().action(QLatin1String(name));
         act->trigger();
         ASSERT_FALSE(clips.isEmpty());
         EXPECT_EQ(clips.last().at(0).toInt(), code) << name;
         EXPECT_EQ(act->actionGroup()->checkedAction(), act);
     }
-    EXPECT_DOUBLE_EQ(form.action(QStringLiteral("Work Rotated 90°"))->data().toDouble(), -90.0);
+    EXPECT_DOUBLE_EQ(form.commands().action(QStringLiteral("Work Rotated 90°"))->data().toDouble(), -90.0);
 }
 
 TEST_F(MainFormTest, QueuedCommandsRunAfterTheTriggerReturns)
@@ -187,7 +189,7 @@ TEST_F(MainFormTest, QueuedCommandsRunAfterTheTriggerReturns)
     MainForm& form = build();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QAction* exit = form.action(QStringLiteral("Exit"));
+    QAction* exit = form.commands().action(QStringLiteral("Exit"));
     exit->setEnabled(true);
     exit->trigger();
     EXPECT_TRUE(form.isVisible());
@@ -200,13 +202,13 @@ TEST_F(MainFormTest, EveryActionShowsItsIconInMenus)
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, true);
     MainForm& form = build();
     QApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
-    for (QAction* act : form.catalogue())
+    for (QAction* act : form.commands().catalogue())
         EXPECT_TRUE(act->isIconVisibleInMenu()) << qPrintable(act->text());
     // Icons named after the text unless given; some are made without one.
-    EXPECT_FALSE(form.action(QStringLiteral("Rectangle Tool"))->icon().isNull());
-    EXPECT_TRUE(form.action(QStringLiteral("Conform"))->icon().isNull());
-    EXPECT_TRUE(form.action(QStringLiteral("#pattern"))->icon().isNull());
-    EXPECT_FALSE(form.action(QStringLiteral("#pointer"))->icon().isNull());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Rectangle Tool"))->icon().isNull());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Conform"))->icon().isNull());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("#pattern"))->icon().isNull());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("#pointer"))->icon().isNull());
 }
 
 TEST_F(MainFormTest, ToolTipsSetWithTheCatalogue)
@@ -243,7 +245,7 @@ TEST_F(MainFormTest, ToolTipsSetWithTheCatalogue)
         {"Sweep Corner", "Sweep Corner"},
     };
     for (const auto& [name, tip] : rows)
-        EXPECT_EQ(form.action(QString::fromUtf8(name))->toolTip(), QString::fromUtf8(tip)) << name;
+        EXPECT_EQ(form.commands().action(QString::fromUtf8(name))->toolTip(), QString::fromUtf8(tip)) << name;
 }
 
 TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
@@ -297,26 +299,26 @@ TEST_F(MainFormTest, ResetLeavesOnlyTheStartActionsEnabled)
         void runWorkspace(QWidget*, const QString&) override {}
     } dxfImports;
     MainForm& form = build();
-    for (QAction* act : form.catalogue())
+    for (QAction* act : form.commands().catalogue())
         act->setEnabled(true);
-    form.resetDefaultActions();
+    form.commands().refreshStart();
     QSet<QAction*> expected;
     for (const char* name : {"Open Board", "New Project", "Exit", "Manage ...", "Help...", "About...", "Import Scan",
                              "Import CO2 Dragster", "Import STL", "DXF Layout", "Import Image", "Generate Pattern",
                              "Import 3D Model", "Import SVG", "Import G-Code", "Edit Bit", "Preview Full Res"})
-        expected.insert(form.action(QLatin1String(name)));
-    for (QAction* tool : form.toolGroup()->actions())
+        expected.insert(form.commands().action(QLatin1String(name)));
+    for (QAction* tool : form.commands().group(CommandRegistry::Group::Tool)->actions())
         expected.insert(tool);
     QSet<QAction*> enabled;
-    for (QAction* act : form.catalogue()) {
+    for (QAction* act : form.commands().catalogue()) {
         // Hidden actions keep their state.
         if (act->isEnabled() && act->isVisible())
             enabled.insert(act);
     }
-    expected.remove(form.action(QStringLiteral("Look At")));
+    expected.remove(form.commands().action(QStringLiteral("Look At")));
     EXPECT_EQ(enabled, expected);
     // Without its importer.
-    EXPECT_FALSE(form.action(QStringLiteral("Import Tracing Image"))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Import Tracing Image"))->isEnabled());
     // The tool bars' own show and hide actions are not commands: left alone.
     for (QToolBar* bar : form.findChildren<QToolBar*>())
         EXPECT_TRUE(bar->toggleViewAction()->isEnabled()) << qPrintable(bar->objectName());

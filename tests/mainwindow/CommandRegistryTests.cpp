@@ -18,7 +18,7 @@ TEST_F(MainFormTest, EveryCatalogueRowHasOneOwnerAndAtMostOneRule)
     MainForm& form = build();
     const QList<Registry::Facts> facts = form.commands().facts();
     ASSERT_EQ(facts.size(), qsizetype(Registry::rows().size()));
-    ASSERT_EQ(facts.size(), form.catalogue().size());
+    ASSERT_EQ(facts.size(), form.commands().catalogue().size());
 
     QSet<QString> keys;
     QStringList twice, ruledTwice;
@@ -58,7 +58,7 @@ TEST_F(MainFormTest, TheTablesNameOnlyKeysOfTheCatalogue)
     // or rule without an action and nobody told.
     EXPECT_EQ(form.commands().unknownKeys(), QStringList());
     for (const Registry::Row& row : Registry::rows()) {
-        QAction* made = form.action(QString::fromUtf8(row.key));
+        QAction* made = form.commands().action(QString::fromUtf8(row.key));
         ASSERT_NE(made, nullptr) << row.key;
         EXPECT_EQ(form.commands().keyOf(made), QString::fromUtf8(row.key));
     }
@@ -67,12 +67,12 @@ TEST_F(MainFormTest, TheTablesNameOnlyKeysOfTheCatalogue)
 TEST_F(MainFormTest, AKeyOutlivesTheTextItWasMadeWith)
 {
     MainForm& form = build();
-    QAction* custom = form.action(QStringLiteral("Draft Custom"));
+    QAction* custom = form.commands().action(QStringLiteral("Draft Custom"));
     ASSERT_NE(custom, nullptr);
     custom->setText(QStringLiteral("Draft: 7"));
-    EXPECT_EQ(form.action(QStringLiteral("Draft Custom")), custom);
+    EXPECT_EQ(form.commands().action(QStringLiteral("Draft Custom")), custom);
     EXPECT_EQ(form.commands().keyOf(custom), QStringLiteral("Draft Custom"));
-    EXPECT_EQ(form.action(QStringLiteral("Draft: 7")), nullptr);
+    EXPECT_EQ(form.commands().action(QStringLiteral("Draft: 7")), nullptr);
 }
 
 TEST(CommandRegistryRules, ARuleActsOnlyOnItsOccasionsAndOnlyOnWhatItDecides)

@@ -119,8 +119,8 @@ TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
     EXPECT_FALSE(form.propertyMenu(QStringLiteral("Center"))->icon().isNull());
     EXPECT_EQ(form.status().statusLabel()->text(), QStringLiteral("Ready"));
     EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
-    EXPECT_TRUE(form.toolAction(MainForm::PointerTool)->isChecked());
-    EXPECT_FALSE(form.action(QStringLiteral("Look At"))->isVisible());
+    EXPECT_TRUE(form.commands().toolAction(MainForm::PointerTool)->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Look At"))->isVisible());
     EXPECT_NE(form.machineTargets(), nullptr);
     // The separators between the docks are a clear gap of 6 pixels.
     EXPECT_EQ(form.styleSheet(), QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; "
@@ -138,7 +138,7 @@ TEST_F(MainFormTest, WindowIsPublishedOnlyAfterTheCatalogueAndRibbon)
     MainForm& form = build();
     qApp->removeEventFilter(&probe);
     // Every action of the catalogue is a child made before the window was published.
-    EXPECT_GE(probe.beforePublished, int(form.catalogue().size()));
+    EXPECT_GE(probe.beforePublished, int(form.commands().catalogue().size()));
     EXPECT_EQ(seenByBuilder, nullptr);
     EXPECT_EQ(mainForm, &form);
     EXPECT_EQ(MainWindowRef::widget(), &form);

@@ -146,7 +146,7 @@ TEST_F(EditCommands, MirrorAcrossLineAndTheLayerSlicerRunOnTheActiveView)
 
     // A closed rectangle is no line to mirror across: the view says so.
     form.editCommands().editSelectAll();
-    form.carvingProperties().mirror(form.action(QStringLiteral("Mirror Across Line")));
+    form.carvingProperties().mirror(form.commands().action(QStringLiteral("Mirror Across Line")));
     EXPECT_EQ(messages.texts.value(0), QStringLiteral("Mirror Across Line: No suitable mirror line found in the "
                                                       "selection.\nSelect an open line along with the shapes to mirror."));
 

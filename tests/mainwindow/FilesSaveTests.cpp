@@ -44,7 +44,7 @@ TEST_F(FilesTest, SaveOpenSaveGivesIdenticalBytes)
     ASSERT_TRUE(form.files().saveBoard(board, first, true));
     EXPECT_EQ(board->filePath(), first);
     EXPECT_FALSE(modified(board));
-    EXPECT_FALSE(form.action(QStringLiteral("Save Board"))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Save Board"))->isEnabled());
     EXPECT_EQ(TykSettings().recentFilesList().value(0), QFileInfo(first).absoluteFilePath());
 
     // A second page for the same file would be the first one again: open a
@@ -78,7 +78,7 @@ TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
 
     board->setNotes(QString(256 * 1024, QLatin1Char('n')));
     markModified(board);
-    form.action(QStringLiteral("Save Board"))->setEnabled(true);
+    form.commands().action(QStringLiteral("Save Board"))->setEnabled(true);
 
     // The cap holds for the save alone; the save's writer thread meets it as
     // a full disk.
@@ -95,7 +95,7 @@ TEST_F(FilesTest, FullDiskLeavesThePreviousFileAndTheBoardAsTheyWere)
     EXPECT_TRUE(asked.first().text.contains(QString(file).replace(QLatin1Char(':'), QLatin1Char('/'))));
     EXPECT_EQ(board->filePath(), file);
     EXPECT_TRUE(modified(board));
-    EXPECT_TRUE(form.action(QStringLiteral("Save Board"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Save Board"))->isEnabled());
     EXPECT_EQ(bytes(file), before);
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plank.tvn")});

@@ -72,7 +72,7 @@ protected:
 TEST_F(GCodeImportTest, WithoutAProviderTheActionAndButtonAreDisabled)
 {
     MainForm& form = build();
-    QAction* a = form.action(QStringLiteral("Import G-Code"));
+    QAction* a = form.commands().action(QStringLiteral("Import G-Code"));
     ASSERT_TRUE(a);
     EXPECT_FALSE(a->isEnabled());
     auto* button = form.findChild<QToolButton*>(QStringLiteral("Import G-Code"));
@@ -85,7 +85,7 @@ TEST_F(GCodeImportTest, TheButtonRunsTheCommand)
     FakeImport fake;
     ScriptedPrompts prompts;
     MainForm& form = build();
-    EXPECT_TRUE(form.action(QStringLiteral("Import G-Code"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Import G-Code"))->isEnabled());
     auto* button = form.findChild<QToolButton*>(QStringLiteral("Import G-Code"));
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isEnabled());
@@ -187,7 +187,7 @@ TEST_F(GCodeImportTest, AGoodFileOpensANewTabAndRemembersItsFolder)
     EXPECT_EQ(QDir(TykSettings().getLastDir(TykSettings::GCode)).canonicalPath(),
               QDir(QFileInfo(path).absolutePath()).canonicalPath());
     // The board's commands are on for its view.
-    EXPECT_TRUE(form.action(QStringLiteral("Compile Board"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Compile Board"))->isEnabled());
     // The next file dialog opens in that folder.
     form.importGCodeFile();
     EXPECT_EQ(QDir(prompts.asked.last().text).canonicalPath(), QDir(QFileInfo(path).absolutePath()).canonicalPath());

@@ -167,7 +167,7 @@ protected:
         build();
     }
     MainForm& form() { return *m_form; }
-    QAction* act(const char* name) { return form().action(QString::fromUtf8(name)); }
+    QAction* act(const char* name) { return form().commands().action(QString::fromUtf8(name)); }
     // Answers the next dialog with `result` after `fill` ran on it.
     void answerGear(int result, std::function<void(GearDialog*)> fill = {})
     {

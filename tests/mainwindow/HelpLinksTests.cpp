@@ -88,7 +88,7 @@ TEST_F(MainFormTest, HelpOpensTheSupportSiteOrSaysWhereItIs)
         SCOPED_TRACE(starts ? "a browser" : "no browser");
         ScriptedPrompts prompts;
         RecordingBrowser browser(starts);
-        form.action(QStringLiteral("Help..."))->trigger();
+        form.commands().action(QStringLiteral("Help..."))->trigger();
         QCoreApplication::processEvents(); // the action's slot is queued
         EXPECT_EQ(browser.opened, QStringList{page});
         if (starts) {
@@ -118,7 +118,7 @@ TEST_F(MainFormTest, TheAboutBoxShowsTheVersion)
         logo = box->iconPixmap();
         parent = box->parentWidget();
     });
-    form.action(QStringLiteral("About..."))->trigger();
+    form.commands().action(QStringLiteral("About..."))->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(title, QStringLiteral("About Hobbelstane Plankwise"));
@@ -138,7 +138,7 @@ TEST_F(MainFormTest, ManageNeedsTheAccountDialogs)
         int runs = 0;
     } accounts;
     MainForm& form = build();
-    QAction* manage = form.action(QStringLiteral("Manage ..."));
+    QAction* manage = form.commands().action(QStringLiteral("Manage ..."));
     EXPECT_FALSE(manage->isEnabled());
     AccountDialogProvider::setInstance(&accounts);
     EXPECT_TRUE(manage->isEnabled());

@@ -235,14 +235,14 @@ TEST_F(ImportCommands, ActionsAndButtonsFollowTheirProviders)
         {
             m_form.reset();
             MainForm& form = build();
-            EXPECT_FALSE(form.action(QLatin1String(r.action))->isEnabled()) << r.action;
+            EXPECT_FALSE(form.commands().action(QLatin1String(r.action))->isEnabled()) << r.action;
             ASSERT_TRUE(pageButton(form, r.action)) << r.action;
             EXPECT_FALSE(pageButton(form, r.action)->isEnabled()) << r.action;
         }
         std::shared_ptr<void> installed = r.install();
         m_form.reset();
         MainForm& form = build();
-        EXPECT_TRUE(form.action(QLatin1String(r.action))->isEnabled()) << r.action;
+        EXPECT_TRUE(form.commands().action(QLatin1String(r.action))->isEnabled()) << r.action;
         EXPECT_TRUE(pageButton(form, r.action)->isEnabled()) << r.action;
     }
 }

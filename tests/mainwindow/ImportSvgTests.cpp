@@ -136,14 +136,14 @@ const QByteArray Unsized = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect widt
 TEST_F(ImportSvg, ActionAndPageButtonFollowTheReader)
 {
     MainForm& form = build();
-    EXPECT_TRUE(form.action(QStringLiteral("Import SVG"))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Import SVG"))->isEnabled());
     auto* button = form.findChild<QToolButton*>(QStringLiteral("Import SVG"));
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isEnabled());
     m_form.reset();
     SvgImportProvider::setInstance(nullptr);
     MainForm& without = build();
-    EXPECT_FALSE(without.action(QStringLiteral("Import SVG"))->isEnabled());
+    EXPECT_FALSE(without.commands().action(QStringLiteral("Import SVG"))->isEnabled());
     QString messages;
     openBoard(without);
     EXPECT_FALSE(without.importSvgFromPath("x.svg", messages, false, nullptr, -1, false, QString()));

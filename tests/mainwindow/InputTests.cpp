@@ -43,7 +43,7 @@ TEST_F(MainFormTest, ToolKeyGoesThroughTheAction)
     EXPECT_EQ(changes.at(0).at(0).toInt(), int(MainForm::RectangleTool));
     EXPECT_EQ(storedWhenAnnounced, int(MainForm::PointerTool));
     EXPECT_EQ(form.tools().currentTool(), MainForm::RectangleTool);
-    EXPECT_TRUE(form.action(QStringLiteral("Rectangle Tool"))->isChecked());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Rectangle Tool"))->isChecked());
     QTest::keyClick(&form, Qt::Key_Home);
     EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
 }
@@ -98,7 +98,7 @@ TEST_F(MainFormTest, SculptingProgramUnderTheApplicationsFolder)
     QTemporaryDir root;
     setSetting("/settings/applicationsFolder", root.path());
     MainForm& form = build();
-    QAction* launch = form.action(QStringLiteral("Launch Pattern Fennimold"));
+    QAction* launch = form.commands().action(QStringLiteral("Launch Pattern Fennimold"));
     EXPECT_FALSE(form.sculpting().findPatternFennimold());
     EXPECT_FALSE(launch->isEnabled());
     EXPECT_FALSE(form.sculpting().sculptingProgramFound());

@@ -363,7 +363,7 @@ TEST_F(NewProjectTest, Generators)
 TEST_F(NewProjectTest, LithophaneTextureNeedsOpenGl21)
 {
     MainForm& window = build();
-    QAction* texture = window.action(QStringLiteral("Lithopane Texture"));
+    QAction* texture = window.commands().action(QStringLiteral("Lithopane Texture"));
     ASSERT_TRUE(texture);
     texture->setVisible(true);
     texture->setChecked(false);
@@ -449,8 +449,8 @@ TEST_F(NewProjectTest, TemplateDescriptionFillsEmptyNotesOnly)
 TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
 {
     TemplateWindow& window = buildTemplateWindow();
-    QAction* gallery = window.action(QStringLiteral("New from Gallery…"));
-    QAction* signs = window.action(QStringLiteral("Sign Maker…"));
+    QAction* gallery = window.commands().action(QStringLiteral("New from Gallery…"));
+    QAction* signs = window.commands().action(QStringLiteral("Sign Maker…"));
     ASSERT_TRUE(gallery);
     ASSERT_TRUE(signs);
     // Without a provider neither is offered.
@@ -458,12 +458,12 @@ TEST_F(NewProjectTest, GalleryAndSignMakerCommands)
     EXPECT_FALSE(gallery->isEnabled());
     EXPECT_FALSE(signs->isEnabled());
 
-    window.resetDefaultActionsNow();
+    window.commands().refreshStart();
     EXPECT_FALSE(gallery->isEnabled());
 
     FakeNewProject project;
     // With no board open, as at start-up, and with one.
-    window.resetDefaultActionsNow();
+    window.commands().refreshStart();
     EXPECT_TRUE(gallery->isEnabled());
     EXPECT_TRUE(signs->isEnabled());
     window.updateActions();

@@ -138,7 +138,7 @@ TEST_F(WindowPictures, NoCommandPageToolBarOrDockTabFallsBackToTheTile)
     // side dock's tabs all ask for their pictures while the window is made.
     const QStringList tiles = ActionIcons::standIns().mid(before);
     EXPECT_TRUE(tiles.isEmpty()) << qPrintable(tiles.join(QStringLiteral(", ")));
-    for (QAction* action : form.catalogue()) {
+    for (QAction* action : form.commands().catalogue()) {
         if (!action->icon().isNull()) {
             EXPECT_FALSE(action->icon().pixmap(16, 16).isNull()) << qPrintable(action->text());
         }

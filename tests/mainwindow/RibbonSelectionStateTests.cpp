@@ -367,7 +367,7 @@ TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
     EXPECT_EQ(tilt->horizontal, 10);
     EXPECT_EQ(tilt->vertical, -5);
     EXPECT_TRUE(tilt->fall);
-    EXPECT_TRUE(form.action(QStringLiteral("Tilt Tool"))->isChecked());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Tilt Tool"))->isChecked());
     // The panel's report reached the window and was turned away there.
     EXPECT_EQ(history->events.size(), events);
     EXPECT_EQ(history->modified, modified);
@@ -381,7 +381,7 @@ TEST_F(RibbonSelectionState, TheTiltPanelIsLoadedWithoutEditingTheSelection)
     EXPECT_FALSE(tilt->isVisible());
     EXPECT_FALSE(page.view->tiltShown);
     EXPECT_EQ(tilt->inits, 1);
-    EXPECT_FALSE(form.action(QStringLiteral("Tilt Tool"))->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Tilt Tool"))->isChecked());
 }
 
 TEST_F(RibbonSelectionState, TheCutsCommandsNeedASelectionThatIsCutOut)
@@ -407,18 +407,18 @@ TEST_F(RibbonSelectionState, TheCutsCommandsNeedASelectionThatIsCutOut)
         info.cutOut.offered = info.cutOut.set = row.offered;
         info.cutOut.value = row.cutOut;
         form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-        EXPECT_EQ(form.action(QStringLiteral("Flip Cut"))->isEnabled(), row.flipAndHide);
-        EXPECT_EQ(form.action(QStringLiteral("Hide Cutout"))->isEnabled(), row.flipAndHide);
-        EXPECT_EQ(form.action(QStringLiteral("Edit Tabs"))->isEnabled(), row.editTabs);
+        EXPECT_EQ(form.commands().action(QStringLiteral("Flip Cut"))->isEnabled(), row.flipAndHide);
+        EXPECT_EQ(form.commands().action(QStringLiteral("Hide Cutout"))->isEnabled(), row.flipAndHide);
+        EXPECT_EQ(form.commands().action(QStringLiteral("Edit Tabs"))->isEnabled(), row.editTabs);
         // Cutting stays on offer whether or not the selection is cut out.
-        EXPECT_EQ(form.action(QStringLiteral("Cut Path"))->isEnabled(), row.offered);
+        EXPECT_EQ(form.commands().action(QStringLiteral("Cut Path"))->isEnabled(), row.offered);
     }
 }
 
 TEST_F(RibbonSelectionState, RemoveCutoutFollowsTheActiveViewsSelection)
 {
     SendingForm& form = make();
-    QAction* remove = form.action(QStringLiteral("Remove Cutout"));
+    QAction* remove = form.commands().action(QStringLiteral("Remove Cutout"));
     CarvingInfo info;
     form.carvingProperties().setCarvingInfo(nullptr, &info);
     EXPECT_FALSE(remove->isEnabled());
@@ -455,8 +455,8 @@ TEST_F(RibbonSelectionState, RenderQualityAndLightingFollowTheActiveView)
         page.view->options.renderQuality = row.quality;
         GLWin::_lightPos = row.light;
         form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-        EXPECT_EQ(checkedIn(form.action(QStringLiteral("Render Best"))), QLatin1String(row.qualityAction));
-        EXPECT_EQ(checkedIn(form.action(QStringLiteral("Top Left"))), QLatin1String(row.lightAction));
+        EXPECT_EQ(checkedIn(form.commands().action(QStringLiteral("Render Best"))), QLatin1String(row.qualityAction));
+        EXPECT_EQ(checkedIn(form.commands().action(QStringLiteral("Top Left"))), QLatin1String(row.lightAction));
     }
 
     // A profile or envelope board keeps the actions as they were.
@@ -465,8 +465,8 @@ TEST_F(RibbonSelectionState, RenderQualityAndLightingFollowTheActiveView)
         page.view->options.renderQuality = 1;
         GLWin::_lightPos = 2;
         form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-        EXPECT_EQ(checkedIn(form.action(QStringLiteral("Render Best"))), QLatin1String("Render Low"));
-        EXPECT_EQ(checkedIn(form.action(QStringLiteral("Top Left"))), QLatin1String("Top Left"));
+        EXPECT_EQ(checkedIn(form.commands().action(QStringLiteral("Render Best"))), QLatin1String("Render Low"));
+        EXPECT_EQ(checkedIn(form.commands().action(QStringLiteral("Top Left"))), QLatin1String("Top Left"));
         page.board.get()->*kind = false;
     }
 }

@@ -245,7 +245,7 @@ protected:
 TEST_F(SculptTest, TheSettingOrABundleEnablesTheLaunch)
 {
     MainForm& form = build();
-    QAction* launch = form.action(QStringLiteral("Launch Pattern Fennimold"));
+    QAction* launch = form.commands().action(QStringLiteral("Launch Pattern Fennimold"));
     EXPECT_FALSE(form.sculpting().findPatternFennimold2());
     EXPECT_FALSE(launch->isEnabled());
     // No program: a launch does nothing and shows nothing.

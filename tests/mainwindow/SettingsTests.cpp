@@ -26,15 +26,15 @@ TEST_F(MainFormTest, RenderQualityPicksTheButtonsDefaultAction)
     const Row rows[] = {
         {0, "Render Medium"}, {1, "Render Best"}, {2, "Render High"}, {3, "Render Low"}, {4, nullptr}, {-1, nullptr},
     };
-    QAction* before = form.action(QStringLiteral("Render Medium"));
+    QAction* before = form.commands().action(QStringLiteral("Render Medium"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.saved);
         form.viewSettings().controls().renderQuality->setDefaultAction(before);
         setSetting("/state/view/renderquality", row.saved);
         form.getSettings();
-        QAction* expected = row.expected ? form.action(QLatin1String(row.expected)) : before;
+        QAction* expected = row.expected ? form.commands().action(QLatin1String(row.expected)) : before;
         EXPECT_EQ(form.viewSettings().controls().renderQuality->defaultAction(), expected);
-        before = form.action(QStringLiteral("Render High"));
+        before = form.commands().action(QStringLiteral("Render High"));
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(MainFormTest, TextureModeAndItsDefault)
         if (row.mode.isValid())
             settings.setValue(QStringLiteral("/settings/textureMode"), row.mode);
         form.getSettings();
-        EXPECT_TRUE(form.action(QLatin1String(row.checked))->isChecked());
+        EXPECT_TRUE(form.commands().action(QLatin1String(row.checked))->isChecked());
     }
 }
 
@@ -96,8 +96,8 @@ TEST_F(MainFormTest, ViewAndGeneralKeys)
     EXPECT_EQ(GLWin::_perspectiveLevel, 4);
     EXPECT_EQ(form.viewSettings().controls().ambient->value(), 3);
     EXPECT_EQ(form.viewSettings().controls().perspective->value(), 4);
-    EXPECT_FALSE(form.action(QStringLiteral("Toggle Perspective"))->isChecked());
-    EXPECT_FALSE(form.action(QStringLiteral("#autoRender"))->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(form.resetToolAfterUse());
     EXPECT_FALSE(form.resetToolBox()->isChecked());
     EXPECT_FALSE(form.boardSetup().standardUnits());
@@ -146,11 +146,11 @@ TEST_F(MainFormTest, WorkingFolderWrittenAndVanishedRecentFilesPruned)
 TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
 {
     MainForm& first = build();
-    first.action(QStringLiteral("Lithopane Texture"))->setChecked(true);
-    first.action(QStringLiteral("Toggle Perspective"))->setChecked(false);
-    first.action(QStringLiteral("#autoRender"))->setChecked(false);
+    first.commands().action(QStringLiteral("Lithopane Texture"))->setChecked(true);
+    first.commands().action(QStringLiteral("Toggle Perspective"))->setChecked(false);
+    first.commands().action(QStringLiteral("#autoRender"))->setChecked(false);
     first.resetToolBox()->setChecked(false);
-    first.viewSettings().controls().renderQuality->setDefaultAction(first.action(QStringLiteral("Render Low")));
+    first.viewSettings().controls().renderQuality->setDefaultAction(first.commands().action(QStringLiteral("Render Low")));
     first.startWizardHost().setShowOnStartup(false);
     GLWin::_ambientLight = 3; // within the slider's 0 to 4
     GLWin::_lightPos = 3;
@@ -160,12 +160,12 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
 
     GLWin::_ambientLight = GLWin::_lightPos = GLWin::_perspectiveLevel = 0;
     MainForm& second = build(true);
-    EXPECT_TRUE(second.action(QStringLiteral("Lithopane Texture"))->isChecked());
-    EXPECT_FALSE(second.action(QStringLiteral("Toggle Perspective"))->isChecked());
-    EXPECT_FALSE(second.action(QStringLiteral("#autoRender"))->isChecked());
+    EXPECT_TRUE(second.commands().action(QStringLiteral("Lithopane Texture"))->isChecked());
+    EXPECT_FALSE(second.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
+    EXPECT_FALSE(second.commands().action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(second.resetToolAfterUse());
     // The render quality is a board view's: without one it is not recorded.
-    EXPECT_EQ(second.viewSettings().controls().renderQuality->defaultAction(), second.action(QStringLiteral("Render Best")));
+    EXPECT_EQ(second.viewSettings().controls().renderQuality->defaultAction(), second.commands().action(QStringLiteral("Render Best")));
     EXPECT_FALSE(second.startWizardHost().showOnStartup());
     EXPECT_EQ(second.startWizard(), nullptr);
     EXPECT_EQ(GLWin::_ambientLight, 3);

@@ -732,7 +732,7 @@ TEST_F(SetupPage, CleaningPassAndMultiPassMarkTheProject)
 TEST_F(SetupPage, WorkRotatedFollowsTheBoardsSpin)
 {
     MainForm& form = build();
-    QAction* rotated = form.action(QStringLiteral("Work Rotated 90°"));
+    QAction* rotated = form.commands().action(QStringLiteral("Work Rotated 90°"));
     ASSERT_NE(rotated, nullptr);
     struct Row {
         bool rotary;

@@ -168,13 +168,13 @@ TEST_F(Sharing, ShareNeedsTheStoreAndTemplatesTheCatalogue)
     MainForm& form = build();
     openNew(form);
     form.updateActions();
-    EXPECT_TRUE(form.action(QStringLiteral("Share Project on Mallowyard..."))->isEnabled());
-    EXPECT_TRUE(form.action(QStringLiteral("Save as Template"))->isVisible());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Share Project on Mallowyard..."))->isEnabled());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Save as Template"))->isVisible());
     ProjectShareProvider::setInstance(nullptr);
     templates.on = false;
     form.updateActions();
-    EXPECT_FALSE(form.action(QStringLiteral("Share Project on Mallowyard..."))->isEnabled());
-    EXPECT_FALSE(form.action(QStringLiteral("Save as Template"))->isVisible());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Share Project on Mallowyard..."))->isEnabled());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Save as Template"))->isVisible());
     form.files().fileShareProject();
     form.files().fileSaveAsTemplate();
     EXPECT_EQ(store.calls, 0);

@@ -29,15 +29,15 @@ TEST_F(MainFormTest, TipsLearnTheirKeysOnce)
     };
     for (int run = 0; run < 2; ++run) {
         for (const auto& [name, tip] : rows)
-            EXPECT_EQ(form.action(QString::fromUtf8(name))->toolTip(), QString::fromUtf8(tip)) << name << run;
-        form.assignKeyboardShortcuts();
+            EXPECT_EQ(form.commands().action(QString::fromUtf8(name))->toolTip(), QString::fromUtf8(tip)) << name << run;
+        form.commands().assignShortcuts();
     }
 }
 
 TEST_F(MainFormTest, KeysOnTheActions)
 {
     MainForm& form = build();
-    auto keys = [&](const char* name) { return form.action(QString::fromUtf8(name))->shortcuts(); };
+    auto keys = [&](const char* name) { return form.commands().action(QString::fromUtf8(name))->shortcuts(); };
     EXPECT_EQ(keys("Save Board"), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_S)}));
     EXPECT_EQ(keys("Redo"), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     EXPECT_EQ(keys("Delete"), QList<QKeySequence>({QKeySequence(Qt::Key_Backspace)}));
@@ -46,16 +46,16 @@ TEST_F(MainFormTest, KeysOnTheActions)
     EXPECT_EQ(keys("Exit"), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     EXPECT_TRUE(keys("Rotate 180°").isEmpty());
     EXPECT_EQ(keys("Align Left"), QList<QKeySequence>({QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_L)}));
-    EXPECT_EQ(form.closeShortcut()->key(), QKeySequence(QKeySequence::Close));
-    EXPECT_EQ(form.resetShortcut()->key(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
-    EXPECT_TRUE(form.actions().contains(form.action(QStringLiteral("Select All"))));
+    EXPECT_EQ(form.commands().closeShortcut()->key(), QKeySequence(QKeySequence::Close));
+    EXPECT_EQ(form.commands().resetShortcut()->key(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
+    EXPECT_TRUE(form.actions().contains(form.commands().action(QStringLiteral("Select All"))));
 }
 
 TEST_F(MainFormTest, AltShiftHReachesCenterGroupHorizontally)
 {
     MainForm& form = build();
-    QAction* center = form.action(QStringLiteral("Center Group Horizontally"));
-    QAction* rotate = form.action(QStringLiteral("Rotate 180°"));
+    QAction* center = form.commands().action(QStringLiteral("Center Group Horizontally"));
+    QAction* rotate = form.commands().action(QStringLiteral("Rotate 180°"));
     center->setEnabled(true);
     rotate->setEnabled(true);
     form.addAction(center);

@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     MainForm& form() { return *m_form; }
-    QAction* act(const char* name) { return form().action(QString::fromUtf8(name)); }
+    QAction* act(const char* name) { return form().commands().action(QString::fromUtf8(name)); }
     // A page whose view counts its redraws; the page is made current.
     CountingView* openCounting()
     {

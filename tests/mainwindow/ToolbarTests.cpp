@@ -164,20 +164,20 @@ TEST_F(MainFormTest, DrawingAndLayoutButtons)
     EXPECT_FALSE(form.profileEntry()->isVisible());
     EXPECT_TRUE(form.polygonEntry()->isVisible());
     EXPECT_EQ(form.textButton()->popupMode(), QToolButton::DelayedPopup);
-    EXPECT_EQ(form.rectangleButton()->defaultAction(), form.action(QStringLiteral("Rectangle Tool")));
+    EXPECT_EQ(form.rectangleButton()->defaultAction(), form.commands().action(QStringLiteral("Rectangle Tool")));
     ASSERT_EQ(form.utilityButtons().size(), 5);
     EXPECT_EQ(form.utilityButtons().at(4)->actions().size(), 4);
 
-    for (QAction* act : form.catalogue())
+    for (QAction* act : form.commands().catalogue())
         act->setEnabled(true);
-    form.mirrorButton()->helper(form.action(QStringLiteral("Mirror All")));
+    form.mirrorButton()->helper(form.commands().action(QStringLiteral("Mirror All")));
     EXPECT_EQ(form.mirrorButton()->toolTip(), QStringLiteral("Mirror"));
     const qint64 alignIcon = form.alignButton()->icon().cacheKey();
-    form.alignButton()->helper(form.action(QStringLiteral("Align Top")));
+    form.alignButton()->helper(form.commands().action(QStringLiteral("Align Top")));
     EXPECT_EQ(form.alignButton()->toolTip(), QStringLiteral("Align Top"));
     EXPECT_EQ(form.alignButton()->icon().cacheKey(), alignIcon);
 
-    QAction* none = form.action(QStringLiteral("No Texture"));
+    QAction* none = form.commands().action(QStringLiteral("No Texture"));
     form.textureButton()->helper(none);
     EXPECT_EQ(form.textureButton()->toolTip(), QStringLiteral("No Texture"));
     EXPECT_EQ(form.textureButton()->icon().cacheKey(), none->icon().cacheKey());

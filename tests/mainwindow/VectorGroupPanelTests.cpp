@@ -72,7 +72,7 @@ TEST_F(VectorGroupPanelInWindow, TheGroupActionOpensThePanelAndCancelGivesTheWin
     ASSERT_TRUE(group);
     CarvingVectorGroupData* data = group->vectorGroupData;
     EXPECT_TRUE(form.documentTabs().tabWidget()->isHidden());
-    EXPECT_TRUE(form.action(QStringLiteral("No Texture"))->isChecked());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("No Texture"))->isChecked());
     // The board view lets the panel's view stand in for it.
     auto* editor = qobject_cast<BoardEditor*>(view);
     ASSERT_TRUE(editor);

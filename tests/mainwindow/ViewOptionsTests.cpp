@@ -86,7 +86,7 @@ protected:
         GLWin::s_glVersion = m_glVersion;
     }
     MainForm& form() { return *m_form; }
-    QAction* act(const char* name) { return form().action(QString::fromUtf8(name)); }
+    QAction* act(const char* name) { return form().commands().action(QString::fromUtf8(name)); }
     Board* open(bool rotary = false)
     {
         Board* board = newBoard();

@@ -124,9 +124,9 @@ TEST_F(MainFormTest, RecordedSettingsHoldTheirDefaults)
     m_form.reset();
     MainForm& second = build();
     EXPECT_TRUE(second.startWizardHost().showOnStartup());
-    EXPECT_TRUE(second.action(QStringLiteral("Board Texture"))->isChecked());
-    EXPECT_TRUE(second.action(QStringLiteral("Toggle Perspective"))->isChecked());
-    EXPECT_TRUE(second.action(QStringLiteral("#autoRender"))->isChecked());
+    EXPECT_TRUE(second.commands().action(QStringLiteral("Board Texture"))->isChecked());
+    EXPECT_TRUE(second.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
+    EXPECT_TRUE(second.commands().action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_TRUE(second.resetToolAfterUse());
     EXPECT_EQ(GLWin::_ambientLight, 2);
     EXPECT_EQ(GLWin::_perspectiveLevel, 3);
@@ -140,7 +140,7 @@ TEST_F(ViewSettings, TheActiveViewsKindAndQualityAreRecorded)
     BoardWin::Options options = plain->getOptions();
     options.renderQuality = 2;
     plain->setOptions(options);
-    form().action(QStringLiteral("Toggle Grid"))->setChecked(true);
+    form().commands().action(QStringLiteral("Toggle Grid"))->setChecked(true);
     form().recordSettings();
     TykSettings settings;
     EXPECT_EQ(settings.value(QStringLiteral("/state/view/renderquality")).toInt(), 2);
@@ -156,8 +156,8 @@ TEST_F(ViewSettings, TheActiveViewsKindAndQualityAreRecorded)
     form().documentTabs().registerView(area, area, nullptr);
     form().documentTabs().tabWidget()->setCurrentWidget(area);
     ASSERT_EQ(form().activeWin(), editor);
-    form().action(QStringLiteral("Toggle Grid"))->setChecked(false);
-    form().action(QStringLiteral("Toggle Snap to Edge"))->setChecked(true);
+    form().commands().action(QStringLiteral("Toggle Grid"))->setChecked(false);
+    form().commands().action(QStringLiteral("Toggle Snap to Edge"))->setChecked(true);
     form().viewSettings().saveBoardWinOptions();
     EXPECT_EQ(settings.value(QStringLiteral("boardwin/profileSnapInteval")).toDouble(), 0.125);
     EXPECT_FALSE(settings.value(QStringLiteral("boardwin/profileViewGrid")).toBool());
@@ -193,7 +193,7 @@ TEST_F(ViewSettings, FaceActionsTurnTheViewAndShowTheFace)
         // Listing the other face first, so that the command's listing shows.
         list->setFace(view->board(), row.face == 0 ? 3 : 0);
         view->selFaceIndex = 7;
-        QAction* chosen = form().action(QLatin1String(row.action));
+        QAction* chosen = form().commands().action(QLatin1String(row.action));
         ASSERT_NE(chosen, nullptr) << row.action;
         if (row.rear)
             form().viewSettings().rearFaceSelected(chosen);
@@ -337,7 +337,7 @@ TEST_F(MainFormTest, EachViewOptionKeyFollowsItsAction)
     };
     for (const auto& on : options) {
         for (const auto& each : options) {
-            QAction* toggle = form.action(QLatin1String(each.action));
+            QAction* toggle = form.commands().action(QLatin1String(each.action));
             ASSERT_NE(toggle, nullptr) << each.action;
             toggle->setCheckable(true);
             toggle->setChecked(&each == &on);
@@ -367,7 +367,7 @@ TEST_F(ViewSettings, TexturesAndTheCentreGridLeaveTheBoardUnmodified)
     EXPECT_FALSE(board->undoHistory()->modified);
     EXPECT_EQ(board->undoHistory()->events.size(), stepsBefore);
 
-    QAction* centre = form().action(QStringLiteral("#centerGrid"));
+    QAction* centre = form().commands().action(QStringLiteral("#centerGrid"));
     for (int state : {int(Qt::Checked), int(Qt::PartiallyChecked), int(Qt::Unchecked), int(Qt::Checked)}) {
         form().viewSettings().snapCenterGridCheckBox_stateChanged(state);
         EXPECT_EQ(centre->isChecked(), state == Qt::Checked) << state;

@@ -45,7 +45,7 @@ TEST_F(MainFormTest, ToolCatalogueDumpedWhenAsked)
     EXPECT_GT(actions.size(), 54);
     EXPECT_EQ(rectangle.value(QStringLiteral("tooltip")).toString(), QStringLiteral("Rectangle Tool (R)"));
     EXPECT_EQ(rectangle.value(QStringLiteral("id")).toString(),
-              form.action(QStringLiteral("Rectangle Tool"))->objectName());
+              form.commands().action(QStringLiteral("Rectangle Tool"))->objectName());
 }
 
 TEST(DockIcons, SquareOfFortyLogicalPixels)
@@ -109,7 +109,7 @@ TEST_F(MainFormTest, QuickAccessBarOrderAndThemeAction)
     EXPECT_EQ(bar->customizeButton()->toolTip(), QStringLiteral("Customize Quick Access Bar"));
     QList<QAction*> expected;
     for (const char* name : {"Save Board", "Undo", "Redo", "Copy", "Cut", "Paste", "Delete"})
-        expected << form.action(QLatin1String(name));
+        expected << form.commands().action(QLatin1String(name));
     expected << form.assistantAction() << form.themeAction();
     QList<QAction*> actions = bar->actions();
     actions.removeLast(); // the customize button

@@ -159,13 +159,13 @@ TEST_F(DialogWaysOut, EdgeProfileAcceptsItsDefaultsAndEveryOtherWayLeavesTheBoar
         const bool profiled = c->surface && c->surface->type == Surface::TypeEdgeProfile;
         if (way == Way::Ok) {
             EXPECT_TRUE(profiled) << "OK refused the defaults";
-            EXPECT_TRUE(form.action(QStringLiteral("Edge Profile"))->isChecked());
+            EXPECT_TRUE(form.commands().action(QStringLiteral("Edge Profile"))->isChecked());
             ASSERT_TRUE(board->undoHistory()->undo(nullptr, false));
-            form.action(QStringLiteral("Edge Profile"))->setChecked(false);
+            form.commands().action(QStringLiteral("Edge Profile"))->setChecked(false);
         } else {
             EXPECT_FALSE(profiled);
             EXPECT_EQ(saved(), before);
-            EXPECT_FALSE(form.action(QStringLiteral("Edge Profile"))->isChecked());
+            EXPECT_FALSE(form.commands().action(QStringLiteral("Edge Profile"))->isChecked());
         }
     }
 }

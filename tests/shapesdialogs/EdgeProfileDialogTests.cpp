@@ -285,7 +285,7 @@ TEST_F(EdgeProfileCommand, ApplyReopenAndRemoveOnTwoOutlines)
     }
     EXPECT_NE(a->surface.get(), b->surface.get()) << "each gets its own";
     EXPECT_EQ(history->lastCheckPoint(), QStringLiteral("Edge Profile"));
-    EXPECT_TRUE(form.action(QStringLiteral("Edge Profile"))->isChecked());
+    EXPECT_TRUE(form.commands().action(QStringLiteral("Edge Profile"))->isChecked());
 
     // One step: one undo takes both back.
     ASSERT_TRUE(history->undo(nullptr, false));
@@ -316,7 +316,7 @@ TEST_F(EdgeProfileCommand, ApplyReopenAndRemoveOnTwoOutlines)
         EXPECT_FALSE(c->region);
     }
     EXPECT_EQ(history->lastCheckPoint(), QStringLiteral("Remove Edge Profile"));
-    EXPECT_FALSE(form.action(QStringLiteral("Edge Profile"))->isChecked());
+    EXPECT_FALSE(form.commands().action(QStringLiteral("Edge Profile"))->isChecked());
 }
 
 TEST_F(EdgeProfileCommand, NothingQualifyingShowsTheInformationBox)

@@ -174,11 +174,11 @@ TEST_F(ProfileEditor, EachTypeShowsItsControlsAndTakesOverTheDocumentView)
         EXPECT_EQ(form->activeWin(), before);
         EXPECT_FALSE(before->isReadOnly());
         // The drawing tools are back for the document.
-        ASSERT_TRUE(form->action(QStringLiteral("Circle Tool")));
-        EXPECT_TRUE(form->action(QStringLiteral("Circle Tool"))->isEnabled());
+        ASSERT_TRUE(form->commands().action(QStringLiteral("Circle Tool")));
+        EXPECT_TRUE(form->commands().action(QStringLiteral("Circle Tool"))->isEnabled());
         bool circleShown = false;
         for (QToolButton* b : form->findChildren<QToolButton*>())
-            circleShown = circleShown || b->defaultAction() == form->action(QStringLiteral("Circle Tool"));
+            circleShown = circleShown || b->defaultAction() == form->commands().action(QStringLiteral("Circle Tool"));
         EXPECT_TRUE(circleShown);
     }
 }
@@ -510,7 +510,7 @@ TEST_F(ProfileEditor, TheDoubleClickRouteAndTheLauncherOpenTheSameDock)
 
 TEST_F(ProfileEditor, FreshSettingsDockAtTheBottomAndPerspectiveComesBack)
 {
-    QAction* perspective = form->action(QStringLiteral("Toggle Perspective"));
+    QAction* perspective = form->commands().action(QStringLiteral("Toggle Perspective"));
     ASSERT_TRUE(perspective);
     perspective->setChecked(true);
     ProfileEditWidget* panel = open(Surface::TypeExtrude);

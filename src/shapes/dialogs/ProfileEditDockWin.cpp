@@ -23,7 +23,7 @@ const QString keyLast = QStringLiteral("/state/profile/useLastPosition");
 QAction* perspectiveAction(QWidget* window)
 {
     auto* form = qobject_cast<MainForm*>(window);
-    return form ? form->action(QStringLiteral("Toggle Perspective")) : nullptr;
+    return form ? form->commands().action(QStringLiteral("Toggle Perspective")) : nullptr;
 }
 
 } // namespace

@@ -146,7 +146,7 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
     if (parent)
         connect(view, &BoardWin::shownChanged, parent, &QWidget::setVisible);
     if (w)
-        if (QAction* noTexture = w->action(QStringLiteral("No Texture")))
+        if (QAction* noTexture = w->commands().action(QStringLiteral("No Texture")))
             noTexture->setChecked(true);
 
     prepareBoard();

@@ -490,7 +490,7 @@ TEST_F(CommandSweep, EveryCommandSurvivesARunningRenderAndEveryWayOutOfItsDialog
         select(kind.node);
         // The commands enabled with this selection, taken before any runs.
         QList<QPointer<QAction>> commands;
-        for (QAction* a : form->catalogue())
+        for (QAction* a : form->commands().catalogue())
             if (a && a->isEnabled() && !a->isSeparator() && !a->text().isEmpty() && !isLeftOut(a->text()) &&
                 (only.isEmpty() || a->text() == only))
                 commands.append(a);
