@@ -41,6 +41,7 @@
 #include "link/EmulatorProgramInfo.h"
 #include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
+#include "mainwindow/HelpController.h"
 #include "mainwindow/MainForm.h"
 #include "mesh/ScanData.h"
 #include "mainwindow/PanelRegistry.h"
@@ -180,8 +181,8 @@ void installPanels()
         QLatin1String(SideDockController::AiCreditsBarKey), [](MainForm& window, QWidget* parent) -> QObject* {
             auto* bar = new AiCreditsBar(parent);
             QObject::connect(bar, &AiCreditsBar::generateClicked, &window.ai(), &AiController::aiGeneratePattern);
-            QObject::connect(bar, &AiCreditsBar::signInClicked, &window, &MainForm::helpManageAction_activated,
-                Qt::QueuedConnection);
+            QObject::connect(bar, &AiCreditsBar::signInClicked, &window.help(),
+                &HelpController::helpManageAction_activated, Qt::QueuedConnection);
             QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &AiCreditsBar::refresh);
             return bar;
         });

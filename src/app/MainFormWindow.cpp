@@ -3,6 +3,7 @@
 #include "app/MeshDocumentAdapter.h"
 #include "app/ProgramUpdatesAdapter.h"
 #include "mainwindow/DocumentFilesController.h"
+#include "mainwindow/HelpController.h"
 #include "mainwindow/MainForm.h"
 
 MainFormWindow::MainFormWindow(bool startedWithoutFiles)
@@ -48,7 +49,7 @@ void MainFormWindow::processIpcOpenRequest(IpcRequestMode mode, QList<QString>& 
 
 void MainFormWindow::checkForUpdates()
 {
-    m_form->checkForUpdates();
+    m_form->help().checkForUpdates();
 }
 
 void MainFormWindow::userNotify()

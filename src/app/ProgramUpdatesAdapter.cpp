@@ -1,5 +1,6 @@
 #include "app/ProgramUpdatesAdapter.h"
 
+#include "mainwindow/HelpController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/providers/ProgramUpdateProvider.h"
 #include "web/dialogs/DownloadManager.h"
@@ -69,8 +70,8 @@ void install(MainForm* form)
     static DownloadUpdates updates;
     ProgramUpdateProvider::setInstance(&updates);
     if (form)
-        QObject::connect(DownloadManager::getInstance(), &DownloadManager::installUpdateRequested, form,
-                         &MainForm::launchUpdate, Qt::UniqueConnection);
+        QObject::connect(DownloadManager::getInstance(), &DownloadManager::installUpdateRequested, &form->help(),
+                         &HelpController::launchUpdate, Qt::UniqueConnection);
 }
 
 } // namespace ProgramUpdatesAdapter

@@ -4,6 +4,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/HelpController.h"
 #include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/CarvingPropertiesController.h"
@@ -90,6 +91,7 @@ MainForm::MainForm(bool startedWithoutFiles)
               QWidget* page = m_documentTabs->tabWidget() ? m_documentTabs->tabWidget()->currentWidget() : nullptr;
               return page ? m_documentTabs->mainHostOf(page) : nullptr;
           }}))
+    , m_help(std::make_unique<HelpController>(*m_shell, *m_status))
     , m_boardHost(std::make_unique<MainFormBoardHost>(*m_shell, *this))
     , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(

@@ -66,6 +66,7 @@ class MainFormCarvingHost;
 class MainFormEditorHost;
 class LaserPageController;
 class StatusController;
+class HelpController;
 class ToolsController;
 class ViewSettingsController;
 class DocumentTabsController;
@@ -90,7 +91,6 @@ class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QNetworkReply;
 class QProcess;
 class QContextMenuEvent;
 class ColWidget;
@@ -252,6 +252,7 @@ public:
 
     // ---- The controllers, one per concern ----
     StatusController& status() const { return *m_status; }
+    HelpController& help() const { return *m_help; }
     ToolsController& tools() const { return *m_tools; }
     SideDockController& sideDock() const { return *m_sideDock; }
     ViewSettingsController& viewSettings() const { return *m_viewSettings; }
@@ -340,15 +341,6 @@ public:
     QToolButton* individualBitButton() const { return m_individualBitButton; }
 
 public slots:
-    // ---- Program updates ----
-    // After start: the news popup's check, then the start-up offer.
-    void checkForUpdates();
-    // "Install Update": opens the stored installer of the newest listed
-    // version, or downloads it with progress on the status bar first.
-    void launchUpdate();
-    // The end of that download: the stored file's bare name, or empty.
-    void finishUpdate(const QString& file);
-
 
     // Import G-Code: a file through the installed G-code import to a new board tab.
     void importGCodeFile();
@@ -364,16 +356,6 @@ public slots:
                            int face, bool resolveFills, const QString& resolvedOut);
     // Whether an import's messages tell of the user's own cancel.
     static bool isCanceledImport(const QString& messages);
-    void helpManageAction_activated();
-    void helpHelpAction_activated();
-    void helpAboutAction_activated();
-    // ---- Help and web links ----
-    // The page of the sending action's object name in the desktop's browser.
-    void helpOpenInBrowser();
-    // For watching a web request by hand; nothing connects them.
-    void foo(QNetworkReply* reply, QMap<QString, QVariant> values);
-    void foo_status(bool online);
-    void foo_progress(long long received, long long total);
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
@@ -381,7 +363,6 @@ public slots:
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
     void resetToolChanged(bool on);
-    void openPdf(const QString& location);
 
 protected:
     // Keeps the start screen centred.
@@ -431,6 +412,8 @@ private:
     std::unique_ptr<MainFormShell> m_shell;
     // The status line, made before the host objects that report to it.
     std::unique_ptr<StatusController> m_status;
+    // The Help menu and the program's updates.
+    std::unique_ptr<HelpController> m_help;
     std::unique_ptr<MainFormBoardHost> m_boardHost;
     std::unique_ptr<MainFormEditorHost> m_editorHost;
     std::unique_ptr<MainFormStartWizardHost> m_startHost;
@@ -464,8 +447,6 @@ private:
     RibbonRecentFilesPage* m_recentFiles = nullptr;
     QAction* m_assistantAction = nullptr;
     QAction* m_themeAction = nullptr;
-    // The program update download while it runs.
-    QPointer<QObject> m_updateDownload;
 
     // Tool bar and ribbon controls.
     QLineEdit* m_valueFields[6] = {};

@@ -15,6 +15,7 @@
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/OperationsController.h"
 #include "mainwindow/ImportController.h"
+#include "mainwindow/HelpController.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -68,9 +69,9 @@ const Connection connectionTable[] = {
     {"Duplicate", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editDuplicate(); }},
     {"Delete", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editDelete(); }},
     {"Select All", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().editSelectAll(); }},
-    {"Manage ...", &MainForm::helpManageAction_activated, nullptr, true},
-    {"Help...", &MainForm::helpHelpAction_activated, nullptr, true},
-    {"About...", &MainForm::helpAboutAction_activated, nullptr, true},
+    {"Manage ...", nullptr, nullptr, true, [](MainForm& w) { w.help().helpManageAction_activated(); }},
+    {"Help...", nullptr, nullptr, true, [](MainForm& w) { w.help().helpHelpAction_activated(); }},
+    {"About...", nullptr, nullptr, true, [](MainForm& w) { w.help().helpAboutAction_activated(); }},
     {"Union", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().booleanUnion(); }},
     {"Subtract", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().booleanSubtract(); }},
     {"Intersect", nullptr, nullptr, false, [](MainForm& w) { w.editCommands().booleanIntersect(); }},

@@ -20,19 +20,12 @@
 #include "widgets/StartWizard.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLayout>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
-
-void MainForm::openPdf(const QString& location)
-{
-    const QUrl url = QUrl::fromUserInput(location);
-    QDesktopServices::openUrl(url);
-}
 
 void MainForm::resizeEvent(QResizeEvent* event)
 {

@@ -9,6 +9,7 @@
 #include "mainwindow/StatusController.h"
 #include "app/ProgramUpdatesAdapter.h"
 #include "core/TykSettings.h"
+#include "mainwindow/HelpController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MyProgressBar.h"
 #include "mainwindow/PanelRegistry.h"
@@ -144,7 +145,7 @@ TEST_F(ProgramUpdate, AStoredInstallerOfTheNewestVersionOpensWithoutADownload)
         DownloadManager::getInstance()->downloadFile(DownloadManager::Plankwise, "6.001.00010", nullptr),
         "Plankwise_6_001_00010.exe");
     const int before = downloads("6.001.00010");
-    form->launchUpdate();
+    form->help().launchUpdate();
     EXPECT_EQ(launcher.launched, QStringList{stored("Plankwise_6_001_00010.exe")});
     EXPECT_EQ(downloads("6.001.00010"), before);
 }
@@ -154,10 +155,10 @@ TEST_F(ProgramUpdate, OtherwiseItDownloadsWithProgressAndOpensTheStoredFile)
     serve("Plankwise_6_001_00010.exe", installerBytes('a'));
     serve("Plankwise_6_000_00090.exe", installerBytes('o'));
     check();
-    form->launchUpdate();
+    form->help().launchUpdate();
     EXPECT_EQ(form->status().progressBar()->ownText(), "Downloading Plankwise");
     // A second press while the download runs starts nothing more.
-    form->launchUpdate();
+    form->help().launchUpdate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !launcher.launched.isEmpty(); }, 15000));
     EXPECT_EQ(launcher.launched, QStringList{stored("Plankwise_6_001_00010.exe")});
     EXPECT_EQ(downloads("6.001.00010"), 1) << log->lines().join('\n').toStdString();
@@ -194,7 +195,7 @@ TEST_F(ProgramUpdate, AWrongChecksumOrACutShortDownloadIsNeverOpened)
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(service.script(checkUrl.path(), c.scripts));
         check();
-        form->launchUpdate();
+        form->help().launchUpdate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form->status().progressBar()->ownText().isEmpty(); }, 15000));
         QTest::qWait(50);
         EXPECT_TRUE(launcher.launched.isEmpty());
@@ -205,7 +206,7 @@ TEST_F(ProgramUpdate, AWrongChecksumOrACutShortDownloadIsNeverOpened)
 TEST_F(ProgramUpdate, NoListedUpdateDoesNothing)
 {
     check();
-    form->launchUpdate();
+    form->help().launchUpdate();
     QTest::qWait(100);
     EXPECT_TRUE(form->status().progressBar()->ownText().isEmpty());
     EXPECT_TRUE(launcher.launched.isEmpty());
@@ -214,7 +215,7 @@ TEST_F(ProgramUpdate, NoListedUpdateDoesNothing)
 TEST_F(ProgramUpdate, TheCheckOffersInstallUpdateWhichLaunchesOncePerPress)
 {
     serve("Plankwise_6_001_00010.exe", installerBytes('a'));
-    form->checkForUpdates();
+    form->help().checkForUpdates();
     QTest::qWait(50);
     EXPECT_TRUE(messages.contains("A new Plankwise release is available"));
     QAction* install = DownloadManager::getInstance()->installUpdateAction();
@@ -233,7 +234,7 @@ TEST_F(ProgramUpdate, TheCheckStaysSilentWhenTheServiceIsStopped)
 {
     service.stop();
     DownloadManager::getInstance()->_setUpdateAvailable(false);
-    form->checkForUpdates();
+    form->help().checkForUpdates();
     QTest::qWait(100);
     EXPECT_TRUE(messages.isEmpty());
     const QAction* install = DownloadManager::getInstance()->installUpdateAction();

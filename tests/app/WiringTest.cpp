@@ -24,6 +24,7 @@
 #include "mainwindow/AccountDialogProvider.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/DocumentTabsController.h"
+#include "mainwindow/HelpController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
@@ -262,7 +263,7 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
              emit credits->signInClicked();
              if (accounts.runs != 0)
                  accounts.runs = -100; // must not run inside the click
-             QCoreApplication::sendPostedEvents(form.get(), QEvent::MetaCall);
+             QCoreApplication::sendPostedEvents(&form->help(), QEvent::MetaCall);
          },
          [&] { return accounts.runs == 1; }},
         {"carving list editOperation -> the node alone is selected", [&] { selectFirst(); },
@@ -319,7 +320,7 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
         {"installer download finish -> the window opens the stored installer",
          [&] { ProgramUpdateProvider::setInstance(&updates); },
          [&] {
-             form->launchUpdate();
+             form->help().launchUpdate();
              if (updates.listener)
                  updates.listener->complete(QStringLiteral("plankwise-4.2.0.run"));
          },

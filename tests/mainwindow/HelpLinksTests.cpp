@@ -1,6 +1,7 @@
 // The Help menu's web pages, the browser failure message, the About box and
 // the account dialog's provider; no browser is started.
 #include "MainFormFixture.h"
+#include "mainwindow/HelpController.h"
 #include "ScriptedPrompts.h"
 
 #include "mainwindow/AccountDialogProvider.h"
@@ -52,7 +53,7 @@ TEST_F(MainFormTest, EachWebLinkOpensItsPage)
     for (const auto& row : rows) {
         QAction link(&form);
         link.setObjectName(QLatin1String(row.name));
-        QObject::connect(&link, &QAction::triggered, &form, &MainForm::helpOpenInBrowser);
+        QObject::connect(&link, &QAction::triggered, &form.help(), &HelpController::helpOpenInBrowser);
         browser.opened.clear();
         link.trigger();
         EXPECT_EQ(browser.opened, QStringList{row.page}) << row.name;
@@ -60,7 +61,7 @@ TEST_F(MainFormTest, EachWebLinkOpensItsPage)
     EXPECT_TRUE(prompts.asked.isEmpty());
     // Called directly, without a sender: the home page.
     browser.opened.clear();
-    form.helpOpenInBrowser();
+    form.help().helpOpenInBrowser();
     EXPECT_EQ(browser.opened, QStringList{home});
 }
 
@@ -69,7 +70,7 @@ TEST_F(MainFormTest, ABrowserThatFailsIsReported)
     MainForm& form = build();
     ScriptedPrompts prompts;
     RecordingBrowser browser(false);
-    form.helpOpenInBrowser();
+    form.help().helpOpenInBrowser();
     EXPECT_EQ(browser.opened.size(), 1);
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked.first().what, QStringLiteral("message"));
