@@ -229,7 +229,8 @@ MainForm::MainForm(bool startedWithoutFiles)
             [this](QWidget* list) {
                 if (auto* carvList = qobject_cast<CarvListWin*>(list))
                     connect(this, &MainForm::winChanged, carvList, &CarvListWin::setBoardWin);
-            }});
+            },
+            [this] { emit patternsPageAsked(); }});
     // 3.
     m_machineTargets = new MachineTargets(this);
     // 4.

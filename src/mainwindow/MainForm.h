@@ -274,8 +274,6 @@ public:
     // readControls it first fills the flagged values from the ribbon. Every
     // part sends through here (a test window records what is sent).
     virtual void sendCarvingInfo(CarvingInfo* info, bool readControls);
-    // Brings the pattern library tab to the front.
-    void showPatternTab();
     // Every action's enabled and checked state from the active view.
     void updateActions();
 
@@ -303,23 +301,6 @@ public:
     // Whether a text pattern's font family is installed (or could be
     // fetched); otherwise the user is warned and the answer is false.
     bool verifyFont(const QFont* font, const QString& patternName);
-    // ---- Pattern tool window ----
-    PatternTools* patternTools();
-    // What the side dock had in front, so that an editor that brought the
-    // pattern library forward can put it back.
-    struct DockFront {
-        bool dockShown = false;
-        bool collapsed = false;
-        int tab = -1;
-        int librariesPage = -1;
-    };
-    // Whether the user sees the pattern library: the dock open on the
-    // Libraries tab with its Patterns page in front.
-    bool patternLibraryShown() const;
-    // Brings the pattern library to the front (the dock shown and opened
-    // out); returns what was in front before.
-    DockFront showPatternLibrary();
-    void restoreDockFront(const DockFront& front);
 
 
     // ---- Window settings and geometry ----

@@ -50,7 +50,7 @@ void MainFormBoardHost::showLaserSettings(const CarvingInfo* info)
 
 void MainFormBoardHost::showPatternTab()
 {
-    m_commands.showPatternTab();
+    m_commands.sideDock().showPatternTab();
 }
 
 ColWidget* MainFormBoardHost::colWidget()

@@ -125,7 +125,7 @@ bool MainFormEditorHost::autoJoin() const
 
 PatternTools* MainFormEditorHost::patternTools()
 {
-    return m_commands.patternTools();
+    return m_commands.sideDock().patternTools();
 }
 
 bool MainFormEditorHost::addEnabledActions(QMenu* menu, bool slicingBoard)

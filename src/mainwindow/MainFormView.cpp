@@ -1,10 +1,8 @@
-// The new active view reaching every concern in its fixed order, and the
-// pattern library's tab brought to the front.
+// The new active view reaching every concern in its fixed order.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/DocumentTabsController.h"
-#include "mainwindow/SideDockController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/ViewSettingsController.h"
 
@@ -59,17 +57,5 @@ void MainForm::windowActivated(QWidget* page)
     m_viewSettings->showViewFinish(view);
     m_tools->activeViewChanged();
     emit winChanged(view);
-}
-
-void MainForm::showPatternTab()
-{
-    QObject* libraries = m_sideDock->panel(QLatin1String(SideDockController::LibrariesPanelKey));
-    auto* page = qobject_cast<QWidget*>(libraries);
-    if (!page)
-        return;
-    const int index = m_form.dockTabWidget->indexOf(page);
-    if (index >= 0)
-        m_form.dockTabWidget->setCurrentIndex(index);
-    emit patternsPageAsked();
 }
 

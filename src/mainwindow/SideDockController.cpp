@@ -45,6 +45,19 @@ namespace {
 // The collapsed dock keeps only its tab strip, this wide.
 constexpr int CollapsedWidth = 36;
 
+// The page of the Libraries tab that holds the tool window, and that tab's
+// own page switcher; null when the tool window is not embedded there.
+QTabWidget* librariesPages(QWidget* libraries, PatternTools* tools)
+{
+    if (!libraries || !tools || !libraries->isAncestorOf(tools))
+        return nullptr;
+    for (auto* pages : libraries->findChildren<QTabWidget*>()) {
+        if (pages->indexOf(tools) >= 0)
+            return pages;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SideDockController::SideDockController(MainFormShell& window, Parts parts, Peers peers)
@@ -224,6 +237,81 @@ void SideDockController::dockTabWidgetChanged(int index)
     }
     m_parts.tabs->setTabIcon(0, m_dockCollapsed == m_dockLeft ? m_minimizeIcon : m_maximizeIcon);
     m_parts.tabs->setCurrentIndex(1);
+}
+
+PatternTools* SideDockController::patternTools() const
+{
+    return qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
+}
+
+bool SideDockController::patternLibraryShown() const
+{
+    auto* tools = qobject_cast<PatternTools*>(panel(QLatin1String(PatternToolsKey)));
+    return tools && tools->isVisible() && !m_dockCollapsed;
+}
+
+SideDockController::DockFront SideDockController::showPatternLibrary()
+{
+    DockFront front;
+    PatternTools* tools = patternTools();
+    if (!tools)
+        return front;
+    auto* libraries = qobject_cast<QWidget*>(panel(QLatin1String(LibrariesPanelKey)));
+    QTabWidget* dockTabs = m_parts.tabs;
+    QTabWidget* pages = librariesPages(libraries, tools);
+    if (!pages || !dockTabs || dockTabs->indexOf(libraries) < 0) {
+        // Not embedded in the dock: the tool window shows on its own.
+        tools->show();
+        return front;
+    }
+    front.dockShown = !m_parts.dock->isHidden();
+    front.collapsed = m_dockCollapsed;
+    front.tab = dockTabs->currentIndex();
+    front.librariesPage = pages->currentIndex();
+    if (m_dockCollapsed)
+        dockTabWidgetChanged(0);
+    m_parts.dock->show();
+    dockTabs->setCurrentWidget(libraries);
+    pages->setCurrentWidget(tools);
+    // The tool window may have been hidden by hand; its page shows it again.
+    tools->show();
+    return front;
+}
+
+void SideDockController::restoreDockFront(const DockFront& front)
+{
+    PatternTools* tools = patternTools();
+    if (!tools)
+        return;
+    auto* libraries = qobject_cast<QWidget*>(panel(QLatin1String(LibrariesPanelKey)));
+    QTabWidget* dockTabs = m_parts.tabs;
+    QTabWidget* pages = librariesPages(libraries, tools);
+    if (!pages || !dockTabs || front.tab < 0) {
+        if (!pages)
+            tools->hide();
+        return;
+    }
+    // Collapsing brings the first page forward: done before the tabs.
+    if (front.collapsed && !m_dockCollapsed)
+        dockTabWidgetChanged(0);
+    if (front.librariesPage >= 0 && front.librariesPage < pages->count())
+        pages->setCurrentIndex(front.librariesPage);
+    // Tab 0 is the collapse switch, never a page to go back to.
+    if (front.tab > 0 && front.tab < dockTabs->count())
+        dockTabs->setCurrentIndex(front.tab);
+    if (!front.dockShown)
+        m_parts.dock->hide();
+}
+
+void SideDockController::showPatternTab()
+{
+    auto* page = qobject_cast<QWidget*>(panel(QLatin1String(LibrariesPanelKey)));
+    if (!page)
+        return;
+    const int index = m_parts.tabs->indexOf(page);
+    if (index >= 0)
+        m_parts.tabs->setCurrentIndex(index);
+    m_peers.patternsPageAsked();
 }
 
 void SideDockController::showCarvList(bool shown)

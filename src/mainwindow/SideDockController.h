@@ -2,8 +2,9 @@
 // dialog and the media catalogue made once by its key (from its registered
 // factory, the window's own carving list or pattern tool window, or a
 // placeholder that tells what the tab will hold), the dock's tabs with the
-// collapse switch in front, the carving list's showing, and the full-area
-// widget that takes the document tabs' place while an editor runs there.
+// collapse switch in front, the carving list's showing, the pattern library
+// brought forward and put back, and the full-area widget that takes the
+// document tabs' place while an editor runs there.
 #pragma once
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <functional>
 
 class MainFormShell;
+class PatternTools;
 class QAction;
 class QDockWidget;
 class QTabWidget;
@@ -65,6 +67,8 @@ public:
         std::function<QWidget*()> documentTabs;
         // The carving list tab was made: it follows the view in front.
         std::function<void(QWidget* list)> carvingListMade;
+        // The Libraries tab is asked to show its Patterns page.
+        std::function<void()> patternsPageAsked;
     };
 
     SideDockController(MainFormShell& window, Parts parts, Peers peers);
@@ -89,6 +93,27 @@ public:
     // The panel of `key` in front of the dock, opened out and shown; null
     // when it is not made.
     QWidget* bringForward(const char* key);
+
+    // ---- The pattern library ----
+    // The side dock's pattern tool window, or null before it is made.
+    PatternTools* patternTools() const;
+    // What the side dock had in front, so that an editor that brought the
+    // pattern library forward can put it back.
+    struct DockFront {
+        bool dockShown = false;
+        bool collapsed = false;
+        int tab = -1;
+        int librariesPage = -1;
+    };
+    // Whether the user sees the pattern library: the dock open on the
+    // Libraries tab with its Patterns page in front.
+    bool patternLibraryShown() const;
+    // Brings the pattern library to the front (the dock shown and opened
+    // out); returns what was in front before.
+    DockFront showPatternLibrary();
+    void restoreDockFront(const DockFront& front);
+    // Brings the Libraries tab to the front, on its Patterns page.
+    void showPatternTab();
 
     // How the profile editor docks (the saved setting).
     int profileDockPreference() const { return m_profileDockPreference; }

@@ -64,7 +64,7 @@ TEST(LibrariesTab, ShowsTheShippedBasicLibrary)
                     libraries = i;
                 }
         ASSERT_NE(tabs, nullptr);
-        PatternTools* tools = form->patternTools();
+        PatternTools* tools = form->sideDock().patternTools();
         ASSERT_NE(tools, nullptr);
         EXPECT_TRUE(tabs->widget(libraries)->isAncestorOf(tools));
 

@@ -303,7 +303,7 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          [&] { return form->focusWidget() && assistant->isAncestorOf(form->focusWidget())
                       && qobject_cast<QLineEdit*>(form->focusWidget()); }},
         {"window shows the patterns -> the Libraries tab's Patterns page", [&] { libraries->tabs()->setCurrentIndex(1); },
-         [&] { form->showPatternTab(); }, [&] { return libraries->tabs()->currentIndex() == 0; }},
+         [&] { form->sideDock().showPatternTab(); }, [&] { return libraries->tabs()->currentIndex() == 0; }},
         {"view settings show a face -> the carving list lists it", [&] { list->setFace(board, 0); },
          [&] { form->viewSettings().rearFaceSelected(nullptr); },
          [&] { return list->list()->listedFace() == 3; }},

@@ -45,7 +45,7 @@ int litPixels(const QImage& image)
 TEST_F(MainFormTest, TheWindowMakesOnePatternToolWindowWithoutAParent)
 {
     MainForm& form = build();
-    PatternTools* tools = form.patternTools();
+    PatternTools* tools = form.sideDock().patternTools();
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->parent(), nullptr) << "the libraries panel embeds it";
     EXPECT_FALSE(tools->isVisible());
@@ -68,13 +68,13 @@ TEST_F(MainFormTest, ARegisteredPatternToolFactoryIsUsedInstead)
         });
     MainForm& form = build();
     ASSERT_FALSE(made.isNull());
-    EXPECT_EQ(form.patternTools(), made.data());
+    EXPECT_EQ(form.sideDock().patternTools(), made.data());
 }
 
 TEST_F(MainFormTest, ThePreviewDrawsTheChosenPatternWithoutTexture)
 {
     MainForm& form = build();
-    PatternTools* tools = form.patternTools();
+    PatternTools* tools = form.sideDock().patternTools();
     ASSERT_NE(tools, nullptr);
     form.show();
     tools->resize(300, 400);

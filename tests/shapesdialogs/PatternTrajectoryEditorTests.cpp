@@ -412,7 +412,7 @@ TEST_F(TrajectoryEditor, AddDropAndDelEachMakeOrRemoveOneCentredWorkingCarving)
     ASSERT_TRUE(path && path->sampleCount() > 0);
     path->getPoint(0, px, py);
 
-    PatternTools* tools = form->patternTools();
+    PatternTools* tools = form->sideDock().patternTools();
     ASSERT_TRUE(tools);
     tools->setSelected(bead(30, 12, "Chosen"));
     panel->addPatternButton->click();
@@ -640,7 +640,7 @@ TEST_F(TrajectoryEditor, TheLauncherAndADoubleClickOpenTheSamePanel)
 
 TEST_F(TrajectoryEditor, ClosingGivesTheWindowBackAndATabSwitchNeverHidesIt)
 {
-    PatternTools* tools = form->patternTools();
+    PatternTools* tools = form->sideDock().patternTools();
     ASSERT_TRUE(tools);
     form->sideDock().showCarvList(true); // the carving list in front of the library
     ASSERT_FALSE(tools->isVisible());
@@ -876,7 +876,7 @@ TEST_F(TrajectoryEditor, ADoubleClickOnATrajectoryCarvingInTheBoardViewOpensTheP
 // or a collapsed dock.
 TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBack)
 {
-    PatternTools* tools = form->patternTools();
+    PatternTools* tools = form->sideDock().patternTools();
     ASSERT_TRUE(tools);
     auto* dockTabs = form->form().dockTabWidget;
     QWidget* libraries =
@@ -903,7 +903,7 @@ TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBa
             form->sideDock().dockTabWidgetChanged(0);
         dockTabs->setCurrentWidget(c.front);
         QCoreApplication::processEvents();
-        ASSERT_EQ(form->patternLibraryShown(), c.libraryShownAtStart);
+        ASSERT_EQ(form->sideDock().patternLibraryShown(), c.libraryShownAtStart);
 
         PatternTrajectoryWidget* panel = openPanel();
         ASSERT_TRUE(panel);
@@ -931,7 +931,7 @@ TEST_F(TrajectoryEditor, AddAndADropTakePatternsFromTheLibraryPanel)
 {
     ASSERT_TRUE(QDir().mkpath(work.filePath("data/01_Trial")));
     ASSERT_TRUE(bead(24, 12, "Bead").save(work.filePath("data/01_Trial/01_Bead.ptn")));
-    PatternTools* tools = form->patternTools();
+    PatternTools* tools = form->sideDock().patternTools();
     ASSERT_TRUE(tools && tools->colWidget());
     ColWidget* browser = tools->colWidget();
     browser->rescan();

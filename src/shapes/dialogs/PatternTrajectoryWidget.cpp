@@ -120,8 +120,8 @@ PatternTrajectoryWidget::PatternTrajectoryWidget(Carving* c, QWidget* parent, co
 
     // The pattern library comes to the front, to choose and drag patterns from.
     if (MainForm* window = EditWin2d::hostingWindow()) {
-        libraryHidden = !window->patternLibraryShown();
-        libraryFront = window->showPatternLibrary();
+        libraryHidden = !window->sideDock().patternLibraryShown();
+        libraryFront = window->sideDock().showPatternLibrary();
     }
 
     // The panel follows its view's tab; the main window that parents it stays.
@@ -280,7 +280,7 @@ PatternTrajectoryWidget::~PatternTrajectoryWidget()
             mainView->setReadOnly(false);
             const QPointer<BoardWin> doc(mainView);
             const bool restoreLibrary = libraryHidden;
-            const MainForm::DockFront front = libraryFront;
+            const SideDockController::DockFront front = libraryFront;
             QMetaObject::invokeMethod(
                 mainView.data(),
                 [doc, restoreLibrary, front] {
@@ -296,7 +296,7 @@ PatternTrajectoryWidget::~PatternTrajectoryWidget()
                     }
                     if (restoreLibrary)
                         if (MainForm* window = EditWin2d::hostingWindow())
-                            window->restoreDockFront(front);
+                            window->sideDock().restoreDockFront(front);
                     if (Board* board = doc->board())
                         board->renderInBackground(true);
                 },
@@ -349,7 +349,7 @@ void PatternTrajectoryWidget::handBack()
         mainView->setReadOnly(false);
     if (libraryHidden)
         if (MainForm* window = EditWin2d::hostingWindow())
-            window->restoreDockFront(libraryFront);
+            window->sideDock().restoreDockFront(libraryFront);
     // From the event loop, once this step has returned.
     if (home)
         home->renderLater(true);
@@ -480,7 +480,7 @@ void PatternTrajectoryWidget::addPatternImpl(const Pattern& pattern, int slot)
 void PatternTrajectoryWidget::addPattern()
 {
     MainForm* window = EditWin2d::hostingWindow();
-    if (PatternTools* tools = window ? window->patternTools() : nullptr) {
+    if (PatternTools* tools = window ? window->sideDock().patternTools() : nullptr) {
         const Pattern chosen = tools->selected();
         if (chosen.width() > 0 && chosen.height() > 0) {
             tools->clearSelected();

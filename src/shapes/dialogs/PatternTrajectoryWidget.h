@@ -104,7 +104,7 @@ private:
     QPointer<BoardWin> mainView;
     bool libraryHidden = false;
     // What the main window's side dock had in front before the library.
-    MainForm::DockFront libraryFront;
+    SideDockController::DockFront libraryFront;
     PatternBundle* bundles[Slots] = {nullptr, nullptr, nullptr};
     QCheckBox* equalBoxes[Slots] = {nullptr, nullptr, nullptr};
     QPushButton* slotButtons[Slots] = {nullptr, nullptr, nullptr};
