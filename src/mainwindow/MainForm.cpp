@@ -20,6 +20,7 @@
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/SideDockController.h"
 #include "mainwindow/ViewSettingsController.h"
+#include "mainwindow/WindowSettings.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/MainFormCarvingHost.h"
@@ -153,7 +154,7 @@ MainForm::MainForm(bool startedWithoutFiles)
             [this]() -> QWidget* { return m_startWizard; },
             [this](unsigned occasions) { m_commands->refresh(occasions); },
             [this] { m_viewSettings->showLithophaneTexture(); },
-            [this] { m_resetGeometry = true; },
+            [this] { m_settings->requestReset(); },
             [this]() -> ProjectOpener* { return m_startHost.get(); }});
     m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
     m_editCommands = std::make_unique<EditCommandsController>(
@@ -231,6 +232,10 @@ MainForm::MainForm(bool startedWithoutFiles)
                     connect(this, &MainForm::winChanged, carvList, &CarvListWin::setBoardWin);
             },
             [this] { emit patternsPageAsked(); }});
+    // The settings kept between runs, read once the parts they feed are made.
+    m_settings = std::make_unique<WindowSettings>(
+        *m_shell, WindowSettings::Parts{*m_viewSettings, *m_startHost, *m_boardSetup, *m_sideDock,
+                                        [this] { return m_resetToolBox; }});
     // 3.
     m_machineTargets = new MachineTargets(this);
     // 4.
@@ -336,7 +341,7 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 22.
     m_commands->assignShortcuts();
-    getSettings();
+    m_settings->restoreSettings();
 
     // 23.
     if (startedWithoutFiles && m_startHost->showOnStartup())
@@ -509,28 +514,6 @@ QMenu* MainForm::propertyMenu(const QString& key) const
 {
     const QAction* entry = m_commands->action(CommandRegistry::menuKey(key));
     return entry ? entry->menu<QMenu*>() : nullptr;
-}
-
-void MainForm::getSettings()
-{
-    TykSettings settings;
-    if (settings.contains(QStringLiteral("/windowState")))
-        restoreState(settings.value(QStringLiteral("/windowState")).toByteArray(), 0);
-
-    m_viewSettings->restoreSettings(settings);
-    m_resetTool = settings.value(QStringLiteral("/state/general/resetTool"), true).toBool();
-    if (m_resetToolBox)
-        m_resetToolBox->setChecked(m_resetTool);
-
-    if (renderCache) {
-        const int budget = settings.value(QStringLiteral("/state/general/renderCache"), -1).toInt();
-        if (budget >= 0)
-            renderCache->setMaxSize(unsigned(budget));
-    }
-
-    m_startHost->setShowOnStartup(settings.value(QStringLiteral("/startwizard/startup"), true).toBool());
-    m_boardSetup->setStandardUnits(settings.value(QStringLiteral("/state/general/standard"), true).toBool());
-    m_sideDock->setProfileDockPreference(settings.value(QStringLiteral("/state/profile/dockPreference"), 0).toInt());
 }
 
 ViewSettingsController::Peers MainForm::makeViewSettingsPeers()

@@ -69,6 +69,7 @@ class StatusController;
 class HelpController;
 class ToolsController;
 class ViewSettingsController;
+class WindowSettings;
 class DocumentTabsController;
 class CompileController;
 class DocumentFilesController;
@@ -138,10 +139,6 @@ public:
 
     // ---- Construction pieces ----
     void createActions();
-    void getSettings();
-    // Writes back what getSettings reads (window layout, start screen, texture,
-    // light, perspective, auto-render, reset-tool and render quality).
-    void recordSettings();
     void createRibbon();
     void createMenuFile();
     void createQuickAccessBar();
@@ -230,9 +227,6 @@ public:
     const SetupControls& setupControls() const { return m_setup; }
 
     // ---- State ----
-    bool resetToolAfterUse() const { return m_resetTool; }
-    // The reset command asked for the saved window geometry to be dropped.
-    bool resetGeometryRequested() const { return m_resetGeometry; }
 
     // ---- Active view and tools ----
     // The board view the window's commands act on, or null (the document
@@ -268,6 +262,8 @@ public:
     EditCommandsController& editCommands() const { return *m_editCommands; }
     OperationsController& operations() const { return *m_operations; }
     BoardSetupController& boardSetup() const { return *m_boardSetup; }
+    // What the window keeps between runs.
+    WindowSettings& windowSettings() const { return *m_settings; }
 
     // ---- The selection's record ----
     // Applies one edit to the selection of the active board view; with
@@ -303,12 +299,7 @@ public:
     bool verifyFont(const QFont* font, const QString& patternName);
 
 
-    // ---- Window settings and geometry ----
-    // Places the window from the saved rectangle, fitted to the screens.
-    void restoreGeometry();
-    // The window's rectangle, screen, maximized and full-screen flags and
-    // the dock and tool bar layout (the defaults after a reset request).
-    void recordGeometry();
+    // ---- The window's life ----
     // Called once after the event loop returned: ends what the window started.
     void cleanup();
     // The board view's quick-depth key: the carving depth field, selected.
@@ -343,7 +334,6 @@ public slots:
     void updateCarvingBitButtons(Board* board);
     // ---- Carving property commands ----
     void skipRasterChanged(bool on);
-    void resetToolChanged(bool on);
 
 protected:
     // Keeps the start screen centred.
@@ -367,7 +357,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // ---- Window settings and geometry ----
+    // ---- The window's life ----
+    // The first show places the window where its settings say.
     void showEvent(QShowEvent* event) override;
     // Records the settings, then closes every board view, asking about each
     // modified board; a cancelled question keeps the window open.
@@ -418,6 +409,7 @@ private:
     std::unique_ptr<EditCommandsController> m_editCommands;
     std::unique_ptr<OperationsController> m_operations;
     std::unique_ptr<BoardSetupController> m_boardSetup;
+    std::unique_ptr<WindowSettings> m_settings;
 
 
     QMenu* m_boardMenu = nullptr;
@@ -478,8 +470,6 @@ private:
     ComboToolButton* m_sweepButton = nullptr;
     QCheckBox* m_conformBox = nullptr;
 
-    bool m_resetTool = true;
-    bool m_resetGeometry = false;
     // The input tool bar's unit labels follow the board's measure.
     void setUnitLabels(const Board* board);
     // ---- Board Setup page ----

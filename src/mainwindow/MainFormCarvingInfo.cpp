@@ -69,11 +69,6 @@ void MainForm::updateCarvingBitButtons(Board* board)
         bar->updateGeometry();
 }
 
-void MainForm::resetToolChanged(bool on)
-{
-    m_resetTool = on;
-}
-
 CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
 {
     using Controller = CarvingPropertiesController;

@@ -10,6 +10,7 @@
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/StatusController.h"
 #include "mainwindow/ToolsController.h"
+#include "mainwindow/WindowSettings.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/OperationsController.h"
 #include "mainwindow/OperationDialogs.h"
@@ -115,7 +116,7 @@ BoardWin* MainFormEditorHost::slaveWin() const
 
 bool MainFormEditorHost::resetToolAfterUse() const
 {
-    return m_commands.resetToolAfterUse();
+    return m_commands.windowSettings().resetToolAfterUse();
 }
 
 bool MainFormEditorHost::autoJoin() const

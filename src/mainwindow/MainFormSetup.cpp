@@ -2,6 +2,7 @@
 // the view groups of the view settings, the tool settings and the Edit Bit
 // command.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/WindowSettings.h"
 
 #include "core/TykSettings.h"
 #include "mainwindow/BoardSetupController.h"
@@ -45,7 +46,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         m_resetToolBox = new QCheckBox(tr("Reset Tool After Use"), column);
         m_resetToolBox->setToolTip(tr("Reset tool after use"));
         m_resetToolBox->setIconSize(QSize(40, 40));
-        m_resetToolBox->setChecked(m_resetTool);
+        m_resetToolBox->setChecked(m_settings->resetToolAfterUse());
         layout->addWidget(m_resetToolBox);
         auto* restore = new QPushButton(tr("Restore Toolbars"), column);
         restore->setToolTip(tr("Restore all toolbars to default locations"));
@@ -67,7 +68,7 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         layout->addLayout(pointerRow);
         tools->addWidget(column, true);
         // The reset-tool box also follows the saved choice set without a click.
-        connect(m_resetToolBox, &QCheckBox::toggled, this, &MainForm::resetToolChanged);
+        connect(m_resetToolBox, &QCheckBox::toggled, this, [this](bool on) { m_settings->setResetToolAfterUse(on); });
         connect(restore, &QPushButton::clicked, m_files.get(), &DocumentFilesController::confirmReset);
         connect(c.pointer, &QComboBox::currentIndexChanged, m_viewSettings.get(),
                 &ViewSettingsController::cursorSizeChanged);

@@ -1,6 +1,7 @@
 // Saving projects: the bytes on disk, a save that fails part-way, Save As,
 // save-to-folder, back-ups and the layout reset.
 #include "mainwindow/DocumentFilesController.h"
+#include "mainwindow/WindowSettings.h"
 #include "FilesFixture.h"
 
 #include "board/ProjectFile.h"
@@ -243,11 +244,11 @@ TEST_F(FilesTest, ResetAnsweredCancelKeepsTheWindowAndTheMark)
     prompts().answer(1);
     form.files().confirmReset();
     EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.resetGeometryRequested());
+    EXPECT_FALSE(form.windowSettings().resetRequested());
     ASSERT_EQ(messages(35).size(), 1);
 
     prompts().answer(0);
     form.files().confirmReset();
-    EXPECT_TRUE(form.resetGeometryRequested());
+    EXPECT_TRUE(form.windowSettings().resetRequested());
     EXPECT_FALSE(form.isVisible());
 }

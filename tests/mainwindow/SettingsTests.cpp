@@ -1,5 +1,6 @@
 // The saved settings the window reads when it is built.
 #include "MainFormFixture.h"
+#include "mainwindow/WindowSettings.h"
 
 #include "core/Cache.h"
 #include "mainwindow/BoardSetupController.h"
@@ -31,7 +32,7 @@ TEST_F(MainFormTest, RenderQualityPicksTheButtonsDefaultAction)
         SCOPED_TRACE(row.saved);
         form.viewSettings().controls().renderQuality->setDefaultAction(before);
         setSetting("/state/view/renderquality", row.saved);
-        form.getSettings();
+        form.windowSettings().restoreSettings();
         QAction* expected = row.expected ? form.commands().action(QLatin1String(row.expected)) : before;
         EXPECT_EQ(form.viewSettings().controls().renderQuality->defaultAction(), expected);
         before = form.commands().action(QStringLiteral("Render High"));
@@ -45,10 +46,10 @@ TEST_F(MainFormTest, RenderCacheBudgetOnlyForZeroOrMore)
     Cache local(5000);
     renderCache = &local;
     setSetting("/state/general/renderCache", -1);
-    form.getSettings();
+    form.windowSettings().restoreSettings();
     EXPECT_EQ(local.maxSize, 5000u);
     setSetting("/state/general/renderCache", 0);
-    form.getSettings();
+    form.windowSettings().restoreSettings();
     EXPECT_EQ(local.maxSize, 0u);
     renderCache = kept;
 }
@@ -77,7 +78,7 @@ TEST_F(MainFormTest, TextureModeAndItsDefault)
             settings.setValue(QStringLiteral("/settings/useTexture"), row.useTexture);
         if (row.mode.isValid())
             settings.setValue(QStringLiteral("/settings/textureMode"), row.mode);
-        form.getSettings();
+        form.windowSettings().restoreSettings();
         EXPECT_TRUE(form.commands().action(QLatin1String(row.checked))->isChecked());
     }
 }
@@ -98,7 +99,7 @@ TEST_F(MainFormTest, ViewAndGeneralKeys)
     EXPECT_EQ(form.viewSettings().controls().perspective->value(), 4);
     EXPECT_FALSE(form.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_FALSE(form.commands().action(QStringLiteral("#autoRender"))->isChecked());
-    EXPECT_FALSE(form.resetToolAfterUse());
+    EXPECT_FALSE(form.windowSettings().resetToolAfterUse());
     EXPECT_FALSE(form.resetToolBox()->isChecked());
     EXPECT_FALSE(form.boardSetup().standardUnits());
     EXPECT_EQ(form.sideDock().profileDockPreference(), 2);
@@ -155,7 +156,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     GLWin::_ambientLight = 3; // within the slider's 0 to 4
     GLWin::_lightPos = 3;
     GLWin::_perspectiveLevel = 1;
-    first.recordSettings();
+    first.windowSettings().recordSettings();
     m_form.reset();
 
     GLWin::_ambientLight = GLWin::_lightPos = GLWin::_perspectiveLevel = 0;
@@ -163,7 +164,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     EXPECT_TRUE(second.commands().action(QStringLiteral("Lithopane Texture"))->isChecked());
     EXPECT_FALSE(second.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_FALSE(second.commands().action(QStringLiteral("#autoRender"))->isChecked());
-    EXPECT_FALSE(second.resetToolAfterUse());
+    EXPECT_FALSE(second.windowSettings().resetToolAfterUse());
     // The render quality is a board view's: without one it is not recorded.
     EXPECT_EQ(second.viewSettings().controls().renderQuality->defaultAction(), second.commands().action(QStringLiteral("Render Best")));
     EXPECT_FALSE(second.startWizardHost().showOnStartup());

@@ -2,6 +2,7 @@
 // and restyles them: the settings keys, the face commands, the snap
 // interval, the pointer size and the light and dark theme.
 #include "MainFormFixture.h"
+#include "mainwindow/WindowSettings.h"
 #include "ViewDoubles.h"
 
 #include "board/Board.h"
@@ -90,7 +91,7 @@ protected:
 TEST_F(MainFormTest, RecordedSettingsHoldTheirDefaults)
 {
     MainForm& form = build();
-    form.recordSettings();
+    form.windowSettings().recordSettings();
     TykSettings settings;
     const struct {
         const char* key;
@@ -127,7 +128,7 @@ TEST_F(MainFormTest, RecordedSettingsHoldTheirDefaults)
     EXPECT_TRUE(second.commands().action(QStringLiteral("Board Texture"))->isChecked());
     EXPECT_TRUE(second.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_TRUE(second.commands().action(QStringLiteral("#autoRender"))->isChecked());
-    EXPECT_TRUE(second.resetToolAfterUse());
+    EXPECT_TRUE(second.windowSettings().resetToolAfterUse());
     EXPECT_EQ(GLWin::_ambientLight, 2);
     EXPECT_EQ(GLWin::_perspectiveLevel, 3);
     EXPECT_EQ(GLWin::_lightPos, 0);
@@ -141,7 +142,7 @@ TEST_F(ViewSettings, TheActiveViewsKindAndQualityAreRecorded)
     options.renderQuality = 2;
     plain->setOptions(options);
     form().commands().action(QStringLiteral("Toggle Grid"))->setChecked(true);
-    form().recordSettings();
+    form().windowSettings().recordSettings();
     TykSettings settings;
     EXPECT_EQ(settings.value(QStringLiteral("/state/view/renderquality")).toInt(), 2);
     EXPECT_EQ(settings.value(QStringLiteral("boardwin/SnapInteval")).toDouble(), 0.25);

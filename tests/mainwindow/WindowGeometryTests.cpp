@@ -1,6 +1,7 @@
 // The saved window rectangle fitted to made-up screen sets, and what the
 // window records of its geometry when it closes.
 #include "MainFormFixture.h"
+#include "mainwindow/WindowSettings.h"
 
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/WindowGeometry.h"
@@ -138,7 +139,7 @@ TEST_F(MainFormTest, ClosingMaximizedRecordsTheNormalGeometry)
 
     // The next start comes back maximized, over the normal rectangle.
     form.show();
-    form.restoreGeometry();
+    form.windowSettings().restoreGeometry();
     EXPECT_TRUE(form.isMaximized());
     form.setWindowState(Qt::WindowNoState);
     QList<QRect> available;
@@ -154,7 +155,7 @@ TEST_F(MainFormTest, ClosingMaximizedRecordsTheNormalGeometry)
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(settings.value(QStringLiteral("/window/maximized")).toBool());
     form.show();
-    form.restoreGeometry();
+    form.windowSettings().restoreGeometry();
     EXPECT_FALSE(form.isMaximized());
 }
 
