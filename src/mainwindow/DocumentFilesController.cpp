@@ -10,6 +10,7 @@
 // is made from a copy of the board read back from its own record.
 #include "mainwindow/DocumentFilesController.h"
 
+#include "mainwindow/ActionIcons.h"
 #include "mainwindow/CommandRegistry.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/DocumentTabWidget.h"
@@ -40,8 +41,11 @@
 #include "editor/CarvListWin.h"
 #include "library/dialogs/ColWidget.h"
 #include "patterns/Pattern.h"
+#include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
+#include "platform/ribbon/RibbonSystemButton.h"
+#include "platform/ribbon/RibbonSystemMenu.h"
 #include "views/BoardWin.h"
 #include "widgets/SamplesDialog.h"
 #include "widgets/ViewArea.h"
@@ -1059,11 +1063,30 @@ bool DocumentFilesController::neverSaved(const Board* board)
 
 // ---- Recent files ----
 
-void DocumentFilesController::attachRecentFilesPage(RibbonRecentFilesPage* page)
+RibbonRecentFilesPage* DocumentFilesController::recentFilesPage() const
 {
+    return m_recentFiles;
+}
+
+void DocumentFilesController::createFileMenu(RibbonBar* bar)
+{
+    RibbonSystemButton* button =
+        bar->addSystemButton(ActionIcons::icon(QStringLiteral(":/Plankwise 5 Logo")), tr("&File"));
+    RibbonSystemMenu* menu = button ? button->systemMenu() : nullptr;
+    if (!menu)
+        return;
+    static const char* const entries[] = {
+        "New Project", "New from Gallery…", "Sign Maker…", "Open Board", "Save Board", "Save Board As",
+        "Save as Template",
+        "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...", "Exit",
+    };
+    for (const char* entry : entries)
+        menu->addAction(m_peers.action(QString::fromUtf8(entry)));
+    RibbonRecentFilesPage* page = menu->addPageRecentFile(tr("Recent Documents"));
     m_recentFiles = page;
     if (!page)
         return;
+    page->setSize(9);
     connect(page, &RibbonRecentFilesPage::openRecentFile, this, &DocumentFilesController::openRecentFile);
     connect(this, &DocumentFilesController::updateRecentFileActions, page,
             &RibbonRecentFilesPage::updateRecentFileActions);

@@ -26,8 +26,10 @@ class DocumentTabsController;
 class MainFormShell;
 class NewDialog;
 class ProjectOpener;
+class QAction;
 class QFileInfo;
 class QWidget;
+class RibbonBar;
 class RibbonRecentFilesPage;
 
 class DocumentFilesController : public QObject {
@@ -49,6 +51,8 @@ public:
         std::function<void()> requestLayoutReset;
         // What the sample projects' window opens its files through.
         std::function<ProjectOpener*()> samplesOpener;
+        // A command of the catalogue by its key.
+        std::function<QAction*(const QString& key)> action;
     };
 
     DocumentFilesController(MainFormShell& window, DocumentTabsController& tabs, CompileController& compiling,
@@ -84,9 +88,12 @@ public:
     // Records the file as last project and in the recent list, evaluates
     // the rules of a stored file ("Save Board") and announces the new list.
     bool storeFileLocation(const QFileInfo& file);
-    // The recent files page of the file menu: its choices open here, and it
-    // shows the list this controller announces.
-    void attachRecentFilesPage(RibbonRecentFilesPage* page);
+    // The ribbon's File menu: the file commands, compiling, the account,
+    // help and Exit, and the recent files page (nine entries), whose choices
+    // open here and which shows the list this controller announces.
+    void createFileMenu(RibbonBar* bar);
+    // The File menu's recent files page; null before the menu is made.
+    RibbonRecentFilesPage* recentFilesPage() const;
     // Drops the recent entries whose files are gone and announces the list.
     void showRecentFiles();
     // The report of vertices lying on another of the same figure that the

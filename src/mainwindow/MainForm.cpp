@@ -155,7 +155,8 @@ MainForm::MainForm(bool startedWithoutFiles)
             [this](unsigned occasions) { m_commands->refresh(occasions); },
             [this] { m_viewSettings->showLithophaneTexture(); },
             [this] { m_settings->requestReset(); },
-            [this]() -> ProjectOpener* { return m_startHost.get(); }});
+            [this]() -> ProjectOpener* { return m_startHost.get(); },
+            [this](const QString& key) { return m_commands->action(key); }});
     m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
     m_editCommands = std::make_unique<EditCommandsController>(
         *m_shell, EditCommandsController::Peers{
@@ -248,7 +249,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     populateLayoutToolbar();
     // 6.
     createRibbon();
-    createMenuFile();
+    m_files->createFileMenu(ribbonBar());
     createQuickAccessBar();
     m_status->createStatusBar();
     // 7.

@@ -104,7 +104,6 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class RibbonPage;
-class RibbonRecentFilesPage;
 class StartWizard;
 class ViewArea;
 
@@ -140,7 +139,6 @@ public:
     // ---- Construction pieces ----
     void createActions();
     void createRibbon();
-    void createMenuFile();
     void createQuickAccessBar();
     void populateInputToolbar();
     void populateDrawingToolbar();
@@ -172,7 +170,6 @@ public:
     const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
     StartWizard* startWizard() const { return m_startWizard; }
     RibbonPage* ribbonPage(int index) const;
-    RibbonRecentFilesPage* recentFilesPage() const { return m_recentFiles; }
     QAction* assistantAction() const { return m_assistantAction; }
     QAction* themeAction() const { return m_themeAction; }
     // The tool bars' buttons and fields.
@@ -417,7 +414,6 @@ private:
     StartWizard* m_startWizard = nullptr;
 
     std::array<RibbonPage*, 5> m_pages{};
-    RibbonRecentFilesPage* m_recentFiles = nullptr;
     QAction* m_assistantAction = nullptr;
     QAction* m_themeAction = nullptr;
 

@@ -7,6 +7,7 @@
 #include "mainwindow/CarvingPropertyParts.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/CompileController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/PanelRegistry.h"
@@ -106,8 +107,8 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
     peers.boardHost = [this]() -> BoardHost* { return m_boardHost.get(); };
     peers.showLaser = [this](const CarvingInfo* record) { m_laserPage->showLaserSettings(record); };
     peers.enableRecentFiles = [this](bool enabled) {
-        if (m_recentFiles)
-            m_recentFiles->setEnabled(enabled);
+        if (RibbonRecentFilesPage* recent = m_files->recentFilesPage())
+            recent->setEnabled(enabled);
     };
     peers.updateComboButtons = [this] { updateComboButtons(); };
     peers.mergeChosen = [this](int type) { emit mergeTypeChosen(type); };

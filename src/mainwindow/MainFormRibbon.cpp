@@ -1,5 +1,4 @@
-// The ribbon's pages, the file menu with its recent documents, the
-// quick-access bar and the status bar; and the tool bars' filling.
+// The ribbon's pages and the quick-access bar; and the tool bars' filling.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/EditCommandsController.h"
@@ -13,9 +12,6 @@
 #include "platform/ribbon/RibbonGroup.h"
 #include "platform/ribbon/RibbonPage.h"
 #include "platform/ribbon/RibbonQuickAccessBar.h"
-#include "platform/ribbon/RibbonRecentFilesPage.h"
-#include "platform/ribbon/RibbonSystemButton.h"
-#include "platform/ribbon/RibbonSystemMenu.h"
 #include "widgets/HbTheme.h"
 
 #include <QAction>
@@ -89,27 +85,6 @@ void MainForm::createRibbon()
 RibbonPage* MainForm::ribbonPage(int index) const
 {
     return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)] : nullptr;
-}
-
-void MainForm::createMenuFile()
-{
-    RibbonSystemButton* button =
-        ribbonBar()->addSystemButton(ActionIcons::icon(QStringLiteral(":/Plankwise 5 Logo")), tr("&File"));
-    RibbonSystemMenu* menu = button ? button->systemMenu() : nullptr;
-    if (!menu)
-        return;
-    static const char* const entries[] = {
-        "New Project", "New from Gallery…", "Sign Maker…", "Open Board", "Save Board", "Save Board As",
-        "Save as Template",
-        "Share Project on Mallowyard...", "Compile Board", "Manage ...", "Help...", "Exit",
-    };
-    for (const char* entry : entries)
-        menu->addAction(m_commands->action(QString::fromUtf8(entry)));
-    m_recentFiles = menu->addPageRecentFile(tr("Recent Documents"));
-    if (!m_recentFiles)
-        return;
-    m_recentFiles->setSize(9);
-    m_files->attachRecentFilesPage(m_recentFiles);
 }
 
 void MainForm::createQuickAccessBar()

@@ -204,8 +204,8 @@ TEST_F(MainFormTest, RibbonPagesAndFileMenu)
     for (int i = 0; i < bar->pageCount(); ++i)
         titles << bar->page(i)->title();
     EXPECT_EQ(titles, QStringList({"Board Setup", "Carving", "Vectoring", "Importing", "Laser"}));
-    EXPECT_EQ(form.recentFilesPage()->sizeLimit(), 9);
-    EXPECT_EQ(form.recentFilesPage()->caption(), QStringLiteral("Recent Documents"));
+    EXPECT_EQ(form.files().recentFilesPage()->sizeLimit(), 9);
+    EXPECT_EQ(form.files().recentFilesPage()->caption(), QStringLiteral("Recent Documents"));
     ASSERT_NE(bar->systemButton(), nullptr);
     EXPECT_EQ(bar->systemButton()->text(), QStringLiteral("&File"));
     QStringList entries;
@@ -219,5 +219,5 @@ TEST_F(MainFormTest, RibbonPagesAndFileMenu)
                                     "Exit"}));
     // The window's announcement reaches the page.
     emit form.files().updateRecentFileActions({QStringLiteral("/boards/a.hbp")});
-    EXPECT_EQ(form.recentFilesPage()->files(), QStringList({QStringLiteral("/boards/a.hbp")}));
+    EXPECT_EQ(form.files().recentFilesPage()->files(), QStringList({QStringLiteral("/boards/a.hbp")}));
 }

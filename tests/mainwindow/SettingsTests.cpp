@@ -4,6 +4,7 @@
 
 #include "core/Cache.h"
 #include "mainwindow/BoardSetupController.h"
+#include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/MainFormStartWizardHost.h"
 #include "platform/ribbon/RibbonRecentFilesPage.h"
 #include "views/GLWin.h"
@@ -141,7 +142,7 @@ TEST_F(MainFormTest, WorkingFolderWrittenAndVanishedRecentFilesPruned)
     EXPECT_EQ(settings.value(QStringLiteral("plankwisepath")).toString(),
               QDir::toNativeSeparators(QDir::current().absolutePath()));
     EXPECT_EQ(settings.recentFilesList(), QStringList({kept}));
-    EXPECT_EQ(form.recentFilesPage()->files(), QStringList({kept}));
+    EXPECT_EQ(form.files().recentFilesPage()->files(), QStringList({kept}));
 }
 
 TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
