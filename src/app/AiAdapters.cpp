@@ -11,6 +11,7 @@
 #include "generators/dialogs/GeneratorDialogsProvider.h"
 #include "importers/dialogs/LineArtPreviewDialog.h"
 #include "mainwindow/AiController.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/providers/SvgImportProviders.h"
 #include "mesh/dialogs/AImportDialog.h"
@@ -166,10 +167,10 @@ bool AiPatternAdapter::importLineArt(MainForm* window, const QString& path, cons
 {
     if (!window)
         return false;
-    // The window's SVG import with the fill-resolving reader, onto the face
+    // The import commands' SVG import with the fill-resolving reader, onto the face
     // shown; the resolved outlines are what "My SVGs" keeps.
     QString text;
-    const bool imported = window->importSvgFromPath(path, text, true, nullptr, -1, true, stagingPath);
+    const bool imported = window->imports().importSvgFromPath(path, text, true, nullptr, -1, true, stagingPath);
     if (!imported)
         *messages = text;
     return imported;

@@ -1,6 +1,7 @@
 // A picture through the image-to-relief wizard, for the library and the drop.
 #include "app/ImageReliefAdapter.h"
 
+#include "mainwindow/ImportController.h"
 #include "mainwindow/MainForm.h"
 #include "mesh/dialogs/AImportDialog.h"
 #include "panels/SvgCatalog.h"
@@ -122,5 +123,5 @@ bool ImageReliefAdapter::importSvgFromPath(BoardWin* view, Board* board, int fac
         return false;
     QString messages;
     const TykMath::Point2d point(at.x(), at.y());
-    return mainForm->importSvgFromPath(path, messages, !pathReader, &point, face, false, QString());
+    return mainForm->imports().importSvgFromPath(path, messages, !pathReader, &point, face, false, QString());
 }

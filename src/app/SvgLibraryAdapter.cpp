@@ -8,6 +8,7 @@
 #include "importers/SvgInputGuard.h"
 #include "importers/SvgPreview.h"
 #include "library/dialogs/PatternTools.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PanelRegistry.h"
 #include "panels/LibrariesPanel.h"
@@ -83,7 +84,8 @@ void SvgLibraryAdapter::refreshMine()
 
 bool SvgLibraryAdapter::placeSvg(const QString& path, bool fillResolving, QString& messages)
 {
-    return mainForm && mainForm->importSvgFromPath(path, messages, fillResolving, nullptr, -1, false, QString());
+    return mainForm &&
+           mainForm->imports().importSvgFromPath(path, messages, fillResolving, nullptr, -1, false, QString());
 }
 
 void SvgLibraryAdapter::install()

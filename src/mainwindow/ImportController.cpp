@@ -1,27 +1,38 @@
 // The import commands of the Importing page that bring reliefs into the
-// library, DXF layouts in as project boards and tracing pictures in as new
-// boards, through the importers installed from above.
+// library, DXF layouts in as project boards, tracing pictures and G-code
+// programs in as new boards and SVG drawings onto the board in front, through
+// the importers installed from above.
 #include "mainwindow/ImportController.h"
 
 #include "core/dialogs/Prompts.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/providers/FileProviders.h"
+#include "mainwindow/providers/GCodeImportProvider.h"
 #include "mainwindow/providers/ImportProviders.h"
+#include "mainwindow/providers/SvgImportProviders.h"
 #include "mainwindow/NewDialog.h"
 #include "mainwindow/OperationDialogs.h"
 
 #include "board/Board.h"
+#include "carving/CarvingHost.h"
 #include "library/dialogs/ColWidget.h"
 #include "core/MachineTargets.h"
+#include "core/TykSettings.h"
 #include "link/dialogs/FileDialog.h"
 #include "patterns/Pattern.h"
 #include "platform/ribbon/RibbonMainWindow.h"
 #include "views/BoardWin.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressDialog>
 
 #include <cmath>
 
@@ -29,6 +40,36 @@ namespace {
 
 constexpr MessageID ImportedBoardTooLarge = 73;
 constexpr MessageID ScanReadError = 53;
+
+// The file dialog's preview: the drawing fitted into the label on white, or
+// "No preview" for anything that is no SVG with a size.
+void showSvgPreview(QLabel* label, const QString& path)
+{
+    SvgImportProvider* reader = SvgImportProvider::instance();
+    const QImage picture = reader && QFileInfo(path).isFile() ? reader->previewSvg(path, label->size()) : QImage();
+    if (picture.isNull()) {
+        label->setPixmap(QPixmap());
+        label->setText(ImportController::tr("No preview"));
+    } else {
+        label->setPixmap(QPixmap::fromImage(picture));
+    }
+}
+
+// A reader's progress in a progress dialog, as a long G-code read
+// shows its own: setValue lets pending events run, so Cancel is seen.
+class DialogProgress : public SvgImportProvider::Progress {
+public:
+    explicit DialogProgress(QProgressDialog* dialog) : m_dialog(dialog) {}
+    void setValue(int percent) override
+    {
+        m_dialog->setValue(percent);
+        QCoreApplication::processEvents();
+    }
+    bool wasCanceled() const override { return m_dialog->wasCanceled(); }
+
+private:
+    QProgressDialog* m_dialog;
+};
 
 } // namespace
 
@@ -112,7 +153,7 @@ void ImportController::importTextureFile()
     if (!board)
         return;
     QImage picture = choice.image;
-    m_peers.openTracingBoard(board, &picture);
+    m_peers.openRenderedBoard(board, &picture);
     m_window.refreshActions();
 }
 
@@ -241,6 +282,170 @@ void ImportController::runStlImportWizard(const QString& path, int mode)
     if (accepted && mode != SlicerImportProvider::Dragster)
         ColWidget::rescanAll(QStringLiteral("Pattern"));
     m_window.refreshActions();
+}
+
+// ---- G-code programs and SVG drawings ----
+
+void ImportController::importGCodeFile()
+{
+    GCodeImportProvider* provider = GCodeImportProvider::instance();
+    if (!provider)
+        return;
+    // As the other file commands do: the start screen would stay over the
+    // new board's page.
+    m_peers.hideStartScreen();
+    RibbonMainWindow* parent = m_window.ribbon();
+    Prompts& prompts = Prompts::instance();
+    TykSettings settings;
+    const QString file =
+        prompts.openFileName(parent, tr("Import G-Code"), settings.getLastDir(TykSettings::GCode),
+                             tr("G-Code (*.nc *.ngc *.gcode *.gc *.tap *.cnc);;All Files (*)"));
+    if (file.isEmpty())
+        return;
+    settings.setLastFile(QFileInfo(file), TykSettings::GCode);
+
+    QString error;
+    std::unique_ptr<GCodeImportProvider::Session> session = provider->analyze(parent, file, error);
+    if (!session) {
+        // A cancel ends silently.
+        if (!error.isEmpty() && !isCanceledImport(error))
+            prompts.box(Prompts::Kind::Warning, parent, tr("Import G-Code"), error, {tr("OK")});
+        return;
+    }
+    {
+        std::unique_ptr<QDialog> dialog(provider->makeDialog(parent, *session, file));
+        if (!dialog || prompts.dialog(dialog.get(), QStringLiteral("GCodeImportDialog")) != QDialog::Accepted)
+            return;
+    }
+    error.clear();
+    Board* board = provider->buildBoard(*session, file, m_peers.newBoardTarget(), error);
+    if (!board) {
+        prompts.box(Prompts::Kind::Warning, parent, tr("Import G-Code"),
+                    error.isEmpty() ? tr("The file could not be imported.") : error, {tr("OK")});
+        return;
+    }
+    m_peers.openRenderedBoard(board, nullptr);
+    m_window.refreshActions();
+}
+
+bool ImportController::isCanceledImport(const QString& messages)
+{
+    return messages.startsWith(QLatin1String("Import canceled"));
+}
+
+void ImportController::importSvgFile()
+{
+    if (!m_window.activeView())
+        m_peers.newProject();
+    BoardWin* view = m_window.activeView();
+    if (!view || !view->board()) {
+        qInfo("No Board ... cancelled");
+        return;
+    }
+
+    RibbonMainWindow* parent = m_window.ribbon();
+    TykSettings settings;
+    QFileDialog dialog(parent, tr("Import SVG File"), settings.getLastDir(TykSettings::Svg), tr("SVG Files (*.svg);;"));
+    dialog.setObjectName(QStringLiteral("ImportSvgFile"));
+    // The preview needs the dialog's own layout.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        auto* preview = new QLabel(tr("No preview"), &dialog);
+        preview->setObjectName(QStringLiteral("svgPreview"));
+        preview->setMinimumSize(240, 240);
+        preview->setAlignment(Qt::AlignCenter);
+        preview->setFrameShape(QFrame::StyledPanel);
+        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+        connect(&dialog, &QFileDialog::currentChanged, preview,
+                [preview](const QString& path) { showSvgPreview(preview, path); });
+    }
+    if (Prompts::instance().dialog(&dialog, dialog.objectName()) != QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    if (path.isEmpty())
+        return;
+
+    settings.setLastFile(QFileInfo(path), TykSettings::Svg);
+    QString messages;
+    if (!importSvgFromPath(path, messages, false, nullptr, -1, false, QString())) {
+        // The user's own cancel needs no word.
+        if (!isCanceledImport(messages))
+            Prompts::instance().box(Prompts::Kind::Warning, parent, tr("Import Error"), messages, {tr("OK")});
+        return;
+    }
+    UserSvgProvider* mine = UserSvgProvider::instance();
+    if (mine && !mine->addUserSvg(path).isEmpty())
+        mine->refreshMine();
+    else
+        qInfo("could not add %s to %s", qPrintable(path), "My SVGs");
+    if (!messages.isEmpty())
+        Prompts::instance().box(Prompts::Kind::Warning, parent, tr("Import Warnings"), messages, {tr("OK")});
+}
+
+bool ImportController::importSvgFromPath(const QString& path, QString& messages, bool useNano,
+                                         const TykMath::Point2d* at, int face, bool resolveFills,
+                                         const QString& resolvedOut)
+{
+    if (!m_window.activeView())
+        m_peers.newProject();
+    BoardWin* view = m_window.activeView();
+    Board* board = view ? view->board() : nullptr;
+    if (!board) {
+        messages = tr("No board is open.");
+        return false;
+    }
+    // A face the board does not have is taken as "the face shown", as a
+    // negative one is.
+    if (face < 0 || face >= Board::FaceCount)
+        face = view->selFaceIndex >= 0 && view->selFaceIndex < Board::FaceCount ? view->selFaceIndex : 0;
+
+    SvgImportProvider* reader = SvgImportProvider::instance();
+    if (!reader) {
+        messages = tr("This build cannot import SVG files.");
+        return false;
+    }
+    SvgImportProvider::Request request;
+    request.path = path;
+    request.fillResolving = useNano || qEnvironmentVariableIsSet("HB_SVG_NANO");
+    request.resolveFills = resolveFills;
+    request.at = at;
+    request.resolvedOut = resolvedOut;
+    // A drawing of thousands of shapes reads for a while: either reader
+    // shows its progress once it has taken 400 ms and can be cancelled, which
+    // leaves the board as it was. Renders asked for meanwhile (a timer's, a
+    // posted one) wait until the read is over.
+    QProgressDialog dialog(tr("Reading SVG..."), tr("Cancel"), 0, 100, m_window.ribbon());
+    dialog.setWindowTitle(tr("Import SVG"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+    DialogProgress progress(&dialog);
+    request.progress = &progress;
+    QPointer<Board> alive(board);
+    ++board->renderDeferral;
+    QList<Carving*> placed;
+    const bool ok = reader->importSvg(board, face, board->undoHistory(), request, messages, placed);
+    dialog.close();
+    if (!alive)
+        return false;
+    if (--board->renderDeferral == 0 && board->renderRequested && !ok) {
+        board->renderRequested = false;
+        board->render(false, true);
+    }
+    if (!ok)
+        return false;
+    board->renderRequested = board->renderDeferral > 0 && board->renderRequested;
+    if (!placed.isEmpty())
+        board->orientPlaced(placed);
+    board->render(false, true);
+    CarvingHost::refreshList();
+    m_window.refreshActions();
+    return true;
 }
 
 // Declared for the menus of other builds; no command reaches them.

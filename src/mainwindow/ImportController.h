@@ -1,7 +1,8 @@
 // The Importing page's commands that bring reliefs into the pattern library
 // (pictures, 3-D models, probe scans, model slices), DXF layouts in as
-// project boards and tracing pictures in as new boards, through the
-// importers installed from above.
+// project boards, tracing pictures and G-code programs in as new boards and
+// SVG drawings onto the board in front, through the importers installed
+// from above.
 #pragma once
 
 #include <QObject>
@@ -11,6 +12,9 @@
 
 class Board;
 class MainFormShell;
+namespace TykMath {
+struct Point2d;
+}
 class Pattern;
 class QImage;
 class SculptingController;
@@ -20,13 +24,15 @@ class ImportController : public QObject {
 public:
     // What the commands ask of the window besides its shell.
     struct Peers {
-        // A new document tab for a board showing `picture` as its tracing
-        // picture, rendered and made active.
-        std::function<void(Board* board, QImage* picture)> openTracingBoard;
+        // A new document tab for a board, rendered and made active; showing
+        // `picture`, when given, as its tracing picture.
+        std::function<void(Board* board, QImage* picture)> openRenderedBoard;
         // The machine a new board is made for.
         std::function<QString()> newBoardTarget;
         // Hides the start screen when it is shown.
         std::function<void()> hideStartScreen;
+        // New Project: the new-board form, whose board comes in front.
+        std::function<void()> newProject;
     };
 
     ImportController(MainFormShell& window, SculptingController& sculpting, Peers peers);
@@ -63,6 +69,21 @@ public:
     void importCO2CarFile();
     void runStlStart(int mode);
     void runStlImportWizard(const QString& path, int mode);
+    // Import G-Code: a file through the installed G-code import to a new
+    // board tab.
+    void importGCodeFile();
+    // Import SVG: a drawing file chosen with a preview, onto the board in
+    // front (a new project first when none is open), then kept in "My SVGs".
+    void importSvgFile();
+    // The SVG import of the command, the SVG library and the board view's
+    // catalogue drops: onto face `face` (below 0: the face shown) of the
+    // active view's board, centred on `at` when given. False with the reason
+    // in `messages` ("No board is open." without a board, "Import canceled"
+    // when the user cancelled the read); true with any warnings there.
+    bool importSvgFromPath(const QString& path, QString& messages, bool useNano, const TykMath::Point2d* at,
+                           int face, bool resolveFills, const QString& resolvedOut);
+    // Whether an import's messages tell of the user's own cancel.
+    static bool isCanceledImport(const QString& messages);
     // Declared, reached by no command, doing nothing.
     void importSurfaceFile();
     void importCarveOnScanFile();

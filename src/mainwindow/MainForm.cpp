@@ -200,7 +200,8 @@ MainForm::MainForm(bool startedWithoutFiles)
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
                                 [this] { return m_files->defaultMachineTargetForNewBoard(); },
-                                [this] { m_files->hideStartScreen(); }});
+                                [this] { m_files->hideStartScreen(); },
+                                [this] { m_files->fileNew(); }});
     m_assistant = std::make_unique<AssistantController>(
         *m_shell, AssistantController::Peers{[this] { return m_tools->currentTool(); },
                                              [this] {

@@ -311,20 +311,6 @@ public:
 
 public slots:
 
-    // Import G-Code: a file through the installed G-code import to a new board tab.
-    void importGCodeFile();
-    // Import SVG: a drawing file chosen with a preview, onto the board in
-    // front (a new project first when none is open), then kept in "My SVGs".
-    void importSvgFile();
-    // The SVG import of the command, the SVG library and the board view's
-    // catalogue drops: onto face `face` (below 0: the face shown) of the
-    // active view's board, centred on `at` when given. False with the reason
-    // in `messages` ("No board is open." without a board, "Import canceled"
-    // when the user cancelled the read); true with any warnings there.
-    bool importSvgFromPath(const QString& path, QString& messages, bool useNano, const TykMath::Point2d* at,
-                           int face, bool resolveFills, const QString& resolvedOut);
-    // Whether an import's messages tell of the user's own cancel.
-    static bool isCanceledImport(const QString& messages);
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);

@@ -262,7 +262,7 @@ TEST_F(ImportGarbage, EachImportTellsTheUserAndMakesNothing)
         // reads: cut inside the header.
         {"Download Scan", "tvs", scanBytes(), 20, [](MainForm& f, const QString& p) { f.imports().scanDownload(p); }},
         {"DXF Layout", "dxf", dxfBytes(), 0, [](MainForm& f, const QString& p) { f.imports().runDxfImportWizard(p); }},
-        {"Import G-Code", "nc", QByteArray(), 0, [](MainForm& f, const QString&) { f.importGCodeFile(); }},
+        {"Import G-Code", "nc", QByteArray(), 0, [](MainForm& f, const QString&) { f.imports().importGCodeFile(); }},
         {"Open pattern", "ptn", ptnBytes(folder.path()), 0,
          [](MainForm& f, const QString& p) { f.fileOpen(p, false, false, 0, 0); }},
     };

@@ -106,7 +106,7 @@ TEST_F(SvgLibraryTab, ImportSvgPlacesTheShapesAndKeepsTheFile)
                                              "<rect x=\"40\" y=\"10\" width=\"30\" height=\"20\" rx=\"4\"/>"
                                              "<path d=\"M10 50 C30 35 50 65 70 50 L70 58 L10 58 Z\"/></svg>");
     prompts.answer(QDialog::Accepted, [path](QDialog* d) { static_cast<QFileDialog*>(d)->selectFile(path); });
-    form->importSvgFile();
+    form->imports().importSvgFile();
     const QList<CarvingNode*>& roots = board->rootList(0);
     ASSERT_EQ(roots.size(), 1);
     ASSERT_EQ(roots[0]->type, CarvingNode::GroupNodeType);
@@ -124,7 +124,7 @@ TEST_F(SvgLibraryTab, ImportSvgPlacesTheShapesAndKeepsTheFile)
     // nothing more in "My SVGs".
     const QString bad = write("Bad.svg", "this is not a drawing");
     prompts.answer(QDialog::Accepted, [bad](QDialog* d) { static_cast<QFileDialog*>(d)->selectFile(bad); });
-    form->importSvgFile();
+    form->imports().importSvgFile();
     ASSERT_FALSE(prompts.asked.isEmpty());
     EXPECT_EQ(prompts.asked.last().title, "Import Error");
     EXPECT_FALSE(prompts.asked.last().text.isEmpty());

@@ -10,6 +10,7 @@
 #include "importers/dialogs/GCodeImportDialog.h"
 #include "importers/dialogs/GCodeImportDialogProvider.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
 #include "views/BoardWin.h"
 
@@ -43,7 +44,7 @@ TEST_F(GCodeImportCommand, AnUnreadableFileShowsItsMessage)
     EXPECT_TRUE(form.commands().action(QStringLiteral("Import G-Code"))->isEnabled());
     const int before = form.documentTabs().tabWidget()->count();
     prompts.answer(programs.path(QStringLiteral("missing.nc")));
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].title, QStringLiteral("Import G-Code"));
     EXPECT_EQ(prompts.asked[1].text, QStringLiteral("Could not open missing.nc"));
@@ -66,7 +67,7 @@ TEST_F(GCodeImportCommand, AProgramBecomesANewBoardTab)
         dialog->pathsButton()->setChecked(true);
         report = dialog->report()->toPlainText();
     });
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     EXPECT_TRUE(report.contains(QStringLiteral("Imported as 2 paths\n"))) << report.toStdString();
     ASSERT_EQ(form.documentTabs().tabWidget()->count(), before + 1);
     BoardWin* view = form.activeWin();

@@ -8,6 +8,7 @@
 #include "board/Board.h"
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/DocumentTabWidget.h"
+#include "mainwindow/ImportController.h"
 #include "mainwindow/providers/GCodeImportProvider.h"
 #include "widgets/StartWizard.h"
 
@@ -102,7 +103,7 @@ TEST_F(GCodeImportTest, NoFileChosenDoesNothing)
     ScriptedPrompts prompts;
     MainForm& form = build();
     const int before = pages();
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(fake.analysed.isEmpty());
     EXPECT_EQ(pages(), before);
@@ -121,7 +122,7 @@ TEST_F(GCodeImportTest, AnalysisFailures)
         MainForm& form = build();
         const int before = pages();
         prompts.answer(program());
-        form.importGCodeFile();
+        form.imports().importGCodeFile();
         EXPECT_EQ(fake.analysed.size(), 1);
         EXPECT_TRUE(fake.targets.isEmpty()) << "no dialog, no board";
         EXPECT_EQ(pages(), before);
@@ -141,7 +142,7 @@ TEST_F(GCodeImportTest, ACancelledDialogBuildsNothing)
     MainForm& form = build();
     prompts.answer(program());
     prompts.answer(int(QDialog::Rejected));
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     EXPECT_EQ(prompts.asked.last().what, QStringLiteral("dialog"));
     EXPECT_EQ(prompts.asked.last().title, QStringLiteral("GCodeImportDialog"));
     EXPECT_TRUE(fake.targets.isEmpty());
@@ -162,7 +163,7 @@ TEST_F(GCodeImportTest, NoBoardShowsTheGeneratorsText)
         const int before = pages();
         prompts.answer(program());
         prompts.answer(int(QDialog::Accepted));
-        form.importGCodeFile();
+        form.imports().importGCodeFile();
         EXPECT_EQ(pages(), before);
         ASSERT_EQ(prompts.asked.size(), 3);
         EXPECT_EQ(prompts.asked[2].title, QStringLiteral("Import G-Code"));
@@ -180,7 +181,7 @@ TEST_F(GCodeImportTest, AGoodFileOpensANewTabAndRemembersItsFolder)
     const QString path = program();
     prompts.answer(path);
     prompts.answer(int(QDialog::Accepted));
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     EXPECT_EQ(pages(), before + 1);
     ASSERT_TRUE(form.activeWin());
     EXPECT_EQ(fake.targets, QStringList{form.files().defaultMachineTargetForNewBoard()});
@@ -189,7 +190,7 @@ TEST_F(GCodeImportTest, AGoodFileOpensANewTabAndRemembersItsFolder)
     // The board's commands are on for its view.
     EXPECT_TRUE(form.commands().action(QStringLiteral("Compile Board"))->isEnabled());
     // The next file dialog opens in that folder.
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     EXPECT_EQ(QDir(prompts.asked.last().text).canonicalPath(), QDir(QFileInfo(path).absolutePath()).canonicalPath());
 }
 
@@ -206,7 +207,7 @@ TEST_F(GCodeImportTest, TheStartScreenMakesWayForTheImportedBoard)
     ASSERT_TRUE(start->isVisible());
     prompts.answer(program());
     prompts.answer(int(QDialog::Accepted));
-    form.importGCodeFile();
+    form.imports().importGCodeFile();
     ASSERT_TRUE(form.activeWin());
     EXPECT_FALSE(start->isVisible());
 }

@@ -146,7 +146,7 @@ TEST_F(ImportSvg, ActionAndPageButtonFollowTheReader)
     EXPECT_FALSE(without.commands().action(QStringLiteral("Import SVG"))->isEnabled());
     QString messages;
     openBoard(without);
-    EXPECT_FALSE(without.importSvgFromPath("x.svg", messages, false, nullptr, -1, false, QString()));
+    EXPECT_FALSE(without.imports().importSvgFromPath("x.svg", messages, false, nullptr, -1, false, QString()));
     EXPECT_EQ(messages, "This build cannot import SVG files.");
     SvgImportProvider::setInstance(&reader);
 }
@@ -155,14 +155,15 @@ TEST_F(ImportSvg, WithoutABoardANewProjectComesFirstAndItsCancelEndsTheCommand)
 {
     MainForm& form = build();
     prompts.answer(QDialog::Rejected); // the new-board form
-    form.importSvgFile();
+    form.imports().importSvgFile();
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, "NewDialog");
     EXPECT_TRUE(reader.paths.isEmpty());
 
     QString messages;
     prompts.answer(QDialog::Rejected);
-    EXPECT_FALSE(form.importSvgFromPath(write("a.svg", Sized), messages, false, nullptr, -1, false, QString()));
+    EXPECT_FALSE(
+        form.imports().importSvgFromPath(write("a.svg", Sized), messages, false, nullptr, -1, false, QString()));
     EXPECT_EQ(messages, "No board is open.");
     EXPECT_EQ(prompts.asked.size(), 2);
 }
@@ -174,7 +175,7 @@ TEST_F(ImportSvg, PreviewShowsTheReadersPictureOfFilesOnly)
     const QString sized = write("sized.svg", Sized);
     chooseFile(sized, {files.path(), write("notes.svg", "plain words"), write("unsized.svg", Unsized), sized,
                        files.filePath("missing.svg")});
-    form.importSvgFile();
+    form.imports().importSvgFile();
     EXPECT_EQ(title, "Import SVG File");
     ASSERT_FALSE(filters.isEmpty());
     EXPECT_EQ(filters[0], "SVG Files (*.svg)");
@@ -193,7 +194,7 @@ TEST_F(ImportSvg, WarningsStillLandOnTheBoardAndInMySvgs)
     const QString path = write("Rose.svg", Sized);
     reader.answer = "2 shapes skipped";
     chooseFile(path);
-    form.importSvgFile();
+    form.imports().importSvgFile();
     ASSERT_EQ(reader.paths, QStringList({path}));
     EXPECT_EQ(reader.boards[0], form.activeWin()->board());
     EXPECT_FALSE(reader.fills[0]);
@@ -208,7 +209,7 @@ TEST_F(ImportSvg, WarningsStillLandOnTheBoardAndInMySvgs)
     mine.keep = false;
     reader.answer.clear();
     chooseFile(path);
-    form.importSvgFile();
+    form.imports().importSvgFile();
     EXPECT_EQ(mine.refreshed, 1);
     EXPECT_EQ(prompts.asked.size(), 3);
 }
@@ -220,7 +221,7 @@ TEST_F(ImportSvg, AFailureShowsTheReadersTextAndKeepsNothing)
     reader.succeed = false;
     reader.answer = "Not an SVG file";
     chooseFile(write("bad.svg", "garbage"));
-    form.importSvgFile();
+    form.imports().importSvgFile();
     ASSERT_EQ(prompts.asked.size(), 2);
     EXPECT_EQ(prompts.asked[1].title, "Import Error");
     EXPECT_EQ(prompts.asked[1].text, "Not an SVG file");
@@ -228,7 +229,7 @@ TEST_F(ImportSvg, AFailureShowsTheReadersTextAndKeepsNothing)
 
     // A cancelled file dialog asks nothing more.
     prompts.answer(QDialog::Rejected);
-    form.importSvgFile();
+    form.imports().importSvgFile();
     EXPECT_EQ(prompts.asked.size(), 3);
     EXPECT_EQ(reader.paths.size(), 1);
 }
@@ -247,7 +248,7 @@ TEST_F(ImportSvg, TheFaceShownIsTakenForANegativeOrMissingFace)
         form.activeWin()->selFaceIndex = r.shown;
         QString messages;
         const TykMath::Point2d at(30, 40);
-        ASSERT_TRUE(form.importSvgFromPath(path, messages, true, &at, r.asked, false, QString()));
+        ASSERT_TRUE(form.imports().importSvgFromPath(path, messages, true, &at, r.asked, false, QString()));
         EXPECT_EQ(reader.faces.last(), r.expected) << r.shown << " " << r.asked;
         EXPECT_TRUE(reader.fills.last());
         EXPECT_EQ(reader.atPoints.last(), QPointF(30, 40));
@@ -300,7 +301,9 @@ TEST_F(ImportSvg, ALongReadShowsItsProgressAndItsCancelEndsTheImport)
             seen = modal = canceled = false;
             shownTitle.clear();
             QString messages;
-            EXPECT_EQ(form.importSvgFromPath(path, messages, fillResolving, nullptr, -1, false, QString()), !long_)
+            EXPECT_EQ(
+                form.imports().importSvgFromPath(path, messages, fillResolving, nullptr, -1, false, QString()),
+                !long_)
                 << fillResolving << long_;
             EXPECT_EQ(seen, long_) << fillResolving << long_;
             EXPECT_EQ(canceled, long_) << fillResolving << long_;
@@ -315,7 +318,7 @@ TEST_F(ImportSvg, ALongReadShowsItsProgressAndItsCancelEndsTheImport)
     // Through the command: the user's own cancel needs no word.
     seen = canceled = false;
     chooseFile(path);
-    form.importSvgFile();
+    form.imports().importSvgFile();
     EXPECT_TRUE(canceled);
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(mine.added.isEmpty());
