@@ -23,6 +23,7 @@
 #include "mainwindow/WindowSettings.h"
 #include "mainwindow/MainFormActiveView.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/MainFormCarvingHost.h"
 #include "mainwindow/MainFormEditorHost.h"
 #include "mainwindow/MainFormLibraryHost.h"
@@ -181,7 +182,7 @@ MainForm::MainForm(bool startedWithoutFiles)
         OperationsController::Peers{[this](const char* key, bool on) { m_commands->markOption(key, on); }});
     m_boardSetup = std::make_unique<BoardSetupController>(
         *m_shell, *m_laserPage, *m_boardHost,
-        BoardSetupController::Peers{[this](int index) { return ribbonPage(index); },
+        BoardSetupController::Peers{[this](int index) { return m_builder->ribbonPage(index); },
                                     [this] { m_viewSettings->updateBoardOptions(nullptr); },
                                     [this] { return m_documentTabs->slaveWin(); },
                                     [this](Board* board) { updateCarvingBitButtons(board); },
@@ -220,11 +221,13 @@ MainForm::MainForm(bool startedWithoutFiles)
     setStyleSheet(QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; height: 6px; "
                                  "border: none; }"));
     // 2. The window form.
-    buildForm();
+    m_builder = std::make_unique<MainFormBuilder>(*this, *m_commands);
+    m_builder->buildForm();
+    const MainFormBuilder::Form& form = m_builder->form();
     m_sideDock = std::make_unique<SideDockController>(
         *m_shell,
-        SideDockController::Parts{m_form.centralWidget, m_form.dockWidget, m_form.dockWidgetContents,
-                                  m_form.verticalLayout, m_form.dockTabWidget},
+        SideDockController::Parts{form.centralWidget, form.dockWidget, form.dockWidgetContents,
+                                  form.verticalLayout, form.dockTabWidget},
         SideDockController::Peers{
             [this](const QString& key, QWidget* parent) { return PanelRegistry::create(key, *this, parent); },
             [this](const QString& key) { return m_commands->action(key); }, [this] { m_editCommands->editDelete(); },
@@ -249,22 +252,22 @@ MainForm::MainForm(bool startedWithoutFiles)
     populateUtilityToolbar();
     populateLayoutToolbar();
     // 6.
-    createRibbon();
+    m_builder->createRibbon();
     m_files->createFileMenu(ribbonBar());
-    createQuickAccessBar();
+    m_builder->createQuickAccessBar();
     m_status->createStatusBar();
     // 7.
     ribbonBar()->setFrameThemeEnabled(true);
-    for (QToolBar* bar : {m_form.standardToolbar, m_form.carvingToolbar, m_form.viewToolbar, m_form.toolsToolbar,
-                          m_form.threeDToolbar})
+    for (QToolBar* bar : {form.standardToolbar, form.carvingToolbar, form.viewToolbar, form.toolsToolbar,
+                          form.threeDToolbar})
         bar->hide();
 
     // 9. The document area, and a hidden GL widget that makes the window's
     // top level GL-capable before the first board view arrives; 10. the
     // tabs' close button is made with them.
-    auto* central = new QVBoxLayout(m_form.centralWidget);
-    central->addWidget(m_documentTabs->createTabs(m_form.centralWidget));
-    auto* gl = new QOpenGLWidget(m_form.centralWidget);
+    auto* central = new QVBoxLayout(form.centralWidget);
+    central->addWidget(m_documentTabs->createTabs(form.centralWidget));
+    auto* gl = new QOpenGLWidget(form.centralWidget);
     gl->resize(1, 1);
     gl->setAttribute(Qt::WA_DontShowOnScreen);
     gl->show();
@@ -329,14 +332,14 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 19. The AI credit bar above the dock tabs.
     QObject* credits =
-        m_sideDock->makePanel(SideDockController::AiCreditsBarKey, m_form.dockWidgetContents, QString(), QString());
+        m_sideDock->makePanel(SideDockController::AiCreditsBarKey, form.dockWidgetContents, QString(), QString());
     if (auto* bar = qobject_cast<QWidget*>(credits))
-        m_form.verticalLayout->insertWidget(0, bar);
-    m_form.verticalLayout->setContentsMargins(0, 0, 0, 0);
-    m_form.verticalLayout->setSpacing(0);
+        form.verticalLayout->insertWidget(0, bar);
+    form.verticalLayout->setContentsMargins(0, 0, 0, 0);
+    form.verticalLayout->setSpacing(0);
 
     // 20.
-    m_form.dockTabWidget->setCurrentIndex(2);
+    form.dockTabWidget->setCurrentIndex(2);
 
     // 21. The media catalogue; its factory starts its scans.
     m_sideDock->makePanel(SideDockController::MediaManagerKey, nullptr, QString(), QString());
@@ -415,73 +418,6 @@ MainForm::~MainForm()
     }
 }
 
-void MainForm::buildForm()
-{
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("MainForm"));
-    resize(1024, 768);
-    setWindowIcon(ActionIcons::icon(QStringLiteral(":/Project File")));
-
-    m_form.centralWidget = new QWidget(this);
-    m_form.centralWidget->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(m_form.centralWidget);
-
-    auto makeBar = [this](const char* name, Qt::ToolBarArea area) {
-        auto* bar = new QToolBar(this);
-        bar->setObjectName(QLatin1String(name));
-        addToolBar(area, bar);
-        return bar;
-    };
-    m_form.inputToolbar = makeBar("inputToolbar", Qt::TopToolBarArea);
-    m_form.standardToolbar = makeBar("standardToolbar", Qt::TopToolBarArea);
-    m_form.drawingToolbar = makeBar("drawingToolbar", Qt::LeftToolBarArea);
-    m_form.carvingToolbar = makeBar("carvingToolbar", Qt::TopToolBarArea);
-    m_form.viewToolbar = makeBar("viewToolbar", Qt::TopToolBarArea);
-    m_form.layoutToolbar = makeBar("layoutToolbar", Qt::TopToolBarArea);
-    m_form.toolsToolbar = makeBar("toolsToolbar", Qt::TopToolBarArea);
-    m_form.utilityToolbar = makeBar("utilityToolbar", Qt::LeftToolBarArea);
-    m_form.threeDToolbar = makeBar("threeDToolbar", Qt::TopToolBarArea);
-
-    m_form.dockWidget = new QDockWidget(this);
-    m_form.dockWidget->setObjectName(QStringLiteral("dockWidget"));
-    m_form.dockWidget->setFeatures(QDockWidget::DockWidgetMovable);
-    m_form.dockWidget->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    m_form.dockWidgetContents = new QWidget;
-    m_form.dockWidgetContents->setObjectName(QStringLiteral("dockWidgetContents"));
-    m_form.verticalLayout = new QVBoxLayout(m_form.dockWidgetContents);
-    m_form.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_form.dockTabWidget = new QTabWidget(m_form.dockWidgetContents);
-    m_form.dockTabWidget->setObjectName(QStringLiteral("dockTabWidget"));
-    m_form.dockTabWidget->setTabPosition(QTabWidget::West);
-    m_form.verticalLayout->addWidget(m_form.dockTabWidget);
-    m_form.dockWidget->setWidget(m_form.dockWidgetContents);
-    addDockWidget(Qt::RightDockWidgetArea, m_form.dockWidget);
-    m_form.dockTabWidget->setCurrentIndex(0);
-
-    retranslateUi();
-    QMetaObject::connectSlotsByName(this);
-}
-
-void MainForm::retranslateUi()
-{
-    setWindowTitle(tr("Hobbelstane Plankwise 6"));
-    const std::pair<QToolBar*, const char*> labels[] = {
-        {m_form.inputToolbar, QT_TR_NOOP("Input Toolbar")},
-        {m_form.standardToolbar, QT_TR_NOOP("Standard Toolbar")},
-        {m_form.drawingToolbar, QT_TR_NOOP("Drawing Toolbar")},
-        {m_form.carvingToolbar, QT_TR_NOOP("Carving Toolbar")},
-        {m_form.viewToolbar, QT_TR_NOOP("View Toolbar")},
-        {m_form.layoutToolbar, QT_TR_NOOP("Layout Toolbar")},
-        {m_form.toolsToolbar, QT_TR_NOOP("Tools Toolbar")},
-        {m_form.utilityToolbar, QT_TR_NOOP("Utility Toolbar")},
-        {m_form.threeDToolbar, QT_TR_NOOP("3d Toolbar")},
-    };
-    for (const auto& [bar, label] : labels) {
-        bar->setProperty("label", tr(label));
-        bar->setWindowTitle(tr(label));
-    }
-}
-
 void MainForm::buildPropertyMenus()
 {
     m_boardMenu = new QMenu(this);
@@ -528,7 +464,7 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
     peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
     peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
     peers.themedParts = [this] {
-        const Form& f = m_form;
+        const MainFormBuilder::Form& f = m_builder->form();
         return ViewSettingsController::ThemedParts{{f.standardToolbar, f.drawingToolbar, f.carvingToolbar,
                                                     f.viewToolbar, f.layoutToolbar, f.toolsToolbar,
                                                     f.utilityToolbar, f.threeDToolbar},

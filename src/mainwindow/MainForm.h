@@ -61,6 +61,7 @@ class QRadioButton;
 class RibbonGroup;
 class MachineTargets;
 class MainFormActiveView;
+class MainFormBuilder;
 class MainFormBoardHost;
 class MainFormCarvingHost;
 class MainFormEditorHost;
@@ -115,31 +116,11 @@ public:
     using enum BoardTool::Tool;
     static constexpr int LastTool = BoardTool::LastTool;
 
-    // The widgets of the window form, built first and kept for the window's life.
-    struct Form {
-        QWidget* centralWidget = nullptr;
-        QToolBar* inputToolbar = nullptr;
-        QToolBar* standardToolbar = nullptr;
-        QToolBar* drawingToolbar = nullptr;
-        QToolBar* carvingToolbar = nullptr;
-        QToolBar* viewToolbar = nullptr;
-        QToolBar* layoutToolbar = nullptr;
-        QToolBar* toolsToolbar = nullptr;
-        QToolBar* utilityToolbar = nullptr;
-        QToolBar* threeDToolbar = nullptr;
-        QDockWidget* dockWidget = nullptr;
-        QWidget* dockWidgetContents = nullptr;
-        QVBoxLayout* verticalLayout = nullptr;
-        QTabWidget* dockTabWidget = nullptr;
-    };
-
     explicit MainForm(bool startedWithoutFiles);
     ~MainForm() override;
 
     // ---- Construction pieces ----
     void createActions();
-    void createRibbon();
-    void createQuickAccessBar();
     void populateInputToolbar();
     void populateDrawingToolbar();
     void populateUtilityToolbar();
@@ -148,10 +129,6 @@ public:
     void createCarvingControls(RibbonPage* page);
     void createVectoringControls(RibbonPage* page);
     void createImportingControls(RibbonPage* page);
-    // The minimum width of a ribbon group whose bold title is that wide.
-    static int groupMinimumWidth(int titleAdvance);
-    // The window form's texts: the title and the tool bars' "label" property.
-    void retranslateUi();
 
     // ---- The catalogue ----
     // The registry of the window's commands: every action by its key, the
@@ -159,7 +136,9 @@ public:
     CommandRegistry& commands() const { return *m_commands; }
 
     // ---- Window parts ----
-    const Form& form() const { return m_form; }
+    // The window's own building and what it made: the form, the ribbon
+    // pages, the quick-access bar's own actions.
+    MainFormBuilder& builder() const { return *m_builder; }
     // What the host objects ask of the window.
     MainFormShell& shell() const { return *m_shell; }
     MachineTargets* machineTargets() const { return m_machineTargets; }
@@ -169,9 +148,6 @@ public:
     QMenu* propertyMenu(const QString& key) const;
     const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
     StartWizard* startWizard() const { return m_startWizard; }
-    RibbonPage* ribbonPage(int index) const;
-    QAction* assistantAction() const { return m_assistantAction; }
-    QAction* themeAction() const { return m_themeAction; }
     // The tool bars' buttons and fields.
     FractionEdit* depthEdit() const { return m_depthEdit; }
     FractionEdit* riseEdit() const { return m_riseEdit; }
@@ -351,19 +327,18 @@ protected:
 private:
 
 
-    void buildForm();
     void buildPropertyMenus();
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
     // The input tool bar's value fields: select on focus, apply on leaving.
     bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
 
-    Form m_form;
     MachineTargets* m_machineTargets = nullptr;
     // Made first, so that every part made after it reaches the commands by
     // key (an empty catalogue until createActions builds it), and outlives
     // them.
     std::unique_ptr<CommandRegistry> m_commands;
+    std::unique_ptr<MainFormBuilder> m_builder;
     std::unique_ptr<MainFormShell> m_shell;
     // The status line, made before the host objects that report to it.
     std::unique_ptr<StatusController> m_status;
@@ -399,9 +374,6 @@ private:
     QList<QMenu*> m_propertyMenus;
     StartWizard* m_startWizard = nullptr;
 
-    std::array<RibbonPage*, 5> m_pages{};
-    QAction* m_assistantAction = nullptr;
-    QAction* m_themeAction = nullptr;
 
     // Tool bar and ribbon controls.
     QLineEdit* m_valueFields[6] = {};

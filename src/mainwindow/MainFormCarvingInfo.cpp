@@ -3,6 +3,7 @@
 // carving properties: every record sent to the selection goes through
 // sendCarvingInfo.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/CarvingPropertyParts.h"
 #include "mainwindow/ToolsController.h"
@@ -85,7 +86,7 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
     peers.mark = [this](const char* key, bool on) { m_commands->markOption(key, on); };
     peers.controls = [this] {
         Controller::Controls c;
-        c.inputBar = m_form.inputToolbar;
+        c.inputBar = m_builder->form().inputToolbar;
         c.depth = m_depthEdit;
         c.rise = m_riseEdit;
         c.length = m_lengthEdit;

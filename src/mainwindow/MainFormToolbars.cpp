@@ -2,6 +2,7 @@
 // top, the drawing and figure-editing tools on the left, and the layout,
 // face and view switches.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/ToolsController.h"
@@ -50,7 +51,7 @@ QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) c
 void MainForm::populateInputToolbar()
 {
     HbTheme::setOnApply([this] { m_viewSettings->applyTheme(); });
-    QToolBar* bar = m_form.inputToolbar;
+    QToolBar* bar = m_builder->form().inputToolbar;
     bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 5px; }QMenu {font-size: 13;}"));
     bar->setIconSize(QSize(32, 32));
     bar->setMinimumHeight(32);
@@ -136,7 +137,7 @@ void MainForm::populateInputToolbar()
 
 void MainForm::populateDrawingToolbar()
 {
-    QToolBar* bar = m_form.drawingToolbar;
+    QToolBar* bar = m_builder->form().drawingToolbar;
     bar->addAction(m_commands->action(QStringLiteral("#pointer")));
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
@@ -168,7 +169,7 @@ void MainForm::populateDrawingToolbar()
 
 void MainForm::populateUtilityToolbar()
 {
-    QToolBar* bar = m_form.utilityToolbar;
+    QToolBar* bar = m_builder->form().utilityToolbar;
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
     const std::initializer_list<const char*> families[] = {
@@ -189,7 +190,7 @@ void MainForm::populateUtilityToolbar()
 
 void MainForm::populateLayoutToolbar()
 {
-    QToolBar* bar = m_form.layoutToolbar;
+    QToolBar* bar = m_builder->form().layoutToolbar;
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu {font-size: 13pt;}"));
 

@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "editor/BoardEditor.h"
 #include "core/TargetNames.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/ToolsController.h"
@@ -64,7 +65,7 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
 {
     MainForm& form = build();
     EXPECT_EQ(form.activeWin(), nullptr);
-    EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
+    EXPECT_FALSE(form.builder().ribbonPage(0)->isEnabled());
     Document document;
     QSignalSpy changes(&form, &MainForm::winChanged);
     document.open(form);
@@ -74,7 +75,7 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
     ASSERT_GE(changes.count(), 1);
     EXPECT_EQ(changes.last().at(0).value<BoardWin*>(), document.view);
     EXPECT_TRUE(form.documentTabs().closeButton()->isVisibleTo(&form));
-    EXPECT_TRUE(form.ribbonPage(0)->isEnabled());
+    EXPECT_TRUE(form.builder().ribbonPage(0)->isEnabled());
     EXPECT_EQ(form.boardSetup().machineBox()->currentText(), QLatin1String(tarvishTargetName));
 
     // Closing the last tab.
@@ -128,7 +129,7 @@ TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
         EXPECT_EQ(form.skipRastersBox()->isEnabled(), row.skipEnabled);
         EXPECT_EQ(form.skipRastersBox()->isChecked(), row.skipChecked);
         // The laser page serves laser projects and the newer model.
-        EXPECT_EQ(form.ribbonPage(4)->isPageVisible(), row.laser || qstrcmp(row.target, tarvish2TargetName) == 0);
+        EXPECT_EQ(form.builder().ribbonPage(4)->isPageVisible(), row.laser || qstrcmp(row.target, tarvish2TargetName) == 0);
         form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(document.host));
         form.documentTabs().unregisterView(document.host);
     }

@@ -2,6 +2,7 @@
 // page of a wrapped board, the surface defaults, the save question before a
 // page closes and the deletion of a closed page's widgets.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/StatusController.h"
 #include "ScriptedPrompts.h"
 
@@ -109,7 +110,7 @@ protected:
     QStringList unitLabels()
     {
         QStringList units;
-        for (QLabel* label : form().form().inputToolbar->findChildren<QLabel*>()) {
+        for (QLabel* label : form().builder().form().inputToolbar->findChildren<QLabel*>()) {
             if (label->text() == QLatin1String("in") || label->text() == QLatin1String("cm"))
                 units.append(label->text());
         }

@@ -1,6 +1,7 @@
 // The Carving, Vectoring and Importing pages: their groups and the places of
 // their controls, and the connections a user's pick or click travels.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/MainFormBoardHost.h"
 #include "mainwindow/ToolsController.h"
 
@@ -131,7 +132,7 @@ protected:
 TEST_F(CarvingPagesTest, TheCarvingPageHoldsItsGroupsInOrderWithTheirPlaces)
 {
     MainForm& form = make();
-    expectPage(form.ribbonPage(1),
+    expectPage(form.builder().ribbonPage(1),
                {
                    {"Carving Bits",
                     {"Global Carving Bit 0,0 2x1", "cleaningPassBox 0,1 2x1", "roughingBitButton 0,2",
@@ -177,7 +178,7 @@ TEST_F(CarvingPagesTest, TheCarvingPageHoldsItsGroupsInOrderWithTheirPlaces)
 TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
 {
     MainForm& form = make();
-    expectPage(form.ribbonPage(2),
+    expectPage(form.builder().ribbonPage(2),
                {
                    {"Select Bit", row({"Select Bit"})},
                    {"Cut Path", row({"Cut Path", "Hide Cutout", "Flip Cut", "Edit Tabs"})},
@@ -218,10 +219,10 @@ TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
                            QLatin1String(title) == QLatin1String("Import G-Code");
         rows.push_back({title, {QLatin1String(name) + (inRow ? QStringLiteral(" row") : QStringLiteral(" 0,0"))}});
     }
-    expectPage(form.ribbonPage(3), rows);
+    expectPage(form.builder().ribbonPage(3), rows);
     // The commands behind them are not in this window yet: nothing to click.
     // (A group's own button, shown when a narrow page collapses it, only opens the group.)
-    for (QToolButton* button : form.ribbonPage(3)->findChildren<QToolButton*>()) {
+    for (QToolButton* button : form.builder().ribbonPage(3)->findChildren<QToolButton*>()) {
         if (button->objectName() != QLatin1String("collapsedGroupButton")) {
             EXPECT_FALSE(button->isEnabled()) << qPrintable(button->text());
         }
@@ -276,7 +277,7 @@ TEST_F(CarvingPagesTest, OneClickOnExtrudeSendsOneExtrudeRecord)
     QAction* extrude = form.commands().action(QStringLiteral("Extrude"));
     extrude->setEnabled(true);
     QToolButton* button = nullptr;
-    for (QToolButton* b : form.ribbonPage(1)->findChildren<QToolButton*>())
+    for (QToolButton* b : form.builder().ribbonPage(1)->findChildren<QToolButton*>())
         if (b->defaultAction() == extrude)
             button = b;
     ASSERT_NE(button, nullptr);

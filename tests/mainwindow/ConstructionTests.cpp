@@ -2,6 +2,7 @@
 // which the window becomes reachable, the registered panels and their
 // placeholders.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/StatusController.h"
 
 #include "board/BoardEditorLauncher.h"
@@ -178,7 +179,7 @@ TEST_F(MainFormTest, RegisteredPanelsReplacePlaceholders)
             return made;
         });
     MainForm& form = build();
-    QTabWidget* tabs = form.form().dockTabWidget;
+    QTabWidget* tabs = form.builder().form().dockTabWidget;
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(tabs->widget(3), made);
     EXPECT_EQ(form.sideDock().panel(QLatin1String(SideDockController::MallowyardPanelKey)), made);
@@ -196,8 +197,8 @@ TEST_F(MainFormTest, RibbonPagesAndFileMenu)
     RibbonBar* bar = form.ribbonBar();
     ASSERT_EQ(bar->pageCount(), 5);
     EXPECT_EQ(bar->currentPageIndex(), 1);
-    EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
-    EXPECT_FALSE(form.ribbonPage(4)->isPageVisible());
+    EXPECT_FALSE(form.builder().ribbonPage(0)->isEnabled());
+    EXPECT_FALSE(form.builder().ribbonPage(4)->isPageVisible());
     EXPECT_TRUE(bar->isFrameThemeEnabled());
     EXPECT_FALSE(bar->simplifiedMode());
     QStringList titles;

@@ -2,6 +2,7 @@
 // fields' focus handling, the program's cursors, and the search for the
 // pattern-sculpting program.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/SculptingController.h"
 #include "mainwindow/ToolsController.h"
 
@@ -122,7 +123,7 @@ TEST_F(MainFormTest, AToolbarButtonWithoutATipShowsItsActionsTip)
 {
     MainForm& form = build();
     ASSERT_TRUE(activate(form));
-    QToolBar* bar = form.form().drawingToolbar;
+    QToolBar* bar = form.builder().form().drawingToolbar;
     ASSERT_TRUE(bar->isVisible());
     QAction command(QStringLiteral("Spin"));
     command.setToolTip(QStringLiteral("Spin the board (Ctrl+B)"));

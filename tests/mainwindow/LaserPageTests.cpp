@@ -9,6 +9,7 @@
 #include "carving/LaserMaterialLib.h"
 #include "core/TargetNames.h"
 #include "core/TykSettings.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/ComboToolButton.h"
 #include "mainwindow/LaserPageController.h"
@@ -115,7 +116,7 @@ protected:
         return *form;
     }
     const LaserPageController::LaserControls& controls() const { return m_form->laserPage().laserControls(); }
-    RibbonPage* page() const { return m_form->ribbonPage(4); }
+    RibbonPage* page() const { return m_form->builder().ribbonPage(4); }
     // A board in laser mode, open in a page of the window.
     Board* openLaser(MainForm& form)
     {

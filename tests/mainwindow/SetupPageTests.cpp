@@ -6,6 +6,7 @@
 #include "carving/Carving.h"
 #include "constraints/Vertex.h"
 #include "core/TykSettings.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/ComboToolButton.h"
@@ -264,7 +265,7 @@ TEST_F(SetupPage, UndoingAResizeShowsTheBoardAsItIs)
         EXPECT_EQ(page().skinUnit->text(), QLatin1String(s.unit));
         // The carving tool bar's depth, length and size units.
         QStringList units;
-        for (QLabel* label : form.form().inputToolbar->findChildren<QLabel*>())
+        for (QLabel* label : form.builder().form().inputToolbar->findChildren<QLabel*>())
             if (label->text() == QLatin1String("in") || label->text() == QLatin1String("cm"))
                 units.append(label->text());
         EXPECT_EQ(units, QStringList(3, QLatin1String(s.unit)));
@@ -549,7 +550,7 @@ TEST_F(SetupPage, AnUnsavedProjectOnlyChangesItsTarget)
     EXPECT_TRUE(prompts().asked.isEmpty());
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
     // The newer model offers the laser page.
-    EXPECT_TRUE(form.ribbonPage(4)->isPageVisible());
+    EXPECT_TRUE(form.builder().ribbonPage(4)->isPageVisible());
 }
 
 TEST_F(SetupPage, ASavedProjectIsConvertedIntoACopy)
@@ -749,7 +750,7 @@ TEST_F(SetupPage, WorkRotatedFollowsTheBoardsSpin)
     }
     form.boardSetup().setBoardControls(nullptr);
     EXPECT_FALSE(rotated->isChecked());
-    EXPECT_FALSE(form.ribbonPage(0)->isEnabled());
+    EXPECT_FALSE(form.builder().ribbonPage(0)->isEnabled());
 }
 
 } // namespace setuppagetests

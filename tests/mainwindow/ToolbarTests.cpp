@@ -1,5 +1,6 @@
 // The combo tool button and the four tool bars.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 
 #include "mainwindow/ComboToolButton.h"
 #include "widgets/FractionEdit.h"
@@ -137,7 +138,7 @@ TEST(ComboToolButton, StyleSheetBySizeAndTheme)
 TEST_F(MainFormTest, InputToolbarItemsInOrder)
 {
     MainForm& form = build();
-    QToolBar* bar = form.form().inputToolbar;
+    QToolBar* bar = form.builder().form().inputToolbar;
     QStringList items;
     for (QAction* entry : bar->actions())
         items << describe(bar, entry);

@@ -2,6 +2,7 @@
 // and restyles them: the settings keys, the face commands, the snap
 // interval, the pointer size and the light and dark theme.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/WindowSettings.h"
 #include "ViewDoubles.h"
 
@@ -285,7 +286,7 @@ TEST_F(ViewSettings, PointerSizeIsStoredAndScalesTheCursors)
 TEST_F(ViewSettings, TheDarkThemeRestylesBarsButtonsAndTheListTab)
 {
     const HbTheme::Mode start = HbTheme::currentMode();
-    const MainForm::Form& parts = form().form();
+    const MainFormBuilder::Form& parts = form().builder().form();
     auto* large = new QToolButton(parts.standardToolbar);
     large->setIconSize(QSize(40, 40));
     auto* small = new QToolButton(parts.standardToolbar);

@@ -1,6 +1,7 @@
 // Smaller parts of the window: the tool catalogue dump, the dock's icons, the
 // ribbon groups' widths, the quick-access bar and the side dock's collapse.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 
 #include "mainwindow/DockIcons.h"
 #include "platform/ribbon/RibbonBar.h"
@@ -81,10 +82,10 @@ TEST(DockIcons, TabPictureIsTurnedClockwise)
 
 TEST(RibbonGroupWidth, NarrowTitlesGetTheMinimum)
 {
-    EXPECT_EQ(MainForm::groupMinimumWidth(0), 75);
-    EXPECT_EQ(MainForm::groupMinimumWidth(59), 75);
-    EXPECT_EQ(MainForm::groupMinimumWidth(60), 76);
-    EXPECT_EQ(MainForm::groupMinimumWidth(120), 136);
+    EXPECT_EQ(MainFormBuilder::groupMinimumWidth(0), 75);
+    EXPECT_EQ(MainFormBuilder::groupMinimumWidth(59), 75);
+    EXPECT_EQ(MainFormBuilder::groupMinimumWidth(60), 76);
+    EXPECT_EQ(MainFormBuilder::groupMinimumWidth(120), 136);
 }
 
 TEST_F(MainFormTest, RibbonGroupsBoldTitlesAndWidths)
@@ -97,7 +98,7 @@ TEST_F(MainFormTest, RibbonGroupsBoldTitlesAndWidths)
         EXPECT_EQ(font.weight(), QFont::Bold);
         EXPECT_EQ(font.pointSize(), 11);
         EXPECT_EQ(group->titleWidth(),
-                  MainForm::groupMinimumWidth(QFontMetrics(font).horizontalAdvance(group->title())));
+                  MainFormBuilder::groupMinimumWidth(QFontMetrics(font).horizontalAdvance(group->title())));
         EXPECT_GE(group->minimumSizeHint().width(), group->titleWidth());
     }
 }
@@ -110,31 +111,31 @@ TEST_F(MainFormTest, QuickAccessBarOrderAndThemeAction)
     QList<QAction*> expected;
     for (const char* name : {"Save Board", "Undo", "Redo", "Copy", "Cut", "Paste", "Delete"})
         expected << form.commands().action(QLatin1String(name));
-    expected << form.assistantAction() << form.themeAction();
+    expected << form.builder().assistantAction() << form.builder().themeAction();
     QList<QAction*> actions = bar->actions();
     actions.removeLast(); // the customize button
     EXPECT_EQ(actions, expected);
-    EXPECT_EQ(form.assistantAction()->toolTip(), QStringLiteral("Ask the Plankwise Assistant for help"));
+    EXPECT_EQ(form.builder().assistantAction()->toolTip(), QStringLiteral("Ask the Plankwise Assistant for help"));
 
     const HbTheme::Mode start = HbTheme::currentMode();
     auto tipFor = [](HbTheme::Mode mode) {
         return mode == HbTheme::Dark ? QStringLiteral("Switch to Light Mode") : QStringLiteral("Switch to Dark Mode");
     };
-    EXPECT_EQ(form.themeAction()->toolTip(), tipFor(start));
-    form.themeAction()->trigger();
+    EXPECT_EQ(form.builder().themeAction()->toolTip(), tipFor(start));
+    form.builder().themeAction()->trigger();
     EXPECT_NE(HbTheme::currentMode(), start);
-    EXPECT_EQ(form.themeAction()->toolTip(), tipFor(HbTheme::currentMode()));
-    form.themeAction()->trigger();
+    EXPECT_EQ(form.builder().themeAction()->toolTip(), tipFor(HbTheme::currentMode()));
+    form.builder().themeAction()->trigger();
     EXPECT_EQ(HbTheme::currentMode(), start);
-    EXPECT_EQ(form.themeAction()->toolTip(), tipFor(start));
+    EXPECT_EQ(form.builder().themeAction()->toolTip(), tipFor(start));
 }
 
 TEST_F(MainFormTest, DockTabZeroCollapsesAndRestores)
 {
     MainForm& form = build();
     form.show();
-    QDockWidget* dock = form.form().dockWidget;
-    QTabWidget* tabs = form.form().dockTabWidget;
+    QDockWidget* dock = form.builder().form().dockWidget;
+    QTabWidget* tabs = form.builder().form().dockTabWidget;
     const int maximum = dock->maximumWidth();
     tabs->setCurrentIndex(0);
     EXPECT_TRUE(form.sideDock().dockCollapsed());
@@ -153,8 +154,8 @@ TEST_F(MainFormTest, AClickOnAPagesTabOpensACollapsedDock)
     MainForm& form = build();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    QDockWidget* dock = form.form().dockWidget;
-    QTabWidget* tabs = form.form().dockTabWidget;
+    QDockWidget* dock = form.builder().form().dockWidget;
+    QTabWidget* tabs = form.builder().form().dockTabWidget;
     QTabBar* bar = tabs->tabBar();
     const int maximum = dock->maximumWidth();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());

@@ -19,6 +19,7 @@
 #include "library/dialogs/DragItem.h"
 #include "library/dialogs/DragList.h"
 #include "library/dialogs/PatternTools.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/DocumentTabWidget.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/PanelRegistry.h"
@@ -878,7 +879,7 @@ TEST_F(TrajectoryEditor, TheLibraryComesForwardWhileOpenAndWhatWasInFrontComesBa
 {
     PatternTools* tools = form->sideDock().patternTools();
     ASSERT_TRUE(tools);
-    auto* dockTabs = form->form().dockTabWidget;
+    auto* dockTabs = form->builder().form().dockTabWidget;
     QWidget* libraries =
         qobject_cast<QWidget*>(form->sideDock().panel(QLatin1String(SideDockController::LibrariesPanelKey)));
     QWidget* list = qobject_cast<QWidget*>(form->sideDock().panel(QLatin1String(SideDockController::CarvListWinKey)));

@@ -1,0 +1,74 @@
+// The window's own building: the form with its tool bars and the side
+// dock's frame, their texts, the ribbon with its five pages and the
+// quick-access bar. The window's constructor runs each step in its fixed
+// order; the builder keeps what the steps made for the window's life. A step
+// places the commands by key and the controllers' own parts.
+#pragma once
+
+#include <array>
+
+class CommandRegistry;
+class MainForm;
+class QAction;
+class QDockWidget;
+class QTabWidget;
+class QToolBar;
+class QVBoxLayout;
+class QWidget;
+class RibbonPage;
+
+class MainFormBuilder {
+public:
+    // The widgets of the window form, built first and kept for the window's life.
+    struct Form {
+        QWidget* centralWidget = nullptr;
+        QToolBar* inputToolbar = nullptr;
+        QToolBar* standardToolbar = nullptr;
+        QToolBar* drawingToolbar = nullptr;
+        QToolBar* carvingToolbar = nullptr;
+        QToolBar* viewToolbar = nullptr;
+        QToolBar* layoutToolbar = nullptr;
+        QToolBar* toolsToolbar = nullptr;
+        QToolBar* utilityToolbar = nullptr;
+        QToolBar* threeDToolbar = nullptr;
+        QDockWidget* dockWidget = nullptr;
+        QWidget* dockWidgetContents = nullptr;
+        QVBoxLayout* verticalLayout = nullptr;
+        QTabWidget* dockTabWidget = nullptr;
+    };
+
+    MainFormBuilder(MainForm& window, CommandRegistry& commands);
+
+    // The central widget, the nine tool bars in their areas and the side
+    // dock with its tab widget, named as the saved layout knows them, with
+    // their texts.
+    void buildForm();
+    const Form& form() const { return m_form; }
+    // The window form's texts: the title and the tool bars' "label" property.
+    void retranslate();
+
+    // The five ribbon pages in their order (Board Setup, Carving, Vectoring,
+    // Importing, Laser), each filled by its builder, then by the groups the
+    // higher layers register for it; the Board Setup page starts disabled,
+    // the Laser page hidden, the Carving page current. Each page is known
+    // by its index before its builder runs.
+    void createRibbon();
+    // A ribbon page by its index in that order, or null.
+    RibbonPage* ribbonPage(int index) const;
+    // The minimum width of a ribbon group whose bold title is that wide.
+    static int groupMinimumWidth(int titleAdvance);
+
+    // The quick-access bar: Save, the edit commands, Delete, the assistant
+    // and the theme switch; the last two are its own actions.
+    void createQuickAccessBar();
+    QAction* assistantAction() const { return m_assistantAction; }
+    QAction* themeAction() const { return m_themeAction; }
+
+private:
+    MainForm& m_window;
+    CommandRegistry& m_commands;
+    Form m_form;
+    std::array<RibbonPage*, 5> m_pages{};
+    QAction* m_assistantAction = nullptr;
+    QAction* m_themeAction = nullptr;
+};
