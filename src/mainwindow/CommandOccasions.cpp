@@ -1,11 +1,12 @@
 // The registry's side facing the window: the context the rules read for
 // the active view as the window answers it, the occasions the window's steps
 // stand for (the start state, a tool chosen, a mark given), the board's
-// context menu built from the enabled commands, and the window's own key
-// combinations.
+// context menu with its property submenus and its filling from the enabled
+// commands, and the window's own key combinations.
 #include "mainwindow/CommandRegistry.h"
 
 #include "board/Board.h"
+#include "mainwindow/ActionIcons.h"
 #include "views/BoardWin.h"
 
 #include <QAction>
@@ -118,6 +119,42 @@ bool CommandRegistry::addEnabledActions(QMenu* menu, bool skip)
     // The submenus given entries are offered by their rule.
     refresh(Menu);
     return menu->actions().size() > before;
+}
+
+void CommandRegistry::makePropertyMenus(QWidget* window)
+{
+    m_boardMenu = new QMenu(window);
+    static const std::pair<const char*, const char*> submenus[] = {
+        {"Center", ":/Lock Center Both"},
+        {"Align", ":/Align Center Vertically"},
+        {"Mirror", ":/Mirror All"},
+        {"Feather", ":/Feather"},
+        {"Draft", ":/Draft Medium"},
+        {"Dither", ":/Dither"},
+        {"Merge", ":/Merge None"},
+        {"Flip", ":/Flip Horizontally"},
+        {"Bit Optimization", ":/Bit Optimization Best"},
+        {"Cut Size", nullptr},
+        {"Clip Carving", ":/Clip None"},
+        {"Sweep", nullptr},
+        {"Front", ":/Front"},
+        {"Rear", ":/Rear"},
+        {"Texture", ":/Board Texture On"},
+    };
+    for (const auto& [title, icon] : submenus) {
+        auto* menu = new QMenu(QString::fromLatin1(title), window);
+        if (icon)
+            menu->setIcon(ActionIcons::icon(QLatin1String(icon)));
+        m_propertyMenus.append(menu);
+        // Its entry in a menu is reached by key, and offered by its rule.
+        adopt(menuKey(QLatin1String(title)).toUtf8().constData(), menu->menuAction());
+    }
+}
+
+QMenu* CommandRegistry::propertyMenu(const QString& key) const
+{
+    const QAction* entry = action(menuKey(key));
+    return entry ? entry->menu<QMenu*>() : nullptr;
 }
 
 void CommandRegistry::addWindowShortcuts(QWidget* window, std::function<void()> close, std::function<void()> reset)

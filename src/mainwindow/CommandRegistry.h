@@ -256,6 +256,15 @@ public:
     // when `skip` is set (the model-import preview board). True when the
     // menu grew.
     bool addEnabledActions(QMenu* menu, bool skip);
+    // The board's context menu and the property submenus its table names,
+    // made once as menus of `window`; each submenu is adopted under its
+    // menu key, so that it is reached by key and offered by its rule.
+    void makePropertyMenus(QWidget* window);
+    QMenu* boardMenu() const { return m_boardMenu; }
+    // A property submenu by its key (the title it is made with), or null.
+    QMenu* propertyMenu(const QString& key) const;
+    // The property submenus in the order they were made.
+    const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
 
     // The window's own key combinations that are no command of the
     // catalogue: closing the page in front and closing with the layout
@@ -315,4 +324,6 @@ private:
     ActiveView m_activeView;
     QShortcut* m_closeShortcut = nullptr;
     QShortcut* m_resetShortcut = nullptr;
+    QMenu* m_boardMenu = nullptr;
+    QList<QMenu*> m_propertyMenus;
 };

@@ -274,7 +274,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     gl->hide();
 
     // 11.
-    buildPropertyMenus();
+    m_commands->makePropertyMenus(this);
 
     // 12. Value fields select their text on focus; tool bars show the tips
     // of their buttons' default actions.
@@ -416,42 +416,6 @@ MainForm::~MainForm()
         if (view->undoHistory)
             QObject::disconnect(view->undoHistory, nullptr, this, nullptr);
     }
-}
-
-void MainForm::buildPropertyMenus()
-{
-    m_boardMenu = new QMenu(this);
-    static const std::pair<const char*, const char*> submenus[] = {
-        {"Center", ":/Lock Center Both"},
-        {"Align", ":/Align Center Vertically"},
-        {"Mirror", ":/Mirror All"},
-        {"Feather", ":/Feather"},
-        {"Draft", ":/Draft Medium"},
-        {"Dither", ":/Dither"},
-        {"Merge", ":/Merge None"},
-        {"Flip", ":/Flip Horizontally"},
-        {"Bit Optimization", ":/Bit Optimization Best"},
-        {"Cut Size", nullptr},
-        {"Clip Carving", ":/Clip None"},
-        {"Sweep", nullptr},
-        {"Front", ":/Front"},
-        {"Rear", ":/Rear"},
-        {"Texture", ":/Board Texture On"},
-    };
-    for (const auto& [title, icon] : submenus) {
-        auto* menu = new QMenu(QString::fromLatin1(title), this);
-        if (icon)
-            menu->setIcon(ActionIcons::icon(QLatin1String(icon)));
-        m_propertyMenus.append(menu);
-        // Its entry in a menu is reached by key, and offered by its rule.
-        m_commands->adopt(CommandRegistry::menuKey(QLatin1String(title)).toUtf8().constData(), menu->menuAction());
-    }
-}
-
-QMenu* MainForm::propertyMenu(const QString& key) const
-{
-    const QAction* entry = m_commands->action(CommandRegistry::menuKey(key));
-    return entry ? entry->menu<QMenu*>() : nullptr;
 }
 
 ViewSettingsController::Peers MainForm::makeViewSettingsPeers()

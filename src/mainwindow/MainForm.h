@@ -142,11 +142,6 @@ public:
     // What the host objects ask of the window.
     MainFormShell& shell() const { return *m_shell; }
     MachineTargets* machineTargets() const { return m_machineTargets; }
-    QMenu* boardMenu() const { return m_boardMenu; }
-    // A property submenu of the board context menu by its key (the title it
-    // is made with), or null.
-    QMenu* propertyMenu(const QString& key) const;
-    const QList<QMenu*>& propertyMenus() const { return m_propertyMenus; }
     StartWizard* startWizard() const { return m_startWizard; }
     // The tool bars' buttons and fields.
     FractionEdit* depthEdit() const { return m_depthEdit; }
@@ -327,7 +322,6 @@ protected:
 private:
 
 
-    void buildPropertyMenus();
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
     // The input tool bar's value fields: select on focus, apply on leaving.
     bool valueFieldEvent(QLineEdit* field, QEvent* event);
@@ -370,8 +364,6 @@ private:
     std::unique_ptr<WindowSettings> m_settings;
 
 
-    QMenu* m_boardMenu = nullptr;
-    QList<QMenu*> m_propertyMenus;
     StartWizard* m_startWizard = nullptr;
 
 

@@ -835,7 +835,7 @@ TEST_F(ActionStates, ASubmenuGivenEntriesIsOffered)
     for (const char* name : menuActions)
         act(name)->setEnabled(false);
     act("Mirror All")->setEnabled(true);
-    QMenu* mirror = form().propertyMenu(QStringLiteral("Mirror"));
+    QMenu* mirror = form().commands().propertyMenu(QStringLiteral("Mirror"));
     ASSERT_NE(mirror, nullptr);
     mirror->menuAction()->setEnabled(false);
     QMenu menu;

@@ -109,15 +109,15 @@ TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
     EXPECT_EQ(form.documentTabs().tabWidget()->parentWidget(), form.centralWidget());
     EXPECT_EQ(form.documentTabs().tabWidget()->cornerWidget(Qt::TopRightCorner), form.documentTabs().closeButton());
     EXPECT_EQ(form.documentTabs().closeButton()->toolTip(), QStringLiteral("Close Board"));
-    EXPECT_TRUE(form.boardMenu()->title().isEmpty());
+    EXPECT_TRUE(form.commands().boardMenu()->title().isEmpty());
     QStringList titles;
-    for (QMenu* menu : form.propertyMenus())
+    for (QMenu* menu : form.commands().propertyMenus())
         titles << menu->title();
     EXPECT_EQ(titles, QStringList({"Center", "Align", "Mirror", "Feather", "Draft", "Dither", "Merge", "Flip",
                                    "Bit Optimization", "Cut Size", "Clip Carving", "Sweep", "Front", "Rear",
                                    "Texture"}));
-    EXPECT_TRUE(form.propertyMenu(QStringLiteral("Cut Size"))->icon().isNull());
-    EXPECT_FALSE(form.propertyMenu(QStringLiteral("Center"))->icon().isNull());
+    EXPECT_TRUE(form.commands().propertyMenu(QStringLiteral("Cut Size"))->icon().isNull());
+    EXPECT_FALSE(form.commands().propertyMenu(QStringLiteral("Center"))->icon().isNull());
     EXPECT_EQ(form.status().statusLabel()->text(), QStringLiteral("Ready"));
     EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(form.commands().toolAction(MainForm::PointerTool)->isChecked());
