@@ -13,6 +13,7 @@
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/CarvingPropertyParts.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainFormShell.h"
@@ -123,9 +124,10 @@ QActionGroup* textureActions(QObject* owner)
 
 } // namespace
 
-BoardSetupController::BoardSetupController(MainFormShell& window, LaserPageController& laserPage,
-                                           BoardHost& boardHost, Peers peers)
-    : m_window(window), m_laserPage(laserPage), m_boardHost(boardHost), m_peers(std::move(peers))
+BoardSetupController::BoardSetupController(MainFormShell& window, CommandRegistry& commands,
+                                           LaserPageController& laserPage, BoardHost& boardHost, Peers peers)
+    : m_window(window), m_commands(commands), m_laserPage(laserPage), m_boardHost(boardHost),
+      m_peers(std::move(peers))
 {
 }
 
@@ -171,7 +173,7 @@ void BoardSetupController::createBoardSetupControls(RibbonPage* page)
         connect(split, &QAction::triggered, this, &BoardSetupController::editTiling);
         c.tiling = tiling->addAction(split, true);
         // The dialog hosts the tiling panel of a higher layer: no panel, no dialog.
-        m_peers.adopt("#tiling", split);
+        m_commands.adopt("#tiling", split);
     }
 
     // Rotary Dimensions: the same arrangement for a turned blank; hidden
@@ -304,7 +306,9 @@ void BoardSetupController::setBoardControls(Board* board)
     }
     // The quarter turn's mark and the tiling command, by their rules (a
     // tiling panel installed after the window was built counts as well).
-    m_peers.refreshSetupRules(m_setup.length ? board : nullptr);
+    CommandRegistry::Context shown;
+    shown.board = m_setup.length ? board : nullptr;
+    m_commands.refresh(CommandRegistry::Setup, shown);
     qDebug("work rotated: board spin %.0f -> %s%s", spin, spin == 0 ? "upright" : "turned", qPrintable(note));
 }
 
@@ -760,7 +764,7 @@ void BoardSetupController::boardViewSpinToggled(bool on)
     Board* board = view ? view->board() : nullptr;
     if (!board)
         return;
-    const QAction* spin = m_peers.action(QStringLiteral("Work Rotated 90°"));
+    const QAction* spin = m_commands.action(QStringLiteral("Work Rotated 90°"));
     const int wanted = on && spin ? spin->data().toInt() : 0;
     if (board->rotary || board->fourthAxis || CarvingProperties::isEditorBoard(board) || board->sled) {
         qDebug("work rotated: not offered for this kind of board");

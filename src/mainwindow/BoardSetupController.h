@@ -17,6 +17,7 @@ class BoardHost;
 class BoardWin;
 class ComboToolButton;
 class LaserPageController;
+class CommandRegistry;
 class MainFormShell;
 class QAction;
 class QComboBox;
@@ -46,16 +47,13 @@ public:
         std::function<bool(Board* board, const QString& path, bool remember)> saveBoard;
         // A new document tab for a board the page made, rendered.
         std::function<void(Board* board)> openRenderedBoard;
-        // The command registry: a command made outside its catalogue taken
-        // in under `key`, and the rules of the page's showing of a board
-        // (null: none) evaluated.
-        std::function<void(const char* key, QAction* command)> adopt;
-        std::function<void(Board* shown)> refreshSetupRules;
-        // A catalogue action by its key, or null.
-        std::function<QAction*(const QString& key)> action;
     };
 
-    BoardSetupController(MainFormShell& window, LaserPageController& laserPage, BoardHost& boardHost, Peers peers);
+    // The commands give the page's actions by key, take in the ones the page
+    // makes outside the catalogue and evaluate the rules of the page's
+    // showing of a board (made before the controller, outliving it).
+    BoardSetupController(MainFormShell& window, CommandRegistry& commands, LaserPageController& laserPage,
+                         BoardHost& boardHost, Peers peers);
 
     // The page's controls; null until createBoardSetupControls made them.
     struct SetupControls {
@@ -152,6 +150,7 @@ private:
     static void markBoardChanged(Board* board);
 
     MainFormShell& m_window;
+    CommandRegistry& m_commands;
     LaserPageController& m_laserPage;
     BoardHost& m_boardHost;
     Peers m_peers;

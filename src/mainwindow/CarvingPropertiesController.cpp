@@ -229,15 +229,17 @@ PathDialogProvider* PathDialogProvider::instance()
     return pathDialogs;
 }
 
-CarvingPropertiesController::CarvingPropertiesController(MainFormShell& window, Peers peers)
+CarvingPropertiesController::CarvingPropertiesController(MainFormShell& window, CommandRegistry& commands,
+                                                         Peers peers)
     : m_window(window)
+    , m_commands(commands)
     , m_peers(std::move(peers))
 {
 }
 
 QAction* CarvingPropertiesController::action(const QString& key) const
 {
-    return m_peers.action(key);
+    return m_commands.action(key);
 }
 
 BoardWin* CarvingPropertiesController::activeWin() const

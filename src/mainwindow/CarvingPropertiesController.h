@@ -61,17 +61,11 @@ public:
         ComboToolButton* sweep = nullptr;
     };
 
-    // What the properties ask of the window besides its shell.
+    // What the properties ask of the window besides its shell and its
+    // commands.
     struct Peers {
-        // A catalogue action by its key, or null.
-        std::function<QAction*(const QString& key)> action;
-        // The registry whose rules show the selection's commands.
-        std::function<CommandRegistry&()> commands;
         // Evaluates the registry's record rules for the record shown.
         std::function<void(BoardWin* view, const CarvingInfo& record, Board* recordBoard)> refreshRecord;
-        // Gives the command of `key` its mark through its rule, from outside
-        // the record (a sibling command, the command's outcome).
-        std::function<void(const char* key, bool on)> mark;
         std::function<Controls()> controls;
         // The board's host, that a board refreshes its record through.
         std::function<BoardHost*()> boardHost;
@@ -92,7 +86,11 @@ public:
         std::function<QObject*(const QString& key)> createPanel;
     };
 
-    CarvingPropertiesController(MainFormShell& window, Peers peers);
+    // The commands give the property actions by key, show the selection's
+    // commands by their rules and carry the marks a property command gives
+    // from outside the record, a sibling's or its own outcome (made before
+    // the controller, outliving it).
+    CarvingPropertiesController(MainFormShell& window, CommandRegistry& commands, Peers peers);
 
     // True while a record fills the controls: a change a control makes
     // meanwhile is not sent back to the board. The one writer is
@@ -231,6 +229,7 @@ private:
     Controls ui() const;
 
     MainFormShell& m_window;
+    CommandRegistry& m_commands;
     Peers m_peers;
     // The step the last offset or simplify try opened, and its history.
     UndoEvent* m_pathTryStep = nullptr;

@@ -192,7 +192,7 @@ void CarvingPropertiesController::sweepRail()
 
 void CarvingPropertiesController::bitOptSelected(QAction* triggered)
 {
-    const int level = valueOf(m_peers.action, triggered, optChoices);
+    const int level = valueOf(m_commands, triggered, optChoices);
     if (level < 0)
         return;
     send(true, [level](CarvingInfo& i) {
@@ -202,7 +202,7 @@ void CarvingPropertiesController::bitOptSelected(QAction* triggered)
 
 void CarvingPropertiesController::clipSelected(QAction* triggered)
 {
-    const int type = valueOf(m_peers.action, triggered, clipChoices);
+    const int type = valueOf(m_commands, triggered, clipChoices);
     if (type < 0)
         return;
     m_peers.clipChosen(type);
@@ -213,7 +213,7 @@ void CarvingPropertiesController::clipSelected(QAction* triggered)
 
 void CarvingPropertiesController::mergeStyleSelected(QAction* triggered)
 {
-    const int type = valueOf(m_peers.action, triggered, mergeChoices);
+    const int type = valueOf(m_commands, triggered, mergeChoices);
     if (type < 0)
         return;
     m_peers.mergeChosen(type);
@@ -224,7 +224,7 @@ void CarvingPropertiesController::mergeStyleSelected(QAction* triggered)
 
 void CarvingPropertiesController::ditherSelected(QAction* triggered)
 {
-    const int mode = valueOf(m_peers.action, triggered, ditherChoices);
+    const int mode = valueOf(m_commands, triggered, ditherChoices);
     if (mode < 0)
         return;
     send(true, [mode](CarvingInfo& i) {
@@ -264,7 +264,7 @@ void CarvingPropertiesController::featherSelected(QAction* triggered)
         const double typed = popup.getValue();
         inches = std::isfinite(typed) ? std::clamp(typed, 0.0, 1.0) : 0.0;
     } else {
-        const int thousandths = valueOf(m_peers.action, triggered, featherChoices);
+        const int thousandths = valueOf(m_commands, triggered, featherChoices);
         if (thousandths < 0)
             return;
         inches = thousandths / 1000.0;
@@ -293,7 +293,7 @@ void CarvingPropertiesController::draftSelected(QAction* triggered)
         const int v = std::isfinite(typed) ? int(std::clamp(typed, -1.0, 1000.0)) : 0;
         draft = v <= 0 ? 0 : v < 32 ? 100 + v : 132;
     } else {
-        draft = valueOf(m_peers.action, triggered, draftChoices);
+        draft = valueOf(m_commands, triggered, draftChoices);
         if (draft < 0)
             return;
     }
@@ -325,8 +325,8 @@ void CarvingPropertiesController::center(QAction* triggered)
         if (BoardWin* view = activeWin(); view && view->board())
             BoardCarving::updateCarvingInfo(view->board(), m_peers.boardHost());
         const bool both = h->isChecked() && v->isChecked();
-        m_peers.mark("Center Horizontally", !both);
-        m_peers.mark("Center Vertically", !both);
+        m_commands.markOption("Center Horizontally", !both);
+        m_commands.markOption("Center Vertically", !both);
         send(true, [](CarvingInfo& i) {
             i.hCenter.set = true;
             i.vCenter.set = true;
@@ -379,7 +379,7 @@ void CarvingPropertiesController::mirror(QAction* triggered)
     } else if (triggered == action(QStringLiteral("Mirror All"))) {
         const bool state = !(h->isChecked() && v->isChecked() && d->isChecked());
         for (const char* each : {"Mirror Horizontally", "Mirror Vertically", "Mirror Diagonally"})
-            m_peers.mark(each, state);
+            m_commands.markOption(each, state);
         send(true, [](CarvingInfo& i) { i.mirrorH.set = i.mirrorV.set = i.mirrorD.set = true; });
     } else if (triggered == action(QStringLiteral("Mirror Across Line"))) {
         // The view's own tool: no record, the active view starts it.
@@ -546,7 +546,7 @@ void CarvingPropertiesController::cutPath(bool on)
         for (Carving* c : selectedCarvings(board, viewFace(view)))
             hasCutout = hasCutout || c->cutOut;
         if (hasCutout) {
-            m_peers.mark("Cut Path", true);
+            m_commands.markOption("Cut Path", true);
             editCutoutActionActivated(true);
             return;
         }

@@ -7,19 +7,16 @@
 #include "board/Board.h"
 #include "carving/Carving.h"
 #include "carving/CarvingNodeIterator.h"
+#include "mainwindow/CommandRegistry.h"
 #include "views/BoardWin.h"
 
 #include <QAction>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <span>
 
 namespace CarvingProperties {
-
-// A catalogue action by its key, or null.
-using ActionLookup = std::function<QAction*(const QString& key)>;
 
 // The face the view shows; 0 when it shows none.
 inline int viewFace(const BoardWin* view)
@@ -56,10 +53,10 @@ struct Choice {
 
 // The value of the triggered action among the choices, or -1 when it is
 // none of them.
-inline int valueOf(const ActionLookup& action, QAction* triggered, std::span<const Choice> choices)
+inline int valueOf(const CommandRegistry& commands, QAction* triggered, std::span<const Choice> choices)
 {
     for (const auto& [name, value] : choices)
-        if (triggered && triggered == action(QString::fromUtf8(name)))
+        if (triggered && triggered == commands.action(QString::fromUtf8(name)))
             return value;
     return -1;
 }

@@ -12,6 +12,7 @@
 #include "editor/BoardEditor.h"
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainFormShell.h"
 #include "laser/LaserTestGrid.h"
 #include "mainwindow/providers/LaserProvider.h"
@@ -127,8 +128,9 @@ void markBoardChanged(Board* board)
 
 } // namespace
 
-LaserPageController::LaserPageController(MainFormShell& window, Peers peers)
+LaserPageController::LaserPageController(MainFormShell& window, CommandRegistry& commands, Peers peers)
     : m_window(window)
+    , m_commands(commands)
     , m_peers(std::move(peers))
 {
 }
@@ -155,7 +157,7 @@ void LaserPageController::createLaserControls(RibbonPage* page)
         QGridLayout* grid = buttonGrid(holder);
         int column = 0;
         for (const char* name : names)
-            grid->addWidget(toolButton(m_peers.action(QLatin1String(name)), holder), 0, column++, rowSpan, 1,
+            grid->addWidget(toolButton(m_commands.action(QLatin1String(name)), holder), 0, column++, rowSpan, 1,
                             Qt::AlignCenter);
         g->addWidget(holder);
     };
@@ -171,14 +173,14 @@ void LaserPageController::createLaserControls(RibbonPage* page)
         kinds->setExclusive(true);
         for (const char* name : {"Raster", "Floyd-Steinberg", "Atkinson", "Ordered (Bayer)", "Burkes", "Stucki",
                                  "Sierra", "Jarvis", "Halftone"})
-            if (QAction* a = m_peers.action(QLatin1String(name)))
+            if (QAction* a = m_commands.action(QLatin1String(name)))
                 kinds->addAction(a);
         m_laser.dither = new ComboToolButton(kinds, holder);
         m_laser.dither->setObjectName(QStringLiteral("laserDitherButton"));
         m_laser.dither->setIconSize(largeLaserIcon);
         m_laser.dither->disableDefaultActions(ActionIcons::icon(QStringLiteral(":/Laser Dither")));
         connect(m_laser.dither, &QToolButton::triggered, this, [this](QAction* chosen) { m_peers.ditherChosen(chosen); });
-        m_peers.grouped(kinds);
+        m_commands.grouped(kinds);
         grid->addWidget(m_laser.dither, 0, 0, 2, 1, Qt::AlignCenter);
         g->addWidget(holder);
     }

@@ -17,6 +17,7 @@
 
 class Board;
 class ComboToolButton;
+class CommandRegistry;
 class MainFormShell;
 class QAction;
 class QActionGroup;
@@ -31,20 +32,17 @@ struct CarvingInfo;
 class LaserPageController : public QObject {
     Q_OBJECT
 public:
-    // What the page asks of the window besides its shell.
+    // What the page asks of the window besides its shell and its commands.
     struct Peers {
-        // A catalogue action by its key, or null.
-        std::function<QAction*(const QString& key)> action;
         // Opens a board the page made in a new document tab, rendered.
         std::function<void(Board* board)> openRenderedBoard;
         // The dither button's choice: a carving-property command.
         std::function<void(QAction* chosen)> ditherChosen;
-        // Tells the command registry that a group of the page serves its
-        // members.
-        std::function<void(QActionGroup* group)> grouped;
     };
 
-    LaserPageController(MainFormShell& window, Peers peers);
+    // The commands give the page's actions by key and learn that a group of
+    // the page serves its members (made before the controller, outliving it).
+    LaserPageController(MainFormShell& window, CommandRegistry& commands, Peers peers);
 
     // The page's own controls (null before the page is built).
     struct LaserControls {
@@ -114,6 +112,7 @@ private:
     QWidget* makeLaserSettingsPages(QWidget* parent);
 
     MainFormShell& m_window;
+    CommandRegistry& m_commands;
     Peers m_peers;
     RibbonPage* m_page = nullptr;
     LaserControls m_laser;

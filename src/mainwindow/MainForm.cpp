@@ -98,8 +98,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(
           *m_shell, MainFormStartWizardHost::FileCommands{[this] { m_files->fileNew(); }, [this] { m_files->fileOpen(); }}))
-    , m_carvingHost(std::make_unique<MainFormCarvingHost>(
-          *m_shell, *m_editorHost, [this](const QString& text) { return m_commands->action(text); }))
+    , m_carvingHost(std::make_unique<MainFormCarvingHost>(*m_shell, *m_editorHost, *m_commands))
     , m_libraryHost(std::make_unique<MainFormLibraryHost>(
           *m_shell, *m_boardHost, *m_editorHost,
           MainFormLibraryHost::Sculpting{[this] { return m_sculpting->sculptingProgramFound(); },
@@ -108,11 +107,8 @@ MainForm::MainForm(bool startedWithoutFiles)
                                          }}))
     , m_activeView(std::make_unique<MainFormActiveView>(*m_shell))
     , m_tools(std::make_unique<ToolsController>(
-          *m_shell, ToolsController::Peers{[this](int tool) { return m_commands->toolAction(tool); },
-                                           [this](const QAction* chosen) { return m_commands->toolOf(chosen); },
-                                           [this](const QString& key) { return m_commands->action(key); },
-                                           [this](int tool, int declined) { m_commands->markTool(tool, declined); },
-                                           [this](bool on) { m_viewSettings->setFullResPreview(on); }}))
+          *m_shell, *m_commands,
+          ToolsController::Peers{[this](bool on) { m_viewSettings->setFullResPreview(on); }}))
     , m_documentTabs(std::make_unique<DocumentTabsController>(
           *m_shell,
           DocumentTabsController::Peers{[this](QWidget* page) { windowActivated(page); },
@@ -124,12 +120,11 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this] { m_files->fileSave(); },
                                         [this] { m_files->fileClose(); },
                                         [this](const OfflineTask* task) { m_status->untrackTask(task); }}))
-    , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, makeViewSettingsPeers()))
+    , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, *m_commands, makeViewSettingsPeers()))
     , m_laserPage(std::make_unique<LaserPageController>(
-          *m_shell, LaserPageController::Peers{[this](const QString& key) { return m_commands->action(key); },
-                                               [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
-                                               [this](QAction* chosen) { m_carvingProps->ditherSelected(chosen); },
-                                               [this](QActionGroup* group) { m_commands->grouped(group); }}))
+          *m_shell, *m_commands,
+          LaserPageController::Peers{[this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
+                                     [this](QAction* chosen) { m_carvingProps->ditherSelected(chosen); }}))
     , m_compiling(std::make_unique<CompileController>(*m_shell,
                                                       [this] {
                                                           return CompileController::OptionControls{
@@ -144,9 +139,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                const QString& staging, QString* messages) {
                                             return importer.importLineArt(this, drawing, staging, messages);
                                         }}))
-    , m_sculpting(std::make_unique<SculptingController>(
-          [this](const QString& key) { return m_commands->action(key); },
-          [this] { m_commands->refresh(CommandRegistry::Sought); }))
+    , m_sculpting(std::make_unique<SculptingController>(*m_commands))
 {
     m_files = std::make_unique<DocumentFilesController>(
         *m_shell, *m_documentTabs, *m_compiling,
@@ -158,7 +151,7 @@ MainForm::MainForm(bool startedWithoutFiles)
             [this] { m_settings->requestReset(); },
             [this]() -> ProjectOpener* { return m_startHost.get(); },
             [this](const QString& key) { return m_commands->action(key); }});
-    m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, makeCarvingPropertiesPeers());
+    m_carvingProps = std::make_unique<CarvingPropertiesController>(*m_shell, *m_commands, makeCarvingPropertiesPeers());
     m_editCommands = std::make_unique<EditCommandsController>(
         *m_shell, EditCommandsController::Peers{
                       [this](BoardWin* view, Board* board) {
@@ -181,7 +174,7 @@ MainForm::MainForm(bool startedWithoutFiles)
         *m_shell, *m_carvingProps, *m_editCommands, *m_boardHost,
         OperationsController::Peers{[this](const char* key, bool on) { m_commands->markOption(key, on); }});
     m_boardSetup = std::make_unique<BoardSetupController>(
-        *m_shell, *m_laserPage, *m_boardHost,
+        *m_shell, *m_commands, *m_laserPage, *m_boardHost,
         BoardSetupController::Peers{[this](int index) { return m_builder->ribbonPage(index); },
                                     [this] { m_viewSettings->updateBoardOptions(nullptr); },
                                     [this] { return m_documentTabs->slaveWin(); },
@@ -189,14 +182,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                     [this](Board* board, const QString& path, bool remember) {
                                         return m_files->saveBoard(board, path, remember);
                                     },
-                                    [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
-                                    [this](const char* key, QAction* command) { m_commands->adopt(key, command); },
-                                    [this](Board* shown) {
-                                        CommandRegistry::Context context;
-                                        context.board = shown;
-                                        m_commands->refresh(CommandRegistry::Setup, context);
-                                    },
-                                    [this](const QString& key) { return m_commands->action(key); }});
+                                    [this](Board* board) { m_documentTabs->createWin(board, nullptr, true); }});
     m_imports = std::make_unique<ImportController>(
         *m_shell, *m_sculpting,
         ImportController::Peers{[this](Board* board, QImage* picture) { m_documentTabs->createWin(board, picture, true); },
@@ -225,12 +211,12 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_builder->buildForm();
     const MainFormBuilder::Form& form = m_builder->form();
     m_sideDock = std::make_unique<SideDockController>(
-        *m_shell,
+        *m_shell, *m_commands,
         SideDockController::Parts{form.centralWidget, form.dockWidget, form.dockWidgetContents,
                                   form.verticalLayout, form.dockTabWidget},
         SideDockController::Peers{
             [this](const QString& key, QWidget* parent) { return PanelRegistry::create(key, *this, parent); },
-            [this](const QString& key) { return m_commands->action(key); }, [this] { m_editCommands->editDelete(); },
+            [this] { m_editCommands->editDelete(); },
             [this]() -> QWidget* { return m_documentTabs->tabWidget(); },
             [this](QWidget* list) {
                 if (auto* carvList = qobject_cast<CarvListWin*>(list))
@@ -421,10 +407,6 @@ MainForm::~MainForm()
 ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
 {
     ViewSettingsController::Peers peers;
-    peers.action = [this](const QString& key) { return m_commands->action(key); };
-    peers.commands = [this]() -> CommandRegistry& { return *m_commands; };
-    peers.context = [this](BoardWin* view) { return m_commands->context(view); };
-    peers.markOption = [this](const char* key, bool on, bool offer) { m_commands->markOption(key, on, offer); };
     peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
     peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
     peers.themedParts = [this] {

@@ -4,6 +4,7 @@
 #include "editor/BoardEditor.h"
 #include "editor/CarvList.h"
 #include "editor/CarvListWin.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormShell.h"
 #include "views/ViewHost.h"
@@ -13,10 +14,11 @@
 
 #include <utility>
 
-MainFormCarvingHost::MainFormCarvingHost(MainFormShell& window, const ViewHost& tools, ActionLookup actions)
+MainFormCarvingHost::MainFormCarvingHost(MainFormShell& window, const ViewHost& tools,
+                                         const CommandRegistry& commands)
     : m_window(window)
     , m_tools(tools)
-    , m_actions(std::move(actions))
+    , m_commands(commands)
 {
 }
 
@@ -27,7 +29,7 @@ int MainFormCarvingHost::currentTool() const
 
 QImage MainFormCarvingHost::actionIcon(const QString& name, int width, int height) const
 {
-    const QAction* found = m_actions(name);
+    const QAction* found = m_commands.action(name);
     if (!found || found->icon().isNull())
         return QImage();
     return found->icon().pixmap(QSize(width, height)).toImage();

@@ -7,19 +7,17 @@
 
 #include "carving/CarvingHost.h"
 
-#include <functional>
-
+class CommandRegistry;
 class MainFormShell;
 class QAction;
 class ViewHost;
 
 class MainFormCarvingHost : public CarvingHost {
 public:
-    // A window action by its text ("Laser Cut", "Select Bit", ...), or null.
-    using ActionLookup = std::function<QAction*(const QString& text)>;
-
-    // `tools` holds the current tool (the window's view host).
-    MainFormCarvingHost(MainFormShell& window, const ViewHost& tools, ActionLookup actions);
+    // `tools` holds the current tool (the window's view host); the commands
+    // give the actions whose pictures a carving's row shows, by key ("Laser
+    // Cut", "Select Bit", ...; made before the host, outliving it).
+    MainFormCarvingHost(MainFormShell& window, const ViewHost& tools, const CommandRegistry& commands);
 
     int currentTool() const override;
     QImage actionIcon(const QString& action, int width, int height) const override;
@@ -31,5 +29,5 @@ public:
 private:
     MainFormShell& m_window;
     const ViewHost& m_tools;
-    ActionLookup m_actions;
+    const CommandRegistry& m_commands;
 };

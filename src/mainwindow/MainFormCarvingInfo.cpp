@@ -75,15 +75,12 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
 {
     using Controller = CarvingPropertiesController;
     Controller::Peers peers;
-    peers.action = [this](const QString& key) { return m_commands->action(key); };
-    peers.commands = [this]() -> CommandRegistry& { return *m_commands; };
     peers.refreshRecord = [this](BoardWin* view, const CarvingInfo& record, Board* recordBoard) {
         CommandRegistry::Context context = m_commands->context(view);
         context.record = &record;
         context.recordBoard = recordBoard;
         m_commands->refresh(CommandRegistry::Record, context);
     };
-    peers.mark = [this](const char* key, bool on) { m_commands->markOption(key, on); };
     peers.controls = [this] {
         Controller::Controls c;
         c.inputBar = m_builder->form().inputToolbar;

@@ -5,6 +5,7 @@
 #include "core/dialogs/Prompts.h"
 #include "library/dialogs/ColWidget.h"
 #include "library/dialogs/PatternTools.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/providers/FileProviders.h"
 #include "patterns/Pattern.h"
 #include "platform/sculpt/SculptingProgram.h"
@@ -145,9 +146,8 @@ PatternOffer offerReturnedPattern(const QString& path, const QString& name)
 
 } // namespace
 
-SculptingController::SculptingController(ActionLookup actions, Sought sought)
-    : m_actions(std::move(actions))
-    , m_sought(std::move(sought))
+SculptingController::SculptingController(CommandRegistry& commands)
+    : m_commands(commands)
 {
 }
 
@@ -172,8 +172,7 @@ bool SculptingController::findPatternFennimold()
         m_fennimoldFolder = app + QStringLiteral("/Contents/MacOS");
         m_fennimoldProgram = QStringLiteral("./fennimold");
     }
-    if (m_sought)
-        m_sought();
+    m_commands.refresh(CommandRegistry::Sought);
     return !m_fennimoldFolder.isEmpty();
 }
 
@@ -192,8 +191,7 @@ bool SculptingController::findPatternFennimold2()
         qDebug("Fennimold: found \"%s\" (%s)", qPrintable(m_fennimoldFolder), qPrintable(m_fennimoldProgram));
     else
         qDebug("Fennimold: no installation found -- the launch button stays disabled");
-    if (m_sought)
-        m_sought();
+    m_commands.refresh(CommandRegistry::Sought);
     if (found.found())
         QTimer::singleShot(0, this, &SculptingController::offerKeptFennimoldReturns);
     return found.found();

@@ -13,8 +13,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
+class CommandRegistry;
 class Pattern;
 class QAction;
 class QProcess;
@@ -23,14 +23,10 @@ class QTimer;
 class SculptingController : public QObject {
     Q_OBJECT
 public:
-    // A catalogue action by its key, or null.
-    using ActionLookup = std::function<QAction*(const QString& key)>;
-
-    // Tells the window's commands that the program was looked for: the
-    // launch command's rule reads whether it was found.
-    using Sought = std::function<void()>;
-
-    SculptingController(ActionLookup actions, Sought sought);
+    // The commands are told that the program was looked for (occasion
+    // Sought): the launch command's rule reads whether it was found. The
+    // registry is made before the controller and outlives it.
+    explicit SculptingController(CommandRegistry& commands);
     // Ends every running job first: a job's end never reaches a window
     // half taken apart.
     ~SculptingController() override;
@@ -81,8 +77,7 @@ public slots:
     void importFromFennimold();
 
 private:
-    ActionLookup m_actions;
-    Sought m_sought;
+    CommandRegistry& m_commands;
     QString m_fennimoldFolder;
     QString m_fennimoldProgram;
     QMap<QString, QProcess*> m_fennimoldJobs;

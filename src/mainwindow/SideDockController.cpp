@@ -4,6 +4,7 @@
 #include "editor/CarvListWin.h"
 #include "library/dialogs/PatternTools.h"
 #include "mainwindow/ActionIcons.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/DockIcons.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/PatternToolsPreview.h"
@@ -60,8 +61,9 @@ QTabWidget* librariesPages(QWidget* libraries, PatternTools* tools)
 
 } // namespace
 
-SideDockController::SideDockController(MainFormShell& window, Parts parts, Peers peers)
+SideDockController::SideDockController(MainFormShell& window, CommandRegistry& commands, Parts parts, Peers peers)
     : m_window(window)
+    , m_commands(commands)
     , m_parts(parts)
     , m_peers(std::move(peers))
 {
@@ -97,7 +99,7 @@ QObject* SideDockController::makeCarvListWin(QWidget* parent)
     auto actions = [this](std::initializer_list<const char*> keys) {
         QList<QAction*> found;
         for (const char* key : keys)
-            found.append(m_peers.action(QString::fromUtf8(key)));
+            found.append(m_commands.action(QString::fromUtf8(key)));
         return found;
     };
     win->list()->setTypeActions(actions({"Merge None", "Merge Additive", "Merge Subtractive", "Merge Additive (Abs)"}),
@@ -111,8 +113,8 @@ QObject* SideDockController::makeCarvListWin(QWidget* parent)
         connect(command, &QAction::changed, button, [command, button]() { button->setEnabled(command->isEnabled()); });
         connect(button, &QPushButton::clicked, command, &QAction::trigger);
     };
-    follow(m_peers.action(QStringLiteral("Make Group")), win->groupButton());
-    follow(m_peers.action(QStringLiteral("Ungroup")), win->ungroupButton());
+    follow(m_commands.action(QStringLiteral("Make Group")), win->groupButton());
+    follow(m_commands.action(QStringLiteral("Ungroup")), win->ungroupButton());
     return win;
 }
 

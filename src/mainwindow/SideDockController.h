@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class CommandRegistry;
 class MainFormShell;
 class PatternTools;
 class QAction;
@@ -59,8 +60,6 @@ public:
         // The object a higher library's factory makes under the key, or null
         // when none is registered.
         std::function<QObject*(const QString& key, QWidget* parent)> registered;
-        // A catalogue action by its key, or null.
-        std::function<QAction*(const QString& key)> action;
         // The Delete key in the carving list: the edit command's delete.
         std::function<void()> deleteSelection;
         // The document tabs the full-area widget stands in for.
@@ -71,7 +70,9 @@ public:
         std::function<void()> patternsPageAsked;
     };
 
-    SideDockController(MainFormShell& window, Parts parts, Peers peers);
+    // The commands give the actions the dock's panels follow by key (made
+    // before the controller, outliving it).
+    SideDockController(MainFormShell& window, CommandRegistry& commands, Parts parts, Peers peers);
 
     // A panel from the registry (the carving list and pattern tool window
     // of the window's own when none is registered), or its placeholder with
@@ -155,6 +156,7 @@ private:
     QObject* makePatternTools();
 
     MainFormShell& m_window;
+    CommandRegistry& m_commands;
     Parts m_parts;
     Peers m_peers;
     QHash<QString, QObject*> m_panels;

@@ -12,6 +12,7 @@
 #include "core/UndoEv.h"
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/GearDialog.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
@@ -24,8 +25,9 @@
 
 #include <memory>
 
-ToolsController::ToolsController(MainFormShell& window, Peers peers)
+ToolsController::ToolsController(MainFormShell& window, CommandRegistry& commands, Peers peers)
     : m_window(window)
+    , m_commands(commands)
     , m_peers(std::move(peers))
 {
 }
@@ -44,8 +46,8 @@ void ToolsController::setAutoJoin(bool on)
 
 void ToolsController::textToolClicked()
 {
-    QAction* along = m_peers.action(QStringLiteral("Text Along Path"));
-    QAction* text = m_peers.action(QStringLiteral("Text Tool"));
+    QAction* along = m_commands.action(QStringLiteral("Text Along Path"));
+    QAction* text = m_commands.action(QStringLiteral("Text Tool"));
     if (along->isEnabled())
         along->trigger();
     else if (text->isEnabled())
@@ -60,7 +62,7 @@ void ToolsController::toolSelected()
 
 void ToolsController::toolSelected(QAction* chosen)
 {
-    int tool = m_peers.toolOf(chosen);
+    int tool = m_commands.toolOf(chosen);
     if (tool < 0)
         return;
     BoardWin* view = m_window.activeView();
@@ -82,7 +84,7 @@ void ToolsController::toolSelected(QAction* chosen)
         if (!accepted) {
             // The previous tool stays current; only its check mark comes back,
             // so the board views hear of no change.
-            m_peers.markTool(m_currentTool, tool);
+            m_commands.markTool(m_currentTool, tool);
             return;
         }
         value = qBound(3, value, 100);
@@ -98,12 +100,12 @@ void ToolsController::toolSelected(QAction* chosen)
 
     // Both acted on the selection at once: the pointer becomes current.
     if (tool == DrillTool && editor && editor->replaceSelectedCirclesWithHoles()) {
-        m_peers.markTool(-1, tool);
+        m_commands.markTool(-1, tool);
         setTool(PointerTool);
         return;
     }
     if (tool == TextTool && editor && editor->editSelectedText()) {
-        m_peers.markTool(-1, tool);
+        m_commands.markTool(-1, tool);
         setTool(PointerTool);
         return;
     }
@@ -113,7 +115,7 @@ void ToolsController::toolSelected(QAction* chosen)
     }
 
     // The new tool's action carries the mark, also outside the tool group.
-    m_peers.markTool(tool, -1);
+    m_commands.markTool(tool, -1);
 
     // Board views read the new tool from the signal before it is stored.
     emit toolChanged(tool);
@@ -128,7 +130,7 @@ void ToolsController::toolSelected(QAction* chosen)
     }
 
     // Only Selection, Rotate and Pan keep the full-resolution preview.
-    QAction* fullRes = m_peers.action(QStringLiteral("Preview Full Res"));
+    QAction* fullRes = m_commands.action(QStringLiteral("Preview Full Res"));
     if (fullRes && fullRes->isChecked() && m_currentTool >= MagnifyTool) {
         qDebug("Tool Change: Cancelling Full Res Preview");
         m_peers.setFullResPreview(false);
@@ -161,7 +163,7 @@ void ToolsController::setTool(int tool)
     }
     if (tool < 0 || tool > BoardTool::LastTool)
         return;
-    QAction* target = m_peers.toolAction(tool);
+    QAction* target = m_commands.toolAction(tool);
     if (!target)
         return;
     if (target->isEnabled()) {
@@ -318,7 +320,7 @@ void ToolsController::openGearDialog()
             dialog.setBit(chooser->bit());
     });
 
-    m_peers.markTool(-1, GearTool);
+    m_commands.markTool(-1, GearTool);
     setTool(PointerTool);
     if (preview)
         preview->build(dialog.values());
@@ -333,12 +335,12 @@ void ToolsController::openGearDialog()
             if (preview && preview->alive() && preview->gear())
                 view->finishGear(preview->gear(), dialog.bit(), dialog.tabHeightIndex(), dialog.tabWidthIndex());
         }
-        m_peers.markTool(-1, GearTool);
+        m_commands.markTool(-1, GearTool);
         setTool(PointerTool);
     } else {
         if (preview)
             preview->rollBack();
-        m_peers.markTool(-1, GearTool);
+        m_commands.markTool(-1, GearTool);
         setTool(previousTool);
     }
 }

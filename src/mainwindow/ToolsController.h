@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class CommandRegistry;
 class MainFormShell;
 class QAction;
 
@@ -21,22 +22,15 @@ class ToolsController : public QObject {
 public:
     using enum BoardTool::Tool;
 
-    // What the tools ask of the window besides its shell.
+    // What the tools ask of the window besides its shell and its commands.
     struct Peers {
-        // The action that switches to a tool, null outside 0 to the last tool.
-        std::function<QAction*(int tool)> toolAction;
-        // The tool an action switches to, -1 for any other action.
-        std::function<int(const QAction* action)> toolOf;
-        // A catalogue action by its key, or null.
-        std::function<QAction*(const QString& key)> action;
-        // Puts the tools' check mark on the action of `tool` (-1: none), and
-        // takes it from the one of `declined` (-1: none).
-        std::function<void(int tool, int declined)> markTool;
         // The full-resolution preview command of the active board.
         std::function<void(bool on)> setFullResPreview;
     };
 
-    ToolsController(MainFormShell& window, Peers peers);
+    // The commands give the tools' actions and carry their check marks
+    // (made before the controller and outliving it).
+    ToolsController(MainFormShell& window, CommandRegistry& commands, Peers peers);
 
     int currentTool() const { return m_currentTool; }
     // Makes the tool current through its action (which emits toolChanged(int)
@@ -71,6 +65,7 @@ private:
     void openGearDialog();
 
     MainFormShell& m_window;
+    CommandRegistry& m_commands;
     Peers m_peers;
     int m_currentTool = PointerTool;
     bool m_autoJoin = true;

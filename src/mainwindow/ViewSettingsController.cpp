@@ -94,15 +94,16 @@ QSlider* levelSlider(QWidget* parent, int low, int high)
 
 } // namespace
 
-ViewSettingsController::ViewSettingsController(MainFormShell& window, Peers peers)
+ViewSettingsController::ViewSettingsController(MainFormShell& window, CommandRegistry& commands, Peers peers)
     : m_window(window)
+    , m_commands(commands)
     , m_peers(std::move(peers))
 {
 }
 
 bool ViewSettingsController::checked(const char* key) const
 {
-    const QAction* found = m_peers.action(QString::fromUtf8(key));
+    const QAction* found = m_commands.action(QString::fromUtf8(key));
     return found && found->isChecked();
 }
 
@@ -111,7 +112,7 @@ bool ViewSettingsController::checked(const char* key) const
 void ViewSettingsController::addViewGroups(RibbonPage* page)
 {
     Controls& c = m_controls;
-    CommandRegistry& commands = m_peers.commands();
+    CommandRegistry& commands = m_commands;
     QWidget* holder = nullptr;
 
     RibbonGroup* lighting = page->addGroup(tr("Lighting"));
@@ -126,7 +127,7 @@ void ViewSettingsController::addViewGroups(RibbonPage* page)
             const int cell = i < 4 ? i : i + 1; // the centre stays empty
             auto* button = new QToolButton(holder);
             button->setAutoRaise(true);
-            button->setDefaultAction(m_peers.action(QLatin1String(positions[i])));
+            button->setDefaultAction(m_commands.action(QLatin1String(positions[i])));
             grid->addWidget(button, cell / 3, cell % 3);
         }
         grid->addWidget(new QLabel(tr("Ambient Level"), holder), 0, 3, 1, 4);
@@ -156,7 +157,7 @@ void ViewSettingsController::addViewGroups(RibbonPage* page)
         c.centerGrid->setObjectName(QStringLiteral("snapCenterGridCheckBox"));
         grid->addWidget(c.centerGrid, 1, 0, 1, 2);
         gridSettings->addWidget(holder, true);
-        QAction* centre = m_peers.action(QStringLiteral("#centerGrid"));
+        QAction* centre = m_commands.action(QStringLiteral("#centerGrid"));
         if (centre) {
             c.centerGrid->setChecked(centre->isChecked());
             connect(centre, &QAction::toggled, c.centerGrid, &QCheckBox::setChecked);
@@ -175,11 +176,11 @@ void ViewSettingsController::addViewGroups(RibbonPage* page)
         quality->setObjectName(QStringLiteral("renderQualityButton"));
         quality->setIconSize(QSize(40, 40));
         quality->setIcon(ActionIcons::icon(QStringLiteral(":/Render Quality")));
-        quality->setDefaultAction(m_peers.action(QStringLiteral("Render Best")));
+        quality->setDefaultAction(m_commands.action(QStringLiteral("Render Best")));
         c.renderQuality = quality;
         grid->addWidget(quality, 0, 0);
         c.autoRender = new QCheckBox(tr("Auto Re-Render"), holder);
-        QAction* auto_ = m_peers.action(QStringLiteral("#autoRender"));
+        QAction* auto_ = m_commands.action(QStringLiteral("#autoRender"));
         c.autoRender->setChecked(auto_->isChecked());
         grid->addWidget(c.autoRender, 1, 0);
         render->addWidget(holder, true);
@@ -200,7 +201,7 @@ void ViewSettingsController::addViewGroups(RibbonPage* page)
         grid->addWidget(new QLabel(tr("High"), holder), 0, 1, Qt::AlignTop);
         grid->addWidget(new QLabel(tr("Low"), holder), 3, 1, Qt::AlignBottom);
         auto* toggle = new QToolButton(holder);
-        QAction* use = m_peers.action(QStringLiteral("Toggle Perspective"));
+        QAction* use = m_commands.action(QStringLiteral("Toggle Perspective"));
         toggle->setDefaultAction(use);
         toggle->setIconSize(QSize(40, 40));
         grid->addWidget(toggle, 0, 2, 4, 1, Qt::AlignVCenter);
@@ -222,20 +223,20 @@ void ViewSettingsController::restoreSettings(TykSettings& settings)
         m_controls.ambient->setValue(GLWin::_ambientLight);
     if (m_controls.perspective)
         m_controls.perspective->setValue(GLWin::_perspectiveLevel);
-    m_peers.markOption("Toggle Perspective",
+    m_commands.markOption("Toggle Perspective",
                        settings.value(QStringLiteral("/state/view/use_perspective"), true).toBool(), false);
-    m_peers.markOption("#autoRender", settings.value(QStringLiteral("/state/view/autorender"), true).toBool(), false);
+    m_commands.markOption("#autoRender", settings.value(QStringLiteral("/state/view/autorender"), true).toBool(), false);
 
     // In the order of the views' render quality numbers.
     static const char* const qualities[] = {"Render Medium", "Render Best", "Render High", "Render Low"};
     const int quality = settings.value(QStringLiteral("/state/view/renderquality"), 1).toInt();
     if (quality >= 0 && quality <= 3 && m_controls.renderQuality)
-        m_controls.renderQuality->setDefaultAction(m_peers.action(QLatin1String(qualities[quality])));
+        m_controls.renderQuality->setDefaultAction(m_commands.action(QLatin1String(qualities[quality])));
 
     const int textureDefault = settings.value(QStringLiteral("/settings/useTexture"), true).toBool() ? 1 : 0;
     const int texture = settings.value(QStringLiteral("/settings/textureMode"), textureDefault).toInt();
     const char* chosen = texture == 2 ? "Lithopane Texture" : texture == 1 ? "Board Texture" : "No Texture";
-    m_peers.markOption(chosen, true, false);
+    m_commands.markOption(chosen, true, false);
 }
 
 void ViewSettingsController::recordSettings(TykSettings& settings)
@@ -325,7 +326,7 @@ void ViewSettingsController::setBoardWinOptions()
         view->gridSpacing = snap;
     }
     for (size_t i = 0; i < std::size(flags); ++i)
-        m_peers.markOption(flags[i].second, values[i], false);
+        m_commands.markOption(flags[i].second, values[i], false);
     if (m_controls.centerGrid)
         m_controls.centerGrid->setCheckState(values[2] ? Qt::Checked : Qt::Unchecked);
     updateBoardOptions(nullptr);
@@ -350,7 +351,7 @@ BoardWin::Options ViewSettingsController::viewOptionsFromActions() const
     options.renderQuality = 0;
     const QToolButton* button = m_controls.renderQuality;
     if (const QAction* quality = button ? button->defaultAction() : nullptr) {
-        const QString key = m_peers.commands().keyOf(quality);
+        const QString key = m_commands.keyOf(quality);
         if (key == QLatin1String("Render Low"))
             options.renderQuality = 3;
         else if (key == QLatin1String("Render High"))
@@ -366,7 +367,7 @@ void ViewSettingsController::updateBoardOptions(BoardWin* view)
     // The marks being set from a view's options are that view's already:
     // written back half-way they would overwrite the options of the page
     // in front with the last page's.
-    if (m_optionsBusy || m_peers.commands().refreshing())
+    if (m_optionsBusy || m_commands.refreshing())
         return;
     if (!view)
         view = m_window.activeView();
@@ -453,7 +454,7 @@ void ViewSettingsController::setGridControls()
     const BoardWin::Options options = view->getOptions();
     // The grid's marks show the view's options, by their rules; nothing is
     // written back to the view while they are set.
-    m_peers.commands().refresh(CommandRegistry::Grid, m_peers.context(view));
+    m_commands.refresh(CommandRegistry::Grid, m_commands.context(view));
     RibbonMainWindow* window = m_window.ribbon();
     if (auto* centre = window->findChild<QCheckBox*>(QStringLiteral("snapCenterGridCheckBox")))
         centre->setCheckState(options.centerGrid ? Qt::Checked : Qt::Unchecked);
@@ -474,29 +475,29 @@ void ViewSettingsController::showViewFinish(BoardWin* view)
 
 void ViewSettingsController::chooseBoardTexture(const Board* board)
 {
-    QAction* lithophaneTexture = m_peers.action(QStringLiteral("Lithopane Texture"));
+    QAction* lithophaneTexture = m_commands.action(QStringLiteral("Lithopane Texture"));
     if (!lithophaneTexture || !lithophaneTexture->isVisible())
         return;
     if (board->lithophane && GLWin::s_glVersion >= LithophaneTextureGl)
-        m_peers.markOption("Lithopane Texture", true, false);
+        m_commands.markOption("Lithopane Texture", true, false);
     else if (lithophaneTexture->isChecked())
-        m_peers.markOption("Board Texture", true, false);
+        m_commands.markOption("Board Texture", true, false);
 }
 
 void ViewSettingsController::showLithophaneTexture()
 {
-    QAction* texture = m_peers.action(QStringLiteral("Lithopane Texture"));
+    QAction* texture = m_commands.action(QStringLiteral("Lithopane Texture"));
     if (GLWin::s_glVersion < LithophaneTextureGl || !texture || !texture->isVisible())
         return;
-    m_peers.markOption("Lithopane Texture", true, true);
+    m_commands.markOption("Lithopane Texture", true, true);
     updateBoardOptions(nullptr);
 }
 
 void ViewSettingsController::setProfileEditToolMode(bool on)
 {
-    CommandRegistry::Context mode = m_peers.context(m_window.activeView());
+    CommandRegistry::Context mode = m_commands.context(m_window.activeView());
     mode.profileEditing = on;
-    m_peers.commands().refresh(CommandRegistry::Mode, mode);
+    m_commands.refresh(CommandRegistry::Mode, mode);
 }
 
 // ---- Faces ----
@@ -515,9 +516,9 @@ void ViewSettingsController::showFace(const Quaternion& rotation, int face)
 void ViewSettingsController::frontFaceSelected(QAction* chosen)
 {
     Quaternion rotation(1, 0, 0, 0);
-    if (chosen && chosen == m_peers.action(QStringLiteral("Front Face CW")))
+    if (chosen && chosen == m_commands.action(QStringLiteral("Front Face CW")))
         rotation = rotation * Quaternion::rotationDegrees(-90, 0, 0, 1);
-    else if (chosen && chosen == m_peers.action(QStringLiteral("Front Face CCW")))
+    else if (chosen && chosen == m_commands.action(QStringLiteral("Front Face CCW")))
         rotation = rotation * Quaternion::rotationDegrees(90, 0, 0, 1);
     showFace(rotation, 0);
 }
@@ -526,11 +527,11 @@ void ViewSettingsController::rearFaceSelected(QAction* chosen)
 {
     // The rear face is the front turned over about the board's length.
     Quaternion rotation = Quaternion::rotationDegrees(180, 1, 0, 0);
-    if (chosen && chosen == m_peers.action(QStringLiteral("Rear Face CW")))
+    if (chosen && chosen == m_commands.action(QStringLiteral("Rear Face CW")))
         rotation = rotation * Quaternion::rotationDegrees(90, 0, 0, 1);
-    else if (chosen && chosen == m_peers.action(QStringLiteral("Rear Face CCW")))
+    else if (chosen && chosen == m_commands.action(QStringLiteral("Rear Face CCW")))
         rotation = rotation * Quaternion::rotationDegrees(-90, 0, 0, 1);
-    else if (chosen && chosen == m_peers.action(QStringLiteral("Rear Face 180")))
+    else if (chosen && chosen == m_commands.action(QStringLiteral("Rear Face 180")))
         rotation = rotation * Quaternion::rotationDegrees(180, 0, 0, 1);
     showFace(rotation, 3);
 }
@@ -596,7 +597,7 @@ void ViewSettingsController::updateLightingPos(QAction* position)
 {
     int chosen = -1;
     for (int p = 0; p < int(std::size(lightPositions)); ++p)
-        if (position && position == m_peers.action(QLatin1String(lightPositions[p])))
+        if (position && position == m_commands.action(QLatin1String(lightPositions[p])))
             chosen = p;
     GLWin::_lightPos = chosen;
     if (BoardWin* view = m_window.activeView())
@@ -658,7 +659,7 @@ void ViewSettingsController::snapCenterGridCheckBox_stateChanged(int state)
 {
     if (!m_window.activeView())
         return;
-    m_peers.markOption("#centerGrid", state == Qt::Checked, false);
+    m_commands.markOption("#centerGrid", state == Qt::Checked, false);
     updateBoardOptions(nullptr);
 }
 
@@ -670,7 +671,7 @@ void ViewSettingsController::autoRender(bool on)
         return;
     m_autoRendering = true;
     if (checked("#autoRender") != on)
-        m_peers.markOption("#autoRender", on, false);
+        m_commands.markOption("#autoRender", on, false);
     updateBoardOptions(nullptr);
     m_autoRendering = false;
 }
@@ -680,7 +681,7 @@ void ViewSettingsController::setFullResPreview(bool on)
     qDebug("MainForm::setFullResPreview: set = %d", int(on));
     // The command's mark is what the board is asked for; a preview the
     // memory guard declines takes it back.
-    m_peers.markOption("Preview Full Res", on, false);
+    m_commands.markOption("Preview Full Res", on, false);
     BoardWin* view = m_window.activeView();
     Board* board = view ? view->board() : nullptr;
     if (!board)
@@ -689,7 +690,7 @@ void ViewSettingsController::setFullResPreview(bool on)
     if (bool(board->fullResPreview) == on)
         return;
     if (on && !m_peers.confirmFullResPreview(board)) {
-        m_peers.markOption("Preview Full Res", false, false);
+        m_commands.markOption("Preview Full Res", false, false);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -48,17 +48,9 @@ public:
         QTabWidget* dockTabs = nullptr;
     };
 
-    // What the view settings ask of the window besides its shell.
+    // What the view settings ask of the window besides its shell and its
+    // commands.
     struct Peers {
-        // A catalogue action by its key, or null.
-        std::function<QAction*(const QString& key)> action;
-        // The registry whose rules show the view options' marks.
-        std::function<CommandRegistry&()> commands;
-        // What the state rules read, for the states of a view.
-        std::function<CommandRegistry::Context(BoardWin* view)> context;
-        // Gives a view option its mark from outside its rule (offered with
-        // it when `offer`).
-        std::function<void(const char* key, bool on, bool offer)> markOption;
         // The read-only wrapped view that shares the page of a view, or null.
         std::function<BoardWin*(BoardWin* view)> companion;
         // The input tool bar's unit labels follow the board.
@@ -83,7 +75,10 @@ public:
         QSlider* perspective = nullptr;
     };
 
-    ViewSettingsController(MainFormShell& window, Peers peers);
+    // The commands give the view actions by key, carry the view options'
+    // marks and evaluate their rules for a view (made before the controller,
+    // outliving it).
+    ViewSettingsController(MainFormShell& window, CommandRegistry& commands, Peers peers);
 
     // Adds the Lighting, Grid Settings, Render Settings and Perspective
     // groups to the page, in that order.
@@ -187,6 +182,7 @@ private:
     bool checked(const char* key) const;
 
     MainFormShell& m_window;
+    CommandRegistry& m_commands;
     Peers m_peers;
     Controls m_controls;
     // Set for the length of one updateBoardOptions call; signals raised
