@@ -508,6 +508,25 @@ TEST_F(ProfileEditor, TheDoubleClickRouteAndTheLauncherOpenTheSameDock)
     press(dock->panel(), dock->panel()->buttonCancel);
 }
 
+// The editor's board shows no wood: opening it moves the texture group's
+// mark to No Texture through the command's rule, and the editor's view takes
+// its options from the marks; the document's page shows its wood again after.
+TEST_F(ProfileEditor, TheEditorsViewShowsNoWoodAndTheTextureMarksSaySo)
+{
+    QAction* wood = form->commands().action(QStringLiteral("Board Texture"));
+    QAction* none = form->commands().action(QStringLiteral("No Texture"));
+    ASSERT_TRUE(wood && none);
+    wood->trigger();
+    ASSERT_TRUE(wood->isChecked());
+    ProfileEditWidget* panel = open(Surface::TypeExtrude);
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(none->isChecked());
+    EXPECT_FALSE(wood->isChecked());
+    EXPECT_FALSE(panel->profileView()->getOptions().texture);
+    press(panel, panel->buttonCancel);
+    EXPECT_TRUE(wood->isChecked());
+}
+
 TEST_F(ProfileEditor, FreshSettingsDockAtTheBottomAndPerspectiveComesBack)
 {
     QAction* perspective = form->commands().action(QStringLiteral("Toggle Perspective"));

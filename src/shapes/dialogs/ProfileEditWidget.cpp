@@ -145,9 +145,10 @@ ProfileEditWidget::ProfileEditWidget(Surface::Type t, QList<Carving*> list, QWid
         docView->setReadOnly(true);
     if (parent)
         connect(view, &BoardWin::shownChanged, parent, &QWidget::setVisible);
+    // The editor's board shows no wood: the texture group's mark says so,
+    // given through its rule.
     if (w)
-        if (QAction* noTexture = w->commands().action(QStringLiteral("No Texture")))
-            noTexture->setChecked(true);
+        w->commands().markOption("No Texture", true);
 
     prepareBoard();
 
