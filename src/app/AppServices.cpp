@@ -171,7 +171,8 @@ void installPanels()
                 if (owner)
                     owner->assistant().highlightAction(name);
             };
-            QObject::connect(&window, &MainForm::assistantFocusAsked, panel, &AssistantPanel::focusInput);
+            QObject::connect(&window.assistant(), &AssistantController::assistantFocusAsked, panel,
+                             &AssistantPanel::focusInput);
             return panel;
         });
     // Its Generate opens the AI dialog; its sign-in link the account dialog,
@@ -183,7 +184,7 @@ void installPanels()
             QObject::connect(bar, &AiCreditsBar::generateClicked, &window.ai(), &AiController::aiGeneratePattern);
             QObject::connect(bar, &AiCreditsBar::signInClicked, &window.help(),
                 &HelpController::helpManageAction_activated, Qt::QueuedConnection);
-            QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &AiCreditsBar::refresh);
+            QObject::connect(&window.ai(), &AiController::aiCreditsRefreshAsked, bar, &AiCreditsBar::refresh);
             return bar;
         });
     // The project groups panel, made hidden at start-up for the Libraries tab.

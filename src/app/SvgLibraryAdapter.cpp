@@ -100,7 +100,8 @@ void SvgLibraryAdapter::install()
         QLatin1String(SideDockController::SvgLibraryKey), [](MainForm& window, QWidget* parent) -> QObject* {
             auto* panel = new SvgLibrary(parent);
             panel->hide();
-            QObject::connect(&window, &MainForm::themeApplied, panel, &SvgLibrary::retintForTheme);
+            QObject::connect(&window.viewSettings(), &ViewSettingsController::themeApplied, panel,
+                             &SvgLibrary::retintForTheme);
             return panel;
         });
     PanelRegistry::registerFactory(
@@ -112,7 +113,8 @@ void SvgLibraryAdapter::install()
             auto* svg =
                 qobject_cast<SvgLibrary*>(window.sideDock().panel(QLatin1String(SideDockController::SvgLibraryKey)));
             auto* panel = new LibrariesPanel(tools, projects, svg, parent);
-            QObject::connect(&window, &MainForm::patternsPageAsked, panel, &LibrariesPanel::showPatternsTab);
+            QObject::connect(&window.sideDock(), &SideDockController::patternsPageAsked, panel,
+                             &LibrariesPanel::showPatternsTab);
             return panel;
         });
     PanelRegistry::registerFactory(QLatin1String(SideDockController::MallowyardPanelKey),

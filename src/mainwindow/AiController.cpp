@@ -91,7 +91,7 @@ void AiController::aiLineArtSizes(double* carveHeightIn, double* grooveIn) const
 
 void AiController::refreshAiCredits()
 {
-    m_peers.refreshCredits();
+    emit aiCreditsRefreshAsked();
 }
 
 void AiController::aiGeneratePattern()

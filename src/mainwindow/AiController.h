@@ -20,8 +20,6 @@ class AiController : public QObject {
 public:
     // What the requests ask of the window besides its shell.
     struct Peers {
-        // The credit bar asks its balance again.
-        std::function<void()> refreshCredits;
         // A new project, for line art that arrives with no board open.
         std::function<void()> newProject;
         // The editable view of a board, or null; and making a view the active one.
@@ -68,6 +66,11 @@ public slots:
     // size) and a job's failure.
     void aiPatternReady(QString path, QString subject, QString image, QString endpoint);
     void aiPatternFailed(QString message);
+
+signals:
+    // The AI credit bar (a higher library's panel, whose factory connects
+    // it) asks its balance again.
+    void aiCreditsRefreshAsked();
 
 private:
     // Where an AI result goes, captured with its job.

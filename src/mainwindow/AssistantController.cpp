@@ -243,7 +243,9 @@ void AssistantController::showAssistant()
     if (!page)
         return;
     // A page that takes no focus request (a placeholder) gets the focus itself.
-    if (!m_peers.askFocus())
+    if (isSignalConnected(QMetaMethod::fromSignal(&AssistantController::assistantFocusAsked)))
+        emit assistantFocusAsked();
+    else
         page->setFocus();
 }
 

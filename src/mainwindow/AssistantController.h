@@ -27,9 +27,6 @@ public:
         // page in front; the page, or null (and nothing shown) when there is
         // none.
         std::function<QWidget*()> showAssistantPage;
-        // Asks the assistant panel to put the cursor in its question; false
-        // when no panel listens.
-        std::function<bool()> askFocus;
     };
 
     AssistantController(MainFormShell& window, Peers peers);
@@ -54,6 +51,11 @@ public:
     // tooltip, id}, one element per action text.
     QByteArray toolCatalogJson() const;
     void dumpToolCatalog(const QString& path);
+
+signals:
+    // The assistant panel (a higher library's, whose factory connects it)
+    // puts the cursor in its question.
+    void assistantFocusAsked();
 
 private:
     MainFormShell& m_window;

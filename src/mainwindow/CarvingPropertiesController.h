@@ -77,9 +77,6 @@ public:
         std::function<void(const CarvingInfo* record)> showLaser;
         std::function<void(bool enabled)> enableRecentFiles;
         std::function<void()> updateComboButtons;
-        // The merge or clip type a choice sends to the selected carvings.
-        std::function<void(int type)> mergeChosen;
-        std::function<void(int type)> clipChosen;
         // Hides the tilt panel when the tool changes (true), or no longer.
         std::function<void(bool on)> watchToolForTilt;
         // A panel or dialog made by its registered factory over the window.
@@ -195,6 +192,12 @@ public slots:
     void autoOptimizeSelected();
     void designTipsSelected();
     void hideTilt();
+
+signals:
+    // The merge type or clip type a merge-style or clip action sends to the
+    // selected carvings.
+    void mergeTypeChosen(int type);
+    void clipTypeChosen(int type);
 
 private:
     // What a shown record's board decides for the controls.

@@ -205,7 +205,7 @@ void CarvingPropertiesController::clipSelected(QAction* triggered)
     const int type = valueOf(m_commands, triggered, clipChoices);
     if (type < 0)
         return;
-    m_peers.clipChosen(type);
+    emit clipTypeChosen(type);
     send(true, [type](CarvingInfo& i) {
         i.clipType.setTo(type);
     });
@@ -216,7 +216,7 @@ void CarvingPropertiesController::mergeStyleSelected(QAction* triggered)
     const int type = valueOf(m_commands, triggered, mergeChoices);
     if (type < 0)
         return;
-    m_peers.mergeChosen(type);
+    emit mergeTypeChosen(type);
     send(true, [type](CarvingInfo& i) {
         i.mergeType.setTo(type);
     });

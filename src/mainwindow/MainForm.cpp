@@ -68,7 +68,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QOpenGLWidget>
-#include <QMetaMethod>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
@@ -132,7 +131,7 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                               m_cleaningPassBox, m_skipRastersBox};
                                                       }))
     , m_ai(std::make_unique<AiController>(
-          *m_shell, AiController::Peers{[this] { emit aiCreditsRefreshAsked(); }, [this] { m_files->fileNew(); },
+          *m_shell, AiController::Peers{[this] { m_files->fileNew(); },
                                         [this](Board* board) { return m_documentTabs->winForBoard(board); },
                                         [this](BoardWin* view) { m_documentTabs->setActiveWin(view); },
                                         [this](AiLineArtImporter& importer, const QString& drawing,
@@ -194,13 +193,6 @@ MainForm::MainForm(bool startedWithoutFiles)
                                              [this] {
                                                  return m_sideDock->bringForward(
                                                      SideDockController::AssistantPanelKey);
-                                             },
-                                             [this] {
-                                                 if (!isSignalConnected(
-                                                         QMetaMethod::fromSignal(&MainForm::assistantFocusAsked)))
-                                                     return false;
-                                                 emit assistantFocusAsked();
-                                                 return true;
                                              }});
     // 30. The separators' style sheet, set before any part is made: set on
     // a finished window, it restyles every widget the window holds again.
@@ -221,8 +213,7 @@ MainForm::MainForm(bool startedWithoutFiles)
             [this](QWidget* list) {
                 if (auto* carvList = qobject_cast<CarvListWin*>(list))
                     connect(this, &MainForm::winChanged, carvList, &CarvListWin::setBoardWin);
-            },
-            [this] { emit patternsPageAsked(); }});
+            }});
     // The settings kept between runs, read once the parts they feed are made.
     m_settings = std::make_unique<WindowSettings>(
         *m_shell, WindowSettings::Parts{*m_viewSettings, *m_startHost, *m_boardSetup, *m_sideDock,
@@ -419,7 +410,6 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
                                                    f.dockTabWidget};
     };
     peers.carvingListTabIcon = [this] { return m_sideDock->carvingListTabIcon(); };
-    peers.themeApplied = [this] { emit themeApplied(); };
     peers.confirmFullResPreview = [this](Board* board) { return m_compiling->confirmFullResPreview(board); };
     return peers;
 }

@@ -295,19 +295,6 @@ protected:
 
 signals:
     void winChanged(BoardWin* view);
-    // The merge type or clip type a merge-style or clip action sends to the
-    // selected carvings.
-    void mergeTypeChosen(int type);
-    void clipTypeChosen(int type);
-    // What the window asks of the panels a higher library made; each panel's
-    // factory connects its own slot: the AI credit bar asks its balance again,
-    // the assistant puts the cursor in its question, the Libraries tab shows
-    // its Patterns page; after the theme changed, the SVG library tints its
-    // pictures again.
-    void aiCreditsRefreshAsked();
-    void assistantFocusAsked();
-    void patternsPageAsked();
-    void themeApplied();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -109,8 +109,6 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
             recent->setEnabled(enabled);
     };
     peers.updateComboButtons = [this] { updateComboButtons(); };
-    peers.mergeChosen = [this](int type) { emit mergeTypeChosen(type); };
-    peers.clipChosen = [this](int type) { emit clipTypeChosen(type); };
     peers.watchToolForTilt = [this](bool on) {
         if (on)
             connect(m_tools.get(), &ToolsController::toolChanged, m_carvingProps.get(), &Controller::hideTilt,

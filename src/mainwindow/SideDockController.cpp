@@ -313,7 +313,7 @@ void SideDockController::showPatternTab()
     const int index = m_parts.tabs->indexOf(page);
     if (index >= 0)
         m_parts.tabs->setCurrentIndex(index);
-    m_peers.patternsPageAsked();
+    emit patternsPageAsked();
 }
 
 void SideDockController::showCarvList(bool shown)

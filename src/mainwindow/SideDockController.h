@@ -66,8 +66,6 @@ public:
         std::function<QWidget*()> documentTabs;
         // The carving list tab was made: it follows the view in front.
         std::function<void(QWidget* list)> carvingListMade;
-        // The Libraries tab is asked to show its Patterns page.
-        std::function<void()> patternsPageAsked;
     };
 
     // The commands give the actions the dock's panels follow by key (made
@@ -141,6 +139,11 @@ public slots:
     void locationDockTabWidget(Qt::DockWidgetArea area);
     // Tab 0 collapses an open dock to its tab strip and opens a collapsed one.
     void dockTabWidgetChanged(int index);
+
+signals:
+    // The Libraries tab (a higher library's panel, whose factory connects
+    // it) shows its Patterns page.
+    void patternsPageAsked();
 
 protected:
     // The carving list's Delete key deletes the selection rather than

@@ -722,7 +722,7 @@ void ViewSettingsController::applyTheme()
     // The font samples are drawn in the theme's colours.
     if (auto* text = qobject_cast<TextDialog*>(m_window.panel(QLatin1String(SideDockController::TextDialogKey))))
         text->refreshFontIcons();
-    m_peers.themeApplied();
+    emit themeApplied();
     const ThemedParts parts = m_peers.themedParts();
     if (parts.bars.isEmpty() || !parts.bars.first())
         return;

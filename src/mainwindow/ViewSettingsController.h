@@ -58,8 +58,6 @@ public:
         std::function<ThemedParts()> themedParts;
         // The carving list's tab picture for the theme in force.
         std::function<QIcon()> carvingListTabIcon;
-        // Tells the panels that the theme was applied.
-        std::function<void()> themeApplied;
         // The memory guard's question before a board's full-resolution
         // preview; false when the user declined it.
         std::function<bool(Board* board)> confirmFullResPreview;
@@ -172,6 +170,11 @@ public slots:
     // "Preview Full Res": the active board renders at full resolution (a
     // preview the memory guard declines takes the mark back).
     void setFullResPreview(bool on);
+
+signals:
+    // The theme was applied: the panels of higher libraries whose factories
+    // connect it (the SVG library) tint their pictures again.
+    void themeApplied();
 
 private:
     void showFace(const TykMath::Quaternion& rotation, int face);

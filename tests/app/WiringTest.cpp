@@ -22,6 +22,7 @@
 #include "editor/CarvList.h"
 #include "editor/CarvListWin.h"
 #include "mainwindow/AccountDialogProvider.h"
+#include "mainwindow/AiController.h"
 #include "mainwindow/AssistantController.h"
 #include "mainwindow/DocumentTabsController.h"
 #include "mainwindow/HelpController.h"
@@ -286,12 +287,12 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          [&] { toolView = std::make_unique<ToolRecordingView>(new ViewArea, "tools"); },
          [&] { form->tools().setTool(MainForm::CircleTool); },
          [&] { return toolView->tools.contains(int(MainForm::CircleTool)); }},
-        {"window asks the credits again -> the credit bar asks its balance",
+        {"the AI requests ask the credits again -> the credit bar asks its balance",
          [&] {
              TykSettings().setValue(QLatin1String(AiRelief::EndpointKey), QStringLiteral("http://plank.example/ai"));
              log = std::make_unique<LogCapture>();
          },
-         [&] { emit form->aiCreditsRefreshAsked(); },
+         [&] { emit form->ai().aiCreditsRefreshAsked(); },
          [&] {
              const bool asked = log->contains(QStringLiteral("host \"plank.example\" may not carry the account token"));
              log.reset();
@@ -311,12 +312,12 @@ TEST_F(Wiring, EverySignalTheWindowConnectsReachesItsReceiver)
          [&] { FontListItem::iconPalBase = QColor(1, 2, 3); },
          [&] { HbTheme::apply(HbTheme::currentMode()); },
          [&] { return FontListItem::iconPalBase == QApplication::palette().color(QPalette::Base); }},
-        {"window themeApplied -> the SVG library tints its pictures again",
+        {"view settings' themeApplied -> the SVG library tints its pictures again",
          [&] {
              svgItem = SvgLibrary::addSvgItem(new QTreeWidgetItem(svg->tree()), {"x", "X", blackSquare()});
              svgItem->setIcon(0, QIcon());
          },
-         [&] { emit form->themeApplied(); }, [&] { return !svgItem->icon(0).isNull(); }},
+         [&] { emit form->viewSettings().themeApplied(); }, [&] { return !svgItem->icon(0).isNull(); }},
         {"installer download finish -> the window opens the stored installer",
          [&] { ProgramUpdateProvider::setInstance(&updates); },
          [&] {

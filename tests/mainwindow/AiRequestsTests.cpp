@@ -220,7 +220,7 @@ protected:
         PanelRegistry::registerFactory(
             QLatin1String(SideDockController::AiCreditsBarKey), [this](MainForm& window, QWidget*) {
                 bar = new CreditBar;
-                QObject::connect(&window, &MainForm::aiCreditsRefreshAsked, bar, &CreditBar::refresh);
+                QObject::connect(&window.ai(), &AiController::aiCreditsRefreshAsked, bar, &CreditBar::refresh);
                 return bar;
             });
         ASSERT_TRUE(folder.isValid());

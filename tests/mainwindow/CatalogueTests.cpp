@@ -161,8 +161,8 @@ TEST_F(MainFormTest, MergeAndClipActionsSendTheirCodes)
     // With no document they start disabled.
     for (QAction* act : form.commands().catalogue())
         act->setEnabled(true);
-    QSignalSpy merges(&form, &MainForm::mergeTypeChosen);
-    QSignalSpy clips(&form, &MainForm::clipTypeChosen);
+    QSignalSpy merges(&form.carvingProperties(), &CarvingPropertiesController::mergeTypeChosen);
+    QSignalSpy clips(&form.carvingProperties(), &CarvingPropertiesController::clipTypeChosen);
     const std::pair<const char*, int> mergeRows[] = {
         {"Merge Subtractive", 5}, {"Merge Additive", 4}, {"Merge Additive (Abs)", 13}, {"Merge None", 1}};
     for (const auto& [name, code] : mergeRows) {

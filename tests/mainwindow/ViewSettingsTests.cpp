@@ -383,10 +383,10 @@ TEST_F(MainFormTest, TheThemeReachesTheTextDialogAndTheSvgLibrary)
     ThemedPanel* svg = nullptr;
     PanelRegistry::registerFactory(QLatin1String(SideDockController::TextDialogKey),
         [&](MainForm& window, QWidget*) { return text = new TextDialog(&window); });
-    // The SVG library's factory connects its tint to the window's theme signal.
+    // The SVG library's factory connects its tint to the view settings' theme signal.
     PanelRegistry::registerFactory(QLatin1String(SideDockController::SvgLibraryKey), [&](MainForm& window, QWidget*) {
         svg = new ThemedPanel;
-        QObject::connect(&window, &MainForm::themeApplied, svg, &ThemedPanel::retintForTheme);
+        QObject::connect(&window.viewSettings(), &ViewSettingsController::themeApplied, svg, &ThemedPanel::retintForTheme);
         return svg;
     });
     build();
