@@ -738,16 +738,6 @@ void BoardSetupController::markBoardChanged(Board* board)
         history->setState(history->canUndoState, history->canRedoState, true);
 }
 
-void BoardSetupController::cleaningPassChanged(bool on)
-{
-    BoardWin* view = m_window.activeView();
-    Board* board = view ? view->board() : nullptr;
-    if (!board)
-        return;
-    board->cleaningPass = on;
-    markBoardChanged(board);
-}
-
 void BoardSetupController::multiPassChanged(bool on)
 {
     BoardWin* view = m_window.activeView();

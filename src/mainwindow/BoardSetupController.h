@@ -1,8 +1,8 @@
 // The ribbon's Board Setup page without its view groups: the active board's
 // size and units (or the length and diameters of a turned blank) with their
-// validated entries, its machine target, colour and finish, the cleaning and
-// multi-pass flags, and tiling (the dialog that divides a wide project and
-// "Make Boards"). The window makes it before its ribbon, lets it build the
+// validated entries, its machine target, colour and finish, the multi-pass
+// flag, and tiling (the dialog that divides a wide project and "Make
+// Boards"). The window makes it before its ribbon, lets it build the
 // page's first groups and tells it of the board in front.
 #pragma once
 
@@ -128,7 +128,6 @@ public:
     // extension and the copy opened; an older machine line is refused.
     void targetChanged(int index);
     void setBoardDefaults();
-    void cleaningPassChanged(bool on);
     void multiPassChanged(bool on);
     // "Work Rotated 90°": the flat board in front is worked turned by the
     // command's angle (its data) or back, saved with the project.

@@ -252,11 +252,6 @@ QObject* CarvingPropertiesController::panel(const QString& key) const
     return m_window.panel(key);
 }
 
-CarvingPropertiesController::Controls CarvingPropertiesController::ui() const
-{
-    return m_peers.controls();
-}
-
 void CarvingPropertiesController::refreshFromActiveBoard()
 {
     if (BoardWin* now = activeWin(); now && now->board()) {

@@ -6,8 +6,8 @@
 // fills the controls that show the selection's properties (the input tool
 // bar's fields and boxes, the Carving page's choice buttons, the cut-out,
 // tab and tilt panels) and gives the command registry the record its rules
-// read. The window makes it before its ribbon; its tool bars and pages
-// connect their controls to the slots here.
+// read. The window makes it before its ribbon; its tool bars and pages ask
+// it to build its controls in their places.
 #pragma once
 
 #include "core/Dim.h"
@@ -28,9 +28,13 @@ class FractionEdit;
 class MainFormShell;
 class QAction;
 class QCheckBox;
+class QEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolBar;
+class QToolButton;
+class RibbonPage;
 class Undo;
 class UndoEvent;
 struct CarvingInfo;
@@ -38,8 +42,8 @@ struct CarvingInfo;
 class CarvingPropertiesController : public QObject {
     Q_OBJECT
 public:
-    // The controls a shown record fills and the commands read back; the
-    // window's tool bar and page builders make them (each null before).
+    // The controls a shown record fills and the commands read back, made
+    // by the builders below (each null before its builder ran).
     struct Controls {
         QToolBar* inputBar = nullptr;
         FractionEdit* depth = nullptr;
@@ -53,12 +57,25 @@ public:
         QPushButton* aspectLock = nullptr;
         QCheckBox* pierced = nullptr;
         QCheckBox* flatten = nullptr;
+        // The input bar's entries of the two boxes (their rules show the
+        // flatten box on a turned board, the pierced box on others).
+        QAction* piercedAction = nullptr;
+        QAction* flattenAction = nullptr;
         QCheckBox* conform = nullptr;
         QCheckBox* skipRasters = nullptr;
+        QCheckBox* cleaningPass = nullptr;
+        // The Carving page's two bit buttons of the newer machine line.
+        QToolButton* roughingBit = nullptr;
+        QToolButton* individualBit = nullptr;
         ComboToolButton* feather = nullptr;
         ComboToolButton* draft = nullptr;
         ComboToolButton* bitOpt = nullptr;
         ComboToolButton* sweep = nullptr;
+        // The layout tool bar's buttons.
+        ComboToolButton* center = nullptr;
+        ComboToolButton* mirror = nullptr;
+        ComboToolButton* flip = nullptr;
+        ComboToolButton* align = nullptr;
     };
 
     // What the properties ask of the window besides its shell and its
@@ -66,7 +83,6 @@ public:
     struct Peers {
         // Evaluates the registry's record rules for the record shown.
         std::function<void(BoardWin* view, const CarvingInfo& record, Board* recordBoard)> refreshRecord;
-        std::function<Controls()> controls;
         // The board's host, that a board refreshes its record through.
         std::function<BoardHost*()> boardHost;
         // The parts of a shown record that feed other concerns' controls,
@@ -88,6 +104,35 @@ public:
     // from outside the record, a sibling's or its own outcome (made before
     // the controller, outliving it).
     CarvingPropertiesController(MainFormShell& window, CommandRegistry& commands, Peers peers);
+
+    const Controls& controls() const { return m_controls; }
+
+    // ---- Building the controls (the window's tool bars and pages ask) ----
+    // The input tool bar's value fields with their unit labels, the aspect
+    // lock and the pierced and flatten boxes, "Look At" after the boxes.
+    void buildInputBar(QToolBar* bar);
+    // The layout tool bar's center, mirror, flip-and-rotate and align
+    // buttons, appended in that order.
+    void addLayoutButtons(QToolBar* bar);
+    // The Carving page's Carving Bits, Optimization and 3D Modeling Tools
+    // groups, each appended to the page.
+    void buildCarvingBitGroup(RibbonPage* page);
+    void buildOptimizationGroup(RibbonPage* page);
+    void buildModelingGroup(RibbonPage* page);
+    // The Vectoring page's Conform and Skip Rasters groups.
+    void buildRasterGroups(RibbonPage* page);
+    // The value fields select their text on focus and apply an edited value
+    // when left.
+    void watchValueFields();
+
+    // ---- The board in front ----
+    // The bit buttons of the newer machine line show for its boards only.
+    void updateCarvingBitButtons(const Board* board);
+    // The value fields' unit labels name the board's measure.
+    void setUnitLabels(const Board* board);
+    // The board view's quick-depth key: the carving depth field, selected.
+    void focusCarvingDepth();
+    bool carvingDepthEditable() const;
 
     // True while a record fills the controls: a change a control makes
     // meanwhile is not sent back to the board. The one writer is
@@ -192,6 +237,12 @@ public slots:
     void autoOptimizeSelected();
     void designTipsSelected();
     void hideTilt();
+    // The board's cleaning pass and skip rasters flags, from their boxes.
+    void cleaningPassChanged(bool on);
+    void skipRasterChanged(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The merge type or clip type a merge-style or clip action sends to the
@@ -228,12 +279,16 @@ private:
     QAction* action(const QString& key) const;
     BoardWin* activeWin() const;
     QObject* panel(const QString& key) const;
-    // The controls as the window's builders made them.
-    Controls ui() const;
+    const Controls& ui() const { return m_controls; }
+    bool valueFieldEvent(QLineEdit* field, QEvent* event);
 
     MainFormShell& m_window;
     CommandRegistry& m_commands;
     Peers m_peers;
+    Controls m_controls;
+    // The value fields, and the one whose focusing click is still arriving.
+    QLineEdit* m_valueFields[6] = {};
+    QLineEdit* m_selectingField = nullptr;
     // The step the last offset or simplify try opened, and its history.
     UndoEvent* m_pathTryStep = nullptr;
     Undo* m_pathTryHistory = nullptr;

@@ -111,7 +111,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     , m_documentTabs(std::make_unique<DocumentTabsController>(
           *m_shell,
           DocumentTabsController::Peers{[this](QWidget* page) { windowActivated(page); },
-                                        [this](const Board* board) { setUnitLabels(board); },
+                                        [this](const Board* board) { m_carvingProps->setUnitLabels(board); },
                                         [this](BoardWin* view) { m_viewSettings->updateBoardOptions(view); },
                                         [this] { m_viewSettings->setBoardWinOptions(); },
                                         [this](const Board* board) { m_viewSettings->chooseBoardTexture(board); },
@@ -128,7 +128,8 @@ MainForm::MainForm(bool startedWithoutFiles)
                                                       [this] {
                                                           return CompileController::OptionControls{
                                                               m_boardSetup ? m_boardSetup->machineBox() : nullptr,
-                                                              m_cleaningPassBox, m_skipRastersBox};
+                                                              m_carvingProps ? m_carvingProps->controls().cleaningPass : nullptr,
+                                                              m_carvingProps ? m_carvingProps->controls().skipRasters : nullptr};
                                                       }))
     , m_ai(std::make_unique<AiController>(
           *m_shell, AiController::Peers{[this] { m_files->fileNew(); },
@@ -177,7 +178,7 @@ MainForm::MainForm(bool startedWithoutFiles)
         BoardSetupController::Peers{[this](int index) { return m_builder->ribbonPage(index); },
                                     [this] { m_viewSettings->updateBoardOptions(nullptr); },
                                     [this] { return m_documentTabs->slaveWin(); },
-                                    [this](Board* board) { updateCarvingBitButtons(board); },
+                                    [this](Board* board) { m_carvingProps->updateCarvingBitButtons(board); },
                                     [this](Board* board, const QString& path, bool remember) {
                                         return m_files->saveBoard(board, path, remember);
                                     },
@@ -255,10 +256,7 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 12. Value fields select their text on focus; tool bars show the tips
     // of their buttons' default actions.
-    for (QLineEdit* field : m_valueFields) {
-        if (field)
-            field->installEventFilter(this);
-    }
+    m_carvingProps->watchValueFields();
     for (QToolBar* bar : findChildren<QToolBar*>())
         bar->installEventFilter(this);
 
@@ -399,7 +397,7 @@ ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
 {
     ViewSettingsController::Peers peers;
     peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
-    peers.setUnitLabels = [this](const Board* board) { setUnitLabels(board); };
+    peers.setUnitLabels = [this](const Board* board) { m_carvingProps->setUnitLabels(board); };
     peers.themedParts = [this] {
         const MainFormBuilder::Form& f = m_builder->form();
         return ViewSettingsController::ThemedParts{{f.standardToolbar, f.drawingToolbar, f.carvingToolbar,
@@ -425,9 +423,6 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
         if (qobject_cast<QToolBar*>(watched))
             return toolBarToolTip(static_cast<QToolBar*>(watched), event);
     }
-    if (auto* field = qobject_cast<QLineEdit*>(watched);
-        field && std::find(std::begin(m_valueFields), std::end(m_valueFields), field) != std::end(m_valueFields))
-        return valueFieldEvent(field, event);
     return RibbonMainWindow::eventFilter(watched, event);
 }
 
@@ -445,38 +440,4 @@ bool MainForm::toolBarToolTip(QToolBar* bar, QEvent* event)
         return false;
     QToolTip::showText(help->globalPos(), tip, bar);
     return true;
-}
-
-bool MainForm::valueFieldEvent(QLineEdit* field, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        // The whole value is selected; the click that gave the focus (which
-        // arrives after it) must not undo the selection.
-        // The line edit's own focus handling runs after this filter and may
-        // place the cursor: select again once it is done.
-        field->selectAll();
-        QTimer::singleShot(0, field, &QLineEdit::selectAll);
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-            m_selectingField = field;
-        return false;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-        return m_selectingField == field;
-    case QEvent::MouseButtonRelease:
-        if (m_selectingField != field)
-            return false;
-        m_selectingField = nullptr;
-        return true;
-    case QEvent::FocusOut:
-        m_selectingField = nullptr;
-        // Leaving with an edited value applies it as Return would.
-        if (field->isModified()) {
-            field->setModified(false);
-            emit field->returnPressed();
-        }
-        return false;
-    default:
-        return false;
-    }
 }

@@ -144,15 +144,6 @@ public:
     MachineTargets* machineTargets() const { return m_machineTargets; }
     StartWizard* startWizard() const { return m_startWizard; }
     // The tool bars' buttons and fields.
-    FractionEdit* depthEdit() const { return m_depthEdit; }
-    FractionEdit* riseEdit() const { return m_riseEdit; }
-    FractionEdit* lengthEdit() const { return m_lengthEdit; }
-    FractionEdit* angleEdit() const { return m_angleEdit; }
-    FractionEdit* widthEdit() const { return m_widthEdit; }
-    FractionEdit* heightEdit() const { return m_heightEdit; }
-    QPushButton* aspectLock() const { return m_aspectLock; }
-    QCheckBox* piercedBox() const { return m_piercedBox; }
-    QAction* piercedBoxAction() const { return m_piercedBoxAction; }
     ComboToolButton* textButton() const { return m_textButton; }
     ComboToolButton* rectangleButton() const { return m_rectangleButton; }
     ComboToolButton* circleButton() const { return m_circleButton; }
@@ -162,28 +153,12 @@ public:
     QAction* profileEntry() const { return m_profileEntry; }
     ComboToolButton* lineButton() const { return m_lineButton; }
     const QList<ComboToolButton*>& utilityButtons() const { return m_utilityButtons; }
-    ComboToolButton* centerButton() const { return m_centerButton; }
-    ComboToolButton* mirrorButton() const { return m_mirrorButton; }
-    ComboToolButton* flipButton() const { return m_flipButton; }
-    ComboToolButton* alignButton() const { return m_alignButton; }
     ComboToolButton* textureButton() const { return m_textureButton; }
     ComboToolButton* frontButton() const { return m_frontButton; }
     ComboToolButton* rearButton() const { return m_rearButton; }
     // The Board Setup page's controls that the saved settings drive; null
     // until the page builder made them.
     QCheckBox* resetToolBox() const { return m_resetToolBox; }
-    QCheckBox* flattenBox() const { return m_flattenBox; }
-    QAction* flattenBoxAction() const { return m_flattenBoxAction; }
-    QCheckBox* cleaningPassBox() const { return m_cleaningPassBox; }
-    QCheckBox* skipRastersBox() const { return m_skipRastersBox; }
-    // ---- Carving, vectoring and importing pages ----
-    // The Carving page's choice buttons and the Vectoring page's conform
-    // box; null before the pages are built.
-    ComboToolButton* featherButton() const { return m_featherButton; }
-    ComboToolButton* draftButton() const { return m_draftButton; }
-    ComboToolButton* bitOptButton() const { return m_bitOptButton; }
-    ComboToolButton* sweepButton() const { return m_sweepButton; }
-    QCheckBox* conformBox() const { return m_conformBox; }
 
     // ---- Board Setup page ----
     // The Tool Settings group's pointer size list (the board's own
@@ -270,24 +245,13 @@ public:
     // ---- The window's life ----
     // Called once after the event loop returned: ends what the window started.
     void cleanup();
-    // The board view's quick-depth key: the carving depth field, selected.
-    void focusCarvingDepth();
-    bool carvingDepthEditable() const;
 
-    // ---- Carving information and property commands ----
-    // The Carving page's two bit buttons for newer-line boards (null before
-    // the page is built).
-    QToolButton* roughingBitButton() const { return m_roughingBitButton; }
-    QToolButton* individualBitButton() const { return m_individualBitButton; }
 
 public slots:
 
     void updateComboButtons();
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
-    void updateCarvingBitButtons(Board* board);
-    // ---- Carving property commands ----
-    void skipRasterChanged(bool on);
 
 protected:
     // Keeps the start screen centred.
@@ -310,8 +274,6 @@ private:
 
 
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
-    // The input tool bar's value fields: select on focus, apply on leaving.
-    bool valueFieldEvent(QLineEdit* field, QEvent* event);
     QList<QAction*> actionList(std::initializer_list<const char*> names) const;
 
     MachineTargets* m_machineTargets = nullptr;
@@ -355,18 +317,6 @@ private:
 
 
     // Tool bar and ribbon controls.
-    QLineEdit* m_valueFields[6] = {};
-    QLineEdit* m_selectingField = nullptr;
-    FractionEdit* m_depthEdit = nullptr;
-    FractionEdit* m_riseEdit = nullptr;
-    FractionEdit* m_lengthEdit = nullptr;
-    FractionEdit* m_angleEdit = nullptr;
-    FractionEdit* m_widthEdit = nullptr;
-    FractionEdit* m_heightEdit = nullptr;
-    QLabel* m_unitLabels[3] = {};
-    QPushButton* m_aspectLock = nullptr;
-    QCheckBox* m_piercedBox = nullptr;
-    QAction* m_piercedBoxAction = nullptr;
     ComboToolButton* m_textButton = nullptr;
     ComboToolButton* m_rectangleButton = nullptr;
     ComboToolButton* m_circleButton = nullptr;
@@ -376,35 +326,15 @@ private:
     QAction* m_profileEntry = nullptr;
     ComboToolButton* m_lineButton = nullptr;
     QList<ComboToolButton*> m_utilityButtons;
-    ComboToolButton* m_centerButton = nullptr;
-    ComboToolButton* m_mirrorButton = nullptr;
-    ComboToolButton* m_flipButton = nullptr;
-    ComboToolButton* m_alignButton = nullptr;
     ComboToolButton* m_textureButton = nullptr;
     ComboToolButton* m_frontButton = nullptr;
     ComboToolButton* m_rearButton = nullptr;
     QCheckBox* m_resetToolBox = nullptr;
-    QCheckBox* m_flattenBox = nullptr;
-    QCheckBox* m_cleaningPassBox = nullptr;
-    QCheckBox* m_skipRastersBox = nullptr;
-    QAction* m_flattenBoxAction = nullptr;
-    // Carving property commands.
-    QToolButton* m_roughingBitButton = nullptr;
-    QToolButton* m_individualBitButton = nullptr;
     // What the carving properties ask of the window.
     CarvingPropertiesController::Peers makeCarvingPropertiesPeers();
     // What the view settings ask of the window.
     ViewSettingsController::Peers makeViewSettingsPeers();
-    void createCarvingBitGroup(RibbonPage* page);
-    // ---- Carving, vectoring and importing pages ----
-    ComboToolButton* m_featherButton = nullptr;
-    ComboToolButton* m_draftButton = nullptr;
-    ComboToolButton* m_bitOptButton = nullptr;
-    ComboToolButton* m_sweepButton = nullptr;
-    QCheckBox* m_conformBox = nullptr;
 
-    // The input tool bar's unit labels follow the board's measure.
-    void setUnitLabels(const Board* board);
     // ---- Board Setup page ----
     SetupControls m_setup;
     // ---- Sculpting program hand-off ----

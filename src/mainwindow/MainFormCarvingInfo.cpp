@@ -35,40 +35,10 @@ void MainForm::sendCarvingInfo(CarvingInfo* info, bool readControls)
 
 // ---- Board and view commands ----
 
-void MainForm::skipRasterChanged(bool on)
-{
-    if (BoardWin* view = activeWin(); view && view->board())
-        view->board()->skipRaster = on;
-}
 void MainForm::updateComboButtons()
 {
     for (ComboToolButton* button : findChildren<ComboToolButton*>())
         button->updateDefaultAction();
-}
-
-void MainForm::updateCarvingBitButtons(Board* board)
-{
-    const bool newer = board && (board->isTarvish() || board->isTarvish2());
-    if (m_roughingBitButton)
-        m_roughingBitButton->setVisible(newer);
-    if (m_individualBitButton)
-        m_individualBitButton->setVisible(newer);
-    if (m_roughingBitButton && m_individualBitButton) {
-        QWidget* holder = m_roughingBitButton->parentWidget();
-        if (auto* grid = holder ? qobject_cast<QGridLayout*>(holder->layout()) : nullptr) {
-            int w = 0;
-            if (newer) {
-                const int d =
-                    std::max(m_roughingBitButton->sizeHint().width(), m_individualBitButton->sizeHint().width());
-                w = std::max(d, 106) + 12;
-            }
-            m_roughingBitButton->setMinimumWidth(w);
-            m_individualBitButton->setMinimumWidth(w);
-            grid->setColumnMinimumWidth(2, w);
-        }
-    }
-    if (RibbonBar* bar = ribbonBar())
-        bar->updateGeometry();
 }
 
 CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
@@ -80,27 +50,6 @@ CarvingPropertiesController::Peers MainForm::makeCarvingPropertiesPeers()
         context.record = &record;
         context.recordBoard = recordBoard;
         m_commands->refresh(CommandRegistry::Record, context);
-    };
-    peers.controls = [this] {
-        Controller::Controls c;
-        c.inputBar = m_builder->form().inputToolbar;
-        c.depth = m_depthEdit;
-        c.rise = m_riseEdit;
-        c.length = m_lengthEdit;
-        c.angle = m_angleEdit;
-        c.width = m_widthEdit;
-        c.height = m_heightEdit;
-        std::copy(std::begin(m_unitLabels), std::end(m_unitLabels), std::begin(c.units));
-        c.aspectLock = m_aspectLock;
-        c.pierced = m_piercedBox;
-        c.flatten = m_flattenBox;
-        c.conform = m_conformBox;
-        c.skipRasters = m_skipRastersBox;
-        c.feather = m_featherButton;
-        c.draft = m_draftButton;
-        c.bitOpt = m_bitOptButton;
-        c.sweep = m_sweepButton;
-        return c;
     };
     peers.boardHost = [this]() -> BoardHost* { return m_boardHost.get(); };
     peers.showLaser = [this](const CarvingInfo* record) { m_laserPage->showLaserSettings(record); };

@@ -231,12 +231,12 @@ QAction* MainFormEditorHost::deleteAction() const
 
 bool MainFormEditorHost::carvingDepthEditable() const
 {
-    return m_commands.carvingDepthEditable();
+    return m_commands.carvingProperties().carvingDepthEditable();
 }
 
 void MainFormEditorHost::focusCarvingDepth()
 {
-    m_commands.focusCarvingDepth();
+    m_commands.carvingProperties().focusCarvingDepth();
 }
 
 void MainFormEditorHost::editCutout()

@@ -44,7 +44,7 @@ void MainForm::windowActivated(QWidget* page)
     updateActions(activeWin());
     m_viewSettings->updateBoardOptions(nullptr);
     m_compiling->showCompileOptions(board);
-    updateCarvingBitButtons(board);
+    m_carvingProps->updateCarvingBitButtons(board);
     {
         CommandRegistry::Context activated = m_commands->context(activeWin());
         activated.pageBoard = board;

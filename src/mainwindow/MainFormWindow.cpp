@@ -59,18 +59,3 @@ void MainForm::changeEvent(QEvent* event)
 {
     RibbonMainWindow::changeEvent(event);
 }
-
-// ---- Carving depth field ----
-
-void MainForm::focusCarvingDepth()
-{
-    if (!carvingDepthEditable())
-        return;
-    m_depthEdit->setFocus(Qt::OtherFocusReason);
-    m_depthEdit->selectAll();
-}
-
-bool MainForm::carvingDepthEditable() const
-{
-    return m_depthEdit && m_depthEdit->isEnabled();
-}

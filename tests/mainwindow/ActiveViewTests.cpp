@@ -126,8 +126,8 @@ TEST_F(MainFormTest, MachineLineDecidesRoughingAndSkipRasters)
         document.board->skipRaster = true;
         document.open(form);
         EXPECT_EQ(form.commands().action(QStringLiteral("Roughing"))->isEnabled(), row.roughing);
-        EXPECT_EQ(form.skipRastersBox()->isEnabled(), row.skipEnabled);
-        EXPECT_EQ(form.skipRastersBox()->isChecked(), row.skipChecked);
+        EXPECT_EQ(form.carvingProperties().controls().skipRasters->isEnabled(), row.skipEnabled);
+        EXPECT_EQ(form.carvingProperties().controls().skipRasters->isChecked(), row.skipChecked);
         // The laser page serves laser projects and the newer model.
         EXPECT_EQ(form.builder().ribbonPage(4)->isPageVisible(), row.laser || qstrcmp(row.target, tarvish2TargetName) == 0);
         form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(document.host));
@@ -144,8 +144,8 @@ TEST_F(MainFormTest, TurnedBoardsShowLookAtAndFlatten)
         document.board->rotary = rotary;
         document.open(form);
         EXPECT_EQ(form.commands().action(QStringLiteral("Look At"))->isVisible(), rotary);
-        EXPECT_EQ(form.flattenBoxAction()->isVisible(), rotary);
-        EXPECT_EQ(form.piercedBoxAction()->isVisible(), !rotary);
+        EXPECT_EQ(form.carvingProperties().controls().flattenAction->isVisible(), rotary);
+        EXPECT_EQ(form.carvingProperties().controls().piercedAction->isVisible(), !rotary);
         form.documentTabs().tabWidget()->removeTab(form.documentTabs().tabWidget()->indexOf(document.host));
         form.documentTabs().unregisterView(document.host);
     }

@@ -223,16 +223,16 @@ TEST_F(CarvingInfoTest, TwoDepthsShowNoValueAndATypedDepthSetsBothInOneStep)
     // Regions: a cut depth is shown for carvings that have one of their own.
     a->region = b->region = true;
     show(form, doc);
-    EXPECT_TRUE(form.depthEdit()->isEnabled());
-    EXPECT_TRUE(form.depthEdit()->text().isEmpty());
+    EXPECT_TRUE(form.carvingProperties().controls().depth->isEnabled());
+    EXPECT_TRUE(form.carvingProperties().controls().depth->text().isEmpty());
 
     doc.history()->checkPoint(QStringLiteral("Before"));
-    type(form.depthEdit(), QStringLiteral("0.4"));
+    type(form.carvingProperties().controls().depth, QStringLiteral("0.4"));
     EXPECT_NEAR(a->currentCut->depth, 0.4 * 128, 1e-4);
     EXPECT_NEAR(b->currentCut->depth, 0.4 * 128, 1e-4);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Edit Carving"));
     // The refresh shows the common depth now.
-    EXPECT_EQ(form.depthEdit()->text(), QStringLiteral("0.400"));
+    EXPECT_EQ(form.carvingProperties().controls().depth->text(), QStringLiteral("0.400"));
 
     ASSERT_TRUE(doc.history()->undo(nullptr, false));
     EXPECT_DOUBLE_EQ(a->currentCut->depth, 32);
@@ -254,10 +254,10 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
     doc.board->setPatternBit(&deep, false);
     a->currentCut->fullDepth = true;
     show(form, doc);
-    ASSERT_EQ(form.piercedBox()->checkState(), Qt::PartiallyChecked);
+    ASSERT_EQ(form.carvingProperties().controls().pierced->checkState(), Qt::PartiallyChecked);
 
-    form.piercedBox()->click();
-    EXPECT_EQ(form.piercedBox()->checkState(), Qt::Checked);
+    form.carvingProperties().controls().pierced->click();
+    EXPECT_EQ(form.carvingProperties().controls().pierced->checkState(), Qt::Checked);
     EXPECT_TRUE(a->currentCut->fullDepth);
     EXPECT_TRUE(b->currentCut->fullDepth);
     ASSERT_FALSE(form.sent.isEmpty());
@@ -265,7 +265,7 @@ TEST_F(CarvingInfoTest, AMixedPiercedBoxIsPartlyCheckedAndOneClickPiercesBoth)
     EXPECT_TRUE(form.sent.last().pierce.value);
 
     // The next click takes the piercing off both.
-    form.piercedBox()->click();
+    form.carvingProperties().controls().pierced->click();
     EXPECT_FALSE(a->currentCut->fullDepth);
     EXPECT_FALSE(b->currentCut->fullDepth);
     doc.board->setPatternBit(nullptr, false); // the bit goes before the board
@@ -332,7 +332,7 @@ TEST_F(CarvingInfoTest, AChangeWhileTheControlsAreFilledSendsNothing)
     Carving* c = doc.rectangle(100, 100, 128, 64, 32);
     const qsizetype events = doc.history()->events.size();
     CarvingPropertiesController::fillingControls = true;
-    form.depthEdit()->setText(QStringLiteral("0.5"));
+    form.carvingProperties().controls().depth->setText(QStringLiteral("0.5"));
     form.carvingProperties().carvingDepthChanged();
     CarvingPropertiesController::fillingControls = false;
     EXPECT_DOUBLE_EQ(c->currentCut->depth, 32);
@@ -364,11 +364,11 @@ TEST_F(CarvingInfoTest, AWidthWithTheAspectLockScalesAboutTheCentreAsOneStep)
     doc.open(form);
     Carving* c = doc.rectangle(512, 384, 128, 64);
     show(form, doc);
-    ASSERT_TRUE(form.aspectLock()->isChecked());
-    ASSERT_EQ(form.widthEdit()->text(), QStringLiteral("1.000"));
-    ASSERT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
+    ASSERT_TRUE(form.carvingProperties().controls().aspectLock->isChecked());
+    ASSERT_EQ(form.carvingProperties().controls().width->text(), QStringLiteral("1.000"));
+    ASSERT_EQ(form.carvingProperties().controls().height->text(), QStringLiteral("0.500"));
 
-    type(form.widthEdit(), QStringLiteral("3"));
+    type(form.carvingProperties().controls().width, QStringLiteral("3"));
     Dim x, y, w, h;
     c->dimensionsExact(&x, &y, &w, &h);
     EXPECT_NEAR(w, 3 * 128, 0.01);
@@ -376,7 +376,7 @@ TEST_F(CarvingInfoTest, AWidthWithTheAspectLockScalesAboutTheCentreAsOneStep)
     EXPECT_NEAR(x + w / 2, 512 + 64, 0.01);
     EXPECT_NEAR(y + h / 2, 384 + 32, 0.01);
     EXPECT_EQ(doc.history()->lastCheckPoint(), QStringLiteral("Scale Figures"));
-    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("3.000"));
+    EXPECT_EQ(form.carvingProperties().controls().width->text(), QStringLiteral("3.000"));
 
     ASSERT_TRUE(doc.history()->undo(nullptr, false));
     EXPECT_NEAR(width(c), 128, 0.01);
@@ -392,17 +392,17 @@ TEST_F(CarvingInfoTest, ASizeTooLargeIsRefusedWithAWarningAndZeroSilently)
     Carving* c = doc.rectangle(512, 384, 128, 64);
     show(form, doc);
 
-    type(form.widthEdit(), QStringLiteral("50"));
+    type(form.carvingProperties().controls().width, QStringLiteral("50"));
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_EQ(prompts.asked[0].title, QStringLiteral("Size Too Large"));
     EXPECT_TRUE(prompts.asked[0].text.contains(QStringLiteral("That width is more than four times")));
     EXPECT_NEAR(width(c), 128, 0.01);
-    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("1.000"));
+    EXPECT_EQ(form.carvingProperties().controls().width->text(), QStringLiteral("1.000"));
 
-    type(form.heightEdit(), QStringLiteral("0"));
+    type(form.carvingProperties().controls().height, QStringLiteral("0"));
     EXPECT_EQ(prompts.asked.size(), 1);
     EXPECT_NEAR(height(c), 64, 0.01);
-    EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
+    EXPECT_EQ(form.carvingProperties().controls().height->text(), QStringLiteral("0.500"));
 }
 
 TEST_F(CarvingInfoTest, OnAPathBoardTheWidthIsSentWithItsAspectFlag)
@@ -411,8 +411,8 @@ TEST_F(CarvingInfoTest, OnAPathBoardTheWidthIsSentWithItsAspectFlag)
     Document doc;
     doc.board->trajectoryBoard = true;
     doc.open(form);
-    form.aspectLock()->setChecked(false);
-    type(form.widthEdit(), QStringLiteral("2"));
+    form.carvingProperties().controls().aspectLock->setChecked(false);
+    type(form.carvingProperties().controls().width, QStringLiteral("2"));
     ASSERT_EQ(form.sent.size(), 1);
     EXPECT_TRUE(form.sent[0].width.set);
     EXPECT_DOUBLE_EQ(form.sent[0].width.value, 256);
@@ -832,8 +832,8 @@ TEST_F(CarvingInfoTest, DesignTipsOpensOneWindowAndRaisesItAgain)
 TEST_F(CarvingInfoTest, BitButtonsShowAndWidenForNewerLineBoardsOnly)
 {
     RecordingForm& form = make();
-    QToolButton* roughing = form.roughingBitButton();
-    QToolButton* individual = form.individualBitButton();
+    QToolButton* roughing = form.carvingProperties().controls().roughingBit;
+    QToolButton* individual = form.carvingProperties().controls().individualBit;
     ASSERT_NE(roughing, nullptr);
     ASSERT_NE(individual, nullptr);
     auto* grid = qobject_cast<QGridLayout*>(roughing->parentWidget()->layout());
@@ -841,7 +841,7 @@ TEST_F(CarvingInfoTest, BitButtonsShowAndWidenForNewerLineBoardsOnly)
     ASSERT_LT(std::max(roughing->sizeHint().width(), individual->sizeHint().width()), 107);
 
     Document newer(tarvishTargetName);
-    form.updateCarvingBitButtons(newer.board.get());
+    form.carvingProperties().updateCarvingBitButtons(newer.board.get());
     EXPECT_FALSE(roughing->isHidden());
     EXPECT_FALSE(individual->isHidden());
     EXPECT_EQ(roughing->minimumWidth(), 118);
@@ -849,11 +849,11 @@ TEST_F(CarvingInfoTest, BitButtonsShowAndWidenForNewerLineBoardsOnly)
     EXPECT_EQ(grid->columnMinimumWidth(2), 118);
 
     Document older(klmTargetName);
-    form.updateCarvingBitButtons(older.board.get());
+    form.carvingProperties().updateCarvingBitButtons(older.board.get());
     EXPECT_TRUE(roughing->isHidden());
     EXPECT_TRUE(individual->isHidden());
     EXPECT_EQ(grid->columnMinimumWidth(2), 0);
-    form.updateCarvingBitButtons(nullptr);
+    form.carvingProperties().updateCarvingBitButtons(nullptr);
     EXPECT_TRUE(roughing->isHidden());
 }
 

@@ -148,14 +148,14 @@ TEST_F(CarvingPagesTest, TheCarvingPageHoldsItsGroupsInOrderWithTheirPlaces)
                     row({"Puff", "Extrude", "sweepButton", "Revolve", "Tilt Tool", "Edge Profile"})},
                    {"Warp", row({"Warp Tool"})},
                });
-    EXPECT_EQ(form.cleaningPassBox()->text(), QStringLiteral("Cleaning\npass"));
-    EXPECT_EQ(form.cleaningPassBox()->toolTip(), QStringLiteral("Use cleaning pass for rasters"));
+    EXPECT_EQ(form.carvingProperties().controls().cleaningPass->text(), QStringLiteral("Cleaning\npass"));
+    EXPECT_EQ(form.carvingProperties().controls().cleaningPass->toolTip(), QStringLiteral("Use cleaning pass for rasters"));
     // Each choice button carries its own exclusive group, in the catalogue's order.
     const std::pair<ComboToolButton*, QStringList> choices[] = {
-        {form.featherButton(),
+        {form.carvingProperties().controls().feather,
          {"Feather None", "Feather eigth inch", "Feather quarter inch", "Feather half inch", "#customFeather"}},
-        {form.draftButton(), {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}},
-        {form.bitOptButton(),
+        {form.carvingProperties().controls().draft, {"Draft None", "Draft Small", "Draft Medium", "Draft Large", "Draft Custom"}},
+        {form.carvingProperties().controls().bitOpt,
          {"Bit Optimization None", "Bit Optimization Low", "Bit Optimization Medium", "Bit Optimization Best"}},
     };
     for (const auto& [button, names] : choices) {
@@ -193,13 +193,13 @@ TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
                    {"Conform", {"conformBox 0,0"}},
                    {"Skip Rasters", {"skipRastersBox 0,1"}},
                });
-    QCheckBox* conform = form.conformBox();
+    QCheckBox* conform = form.carvingProperties().controls().conform;
     EXPECT_TRUE(conform->isTristate());
     EXPECT_EQ(conform->toolTip(), QStringLiteral("Conform Vector"));
     EXPECT_TRUE(conform->text().isEmpty());
     EXPECT_TRUE(conform->actions().contains(form.commands().action(QStringLiteral("Conform"))));
-    EXPECT_FALSE(form.skipRastersBox()->isTristate());
-    EXPECT_TRUE(form.skipRastersBox()->actions().contains(form.commands().action(QStringLiteral("Skip Raster"))));
+    EXPECT_FALSE(form.carvingProperties().controls().skipRasters->isTristate());
+    EXPECT_TRUE(form.carvingProperties().controls().skipRasters->actions().contains(form.commands().action(QStringLiteral("Skip Raster"))));
 
     const char* const imports[][2] = {
         {"Import Image", "Import Image"},
@@ -232,12 +232,12 @@ TEST_F(CarvingPagesTest, TheVectoringAndImportingPagesHoldTheirGroupsInOrder)
 TEST_F(CarvingPagesTest, WithoutABoardTheBitButtonsAreHiddenAndTheBoxesDisabled)
 {
     MainForm& form = make();
-    EXPECT_TRUE(form.roughingBitButton()->isHidden());
-    EXPECT_TRUE(form.individualBitButton()->isHidden());
-    EXPECT_FALSE(form.conformBox()->isEnabled());
-    EXPECT_FALSE(form.skipRastersBox()->isEnabled());
-    EXPECT_EQ(form.conformBox()->checkState(), Qt::Unchecked);
-    EXPECT_FALSE(form.skipRastersBox()->isChecked());
+    EXPECT_TRUE(form.carvingProperties().controls().roughingBit->isHidden());
+    EXPECT_TRUE(form.carvingProperties().controls().individualBit->isHidden());
+    EXPECT_FALSE(form.carvingProperties().controls().conform->isEnabled());
+    EXPECT_FALSE(form.carvingProperties().controls().skipRasters->isEnabled());
+    EXPECT_EQ(form.carvingProperties().controls().conform->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(form.carvingProperties().controls().skipRasters->isChecked());
     EXPECT_TRUE(form.commands().action(QStringLiteral("Flip Feather"))->isEnabled());
     EXPECT_TRUE(form.commands().action(QStringLiteral("Floor Feather"))->isEnabled());
 }
@@ -245,7 +245,7 @@ TEST_F(CarvingPagesTest, WithoutABoardTheBitButtonsAreHiddenAndTheBoxesDisabled)
 TEST_F(CarvingPagesTest, APickFromTheFeatherMenuReachesItsSlotAndChangesTheFace)
 {
     SendingForm& form = make();
-    ComboToolButton* button = form.featherButton();
+    ComboToolButton* button = form.carvingProperties().controls().feather;
     QAction* quarter = form.commands().action(QStringLiteral("Feather quarter inch"));
     quarter->setEnabled(true);
     quarter->trigger();
@@ -259,7 +259,7 @@ TEST_F(CarvingPagesTest, APickFromTheFeatherMenuReachesItsSlotAndChangesTheFace)
 TEST_F(CarvingPagesTest, APickedSweepBecomesTheButtonsDefault)
 {
     MainForm& form = make();
-    ComboToolButton* button = form.sweepButton();
+    ComboToolButton* button = form.carvingProperties().controls().sweep;
     EXPECT_EQ(button->defaultAction(), form.commands().action(QStringLiteral("Sweep Rounded")));
     QAction* corner = form.commands().action(QStringLiteral("Sweep Corner"));
     corner->setEnabled(true);
@@ -290,7 +290,7 @@ TEST_F(CarvingPagesTest, OneClickOnExtrudeSendsOneExtrudeRecord)
 TEST_F(CarvingPagesTest, OnlyAUserClickOnTheConformBoxSendsARecord)
 {
     SendingForm& form = make();
-    QCheckBox* box = form.conformBox();
+    QCheckBox* box = form.carvingProperties().controls().conform;
     box->setEnabled(true);
     CarvingInfo info;
     info.conform.offered = true;
@@ -393,8 +393,8 @@ TEST_F(CarvingPagesTest, FeatherIsComparedInWholeBoardUnits)
         form.carvingProperties().setCarvingInfo(page.board.get(), &info);
         EXPECT_EQ(checkedIn(group), QLatin1String(row.checked));
         EXPECT_EQ(custom->text(), QLatin1String(row.customText));
-        EXPECT_TRUE(form.featherButton()->isEnabled());
-        EXPECT_EQ(form.featherButton()->toolTip(), QLatin1String(row.checked));
+        EXPECT_TRUE(form.carvingProperties().controls().feather->isEnabled());
+        EXPECT_EQ(form.carvingProperties().controls().feather->toolTip(), QLatin1String(row.checked));
     }
 }
 
@@ -448,18 +448,18 @@ TEST_F(CarvingPagesTest, SizesComeFromTheRecordOnAPathBoardAndFromTheSelectionEl
     info.width.value = 384;
     info.height.value = 512;
     form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("2.000"));
-    EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("0.500"));
+    EXPECT_EQ(form.carvingProperties().controls().width->text(), QStringLiteral("2.000"));
+    EXPECT_EQ(form.carvingProperties().controls().height->text(), QStringLiteral("0.500"));
 
     page.board->trajectoryBoard = true;
     form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-    EXPECT_EQ(form.widthEdit()->text(), QStringLiteral("3.000"));
-    EXPECT_EQ(form.heightEdit()->text(), QStringLiteral("4.000"));
+    EXPECT_EQ(form.carvingProperties().controls().width->text(), QStringLiteral("3.000"));
+    EXPECT_EQ(form.carvingProperties().controls().height->text(), QStringLiteral("4.000"));
     page.board->trajectoryBoard = false;
 
     info.width.set = false;
     form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-    EXPECT_TRUE(form.widthEdit()->text().isEmpty());
+    EXPECT_TRUE(form.carvingProperties().controls().width->text().isEmpty());
 }
 
 TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
@@ -473,7 +473,7 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
     drill.radius.value = 64;
     form.carvingProperties().setCarvingInfo(page.board.get(), &drill);
     EXPECT_EQ(label->text(), QStringLiteral("Diameter:"));
-    EXPECT_EQ(form.angleEdit()->text(), QStringLiteral("0.500"));
+    EXPECT_EQ(form.carvingProperties().controls().angle->text(), QStringLiteral("0.500"));
     EXPECT_TRUE(form.carvingProperties().angleShowsRadius);
     EXPECT_TRUE(form.carvingProperties().radiusShowsDiameter);
 
@@ -488,10 +488,10 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
     angle.angle.value = 45;
     form.carvingProperties().setCarvingInfo(page.board.get(), &angle);
     EXPECT_EQ(label->text(), QStringLiteral("Angle:"));
-    EXPECT_EQ(form.angleEdit()->text(), QStringLiteral("45"));
+    EXPECT_EQ(form.carvingProperties().controls().angle->text(), QStringLiteral("45"));
     EXPECT_FALSE(form.carvingProperties().angleShowsRadius);
     EXPECT_FALSE(label->isHidden());
-    EXPECT_FALSE(form.angleEdit()->isHidden());
+    EXPECT_FALSE(form.carvingProperties().controls().angle->isHidden());
 
     int trim = -1;
     for (int t = 0; t <= 53 && trim < 0; ++t)
@@ -501,7 +501,7 @@ TEST_F(CarvingPagesTest, TheAngleEntryShowsAnAngleADiameterOrARadius)
     form.tools().setTool(trim);
     form.carvingProperties().setCarvingInfo(page.board.get(), &angle);
     EXPECT_TRUE(label->isHidden());
-    EXPECT_TRUE(form.angleEdit()->isHidden());
+    EXPECT_TRUE(form.carvingProperties().controls().angle->isHidden());
 }
 
 TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
@@ -535,7 +535,7 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
             form.commands().action(QStringLiteral("Flip Cut"))->isEnabled(),
             form.commands().action(QStringLiteral("Center Horizontally"))->isEnabled(),
             form.commands().action(QStringLiteral("Flip Horizontally"))->isEnabled(),
-            form.featherButton()->isEnabled(),
+            form.carvingProperties().controls().feather->isEnabled(),
             form.commands().action(QStringLiteral("Merge None"))->isEnabled(),
             form.commands().action(QStringLiteral("Cut"))->isEnabled(),
             form.commands().action(QStringLiteral("Open Board"))->isEnabled(),
@@ -549,10 +549,10 @@ TEST_F(CarvingPagesTest, EditorBoardsHoldBackTheCommandsThatDoNotFitThem)
     form.carvingProperties().setCarvingInfo(nullptr, &none);
     for (const char* name : {"Flip Cut", "Cut Path", "Select Bit", "Extrude", "Auto Optimize", "Make Group"})
         EXPECT_FALSE(form.commands().action(QLatin1String(name))->isEnabled()) << name;
-    EXPECT_FALSE(form.featherButton()->isEnabled());
-    EXPECT_FALSE(form.conformBox()->isEnabled());
-    EXPECT_FALSE(form.skipRastersBox()->isEnabled());
-    EXPECT_TRUE(form.depthEdit()->text().isEmpty());
+    EXPECT_FALSE(form.carvingProperties().controls().feather->isEnabled());
+    EXPECT_FALSE(form.carvingProperties().controls().conform->isEnabled());
+    EXPECT_FALSE(form.carvingProperties().controls().skipRasters->isEnabled());
+    EXPECT_TRUE(form.carvingProperties().controls().depth->text().isEmpty());
 }
 
 TEST_F(CarvingPagesTest, AMixedSelectionShowsTheThreeStateBoxesPartlyChecked)
@@ -563,10 +563,10 @@ TEST_F(CarvingPagesTest, AMixedSelectionShowsTheThreeStateBoxesPartlyChecked)
     info.pierce.offered = info.pierce.set = info.pierce.mixed = true;
     info.conform.offered = info.conform.set = info.conform.mixed = true;
     form.carvingProperties().setCarvingInfo(page.board.get(), &info);
-    EXPECT_EQ(form.piercedBox()->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(form.conformBox()->checkState(), Qt::PartiallyChecked);
-    EXPECT_FALSE(form.piercedBox()->signalsBlocked());
-    EXPECT_FALSE(form.conformBox()->signalsBlocked());
+    EXPECT_EQ(form.carvingProperties().controls().pierced->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(form.carvingProperties().controls().conform->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(form.carvingProperties().controls().pierced->signalsBlocked());
+    EXPECT_FALSE(form.carvingProperties().controls().conform->signalsBlocked());
     EXPECT_FALSE(CarvingPropertiesController::fillingControls);
 }
 

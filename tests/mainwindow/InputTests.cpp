@@ -53,7 +53,7 @@ TEST_F(MainFormTest, ValueFieldSelectsOnClickAndAppliesOnLeaving)
 {
     MainForm& form = build();
     ASSERT_TRUE(activate(form));
-    FractionEdit* depth = form.depthEdit();
+    FractionEdit* depth = form.carvingProperties().controls().depth;
     depth->setText(QStringLiteral("0.25"));
     QSignalSpy applied(depth, &QLineEdit::returnPressed);
     QTest::mouseClick(depth, Qt::LeftButton, {}, QPoint(depth->width() / 2, depth->height() / 2));
@@ -62,12 +62,12 @@ TEST_F(MainFormTest, ValueFieldSelectsOnClickAndAppliesOnLeaving)
     EXPECT_EQ(depth->selectedText(), QStringLiteral("0.25"));
     QTest::keyClicks(depth, QStringLiteral("0.5"));
     EXPECT_EQ(applied.count(), 0);
-    form.angleEdit()->setFocus();
+    form.carvingProperties().controls().angle->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(applied.count(), 1);
     // Leaving again without an edit applies nothing.
     depth->setFocus();
-    form.angleEdit()->setFocus();
+    form.carvingProperties().controls().angle->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(applied.count(), 1);
 }
@@ -144,17 +144,17 @@ TEST_F(MainFormTest, QuickDepthFocusesTheDepthFieldOnlyWhenItIsEnabled)
 {
     MainForm& form = build();
     ASSERT_TRUE(activate(form));
-    FractionEdit* depth = form.depthEdit();
+    FractionEdit* depth = form.carvingProperties().controls().depth;
     depth->setText(QStringLiteral("0.125"));
     depth->setEnabled(false);
-    EXPECT_FALSE(form.carvingDepthEditable());
-    form.focusCarvingDepth();
+    EXPECT_FALSE(form.carvingProperties().carvingDepthEditable());
+    form.carvingProperties().focusCarvingDepth();
     QApplication::processEvents();
     EXPECT_FALSE(depth->hasFocus());
 
     depth->setEnabled(true);
-    EXPECT_TRUE(form.carvingDepthEditable());
-    form.focusCarvingDepth();
+    EXPECT_TRUE(form.carvingProperties().carvingDepthEditable());
+    form.carvingProperties().focusCarvingDepth();
     QApplication::processEvents();
     EXPECT_TRUE(depth->hasFocus());
     EXPECT_EQ(depth->selectedText(), QStringLiteral("0.125"));

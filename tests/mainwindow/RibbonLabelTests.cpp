@@ -83,8 +83,8 @@ TEST_F(RibbonLabels, EveryPageAt1366x768ShowsEveryButtonsWholeLabel)
     // A board with its own roughing and carving bits shows their buttons
     // too: the page fits them in after it was first laid out.
     QApplication::processEvents();
-    form.roughingBitButton()->show();
-    form.individualBitButton()->show();
+    form.carvingProperties().controls().roughingBit->show();
+    form.carvingProperties().controls().individualBit->show();
     int checked = 0;
     for (int index = 0; index < bar->pageCount(); ++index) {
         RibbonPage* page = bar->page(index);

@@ -22,15 +22,15 @@ TEST_F(SelectionInfo, TheBoardsSummaryOrNothing)
     c->setSelected(true, false);
 
     form.editorHost().showCarvingInfo(board);
-    EXPECT_TRUE(form.depthEdit()->isEnabled());
-    EXPECT_EQ(form.depthEdit()->text(), QStringLiteral("0.250"));
+    EXPECT_TRUE(form.carvingProperties().controls().depth->isEnabled());
+    EXPECT_EQ(form.carvingProperties().controls().depth->text(), QStringLiteral("0.250"));
 
     form.editorHost().clearCarvingInfo();
-    EXPECT_FALSE(form.depthEdit()->isEnabled());
-    EXPECT_TRUE(form.depthEdit()->text().isEmpty());
+    EXPECT_FALSE(form.carvingProperties().controls().depth->isEnabled());
+    EXPECT_TRUE(form.carvingProperties().controls().depth->text().isEmpty());
 
     form.editorHost().showCarvingInfo(board);
-    ASSERT_TRUE(form.depthEdit()->isEnabled());
+    ASSERT_TRUE(form.carvingProperties().controls().depth->isEnabled());
     form.editorHost().showCarvingInfo(nullptr);
-    EXPECT_FALSE(form.depthEdit()->isEnabled());
+    EXPECT_FALSE(form.carvingProperties().controls().depth->isEnabled());
 }

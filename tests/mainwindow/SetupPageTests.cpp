@@ -721,7 +721,7 @@ TEST_F(SetupPage, CleaningPassAndMultiPassMarkTheProject)
     MainForm& form = build();
     Board* board = openNew(form);
     board->cleaningPass = false;
-    form.cleaningPassBox()->click();
+    form.carvingProperties().controls().cleaningPass->click();
     EXPECT_TRUE(board->cleaningPass);
     EXPECT_TRUE(modified(board));
     form.files().saveBoard(board, path(QStringLiteral("p.tvn")), false);

@@ -148,15 +148,15 @@ TEST_F(MainFormTest, InputToolbarItemsInOrder)
                                   "field:Set Carving Angle", "|", "label:Size", "field:Set Carving Width", "lock",
                                   "field:Set Carving Height", "label:in"}));
     // The two "Set Carving Height" fields are the relief height and the board height.
-    EXPECT_EQ(bar->widgetForAction(bar->actions().at(9)), form.riseEdit());
-    EXPECT_EQ(bar->widgetForAction(bar->actions().at(21)), form.heightEdit());
-    EXPECT_NE(form.riseEdit(), form.heightEdit());
-    EXPECT_TRUE(form.aspectLock()->isChecked());
-    EXPECT_TRUE(form.piercedBox()->isTristate());
+    EXPECT_EQ(bar->widgetForAction(bar->actions().at(9)), form.carvingProperties().controls().rise);
+    EXPECT_EQ(bar->widgetForAction(bar->actions().at(21)), form.carvingProperties().controls().height);
+    EXPECT_NE(form.carvingProperties().controls().rise, form.carvingProperties().controls().height);
+    EXPECT_TRUE(form.carvingProperties().controls().aspectLock->isChecked());
+    EXPECT_TRUE(form.carvingProperties().controls().pierced->isTristate());
     // Each box carries its own tool bar entry.
-    EXPECT_TRUE(form.flattenBox()->actions().contains(form.flattenBoxAction()));
-    EXPECT_FALSE(form.flattenBoxAction()->isVisible());
-    EXPECT_TRUE(form.piercedBoxAction()->isVisible());
+    EXPECT_TRUE(form.carvingProperties().controls().flatten->actions().contains(form.carvingProperties().controls().flattenAction));
+    EXPECT_FALSE(form.carvingProperties().controls().flattenAction->isVisible());
+    EXPECT_TRUE(form.carvingProperties().controls().piercedAction->isVisible());
 }
 
 TEST_F(MainFormTest, DrawingAndLayoutButtons)
@@ -171,12 +171,12 @@ TEST_F(MainFormTest, DrawingAndLayoutButtons)
 
     for (QAction* act : form.commands().catalogue())
         act->setEnabled(true);
-    form.mirrorButton()->helper(form.commands().action(QStringLiteral("Mirror All")));
-    EXPECT_EQ(form.mirrorButton()->toolTip(), QStringLiteral("Mirror"));
-    const qint64 alignIcon = form.alignButton()->icon().cacheKey();
-    form.alignButton()->helper(form.commands().action(QStringLiteral("Align Top")));
-    EXPECT_EQ(form.alignButton()->toolTip(), QStringLiteral("Align Top"));
-    EXPECT_EQ(form.alignButton()->icon().cacheKey(), alignIcon);
+    form.carvingProperties().controls().mirror->helper(form.commands().action(QStringLiteral("Mirror All")));
+    EXPECT_EQ(form.carvingProperties().controls().mirror->toolTip(), QStringLiteral("Mirror"));
+    const qint64 alignIcon = form.carvingProperties().controls().align->icon().cacheKey();
+    form.carvingProperties().controls().align->helper(form.commands().action(QStringLiteral("Align Top")));
+    EXPECT_EQ(form.carvingProperties().controls().align->toolTip(), QStringLiteral("Align Top"));
+    EXPECT_EQ(form.carvingProperties().controls().align->icon().cacheKey(), alignIcon);
 
     QAction* none = form.commands().action(QStringLiteral("No Texture"));
     form.textureButton()->helper(none);
