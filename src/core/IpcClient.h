@@ -10,6 +10,7 @@
 #include <QString>
 
 class IpcClientSocket;
+class QEventLoop;
 
 class IpcClient : public QObject {
     Q_OBJECT
@@ -26,7 +27,12 @@ public:
 
     QPointer<IpcClientSocket> chosen;
     int pending = 0;
+    // A socket calls this when it is chosen or gives up: ends the wait of the
+    // constructor once a server answered or no attempt is left.
+    void progress();
 
 private:
+    bool settled() const;
+    QEventLoop* m_waiting = nullptr;
     bool sendLine(const QByteArray& line);
 };

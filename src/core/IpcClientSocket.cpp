@@ -24,6 +24,7 @@ IpcClientSocket::~IpcClientSocket()
     disconnect(this, nullptr, this, nullptr);
     if (m_client->pending > 0)
         --m_client->pending;
+    m_client->progress();
 }
 
 void IpcClientSocket::onConnected()
@@ -51,6 +52,7 @@ void IpcClientSocket::onReadyRead()
         m_client->chosen = this;
     if (m_client->pending > 0)
         --m_client->pending;
+    m_client->progress();
 }
 
 void IpcClientSocket::connectionClosed()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTest>
 
 void AccountTest::SetUp()
 {
@@ -44,15 +45,7 @@ void AccountTest::TearDown()
 
 bool AccountTest::waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 QString AccountTest::credentialsFile()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QThread>
+#include <QTest>
 
 void AiTest::SetUp()
 {
@@ -46,25 +47,12 @@ void AiTest::TearDown()
 
 bool AiTest::waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 void AiTest::spin(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
+    QTest::qWait(ms);
 }
 
 QUrl AiTest::endpoint() const

@@ -60,15 +60,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
-        return true;
+        return QTest::qWaitFor(condition, timeoutMs);
     }
     static void spin(int ms)
     {

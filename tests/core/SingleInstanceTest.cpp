@@ -1,4 +1,3 @@
-#include "support/EventWait.h"
 #include "ChildProcess.h"
 #include "support/LogCapture.h"
 
@@ -15,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ quint16 freePort()
 
 bool waitFor(const std::function<bool()>& done, int ms)
 {
-    return EventWait::until(done, ms);
+    return QTest::qWaitFor(done, ms);
 }
 
 // A first instance in this process, on a free port of its own.
@@ -355,4 +355,17 @@ TEST(SingleInstance, NoServerWhenEveryPortIsTaken)
     EXPECT_FALSE(client.connected());
     QList<QString> paths{"/a"};
     EXPECT_FALSE(client.sendOpenRequest(0, paths));
+}
+
+// Where nothing listens on any port every attempt is refused at once, and
+// the client stops waiting then instead of at its three-second limit.
+TEST(SingleInstance, AClientStopsWaitingWhenEveryPortRefuses)
+{
+    IpcServerPorts::reset({freePort(), freePort()});
+    QElapsedTimer clock;
+    clock.start();
+    IpcClient client;
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(client.sendRequest(QStringLiteral("notify")));
 }

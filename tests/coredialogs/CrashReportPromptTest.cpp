@@ -1,4 +1,3 @@
-#include "support/EventWait.h"
 #include "core/dialogs/CrashReportPrompt.h"
 #include "core/AccountService.h"
 #include "core/CrashReporter.h"
@@ -15,6 +14,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ struct BoxAnswerer {
 
 void spin(int ms, const std::function<bool()>& done = {})
 {
-    EventWait::until([&] { return done && done(); }, ms);
+    (void)QTest::qWaitFor([&] { return done && done(); }, ms);
 }
 
 void writeFile(const QString& path, qint64 size)

@@ -1,6 +1,5 @@
 // The glyph generator: parsing glyph outline text into items, and the thread's
 // requests, results and completion events.
-#include "support/EventWait.h"
 #include "curves/FontGenerator.h"
 #include "curves/SplineData.h"
 #include "curves/SplineList.h"
@@ -12,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ public:
 
 bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {
-    return EventWait::until(done, ms);
+    return QTest::qWaitFor(done, ms);
 }
 
 // Locks the generator for one test and lets it go after.

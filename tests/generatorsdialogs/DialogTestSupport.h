@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 #include <QThread>
+#include <QTest>
 
 #include <functional>
 
@@ -23,15 +24,7 @@ inline QImage solid(int w, int h, QColor colour = Qt::red)
 
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 inline void spin(int ms)

@@ -2,7 +2,6 @@
 // with undo, the red preview of dropped lines, the thinned file it places,
 // and the re-trace of an area against the stand-in of the AI service with
 // the demo account signed in.
-#include "support/EventWait.h"
 #include "LogCapture.h"
 #include "../webservice/SignedInService.h"
 
@@ -58,15 +57,7 @@ const QStringList Crowded{stroke(100, 36, 450, 36),  stroke(50, 38, 380, 38),   
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 void drag(LineArtView* view, QPoint from, QPoint to)
@@ -437,6 +428,6 @@ TEST_F(LineArtRetrace, ADialogClosedDuringATraceHearsNothing)
     d.reset();
     // Whatever the client had of the request is dropped; nothing may reach
     // the dialog that is gone (the address sanitizer watches).
-    EventWait::run(1500);
+    QTest::qWait(1500);
 }
 

@@ -1,6 +1,5 @@
 // The pattern tools window: choosing, the hand-off, the lazily made preview
 // and its snapshots.
-#include "support/EventWait.h"
 #include "BrowserFixture.h"
 
 #include "library/dialogs/LibraryHost.h"
@@ -74,7 +73,7 @@ public:
 
 void waitMs(int ms)
 {
-    EventWait::run(ms, 5);
+    QTest::qWait(ms);
 }
 
 // A store to offer the Store tab; its searches find nothing.

@@ -460,14 +460,7 @@ protected:
     }
     static bool waitFor(const std::function<bool()>& condition)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > 10000)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
+        return QTest::qWaitFor(condition, 10000);
     }
     WebServiceProcess service;
 };

@@ -1,6 +1,5 @@
 // The ribbon shell: pages and their tabs, the page signal, group placement,
 // the recent-files page and the quick-access bar.
-#include "support/EventWait.h"
 #include "platform/ribbon/RibbonBar.h"
 #include "platform/ribbon/RibbonButton.h"
 #include "platform/ribbon/RibbonGroup.h"
@@ -224,9 +223,10 @@ TEST(Ribbon, APageThatCannotFitSettles)
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&timers] { ++timers; });
     tick.start(10);
-    // Events run for half a second, the wait sleeping between them: a
-    // layout that asks for the next one still shows as a run of requests.
-    EventWait::run(500 - int(clock.elapsed()));
+    // Events run for half a second, the wait sleeping between turns: a
+    // layout that asks for the next one still shows as a run of requests
+    // (each turn runs every event posted meanwhile).
+    QTest::qWait(500 - int(clock.elapsed()));
     EXPECT_LT(requests.count, 10) << requests.count;
     // The window's timers keep running meanwhile.
     EXPECT_GT(timers, 10);
@@ -260,7 +260,7 @@ TEST(Ribbon, AnIdlePageSettlesAtEveryWidth)
         QTest::qWait(100);
         LayoutRequests requests;
         page->installEventFilter(&requests);
-        EventWait::run(300);
+        QTest::qWait(300);
         page->removeEventFilter(&requests);
         EXPECT_LT(requests.count, 3) << requests.count;
     }

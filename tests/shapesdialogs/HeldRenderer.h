@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
+#include <QTest>
 
 #include <chrono>
 #include <condition_variable>
@@ -128,21 +129,13 @@ public:
         board->renderInBackground(true);
         return turnUntil([&] { return bodyCount() > before && holdingCount() > 0; }, 10000);
     }
-    // Turns the event loop until `done` or `ms` have passed; deferred
-    // deletes run too, as the program's own loop runs them (a loop turned
-    // by hand outside any event loop leaves them queued).
+    // Turns the event loop until `done` or `ms` have passed, sleeping
+    // between turns; deferred deletes run too, as the program's own loop
+    // runs them (a loop turned by hand outside any event loop leaves them
+    // queued), and QTest::qWaitFor sends them after each turn.
     static bool turnUntil(const std::function<bool()>& done, int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QThread::msleep(1);
-        }
-        return true;
+        return QTest::qWaitFor(done, ms);
     }
     // Lets every render go and turns the loop until the board has none
     // running or waiting to run again, and every task of its last render has

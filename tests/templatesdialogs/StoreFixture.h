@@ -3,7 +3,6 @@
 // at the stand-in, and scripted listing and download replies.
 #pragma once
 
-#include "support/EventWait.h"
 #include "PickerFixture.h"
 #include "ScriptedPrompts.h"
 #include "WebServiceProcess.h"
@@ -18,6 +17,7 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include <functional>
 
@@ -77,7 +77,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& done, int ms = 10000)
     {
-        return EventWait::until(done, ms);
+        return QTest::qWaitFor(done, ms);
     }
     static QLabel* status(TemplatePickerDialog& d)
     {

@@ -5,7 +5,6 @@
 // after it; a change it draws (the field, the camera, an overlay) reaches
 // the screen as the same picture a whole fine pass makes.
 #include "BoardTestSupport.h"
-#include "support/EventWait.h"
 
 #include "views/BoardWin.h"
 
@@ -15,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 
 #include <GL/gl.h>
 
@@ -67,7 +67,7 @@ protected:
         QElapsedTimer quiet;
         quiet.start();
         size_t frames = view.framesDrawn();
-        return EventWait::until(
+        return QTest::qWaitFor(
             [&] {
                 if (view.framesDrawn() != frames) {
                     frames = view.framesDrawn();
@@ -120,7 +120,7 @@ protected:
 TEST_F(ViewFrames, ASettledViewDrawsNoFurtherFrame)
 {
     const size_t frames = view.framesDrawn();
-    EventWait::run(500);
+    QTest::qWait(500);
     EXPECT_EQ(view.framesDrawn(), frames);
     EXPECT_FALSE(view.refinementRunning());
     EXPECT_EQ(difference(shown(), whole()), 0) << "the settled frame is the fine one";
@@ -189,7 +189,7 @@ TEST_F(ViewFrames, AChangeThatIsDrawnReachesTheScreenFine)
         EXPECT_EQ(difference(now, whole()), 0) << c.label << ": the screen ends on the fine picture";
         // And left alone it then draws nothing more.
         const size_t frames = view.framesDrawn();
-        EventWait::run(200);
+        QTest::qWait(200);
         EXPECT_EQ(view.framesDrawn(), frames) << c.label;
     }
 }

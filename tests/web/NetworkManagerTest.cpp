@@ -1,5 +1,4 @@
 #include "TestHttpServer.h"
-#include "support/EventWait.h"
 #include "support/Gzip.h"
 
 #include "web/NetworkManager.h"
@@ -11,6 +10,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct Receiver : NetworkResponse {
 
 bool waitFor(const std::function<bool()>& done, int ms = 5000)
 {
-    return EventWait::until(done, ms);
+    return QTest::qWaitFor(done, ms);
 }
 
 QByteArray gzip(const QByteArray& data)

@@ -1,5 +1,4 @@
 #include "TestHttpServer.h"
-#include "support/EventWait.h"
 
 #include "core/TykSettings.h"
 #include "web/SupportUploader.h"
@@ -7,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ std::optional<bool> sendAndWait(const CrashUploadForm& form)
     QObject owner;
     std::optional<bool> result;
     uploader.send(form, &owner, [&](bool ok) { result = ok; });
-    EventWait::until([&] { return result.has_value(); }, 5000);
+    (void)QTest::qWaitFor([&] { return result.has_value(); }, 5000);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QThread>
+#include <QTest>
 
 MessageWatcher::MessageWatcher()
 {
@@ -60,15 +61,7 @@ void DownloadTest::TearDown()
 
 bool DownloadTest::waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 QByteArray DownloadTest::png(int width, int height, QColor colour)
@@ -84,12 +77,7 @@ QByteArray DownloadTest::png(int width, int height, QColor colour)
 
 void DownloadTest::spin(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
+    QTest::qWait(ms);
 }
 
 QString DownloadTest::serve(const QString& relativePath, const QByteArray& bytes)

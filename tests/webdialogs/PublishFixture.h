@@ -4,7 +4,6 @@
 // and the dialog's parts found by name.
 #pragma once
 
-#include "support/EventWait.h"
 #include "ScriptedPrompts.h"
 #include "WebServiceProcess.h"
 
@@ -30,6 +29,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& done, int ms = 10000)
     {
-        return EventWait::until(done, ms);
+        return QTest::qWaitFor(done, ms);
     }
     // Until the tag list has loaded or fallen back.
     static bool tagsSettled(PublishPatternDialog& d)
