@@ -221,8 +221,25 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this] { return m_resetToolBox; }});
     // 3.
     m_machineTargets = new MachineTargets(this);
-    // 4.
-    createActions();
+    // 4. What the rules read of the window besides the view: the active
+    // view's history, whether the sculpting program was found, and whether
+    // the current tool is the trim tool.
+    m_builder->createActions(
+        [this](BoardWin* view) {
+            CommandRegistry::Context context;
+            context.view = view;
+            context.board = view ? view->board() : nullptr;
+            context.history = context.board ? context.board->undoHistory() : nullptr;
+            BoardWin* active = activeWin();
+            context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
+            context.sculptor = m_sculpting && m_sculpting->sculptingProgramFound();
+            if (m_tools) {
+                const QAction* current = m_commands->toolAction(m_tools->currentTool());
+                context.trimming = current && current == m_commands->action(QStringLiteral("Trim Tool"));
+            }
+            return context;
+        },
+        [this] { return activeWin(); });
     m_commands->refreshStart();
     // 5.
     populateInputToolbar();

@@ -120,7 +120,6 @@ public:
     ~MainForm() override;
 
     // ---- Construction pieces ----
-    void createActions();
     void populateInputToolbar();
     void populateDrawingToolbar();
     void populateUtilityToolbar();
@@ -278,7 +277,7 @@ private:
 
     MachineTargets* m_machineTargets = nullptr;
     // Made first, so that every part made after it reaches the commands by
-    // key (an empty catalogue until createActions builds it), and outlives
+    // key (an empty catalogue until the builder's createActions builds it), and outlives
     // them.
     std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<MainFormBuilder> m_builder;

@@ -1,7 +1,9 @@
-// The action catalogue's handlers and data: the registry makes every command
-// of the main window once; here each gets its handler, its data and the keys
-// given with the catalogue. Tool bars, ribbon pages, menus and the
+// The action catalogue's handlers and data, a step of the window's builder:
+// the registry makes every command of the main window once; here each gets
+// its handler, its data and the keys given with the catalogue. Tool bars, ribbon pages, menus and the
 // quick-access bar place these same objects.
+#include "mainwindow/MainFormBuilder.h"
+
 #include "mainwindow/MainForm.h"
 
 #include "board/BoardRenderService.h"
@@ -20,6 +22,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QKeySequence>
+
+#include <utility>
 #include "mainwindow/ToolsController.h"
 
 namespace {
@@ -146,100 +150,83 @@ const CodeDef clipCodes[] = {{"Clip None", 0}, {"Clip Inclusive", 1}, {"Clip Exc
 
 } // namespace
 
-void MainForm::createActions()
+void MainFormBuilder::createActions(CommandRegistry::ContextOf contextOf, CommandRegistry::ActiveView active)
 {
     // "Position Group" reaches the tool group's handler before its own;
     // every other handler runs before the group's.
-    m_commands->build([this](const QString& key, QAction* made, bool joined) {
+    MainForm& w = m_window;
+    m_commands.build([this, &w](const QString& key, QAction* made, bool joined) {
         const Connection* connection = connectionFor(key);
         const bool afterGroup = key == QLatin1String("Position Group");
         if (!connection || joined != afterGroup)
             return;
-        m_commands->handled(key);
+        m_commands.handled(key);
         if (connection->queued) {
             // A queued handler runs from a posted call, which the render
             // guard on input events does not see: it settles the renders
             // that read the carvings itself.
-            connect(
-                made, &QAction::triggered, this,
-                [this, connection](bool checked) {
+            QObject::connect(
+                made, &QAction::triggered, &w,
+                [&w, connection](bool checked) {
                     BoardRenderService::cancelRendersForEdit();
                     if (connection->controller)
-                        connection->controller(*this);
+                        connection->controller(w);
                     else if (connection->controllerWithFlag)
-                        connection->controllerWithFlag(*this, checked);
+                        connection->controllerWithFlag(w, checked);
                     else if (connection->plain)
-                        (this->*connection->plain)();
+                        (w.*connection->plain)();
                     else
-                        (this->*connection->withFlag)(checked);
+                        (w.*connection->withFlag)(checked);
                 },
                 Qt::QueuedConnection);
         } else if (connection->controller) {
-            connect(made, &QAction::triggered, this, [this, connection] { connection->controller(*this); });
+            QObject::connect(made, &QAction::triggered, &w, [&w, connection] { connection->controller(w); });
         } else if (connection->controllerWithFlag) {
-            connect(made, &QAction::triggered, this,
-                    [this, connection](bool checked) { connection->controllerWithFlag(*this, checked); });
+            QObject::connect(made, &QAction::triggered, &w,
+                    [&w, connection](bool checked) { connection->controllerWithFlag(w, checked); });
         } else if (connection->plain) {
-            connect(made, &QAction::triggered, this, connection->plain);
+            QObject::connect(made, &QAction::triggered, &w, connection->plain);
         } else {
-            connect(made, &QAction::triggered, this, connection->withFlag);
+            QObject::connect(made, &QAction::triggered, &w, connection->withFlag);
         }
     });
     using G = CommandRegistry::Group;
-    // What the rules read of the window besides the view: the active view's
-    // history, whether the sculpting program was found, and whether the
-    // current tool is the trim tool.
-    m_commands->setContextSource(
-        [this](BoardWin* view) {
-            CommandRegistry::Context context;
-            context.view = view;
-            context.board = view ? view->board() : nullptr;
-            context.history = context.board ? context.board->undoHistory() : nullptr;
-            BoardWin* active = activeWin();
-            context.activeHistory = active && active->board() ? active->board()->undoHistory() : nullptr;
-            context.sculptor = m_sculpting && m_sculpting->sculptingProgramFound();
-            if (m_tools) {
-                const QAction* current = m_commands->toolAction(m_tools->currentTool());
-                context.trimming = current && current == m_commands->action(QStringLiteral("Trim Tool"));
-            }
-            return context;
-        },
-        [this] { return activeWin(); });
-    m_carvingProps->installRules(*m_commands);
+    m_commands.setContextSource(std::move(contextOf), std::move(active));
+    w.carvingProperties().installRules(m_commands);
 
-    m_commands->action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
-    m_commands->action(QStringLiteral("Center Both"))->setCheckable(false);
+    m_commands.action(QStringLiteral("Work Rotated 90°"))->setData(-90.0);
+    m_commands.action(QStringLiteral("Center Both"))->setCheckable(false);
 
     // Keys given with the catalogue; their tips are not extended.
-    QAction* group = m_commands->action(QStringLiteral("Make Group"));
+    QAction* group = m_commands.action(QStringLiteral("Make Group"));
     group->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    QAction* ungroup = m_commands->action(QStringLiteral("Ungroup"));
+    QAction* ungroup = m_commands.action(QStringLiteral("Ungroup"));
     ungroup->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    QAction* save = m_commands->action(QStringLiteral("Save Board"));
+    QAction* save = m_commands.action(QStringLiteral("Save Board"));
     save->setShortcuts(QKeySequence::Save);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_commands->action(QStringLiteral("Exit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_commands.action(QStringLiteral("Exit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // So that these keys work whether or not a visible bar shows the action.
-    addAction(group);
-    addAction(ungroup);
-    addAction(m_commands->action(QStringLiteral("Select All")));
+    w.addAction(group);
+    w.addAction(ungroup);
+    w.addAction(m_commands.action(QStringLiteral("Select All")));
 
-    m_commands->addWindowShortcuts(this, [this] { m_files->fileClose(); }, [this] { m_files->fileReset(); });
+    m_commands.addWindowShortcuts(&w, [&w] { w.files().fileClose(); }, [&w] { w.files().fileReset(); });
 
-    QActionGroup* mergeGroup = m_commands->group(G::Merge);
+    QActionGroup* mergeGroup = m_commands.group(G::Merge);
     for (const CodeDef& def : mergeCodes)
-        m_commands->action(QString::fromUtf8(def.key))->setData(def.code);
+        m_commands.action(QString::fromUtf8(def.key))->setData(def.code);
     mergeGroup->setExclusive(true);
-    connect(mergeGroup, &QActionGroup::triggered, m_carvingProps.get(), &CarvingPropertiesController::mergeStyleSelected);
-    m_commands->grouped(mergeGroup);
-    QActionGroup* clipGroup = m_commands->group(G::Clip);
+    QObject::connect(mergeGroup, &QActionGroup::triggered, &w.carvingProperties(), &CarvingPropertiesController::mergeStyleSelected);
+    m_commands.grouped(mergeGroup);
+    QActionGroup* clipGroup = m_commands.group(G::Clip);
     for (const CodeDef& def : clipCodes)
-        m_commands->action(QString::fromUtf8(def.key))->setData(def.code);
+        m_commands.action(QString::fromUtf8(def.key))->setData(def.code);
     clipGroup->setExclusive(true);
-    connect(clipGroup, &QActionGroup::triggered, m_carvingProps.get(), &CarvingPropertiesController::clipSelected);
-    m_commands->grouped(clipGroup);
+    QObject::connect(clipGroup, &QActionGroup::triggered, &w.carvingProperties(), &CarvingPropertiesController::clipSelected);
+    m_commands.grouped(clipGroup);
 
     // Also on platforms whose menus hide icons by default.
-    for (QAction* any : findChildren<QAction*>())
+    for (QAction* any : w.findChildren<QAction*>())
         any->setIconVisibleInMenu(true);
 }

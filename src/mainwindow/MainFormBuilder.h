@@ -5,9 +5,10 @@
 // places the commands by key and the controllers' own parts.
 #pragma once
 
+#include "mainwindow/CommandRegistry.h"
+
 #include <array>
 
-class CommandRegistry;
 class MainForm;
 class QAction;
 class QDockWidget;
@@ -38,6 +39,12 @@ public:
     };
 
     MainFormBuilder(MainForm& window, CommandRegistry& commands);
+
+    // Every command of the catalogue made once, with its handler among the
+    // window's controllers, its data and the keys given with the catalogue,
+    // the merge and clip groups served by the carving properties, and the
+    // context the rules read as the window answers it.
+    void createActions(CommandRegistry::ContextOf contextOf, CommandRegistry::ActiveView active);
 
     // The central widget, the nine tool bars in their areas and the side
     // dock with its tab widget, named as the saved layout knows them, with
