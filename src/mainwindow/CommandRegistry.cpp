@@ -641,6 +641,14 @@ QAction* CommandRegistry::action(const QString& key) const
     return m_actions.value(key);
 }
 
+QList<QAction*> CommandRegistry::actions(std::initializer_list<const char*> keys) const
+{
+    QList<QAction*> list;
+    for (const char* key : keys)
+        list.append(action(QString::fromUtf8(key)));
+    return list;
+}
+
 QString CommandRegistry::keyOf(const QAction* action) const
 {
     return m_keys.value(action);

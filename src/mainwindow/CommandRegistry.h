@@ -192,6 +192,9 @@ public:
     // The action of a key; null for a key neither the catalogue nor an
     // adoption holds.
     QAction* action(const QString& key) const;
+    // The actions of `keys` in their order (null for a key not held), as a
+    // combo button or a bar places them.
+    QList<QAction*> actions(std::initializer_list<const char*> keys) const;
     // The key of a catalogue action; empty for any other.
     QString keyOf(const QAction* action) const;
     // Every action of the catalogue, in creation order.

@@ -273,7 +273,6 @@ private:
 
 
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
-    QList<QAction*> actionList(std::initializer_list<const char*> names) const;
 
     MachineTargets* m_machineTargets = nullptr;
     // Made first, so that every part made after it reaches the commands by

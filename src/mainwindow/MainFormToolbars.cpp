@@ -16,14 +16,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 
-QList<QAction*> MainForm::actionList(std::initializer_list<const char*> names) const
-{
-    QList<QAction*> list;
-    for (const char* name : names)
-        list.append(m_commands->action(QString::fromUtf8(name)));
-    return list;
-}
-
 void MainForm::populateInputToolbar()
 {
     HbTheme::setOnApply([this] { m_viewSettings->applyTheme(); });
@@ -37,14 +29,15 @@ void MainForm::populateDrawingToolbar()
     bar->setIconSize(QSize(32, 32));
     bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
 
-    m_textButton = new ComboToolButton(actionList({"Text Tool", "Text Along Path", "Remove Text Along Path"}), nullptr);
+    m_textButton =
+        new ComboToolButton(m_commands->actions({"Text Tool", "Text Along Path", "Remove Text Along Path"}), nullptr);
     m_textButton->disableDefaultActions(m_commands->action(QStringLiteral("Text Tool"))->icon());
     m_textButton->setPopupMode(QToolButton::DelayedPopup);
     connect(m_textButton, &QToolButton::clicked, m_tools.get(), &ToolsController::textToolClicked);
     bar->addWidget(m_textButton);
 
     auto defaultButton = [this, bar](std::initializer_list<const char*> names) {
-        auto* button = new ComboToolButton(actionList(names), nullptr);
+        auto* button = new ComboToolButton(m_commands->actions(names), nullptr);
         button->enableDefaultActions();
         return std::make_pair(button, bar->addWidget(button));
     };
@@ -75,12 +68,12 @@ void MainForm::populateUtilityToolbar()
         {"Union", "Subtract", "Intersect", "Exclude"},
     };
     for (const auto& family : families) {
-        auto* button = new ComboToolButton(actionList(family), nullptr);
+        auto* button = new ComboToolButton(m_commands->actions(family), nullptr);
         button->enableDefaultActions();
         bar->addWidget(button);
         m_utilityButtons.append(button);
     }
-    bar->addActions(actionList({"Offset Path", "Simplify Path", "Copy Array"}));
+    bar->addActions(m_commands->actions({"Offset Path", "Simplify Path", "Copy Array"}));
 }
 
 void MainForm::populateLayoutToolbar()
@@ -96,7 +89,7 @@ void MainForm::populateLayoutToolbar()
                           void (ViewSettingsController::*slot)(QAction*)) {
         auto* group = new QActionGroup(this);
         group->setExclusive(exclusive);
-        for (QAction* member : actionList(names))
+        for (QAction* member : m_commands->actions(names))
             group->addAction(member);
         connect(group, &QActionGroup::triggered, m_viewSettings.get(), slot);
         m_commands->grouped(group);
@@ -131,7 +124,7 @@ void MainForm::populateLayoutToolbar()
     connect(square, &QAction::triggered, m_viewSettings.get(), &ViewSettingsController::squareBoard);
     m_commands->handled(square);
     bar->addAction(square);
-    for (QAction* toggle : actionList({"Toggle Snap to Edge", "Toggle Snap to Grid", "Toggle Grid",
+    for (QAction* toggle : m_commands->actions({"Toggle Snap to Edge", "Toggle Snap to Grid", "Toggle Grid",
                                        "Toggle Construction Lines", "Toggle Constraint Labels",
                                        "Toggle Control Points", "Toggle Non-Endpoints"})) {
         connect(toggle, &QAction::triggered, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
