@@ -5,25 +5,107 @@
 # the build refuses it, with GCC as with clang.
 set(HB_WARNINGS -Wall -Wextra -Woverloaded-virtual -Werror=overloaded-virtual)
 
-# One precompiled header of the Qt and standard headers nearly every file
-# uses, built once and shared by every library that names no PCH of its own
-# (a precompiled header is about 100 MB; one per library filled the disk).
-# The carrier file is written only when its text changes (file(CONFIGURE)):
-# rewritten by every configure, as `make build`, `make test` and `make run`
-# each run one, its new time rebuilt the header and all that uses it.
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/hb_pch.cpp CONTENT "// Only here to carry the shared precompiled header.\n")
-add_library(hb_pch OBJECT ${CMAKE_BINARY_DIR}/hb_pch.cpp)
-target_link_libraries(hb_pch PRIVATE Qt6::Core)
-target_compile_options(hb_pch PRIVATE ${HB_WARNINGS})
-set_target_properties(hb_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-target_precompile_headers(hb_pch PRIVATE <QtGlobal> <QString> <QByteArray> <QList> <vector>)
+# Precompiled headers: one for each level of Qt a target compiles against
+# (Core, Gui, Widgets), each built once and shared by every library and
+# program of that level that names no PCH of its own (a precompiled header
+# is about 100 MB; one per library filled the disk). Each holds the Qt and
+# standard headers most files of its level include: parsing them again in
+# every batch was a fifth of the build's compile time (the headers alone of
+# a main window batch took 5 CPU-s). A target gets the highest level its
+# links bring (hb_pick_pchs, once every target is defined), so a library
+# free of widgets never sees their declarations. No header in them tests a
+# Qt module's macro (QT_WIDGETS_LIB and the like differ between targets;
+# the QtTest headers test them, and stay out).
+set(HB_PCH_CORE <QtGlobal> <QString> <QByteArray> <QList> <QStringList> <QHash> <QSet> <QMap>
+  <QObject> <QPointer> <QFile> <QFileInfo> <QDir> <QCoreApplication> <QDebug> <QTimer> <QUrl>
+  <QRegularExpression> <QElapsedTimer> <QBuffer> <QPointF> <QRect> <QVariant>
+  <QJsonDocument> <QJsonObject> <QJsonArray>
+  <vector> <memory> <algorithm> <functional> <cmath> <cstdint> <cstring> <limits> <utility>)
+set(HB_PCH_GUI <QImage> <QPainter> <QPixmap> <QColor> <QAction> <QIcon> <QMouseEvent> <QKeyEvent>
+  <QFont> <QFontMetrics> <QGuiApplication>)
+set(HB_PCH_WIDGETS <QWidget> <QApplication> <QDialog> <QLabel> <QPushButton> <QLineEdit>
+  <QVBoxLayout> <QHBoxLayout> <QComboBox> <QCheckBox> <QToolButton> <QMenu> <QTabWidget>
+  <QDialogButtonBox> <QMessageBox> <QProgressDialog>)
+
+# _hb_pch_carrier(NAME LINKS... HEADERS...): an object library whose only
+# source carries the precompiled header NAME. The carrier file is written
+# only when its text changes (file(CONFIGURE)): rewritten by every configure,
+# as `make build`, `make test` and `make run` each run one, its new time
+# rebuilt the header and all that uses it.
+function(_hb_pch_carrier NAME)
+  cmake_parse_arguments(ARG "" "" "LINKS;HEADERS;OPTIONS" ${ARGN})
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${NAME}.cpp CONTENT "// Only here to carry a shared precompiled header.\n")
+  add_library(${NAME} OBJECT ${CMAKE_BINARY_DIR}/${NAME}.cpp)
+  target_link_libraries(${NAME} PRIVATE ${ARG_LINKS})
+  target_compile_options(${NAME} PRIVATE ${HB_WARNINGS} ${ARG_OPTIONS})
+  set_target_properties(${NAME} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_precompile_headers(${NAME} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+_hb_pch_carrier(hb_pch LINKS Qt6::Core HEADERS ${HB_PCH_CORE})
+_hb_pch_carrier(hb_pch_gui LINKS Qt6::Gui HEADERS ${HB_PCH_CORE} ${HB_PCH_GUI})
+_hb_pch_carrier(hb_pch_widgets LINKS Qt6::Widgets HEADERS ${HB_PCH_CORE} ${HB_PCH_GUI} ${HB_PCH_WIDGETS})
 
 # Programs the build runs or ships beside the libraries (data writers, the
-# launcher, the fuzz targets' code) use the same one: loading it costs about
-# half of what parsing its headers in each file would.
+# launcher, the fuzz targets' code) use the same ones: loading one costs
+# about half of what parsing its headers in each file would.
 function(hb_shared_pch TGT)
-  target_precompile_headers(${TGT} REUSE_FROM hb_pch)
+  set_property(GLOBAL APPEND PROPERTY HB_PCH_USERS ${TGT})
 endfunction()
+
+# _hb_qt_level(TGT OUT): Widgets, Gui, Core or nothing, the highest Qt module
+# TGT compiles against: its own links and what those pass on (a static
+# library's private links pass on no headers and are left out).
+function(_hb_qt_level TGT OUT)
+  get_target_property(_todo ${TGT} LINK_LIBRARIES)
+  set(_seen)
+  set(_level)
+  while(_todo)
+    list(POP_FRONT _todo _lib)
+    if(_lib MATCHES "^\\$<" OR _lib IN_LIST _seen OR NOT TARGET ${_lib})
+      continue()
+    endif()
+    list(APPEND _seen ${_lib})
+    if(_lib MATCHES "^Qt6?::Widgets$")
+      set(_level Widgets)
+    elseif(_lib MATCHES "^Qt6?::Gui$" AND NOT _level STREQUAL "Widgets")
+      set(_level Gui)
+    elseif(_lib MATCHES "^Qt6?::Core$" AND NOT _level)
+      set(_level Core)
+    endif()
+    get_target_property(_next ${_lib} INTERFACE_LINK_LIBRARIES)
+    if(_next)
+      list(APPEND _todo ${_next})
+    endif()
+  endwhile()
+  set(${OUT} ${_level} PARENT_SCOPE)
+endfunction()
+
+# Once every target is defined (and linked), each library, program and test
+# program takes the precompiled header of its level.
+function(hb_pick_pchs)
+  get_property(_users GLOBAL PROPERTY HB_PCH_USERS)
+  foreach(_tgt IN LISTS _users)
+    _hb_qt_level(${_tgt} _level)
+    if(_level STREQUAL "Widgets")
+      target_precompile_headers(${_tgt} REUSE_FROM hb_pch_widgets)
+    elseif(_level STREQUAL "Gui")
+      target_precompile_headers(${_tgt} REUSE_FROM hb_pch_gui)
+    else()
+      target_precompile_headers(${_tgt} REUSE_FROM hb_pch)
+    endif()
+  endforeach()
+  get_property(_users GLOBAL PROPERTY HB_TEST_PCH_USERS)
+  foreach(_tgt IN LISTS _users)
+    _hb_qt_level(${_tgt} _level)
+    if(_level STREQUAL "Widgets")
+      target_precompile_headers(${_tgt} REUSE_FROM hb_test_pch_widgets)
+    elseif(_level)
+      target_precompile_headers(${_tgt} REUSE_FROM hb_test_pch)
+    endif() # a test program without Qt takes none
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hb_pick_pchs)
 
 # Libraries, test programs and benchmarks compile their sources in batches
 # (one compiler run reads the Qt, GoogleTest and our own widely used headers
@@ -88,19 +170,24 @@ function(hb_test_reference_sources)
     SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# The test programs share one of their own: GoogleTest and the Qt basics,
-# which every test batch would otherwise read again. GoogleMock stays out (no
-# test uses its matchers; it would add a tenth to what every batch loads).
+# The test programs share two of their own, GoogleTest with the libraries'
+# Core headers and with their Widgets ones, built as the test programs'
+# sources are; a test program gets the one of its level, one without Qt none.
+# GoogleMock stays out (no test uses its matchers; it would add a tenth to
+# what every batch loads).
 if(NOT HB_FUZZ)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp
-    CONTENT "// Only here to carry the test programs' precompiled header.\n")
-  add_library(hb_test_pch OBJECT ${CMAKE_BINARY_DIR}/hb_test_pch.cpp)
-  target_link_libraries(hb_test_pch PRIVATE Qt6::Core GTest::gtest)
-  target_compile_options(hb_test_pch PRIVATE ${HB_WARNINGS} ${HB_TEST_OPT} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
-  set_target_properties(hb_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-  target_precompile_headers(hb_test_pch PRIVATE <gtest/gtest.h> <QtGlobal> <QString>
-    <QByteArray> <QList> <QObject> <vector> <memory>)
+  set(_hb_test_pch_options ${HB_TEST_OPT} $<$<AND:$<BOOL:${HB_UNITY}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
+  _hb_pch_carrier(hb_test_pch LINKS Qt6::Core GTest::gtest OPTIONS ${_hb_test_pch_options}
+    HEADERS <gtest/gtest.h> ${HB_PCH_CORE} <QTemporaryDir>)
+  _hb_pch_carrier(hb_test_pch_widgets LINKS Qt6::Widgets GTest::gtest OPTIONS ${_hb_test_pch_options}
+    HEADERS <gtest/gtest.h> ${HB_PCH_CORE} <QTemporaryDir> ${HB_PCH_GUI} ${HB_PCH_WIDGETS})
 endif()
+
+# hb_test_pch(TGT...): TGT compiles with the test programs' precompiled header
+# of its level.
+function(hb_test_pch)
+  set_property(GLOBAL APPEND PROPERTY HB_TEST_PCH_USERS ${ARGN})
+endfunction()
 
 # hb_library(NAME [LINKS lib...] [SOURCES extra...])
 # A static library of every .cpp/.h directly in the calling folder (and any
@@ -116,7 +203,7 @@ function(hb_library NAME)
   if(ARG_PCH)
     target_precompile_headers(${NAME} PRIVATE ${ARG_PCH})
   else()
-    target_precompile_headers(${NAME} REUSE_FROM hb_pch)
+    hb_shared_pch(${NAME})
   endif()
   hb_unity(${NAME})
 endfunction()
@@ -153,9 +240,7 @@ function(hb_test NAME)
     message(FATAL_ERROR "hb_test: unknown MAIN ${ARG_MAIN}")
   endif()
   target_compile_definitions(${_exe} PRIVATE HB_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  if(NOT ARG_MAIN STREQUAL "gtest") # the plain entry brings no Qt, which the header needs
-    target_precompile_headers(${_exe} REUSE_FROM hb_test_pch)
-  endif()
+  hb_test_pch(${_exe})
   set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(ARG_MAIN STREQUAL "gl")
     # One run that starts the program and makes no test checks for all of its
