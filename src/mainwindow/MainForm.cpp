@@ -243,8 +243,8 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_commands->refreshStart();
     // 5.
     populateInputToolbar();
-    populateDrawingToolbar();
-    populateUtilityToolbar();
+    m_tools->buildDrawingBar(m_builder->form().drawingToolbar);
+    m_tools->buildUtilityBar(m_builder->form().utilityToolbar);
     populateLayoutToolbar();
     // 6.
     m_builder->createRibbon();

@@ -121,8 +121,6 @@ public:
 
     // ---- Construction pieces ----
     void populateInputToolbar();
-    void populateDrawingToolbar();
-    void populateUtilityToolbar();
     void populateLayoutToolbar();
     void createBoardSetupControls(RibbonPage* page);
     void createCarvingControls(RibbonPage* page);
@@ -143,15 +141,6 @@ public:
     MachineTargets* machineTargets() const { return m_machineTargets; }
     StartWizard* startWizard() const { return m_startWizard; }
     // The tool bars' buttons and fields.
-    ComboToolButton* textButton() const { return m_textButton; }
-    ComboToolButton* rectangleButton() const { return m_rectangleButton; }
-    ComboToolButton* circleButton() const { return m_circleButton; }
-    ComboToolButton* polygonButton() const { return m_polygonButton; }
-    QAction* polygonEntry() const { return m_polygonEntry; }
-    ComboToolButton* profileButton() const { return m_profileButton; }
-    QAction* profileEntry() const { return m_profileEntry; }
-    ComboToolButton* lineButton() const { return m_lineButton; }
-    const QList<ComboToolButton*>& utilityButtons() const { return m_utilityButtons; }
     ComboToolButton* textureButton() const { return m_textureButton; }
     ComboToolButton* frontButton() const { return m_frontButton; }
     ComboToolButton* rearButton() const { return m_rearButton; }
@@ -315,15 +304,6 @@ private:
 
 
     // Tool bar and ribbon controls.
-    ComboToolButton* m_textButton = nullptr;
-    ComboToolButton* m_rectangleButton = nullptr;
-    ComboToolButton* m_circleButton = nullptr;
-    ComboToolButton* m_polygonButton = nullptr;
-    QAction* m_polygonEntry = nullptr;
-    ComboToolButton* m_profileButton = nullptr;
-    QAction* m_profileEntry = nullptr;
-    ComboToolButton* m_lineButton = nullptr;
-    QList<ComboToolButton*> m_utilityButtons;
     ComboToolButton* m_textureButton = nullptr;
     ComboToolButton* m_frontButton = nullptr;
     ComboToolButton* m_rearButton = nullptr;

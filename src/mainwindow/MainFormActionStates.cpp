@@ -6,6 +6,7 @@
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/ToolsController.h"
 
 #include "mainwindow/providers/FileProviders.h"
 
@@ -82,16 +83,12 @@ void MainForm::updateActions(BoardWin* view)
     const bool notSubEditor = view && !(board && (board->editorBoard || board->envelopeBoard));
     const bool drawing = view && !(board && (board->envelopeBoard || board->trajectoryBoard));
     m_commands->refresh(CommandRegistry::Kinds, kind);
-    if (m_utilityButtons.size() > 4)
-        enable(m_utilityButtons[4], plain);
-    for (QWidget* button : {static_cast<QWidget*>(m_rearButton), static_cast<QWidget*>(m_rectangleButton),
-                            static_cast<QWidget*>(m_textButton), static_cast<QWidget*>(m_textureButton)})
+    m_tools->enableButtons(plain, drawing);
+    for (QWidget* button : {static_cast<QWidget*>(m_rearButton), static_cast<QWidget*>(m_textureButton)})
         enable(button, plain);
 
     m_editCommands->updatePasteAction();
 
     enable(m_frontButton, notSubEditor);
     enable(m_viewSettings->controls().renderQuality, notSubEditor);
-    enable(m_lineButton, drawing);
-    enable(m_circleButton, drawing);
 }

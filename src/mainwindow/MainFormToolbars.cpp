@@ -1,11 +1,11 @@
-// The four tool bars: the value fields of the selected carvings along the
-// top (built by the carving properties), the drawing and figure-editing
-// tools on the left, and the layout, face and view switches.
+// The tool bars the window fills: the value fields of the selected carvings
+// along the top (built by the carving properties) and the layout, face and
+// view switches. The drawing and figure-editing tools on the left are the
+// tools controller's.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/BoardSetupController.h"
 #include "mainwindow/CarvingPropertiesController.h"
-#include "mainwindow/ToolsController.h"
 
 #include "mainwindow/ActionIcons.h"
 #include "mainwindow/ComboToolButton.h"
@@ -20,60 +20,6 @@ void MainForm::populateInputToolbar()
 {
     HbTheme::setOnApply([this] { m_viewSettings->applyTheme(); });
     m_carvingProps->buildInputBar(m_builder->form().inputToolbar);
-}
-
-void MainForm::populateDrawingToolbar()
-{
-    QToolBar* bar = m_builder->form().drawingToolbar;
-    bar->addAction(m_commands->action(QStringLiteral("#pointer")));
-    bar->setIconSize(QSize(32, 32));
-    bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
-
-    m_textButton =
-        new ComboToolButton(m_commands->actions({"Text Tool", "Text Along Path", "Remove Text Along Path"}), nullptr);
-    m_textButton->disableDefaultActions(m_commands->action(QStringLiteral("Text Tool"))->icon());
-    m_textButton->setPopupMode(QToolButton::DelayedPopup);
-    connect(m_textButton, &QToolButton::clicked, m_tools.get(), &ToolsController::textToolClicked);
-    bar->addWidget(m_textButton);
-
-    auto defaultButton = [this, bar](std::initializer_list<const char*> names) {
-        auto* button = new ComboToolButton(m_commands->actions(names), nullptr);
-        button->enableDefaultActions();
-        return std::make_pair(button, bar->addWidget(button));
-    };
-    m_rectangleButton = defaultButton({"Rectangle Tool", "Square Tool", "Rounded Rectangle Tool",
-                                       "Scalloped Rectangle Tool"})
-                            .first;
-    m_circleButton = defaultButton({"Circle Tool", "Oval Tool", "Arc Tool"}).first;
-    std::tie(m_polygonButton, m_polygonEntry) = defaultButton({"Polygon Tool", "Star Tool"});
-    std::tie(m_profileButton, m_profileEntry) =
-        defaultButton({"Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile"});
-    // Shown by their rules: the profile tools only for a profile editor.
-    m_commands->adopt("#polygonEntry", m_polygonEntry);
-    m_commands->adopt("#profileEntry", m_profileEntry);
-    bar->addAction(m_commands->action(QStringLiteral("Round Corner Tool")));
-    m_lineButton = defaultButton({"Line Segment Tool", "Connected Lines Tool", "Bezier Tool"}).first;
-}
-
-void MainForm::populateUtilityToolbar()
-{
-    QToolBar* bar = m_builder->form().utilityToolbar;
-    bar->setIconSize(QSize(32, 32));
-    bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
-    const std::initializer_list<const char*> families[] = {
-        {"Smart Bezier Tool", "Add Vertex", "Remove Vertex"},
-        {"Change to Line", "Change to Spline", "Change to Arc"},
-        {"Toggle Tangent", "Make Horizontal", "Make Vertical", "Make Equal"},
-        {"Break Figure", "Trim Tool"},
-        {"Union", "Subtract", "Intersect", "Exclude"},
-    };
-    for (const auto& family : families) {
-        auto* button = new ComboToolButton(m_commands->actions(family), nullptr);
-        button->enableDefaultActions();
-        bar->addWidget(button);
-        m_utilityButtons.append(button);
-    }
-    bar->addActions(m_commands->actions({"Offset Path", "Simplify Path", "Copy Array"}));
 }
 
 void MainForm::populateLayoutToolbar()

@@ -1,8 +1,9 @@
 // Tool selection: the one current tool of all board views, the prompts some
 // tools need before they start (polygon sides, star points, the gear dialog
-// with its live preview), the drill and
-// text tools' shortcuts to the selection, and the window state that follows
-// a tool change (full-resolution preview, redraw, action states).
+// with its live preview), the drill and text tools' shortcuts to the
+// selection, the drawing and utility tool bars' buttons, and the window
+// state that follows a tool change (full-resolution preview, redraw, action
+// states).
 #include "mainwindow/ToolsController.h"
 
 #include "bits/BitManager.h"
@@ -13,6 +14,7 @@
 #include "core/dialogs/Prompts.h"
 #include "editor/BoardEditor.h"
 #include "mainwindow/CommandRegistry.h"
+#include "mainwindow/ComboToolButton.h"
 #include "mainwindow/GearDialog.h"
 #include "mainwindow/MainFormShell.h"
 #include "platform/ribbon/RibbonMainWindow.h"
@@ -21,8 +23,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QPointer>
+#include <QToolBar>
 #include <QtDebug>
 
+#include <initializer_list>
 #include <memory>
 
 ToolsController::ToolsController(MainFormShell& window, CommandRegistry& commands, Peers peers)
@@ -30,6 +34,74 @@ ToolsController::ToolsController(MainFormShell& window, CommandRegistry& command
     , m_commands(commands)
     , m_peers(std::move(peers))
 {
+}
+
+// ---- The tool bars' buttons ----
+
+void ToolsController::buildDrawingBar(QToolBar* bar)
+{
+    bar->addAction(m_commands.action(QStringLiteral("#pointer")));
+    bar->setIconSize(QSize(32, 32));
+    bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
+
+    Buttons& b = m_buttons;
+    b.text = new ComboToolButton(m_commands.actions({"Text Tool", "Text Along Path", "Remove Text Along Path"}), nullptr);
+    b.text->disableDefaultActions(m_commands.action(QStringLiteral("Text Tool"))->icon());
+    b.text->setPopupMode(QToolButton::DelayedPopup);
+    connect(b.text, &QToolButton::clicked, this, &ToolsController::textToolClicked);
+    bar->addWidget(b.text);
+
+    auto defaultButton = [this, bar](std::initializer_list<const char*> keys) {
+        auto* button = new ComboToolButton(m_commands.actions(keys), nullptr);
+        button->enableDefaultActions();
+        return std::make_pair(button, bar->addWidget(button));
+    };
+    b.rectangle =
+        defaultButton({"Rectangle Tool", "Square Tool", "Rounded Rectangle Tool", "Scalloped Rectangle Tool"}).first;
+    b.circle = defaultButton({"Circle Tool", "Oval Tool", "Arc Tool"}).first;
+    std::tie(b.polygon, b.polygonEntry) = defaultButton({"Polygon Tool", "Star Tool"});
+    std::tie(b.profile, b.profileEntry) =
+        defaultButton({"Cove Profile", "Classic Ogee Profile", "Roman Ogee Profile", "Cove and Bead Profile"});
+    // Shown by their rules: the profile tools only for a profile editor.
+    m_commands.adopt("#polygonEntry", b.polygonEntry);
+    m_commands.adopt("#profileEntry", b.profileEntry);
+    bar->addAction(m_commands.action(QStringLiteral("Round Corner Tool")));
+    b.line = defaultButton({"Line Segment Tool", "Connected Lines Tool", "Bezier Tool"}).first;
+}
+
+void ToolsController::buildUtilityBar(QToolBar* bar)
+{
+    bar->setIconSize(QSize(32, 32));
+    bar->setStyleSheet(QStringLiteral("QMenu { font-size: 13pt; }"));
+    const std::initializer_list<const char*> families[] = {
+        {"Smart Bezier Tool", "Add Vertex", "Remove Vertex"},
+        {"Change to Line", "Change to Spline", "Change to Arc"},
+        {"Toggle Tangent", "Make Horizontal", "Make Vertical", "Make Equal"},
+        {"Break Figure", "Trim Tool"},
+        {"Union", "Subtract", "Intersect", "Exclude"},
+    };
+    for (const auto& family : families) {
+        auto* button = new ComboToolButton(m_commands.actions(family), nullptr);
+        button->enableDefaultActions();
+        bar->addWidget(button);
+        m_buttons.utility.append(button);
+    }
+    bar->addActions(m_commands.actions({"Offset Path", "Simplify Path", "Copy Array"}));
+}
+
+void ToolsController::enableButtons(bool plain, bool drawing)
+{
+    auto enable = [](QWidget* button, bool on) {
+        if (button)
+            button->setEnabled(on);
+    };
+    // The booleans' family (the fifth) works on plain boards only.
+    if (m_buttons.utility.size() > 4)
+        enable(m_buttons.utility[4], plain);
+    enable(m_buttons.rectangle, plain);
+    enable(m_buttons.text, plain);
+    enable(m_buttons.line, drawing);
+    enable(m_buttons.circle, drawing);
 }
 
 void ToolsController::activeViewChanged()

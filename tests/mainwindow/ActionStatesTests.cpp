@@ -155,13 +155,13 @@ TEST_F(ActionStates, EnabledByTheKindOfBoard)
         }
         // The tool buttons follow their rows.
         const bool plain = rows[0].expected[k] == '1';
-        EXPECT_EQ(form().utilityButtons().at(4)->isEnabled(), plain) << k;
-        EXPECT_EQ(form().rectangleButton()->isEnabled(), plain) << k;
+        EXPECT_EQ(form().tools().buttons().utility.at(4)->isEnabled(), plain) << k;
+        EXPECT_EQ(form().tools().buttons().rectangle->isEnabled(), plain) << k;
         EXPECT_EQ(form().textureButton()->isEnabled(), plain) << k;
         EXPECT_EQ(form().rearButton()->isEnabled(), plain) << k;
         EXPECT_EQ(form().frontButton()->isEnabled(), rows[3].expected[k] == '1') << k;
-        EXPECT_EQ(form().lineButton()->isEnabled(), rows[6].expected[k] == '1') << k;
-        EXPECT_EQ(form().circleButton()->isEnabled(), rows[6].expected[k] == '1') << k;
+        EXPECT_EQ(form().tools().buttons().line->isEnabled(), rows[6].expected[k] == '1') << k;
+        EXPECT_EQ(form().tools().buttons().circle->isEnabled(), rows[6].expected[k] == '1') << k;
     }
 }
 
@@ -539,8 +539,8 @@ TEST_F(ActionStates, TheInputBarsAngleIsHiddenForTheTrimTool)
 // tools and gives it back; from the start the polygon tools are shown.
 TEST_F(ActionStates, TheProfileToolsStandInThePolygonToolsPlaceForAProfileEditor)
 {
-    QAction* profile = form().profileEntry();
-    QAction* polygon = form().polygonEntry();
+    QAction* profile = form().tools().buttons().profileEntry;
+    QAction* polygon = form().tools().buttons().polygonEntry;
     ASSERT_TRUE(profile && polygon);
     EXPECT_FALSE(profile->isVisible());
     EXPECT_TRUE(polygon->isVisible());

@@ -3,6 +3,7 @@
 #include "mainwindow/MainFormBuilder.h"
 
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/ToolsController.h"
 #include "widgets/FractionEdit.h"
 #include "widgets/HbTheme.h"
 
@@ -162,12 +163,12 @@ TEST_F(MainFormTest, InputToolbarItemsInOrder)
 TEST_F(MainFormTest, DrawingAndLayoutButtons)
 {
     MainForm& form = build();
-    EXPECT_FALSE(form.profileEntry()->isVisible());
-    EXPECT_TRUE(form.polygonEntry()->isVisible());
-    EXPECT_EQ(form.textButton()->popupMode(), QToolButton::DelayedPopup);
-    EXPECT_EQ(form.rectangleButton()->defaultAction(), form.commands().action(QStringLiteral("Rectangle Tool")));
-    ASSERT_EQ(form.utilityButtons().size(), 5);
-    EXPECT_EQ(form.utilityButtons().at(4)->actions().size(), 4);
+    EXPECT_FALSE(form.tools().buttons().profileEntry->isVisible());
+    EXPECT_TRUE(form.tools().buttons().polygonEntry->isVisible());
+    EXPECT_EQ(form.tools().buttons().text->popupMode(), QToolButton::DelayedPopup);
+    EXPECT_EQ(form.tools().buttons().rectangle->defaultAction(), form.commands().action(QStringLiteral("Rectangle Tool")));
+    ASSERT_EQ(form.tools().buttons().utility.size(), 5);
+    EXPECT_EQ(form.tools().buttons().utility.at(4)->actions().size(), 4);
 
     for (QAction* act : form.commands().catalogue())
         act->setEnabled(true);

@@ -10,6 +10,7 @@
 #include "carving/Cut.h"
 #include "constraints/Vertex.h"
 #include "mainwindow/ComboToolButton.h"
+#include "mainwindow/ToolsController.h"
 #include "support/NullRenderService.h"
 #include "views/LaminateShader.h"
 #include "views/RotaryLithopaneShader.h"
@@ -280,14 +281,14 @@ TEST_F(ViewOptions, EachKindOfViewRestoresItsOwnKeys)
 
 TEST_F(ViewOptions, TheProfileEditorSwapsTheShapeButton)
 {
-    EXPECT_TRUE(form().polygonEntry()->isVisible());
-    EXPECT_FALSE(form().profileEntry()->isVisible());
+    EXPECT_TRUE(form().tools().buttons().polygonEntry->isVisible());
+    EXPECT_FALSE(form().tools().buttons().profileEntry->isVisible());
     form().viewSettings().setProfileEditToolMode(true);
-    EXPECT_FALSE(form().polygonEntry()->isVisible());
-    EXPECT_TRUE(form().profileEntry()->isVisible());
+    EXPECT_FALSE(form().tools().buttons().polygonEntry->isVisible());
+    EXPECT_TRUE(form().tools().buttons().profileEntry->isVisible());
     form().viewSettings().setProfileEditToolMode(false);
-    EXPECT_TRUE(form().polygonEntry()->isVisible());
-    EXPECT_FALSE(form().profileEntry()->isVisible());
+    EXPECT_TRUE(form().tools().buttons().polygonEntry->isVisible());
+    EXPECT_FALSE(form().tools().buttons().profileEntry->isVisible());
 }
 
 } // namespace viewoptionstests
