@@ -10,6 +10,7 @@
 #include "mainwindow/CarvingPropertiesController.h"
 #include "mainwindow/EditCommandsController.h"
 #include "mainwindow/OperationsController.h"
+#include "mainwindow/FontsController.h"
 #include "mainwindow/ImportController.h"
 #include "mainwindow/CompileController.h"
 #include "mainwindow/DocumentFilesController.h"
@@ -93,6 +94,7 @@ MainForm::MainForm(bool startedWithoutFiles)
               return page ? m_documentTabs->mainHostOf(page) : nullptr;
           }}))
     , m_help(std::make_unique<HelpController>(*m_shell, *m_status))
+    , m_fonts(std::make_unique<FontsController>(*m_shell, *m_status))
     , m_boardHost(std::make_unique<MainFormBoardHost>(*m_shell, *this))
     , m_editorHost(std::make_unique<MainFormEditorHost>(*m_shell, *this, *m_boardHost))
     , m_startHost(std::make_unique<MainFormStartWizardHost>(

@@ -48,7 +48,6 @@ class CarvingGroup;
 class CarvingNode;
 class ColWidget;
 class PatternTools;
-class QFont;
 class TextDialog;
 class QFileInfo;
 class Undo;
@@ -80,6 +79,7 @@ class CarvingPropertiesController;
 class EditCommandsController;
 class OperationsController;
 class BoardSetupController;
+class FontsController;
 class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
@@ -178,6 +178,7 @@ public:
     // ---- The controllers, one per concern ----
     StatusController& status() const { return *m_status; }
     HelpController& help() const { return *m_help; }
+    FontsController& fonts() const { return *m_fonts; }
     ToolsController& tools() const { return *m_tools; }
     SideDockController& sideDock() const { return *m_sideDock; }
     ViewSettingsController& viewSettings() const { return *m_viewSettings; }
@@ -224,12 +225,6 @@ public:
     // The start screen's host (its show-on-startup flag among it).
     MainFormStartWizardHost& startWizardHost() const { return *m_startHost; }
 
-    // ---- Fonts, the sculpting program ----
-    // Whether a text pattern's font family is installed (or could be
-    // fetched); otherwise the user is warned and the answer is false.
-    bool verifyFont(const QFont* font, const QString& patternName);
-
-
     // ---- The window's life ----
     // Called once after the event loop returned: ends what the window started.
     void cleanup();
@@ -274,6 +269,8 @@ private:
     std::unique_ptr<StatusController> m_status;
     // The Help menu and the program's updates.
     std::unique_ptr<HelpController> m_help;
+    // The font check of text patterns, which says a fetch on the status line.
+    std::unique_ptr<FontsController> m_fonts;
     std::unique_ptr<MainFormBoardHost> m_boardHost;
     std::unique_ptr<MainFormEditorHost> m_editorHost;
     std::unique_ptr<MainFormStartWizardHost> m_startHost;

@@ -4,6 +4,7 @@
 #include "mainwindow/LaserPageController.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/FontsController.h"
 #include "mainwindow/MainFormShell.h"
 #include "mainwindow/StatusController.h"
 
@@ -61,5 +62,5 @@ ColWidget* MainFormBoardHost::colWidget()
 
 bool MainFormBoardHost::verifyFont(const QFont* font, const QString& patternName)
 {
-    return m_commands.verifyFont(font, patternName);
+    return m_commands.fonts().verifyFont(font, patternName);
 }

@@ -2,6 +2,7 @@
 // missing one is reported, and a catalogue family is fetched at most once a
 // run (here from a host that does not answer, so the fetch fails).
 #include "MainFormFixture.h"
+#include "mainwindow/FontsController.h"
 #include "mainwindow/StatusController.h"
 #include "ScriptedPrompts.h"
 
@@ -64,7 +65,7 @@ TEST_F(FontCheckTest, AnInstalledScalableFamilyPassesQuietly)
     MainForm& form = build();
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
     const QFont font(QStringLiteral("DejaVu Sans"));
-    EXPECT_TRUE(form.verifyFont(&font, QStringLiteral("Sign")));
+    EXPECT_TRUE(form.fonts().verifyFont(&font, QStringLiteral("Sign")));
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
@@ -73,7 +74,7 @@ TEST_F(FontCheckTest, AFamilyNobodyHasIsReportedMissing)
     MainForm& form = build();
     const QFont font(QStringLiteral("No Such Family Anywhere"));
     LogCapture log;
-    EXPECT_FALSE(form.verifyFont(&font, QStringLiteral("Sign")));
+    EXPECT_FALSE(form.fonts().verifyFont(&font, QStringLiteral("Sign")));
     ASSERT_EQ(fontMessages(2), 1);
     EXPECT_EQ(prompts.asked.first().text, QStringLiteral("No Such Family Anywhere"));
     EXPECT_FALSE(log.contains(QStringLiteral("verifyFont: could not fetch"))) << "not in the catalogue: no fetch";
@@ -87,8 +88,8 @@ TEST_F(FontCheckTest, ACatalogueFamilyIsFetchedOnceARun)
     ASSERT_TRUE(FontInstaller::isInCatalog(family));
     const QFont font(family);
     LogCapture log;
-    EXPECT_FALSE(form.verifyFont(&font, QStringLiteral("Sign")));
-    EXPECT_FALSE(form.verifyFont(&font, QStringLiteral("Plaque")));
+    EXPECT_FALSE(form.fonts().verifyFont(&font, QStringLiteral("Sign")));
+    EXPECT_FALSE(form.fonts().verifyFont(&font, QStringLiteral("Plaque")));
     int tries = 0;
     for (const QString& line : log.lines())
         tries += line.startsWith(QStringLiteral("verifyFont: could not fetch ") + family + QLatin1Char(':'));
