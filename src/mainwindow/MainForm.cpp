@@ -220,7 +220,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     // The settings kept between runs, read once the parts they feed are made.
     m_settings = std::make_unique<WindowSettings>(
         *m_shell, WindowSettings::Parts{*m_viewSettings, *m_startHost, *m_boardSetup, *m_sideDock,
-                                        [this] { return m_resetToolBox; }});
+                                        [this] { return m_builder->resetToolBox(); }});
     // 3.
     m_machineTargets = new MachineTargets(this);
     // 4. What the rules read of the window besides the view: the active

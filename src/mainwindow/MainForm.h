@@ -122,7 +122,6 @@ public:
     // ---- Construction pieces ----
     void populateInputToolbar();
     void populateLayoutToolbar();
-    void createBoardSetupControls(RibbonPage* page);
     void createCarvingControls(RibbonPage* page);
     void createVectoringControls(RibbonPage* page);
     void createImportingControls(RibbonPage* page);
@@ -144,18 +143,6 @@ public:
     ComboToolButton* textureButton() const { return m_textureButton; }
     ComboToolButton* frontButton() const { return m_frontButton; }
     ComboToolButton* rearButton() const { return m_rearButton; }
-    // The Board Setup page's controls that the saved settings drive; null
-    // until the page builder made them.
-    QCheckBox* resetToolBox() const { return m_resetToolBox; }
-
-    // ---- Board Setup page ----
-    // The Tool Settings group's pointer size list (the board's own
-    // controls are boardSetup()'s, the view groups' viewSettings()'s); null
-    // until createBoardSetupControls made it.
-    struct SetupControls {
-        QComboBox* pointer = nullptr;
-    };
-    const SetupControls& setupControls() const { return m_setup; }
 
     // ---- State ----
 
@@ -304,14 +291,11 @@ private:
     ComboToolButton* m_textureButton = nullptr;
     ComboToolButton* m_frontButton = nullptr;
     ComboToolButton* m_rearButton = nullptr;
-    QCheckBox* m_resetToolBox = nullptr;
     // What the carving properties ask of the window.
     CarvingPropertiesController::Peers makeCarvingPropertiesPeers();
     // What the view settings ask of the window.
     ViewSettingsController::Peers makeViewSettingsPeers();
 
-    // ---- Board Setup page ----
-    SetupControls m_setup;
     // ---- Sculpting program hand-off ----
 protected:
     // The window shows no context menu of its own.

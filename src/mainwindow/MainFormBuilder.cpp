@@ -112,7 +112,7 @@ void MainFormBuilder::createRibbon()
     RibbonBar* bar = w.ribbonBar();
     static const char* const titles[] = {"Board Setup", "Carving", "Vectoring", "Importing", "Laser"};
     const std::function<void(RibbonPage*)> builders[] = {
-        [&w](RibbonPage* page) { w.createBoardSetupControls(page); },
+        [this](RibbonPage* page) { createBoardSetupControls(page); },
         [&w](RibbonPage* page) { w.createCarvingControls(page); },
         [&w](RibbonPage* page) { w.createVectoringControls(page); },
         [&w](RibbonPage* page) { w.createImportingControls(page); },

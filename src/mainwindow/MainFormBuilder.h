@@ -11,6 +11,8 @@
 
 class MainForm;
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QDockWidget;
 class QTabWidget;
 class QToolBar;
@@ -65,6 +67,19 @@ public:
     // The minimum width of a ribbon group whose bold title is that wide.
     static int groupMinimumWidth(int titleAdvance);
 
+    // The Board Setup page: the board's own groups, the view groups, the
+    // Tool Settings group with its reset-tool box and pointer size list, and
+    // the Edit Bit command.
+    void createBoardSetupControls(RibbonPage* page);
+    // The Tool Settings group's controls (the board's own controls are
+    // the board setup's, the view groups' the view settings'); null until
+    // the page is built.
+    struct SetupControls {
+        QComboBox* pointer = nullptr;
+    };
+    const SetupControls& setupControls() const { return m_setup; }
+    QCheckBox* resetToolBox() const { return m_resetToolBox; }
+
     // The quick-access bar: Save, the edit commands, Delete, the assistant
     // and the theme switch; the last two are its own actions.
     void createQuickAccessBar();
@@ -78,4 +93,6 @@ private:
     std::array<RibbonPage*, 5> m_pages{};
     QAction* m_assistantAction = nullptr;
     QAction* m_themeAction = nullptr;
+    SetupControls m_setup;
+    QCheckBox* m_resetToolBox = nullptr;
 };

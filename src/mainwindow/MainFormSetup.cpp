@@ -1,6 +1,9 @@
-// The Board Setup page's groups after the board's own (BoardSetupController):
-// the view groups of the view settings, the tool settings and the Edit Bit
-// command.
+// The Board Setup page, a step of the window's builder: the board's own
+// groups (BoardSetupController), the view groups of the view settings, the
+// tool settings and the Edit Bit command.
+#include "mainwindow/MainFormBuilder.h"
+
+#include "mainwindow/CommandRegistry.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/WindowSettings.h"
 
@@ -24,43 +27,46 @@
 #include <algorithm>
 #include <utility>
 
-void MainForm::createBoardSetupControls(RibbonPage* page)
+void MainFormBuilder::createBoardSetupControls(RibbonPage* page)
 {
-    m_boardSetup->createBoardSetupControls(page);
+    MainForm& w = m_window;
+    w.boardSetup().createBoardSetupControls(page);
     // The finish group's wood textures are view settings of the board.
-    const BoardSetupController::SetupControls& board = m_boardSetup->controls();
-    connect(board.surface, &QToolButton::triggered, m_viewSettings.get(), &ViewSettingsController::surfaceTextureChanged);
-    connect(board.core, &QToolButton::triggered, m_viewSettings.get(), &ViewSettingsController::coreTextureChanged);
+    const BoardSetupController::SetupControls& board = w.boardSetup().controls();
+    QObject::connect(board.surface, &QToolButton::triggered, &w.viewSettings(),
+                     &ViewSettingsController::surfaceTextureChanged);
+    QObject::connect(board.core, &QToolButton::triggered, &w.viewSettings(),
+                     &ViewSettingsController::coreTextureChanged);
 
     SetupControls& c = m_setup;
 
     // Lighting, Grid Settings, Render Settings and Perspective.
-    m_viewSettings->addViewGroups(page);
+    w.viewSettings().addViewGroups(page);
 
-    RibbonGroup* tools = page->addGroup(tr("Tool Settings"));
+    RibbonGroup* tools = page->addGroup(MainForm::tr("Tool Settings"));
     {
         auto* column = new QWidget(tools);
         auto* layout = new QVBoxLayout(column);
         layout->setContentsMargins(5, 2, 5, 0);
         layout->setAlignment(Qt::AlignCenter);
-        m_resetToolBox = new QCheckBox(tr("Reset Tool After Use"), column);
-        m_resetToolBox->setToolTip(tr("Reset tool after use"));
+        m_resetToolBox = new QCheckBox(MainForm::tr("Reset Tool After Use"), column);
+        m_resetToolBox->setToolTip(MainForm::tr("Reset tool after use"));
         m_resetToolBox->setIconSize(QSize(40, 40));
-        m_resetToolBox->setChecked(m_settings->resetToolAfterUse());
+        m_resetToolBox->setChecked(w.windowSettings().resetToolAfterUse());
         layout->addWidget(m_resetToolBox);
-        auto* restore = new QPushButton(tr("Restore Toolbars"), column);
-        restore->setToolTip(tr("Restore all toolbars to default locations"));
+        auto* restore = new QPushButton(MainForm::tr("Restore Toolbars"), column);
+        restore->setToolTip(MainForm::tr("Restore all toolbars to default locations"));
         layout->addWidget(restore);
         auto* pointerRow = new QHBoxLayout;
         pointerRow->setSpacing(4);
-        auto* pointerLabel = new QLabel(tr("Pointer"), column);
-        pointerLabel->setToolTip(tr("Size of the mouse pointers and the grab handles"));
+        auto* pointerLabel = new QLabel(MainForm::tr("Pointer"), column);
+        pointerLabel->setToolTip(MainForm::tr("Size of the mouse pointers and the grab handles"));
         c.pointer = new QComboBox(column);
         c.pointer->setObjectName(QStringLiteral("cursorSizeComboBox"));
         c.pointer->setToolTip(pointerLabel->toolTip());
         const std::pair<const char*, int> sizes[] = {{"Normal", 100}, {"Large", 150}, {"Larger", 200}, {"Largest", 300}};
         for (const auto& [name, scale] : sizes)
-            c.pointer->addItem(tr(name), scale);
+            c.pointer->addItem(MainForm::tr(name), scale);
         const int saved = TykSettings().value(QStringLiteral("/state/view/cursorScale"), 100).toInt();
         c.pointer->setCurrentIndex(std::max(0, c.pointer->findData(saved)));
         pointerRow->addWidget(pointerLabel);
@@ -68,12 +74,13 @@ void MainForm::createBoardSetupControls(RibbonPage* page)
         layout->addLayout(pointerRow);
         tools->addWidget(column, true);
         // The reset-tool box also follows the saved choice set without a click.
-        connect(m_resetToolBox, &QCheckBox::toggled, this, [this](bool on) { m_settings->setResetToolAfterUse(on); });
-        connect(restore, &QPushButton::clicked, m_files.get(), &DocumentFilesController::confirmReset);
-        connect(c.pointer, &QComboBox::currentIndexChanged, m_viewSettings.get(),
-                &ViewSettingsController::cursorSizeChanged);
+        QObject::connect(m_resetToolBox, &QCheckBox::toggled, &w,
+                         [&w](bool on) { w.windowSettings().setResetToolAfterUse(on); });
+        QObject::connect(restore, &QPushButton::clicked, &w.files(), &DocumentFilesController::confirmReset);
+        QObject::connect(c.pointer, &QComboBox::currentIndexChanged, &w.viewSettings(),
+                         &ViewSettingsController::cursorSizeChanged);
     }
 
-    RibbonGroup* bit = page->addGroup(tr("Edit Bit"));
-    bit->addAction(m_commands->action(QStringLiteral("Edit Bit")), true);
+    RibbonGroup* bit = page->addGroup(MainForm::tr("Edit Bit"));
+    bit->addAction(m_commands.action(QStringLiteral("Edit Bit")), true);
 }

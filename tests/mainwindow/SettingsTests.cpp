@@ -1,5 +1,6 @@
 // The saved settings the window reads when it is built.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormBuilder.h"
 #include "mainwindow/WindowSettings.h"
 
 #include "core/Cache.h"
@@ -101,7 +102,7 @@ TEST_F(MainFormTest, ViewAndGeneralKeys)
     EXPECT_FALSE(form.commands().action(QStringLiteral("Toggle Perspective"))->isChecked());
     EXPECT_FALSE(form.commands().action(QStringLiteral("#autoRender"))->isChecked());
     EXPECT_FALSE(form.windowSettings().resetToolAfterUse());
-    EXPECT_FALSE(form.resetToolBox()->isChecked());
+    EXPECT_FALSE(form.builder().resetToolBox()->isChecked());
     EXPECT_FALSE(form.boardSetup().standardUnits());
     EXPECT_EQ(form.sideDock().profileDockPreference(), 2);
 }
@@ -151,7 +152,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     first.commands().action(QStringLiteral("Lithopane Texture"))->setChecked(true);
     first.commands().action(QStringLiteral("Toggle Perspective"))->setChecked(false);
     first.commands().action(QStringLiteral("#autoRender"))->setChecked(false);
-    first.resetToolBox()->setChecked(false);
+    first.builder().resetToolBox()->setChecked(false);
     first.viewSettings().controls().renderQuality->setDefaultAction(first.commands().action(QStringLiteral("Render Low")));
     first.startWizardHost().setShowOnStartup(false);
     GLWin::_ambientLight = 3; // within the slider's 0 to 4

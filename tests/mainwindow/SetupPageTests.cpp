@@ -711,7 +711,7 @@ TEST_F(SetupPage, ThePointerListStartsOnTheSavedScale)
     for (const Row& row : {Row{150, "Large"}, Row{125, "Normal"}, Row{300, "Largest"}}) {
         setSetting("/state/view/cursorScale", row.saved);
         build();
-        EXPECT_EQ(m_form->setupControls().pointer->currentText(), QLatin1String(row.shown)) << row.saved;
+        EXPECT_EQ(m_form->builder().setupControls().pointer->currentText(), QLatin1String(row.shown)) << row.saved;
         m_form.reset();
     }
 }
