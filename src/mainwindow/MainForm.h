@@ -40,24 +40,11 @@
 #include <functional>
 #include <memory>
 
-class Bit;
-class Pattern;
 class BoardWin;
 class Carving;
-class CarvingGroup;
 class CarvingNode;
-class ColWidget;
-class PatternTools;
-class TextDialog;
-class QFileInfo;
-class Undo;
-class UndoEvent;
 struct CarvingInfo;
 class ComboToolButton;
-class FractionEdit;
-class QPushButton;
-class QRadioButton;
-class RibbonGroup;
 class MachineTargets;
 class MainFormActiveView;
 class MainFormBuilder;
@@ -84,29 +71,10 @@ class ImportController;
 class SculptingController;
 class MainFormLibraryHost;
 class MainFormStartWizardHost;
-class NewDialog;
-class QAction;
-class QActionGroup;
-class QCheckBox;
-class QComboBox;
-class QDockWidget;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProcess;
 class QContextMenuEvent;
-class ColWidget;
-class QShortcut;
-class QSlider;
-class QStackedWidget;
-class QTabWidget;
-class QTimer;
 class QToolBar;
-class QToolButton;
-class QVBoxLayout;
 class RibbonPage;
 class StartWizard;
-class ViewArea;
 
 class MainForm : public RibbonMainWindow {
     Q_OBJECT
