@@ -160,17 +160,6 @@ public:
     // Every action's enabled and checked state from the active view.
     void updateActions();
 
-    // ---- Vector group editor ----
-    // The board view's vector group action: the group's panel on a copy of
-    // its region data (rebuilt first when members changed), in the central
-    // area until OK or Cancel. Nothing opens for a group without an extent.
-    void openVectorGroupPanel(BoardWin* view, CarvingNode* group);
-    // A double click on a profile surface: the same editor the carving
-    // information opens (the board's installed entry).
-    void openProfileEditor(int surfaceType, const QList<Carving*>& carvings);
-    // Installs the window as the host of the central-area panels (vector
-    // groups, envelopes) unless one is installed.
-    void ensurePanelHost();
 
     // ---- Opening a file ----
     // The one entry every opening of a file by path goes through (the shell's

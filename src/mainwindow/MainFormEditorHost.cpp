@@ -3,11 +3,19 @@
 
 #include "board/Board.h"
 #include "board/BoardCarvingInfo.h"
+#include "board/BoardEditorLauncher.h"
 #include "board/BoardHost.h"
 #include "board/CarvingInfo.h"
+#include "carving/CarvingVectorGroup.h"
+#include "compiler/VectorGroupData.h"
+#include "compiler/dialogs/VectorGroupHost.h"
+#include "compiler/dialogs/VectorGroupWidget.h"
 #include "core/dialogs/Prompts.h"
+#include "editor/BoardEditor.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/CarvingPropertiesController.h"
+#include "mainwindow/EditCommandsController.h"
+#include "mainwindow/SideDockController.h"
 #include "mainwindow/StatusController.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/WindowSettings.h"
@@ -18,9 +26,51 @@
 #include "text/TextDialog.h"
 
 #include <QAction>
+#include <QObject>
 
 #include <memory>
 #include <utility>
+
+namespace {
+
+// The window's answers to the central-area panels (the vector group panel,
+// the envelope and pattern trajectory editors): the active view, the tool,
+// the central area, the carving list, the view options and the undo
+// actions. Lives as the window's child and stays installed for the window's
+// life.
+class MainFormVectorGroupHost : public QObject, public VectorGroupHost {
+public:
+    explicit MainFormVectorGroupHost(MainForm* window) : QObject(window), w(window) { setInstance(this); }
+
+    QWidget* mainWindow() const override { return w; }
+    BoardWin* activeWin() const override { return w->activeWin(); }
+    void setActiveWin(BoardWin* view) override { w->documentTabs().setActiveWin(view); }
+    void setTool(int tool) override { w->tools().setTool(tool); }
+    void hideWindow(QWidget* widget) override { w->sideDock().hideWindow(widget); }
+    void showWindow() override { w->sideDock().showWindow(); }
+    bool hideCarvList() override { return w->sideDock().hideCarvList(); }
+    void showCarvList(bool shown) override { w->sideDock().showCarvList(shown); }
+    void saveBoardWinOptions() override { w->viewSettings().saveBoardWinOptions(); }
+    // The grid and snapping controls follow the active view's options again.
+    void setBoardWinOptions() override { w->viewSettings().setGridControls(); }
+    void updateActions() override { w->updateActions(); }
+    void setUndoState(Undo* history) override { w->editCommands().setUndoState(history); }
+    void checkNoTexture() override
+    {
+        // Checked even while the action is disabled: the panel's view has no wood.
+        w->commands().markOption("No Texture", true);
+    }
+    void setSurrogate(BoardWin* view, BoardWin* surrogate) override
+    {
+        if (auto* editor = qobject_cast<BoardEditor*>(view))
+            editor->setSurrogate(surrogate);
+    }
+
+private:
+    MainForm* w;
+};
+
+} // namespace
 
 MainFormEditorHost::MainFormEditorHost(MainFormShell& window, MainForm& commands, BoardHost& selection)
     : m_window(window)
@@ -194,7 +244,8 @@ int MainFormEditorHost::editPocketRegion(Board* board, Carving* carving)
 
 void MainFormEditorHost::openProfileEditor(int surfaceType, const QList<Carving*>& carvings)
 {
-    m_commands.openProfileEditor(surfaceType, carvings);
+    if (BoardEditorLauncher::profileEditor && !carvings.isEmpty())
+        BoardEditorLauncher::profileEditor(surfaceType, carvings);
 }
 
 bool MainFormEditorHost::editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings)
@@ -202,9 +253,28 @@ bool MainFormEditorHost::editPuff(Board* board, Carving* loadFrom, const QList<C
     return m_commands.operations().editPuff(board, loadFrom, carvings);
 }
 
-void MainFormEditorHost::openVectorGroupPanel(BoardWin* view, CarvingNode* group)
+void MainFormEditorHost::openVectorGroupPanel(BoardWin*, CarvingNode* node)
 {
-    m_commands.openVectorGroupPanel(view, group);
+    auto* group = dynamic_cast<CarvingVectorGroup*>(node);
+    auto* current = group ? dynamic_cast<VectorGroupData*>(group->vectorGroupData) : nullptr;
+    if (!current)
+        return;
+    current->changed = false;
+    // After a member change the panel edits regions rebuilt from the
+    // members' present outlines; otherwise a plain copy of the group's data.
+    VectorGroupData* copy = nullptr;
+    if (group->changed) {
+        copy = new VectorGroupData(*current);
+        copy->init(group);
+    }
+    ensurePanelHost();
+    VectorGroupWidget::open(group, copy, &m_commands);
+}
+
+void MainFormEditorHost::ensurePanelHost()
+{
+    if (!VectorGroupHost::instance())
+        new MainFormVectorGroupHost(&m_commands);
 }
 
 QList<QList<QPointF>> MainFormEditorHost::traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes)

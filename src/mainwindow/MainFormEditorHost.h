@@ -3,9 +3,12 @@
 // and its change, the status line, the selection's record on the ribbon, the
 // action states, the window's Paste, Make Group, Duplicate and Delete, its
 // carving depth field, the message boxes through the prompts, the text and
-// keyhole dialogs and the editors of other subsystems. The window makes it
-// and installs it as the view host while it lives; the calls reach the
-// window's own commands until a controller owns each part.
+// keyhole dialogs, the editors of other subsystems and the central-area
+// panels (the vector group panel on its group's data, the profile editor of a
+// double-clicked surface, and the window's answers to those panels, installed
+// on first use). The window makes it and installs it as the view host while
+// it lives; the calls reach the window's own commands until a controller owns
+// each part.
 #pragma once
 
 #include "editor/EditorHost.h"
@@ -59,6 +62,9 @@ public:
     bool editPuff(Board* board, Carving* loadFrom, const QList<Carving*>& carvings) override;
     void openVectorGroupPanel(BoardWin* view, CarvingNode* group) override;
     QList<QList<QPointF>> traceOutlines(Board* board, const QList<Carving*>& carvings, bool holes) override;
+    // Installs the window as the host of the central-area panels (vector
+    // groups, envelopes, pattern trajectories) unless one is installed.
+    void ensurePanelHost();
 
     // ---- The context toolbar ----
     QAction* groupAction() const override;

@@ -2,6 +2,7 @@
 // from the enabled actions, and the shortcut table's keys.
 #include "FilesFixture.h"
 #include "mainwindow/MainFormBoardHost.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "mainwindow/ToolsController.h"
 
 #include "board/BoardCarvingInfo.h"
@@ -426,7 +427,7 @@ TEST_F(ActionStates, TheMarksGivenFromOutsideTheViewReachTheirCommands)
 
     act("Board Texture")->trigger();
     ASSERT_TRUE(act("Board Texture")->isChecked());
-    form().ensurePanelHost();
+    form().editorHost().ensurePanelHost();
     ASSERT_NE(VectorGroupHost::instance(), nullptr);
     VectorGroupHost::instance()->checkNoTexture();
     EXPECT_TRUE(act("No Texture")->isChecked());

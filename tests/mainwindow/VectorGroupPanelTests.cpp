@@ -3,6 +3,7 @@
 #include "FilesFixture.h"
 #include "mainwindow/ToolsController.h"
 #include "mainwindow/EditCommandsController.h"
+#include "mainwindow/MainFormEditorHost.h"
 
 #include "carving/Carving.h"
 #include "carving/CarvingVectorGroup.h"
@@ -112,7 +113,7 @@ TEST_F(VectorGroupPanelInWindow, OkAfterAMemberChangeGivesTheGroupTheRebuiltRegi
     // Marking the member for a rebuild, as every edit of it does, flags the group.
     inner->setDirty();
     ASSERT_TRUE(group->changed);
-    form.openVectorGroupPanel(form.activeWin(), group);
+    form.editorHost().openVectorGroupPanel(form.activeWin(), group);
     panel = qobject_cast<VectorGroupWidget*>(form.sideDock().fullAreaWidget());
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->editedData()->nodeRegions.contains(inner));

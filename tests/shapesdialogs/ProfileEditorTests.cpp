@@ -6,6 +6,7 @@
 
 #include "board/BoardEditorLauncher.h"
 #include "board/BoardRenderService.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "carving/Carving.h"
 #include "core/TykSettings.h"
 #include "core/Undo.h"
@@ -500,7 +501,7 @@ TEST_F(ProfileEditor, ADoubleClickOnTheExtrudedRegionReopensTheEditor)
 
 TEST_F(ProfileEditor, TheDoubleClickRouteAndTheLauncherOpenTheSameDock)
 {
-    form->openProfileEditor(Surface::TypeExtrude, {region});
+    form->editorHost().openProfileEditor(Surface::TypeExtrude, {region});
     auto* dock = form->findChild<ProfileEditDockWin*>();
     ASSERT_TRUE(dock);
     // One editor at a time.

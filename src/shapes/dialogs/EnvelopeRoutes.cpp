@@ -3,6 +3,7 @@
 #include "board/BoardEditorLauncher.h"
 #include "compiler/dialogs/VectorGroupHost.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "shapes/dialogs/EnvelopeEditWidget.h"
 
 #include <QApplication>
@@ -16,7 +17,7 @@ void EnvelopeRoutes::install()
             if (!window)
                 window = qobject_cast<MainForm*>(w);
         if (window)
-            window->ensurePanelHost();
+            window->editorHost().ensurePanelHost();
         VectorGroupHost* host = VectorGroupHost::instance();
         return EnvelopeEditWidget::open(carving, host ? host->mainWindow() : window) != nullptr;
     };

@@ -3,6 +3,7 @@
 #include "board/BoardEditorLauncher.h"
 #include "compiler/dialogs/VectorGroupHost.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/MainFormEditorHost.h"
 #include "shapes/dialogs/PatternTrajectoryWidget.h"
 
 void PatternTrajectoryRoutes::install()
@@ -11,7 +12,7 @@ void PatternTrajectoryRoutes::install()
         // The main window hosts the panel in its central area.
         MainForm* window = EditWin2d::hostingWindow();
         if (window)
-            window->ensurePanelHost();
+            window->editorHost().ensurePanelHost();
         VectorGroupHost* host = VectorGroupHost::instance();
         return PatternTrajectoryWidget::open(carving, host ? host->mainWindow() : window) != nullptr;
     };
