@@ -221,8 +221,7 @@ MainForm::MainForm(bool startedWithoutFiles)
     m_settings = std::make_unique<WindowSettings>(
         *m_shell, WindowSettings::Parts{*m_viewSettings, *m_startHost, *m_boardSetup, *m_sideDock,
                                         [this] { return m_builder->resetToolBox(); }});
-    // 3.
-    m_machineTargets = new MachineTargets(this);
+    // 3. (The machine targets are the shell's, made with it.)
     // 4. What the rules read of the window besides the view: the active
     // view's history, whether the sculpting program was found, and whether
     // the current tool is the trim tool.

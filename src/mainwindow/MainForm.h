@@ -105,7 +105,6 @@ public:
     MainFormBuilder& builder() const { return *m_builder; }
     // What the host objects ask of the window.
     MainFormShell& shell() const { return *m_shell; }
-    MachineTargets* machineTargets() const { return m_machineTargets; }
     StartWizard* startWizard() const { return m_startWizard; }
     // The tool bars' buttons and fields.
     ComboToolButton* textureButton() const { return m_textureButton; }
@@ -202,7 +201,6 @@ private:
 
     bool toolBarToolTip(QToolBar* bar, QEvent* event);
 
-    MachineTargets* m_machineTargets = nullptr;
     // Made first, so that every part made after it reaches the commands by
     // key (an empty catalogue until the builder's createActions builds it), and outlives
     // them.

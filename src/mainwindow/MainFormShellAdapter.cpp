@@ -5,6 +5,14 @@
 #include "mainwindow/SideDockController.h"
 #include "mainwindow/StatusController.h"
 
+#include "core/MachineTargets.h"
+
+MainFormShellAdapter::MainFormShellAdapter(MainForm& window)
+    : m_window(window)
+    , m_machineTargets(new MachineTargets(&window))
+{
+}
+
 RibbonMainWindow* MainFormShellAdapter::ribbon() const
 {
     return &m_window;
@@ -48,5 +56,5 @@ void MainFormShellAdapter::setStatus(const QString& text)
 
 MachineTargets* MainFormShellAdapter::machineTargets() const
 {
-    return m_window.machineTargets();
+    return m_machineTargets;
 }

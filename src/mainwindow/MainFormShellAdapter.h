@@ -1,5 +1,6 @@
 // The main window's answer to what its host objects ask of it (MainFormShell):
-// each call is the window's own command.
+// each call is the window's own command; the machine targets, which no window
+// part owns, are the shell's own.
 #pragma once
 
 #include "mainwindow/MainFormShell.h"
@@ -8,7 +9,7 @@ class MainForm;
 
 class MainFormShellAdapter : public MainFormShell {
 public:
-    explicit MainFormShellAdapter(MainForm& window) : m_window(window) {}
+    explicit MainFormShellAdapter(MainForm& window);
 
     RibbonMainWindow* ribbon() const override;
     BoardWin* activeView() const override;
@@ -22,4 +23,6 @@ public:
 
 private:
     MainForm& m_window;
+    // The window's child, made with the shell.
+    MachineTargets* m_machineTargets = nullptr;
 };

@@ -122,7 +122,7 @@ TEST_F(MainFormTest, DocumentAreaMenusAndStatus)
     EXPECT_EQ(form.tools().currentTool(), MainForm::PointerTool);
     EXPECT_TRUE(form.commands().toolAction(MainForm::PointerTool)->isChecked());
     EXPECT_FALSE(form.commands().action(QStringLiteral("Look At"))->isVisible());
-    EXPECT_NE(form.machineTargets(), nullptr);
+    EXPECT_NE(form.shell().machineTargets(), nullptr);
     // The separators between the docks are a clear gap of 6 pixels.
     EXPECT_EQ(form.styleSheet(), QStringLiteral("QMainWindow::separator { background: transparent; width: 6px; "
                                                 "height: 6px; border: none; }"));
