@@ -147,7 +147,7 @@ MainForm::MainForm(bool startedWithoutFiles)
         *m_shell, *m_documentTabs, *m_compiling,
         DocumentFilesController::Peers{
             [this](QWidget* page) { windowActivated(page); },
-            [this]() -> QWidget* { return m_startWizard; },
+            [this]() -> QWidget* { return m_startHost->startWizard(); },
             [this](unsigned occasions) { m_commands->refresh(occasions); },
             [this] { m_viewSettings->showLithophaneTexture(); },
             [this] { m_settings->requestReset(); },
@@ -343,7 +343,7 @@ MainForm::MainForm(bool startedWithoutFiles)
 
     // 23.
     if (startedWithoutFiles && m_startHost->showOnStartup())
-        m_startWizard = new StartWizard(m_startHost.get(), this, "startWizard", Qt::FramelessWindowHint);
+        m_startHost->makeStartScreen();
 
     // 24.
     {

@@ -105,7 +105,6 @@ public:
     MainFormBuilder& builder() const { return *m_builder; }
     // What the host objects ask of the window.
     MainFormShell& shell() const { return *m_shell; }
-    StartWizard* startWizard() const { return m_startWizard; }
     // The tool bars' buttons and fields.
     ComboToolButton* textureButton() const { return m_textureButton; }
     ComboToolButton* frontButton() const { return m_frontButton; }
@@ -179,10 +178,6 @@ public slots:
     // Enables and checks the actions for the state of that board view.
     void updateActions(BoardWin* view);
 
-protected:
-    // Keeps the start screen centred.
-    void resizeEvent(QResizeEvent* event) override;
-
 signals:
     void winChanged(BoardWin* view);
 
@@ -239,7 +234,6 @@ private:
     std::unique_ptr<WindowSettings> m_settings;
 
 
-    StartWizard* m_startWizard = nullptr;
 
 
     // Tool bar and ribbon controls.

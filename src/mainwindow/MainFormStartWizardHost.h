@@ -2,14 +2,18 @@
 // from and written to the window's settings), New and Open as the File menu
 // runs them, opening a chosen project, the signed-in account's e-mail and the
 // posting of the crash-log report. The window makes it before the start
-// screen, which it is the host of; it also opens the samples' projects.
+// screen, which it then makes over the window, as the host of it, and keeps
+// centred in the window; it also opens the samples' projects.
 #pragma once
 
 #include "widgets/StartWizardHost.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class MainFormShell;
+class StartWizard;
 
 class MainFormStartWizardHost : public StartWizardHost {
 public:
@@ -20,6 +24,12 @@ public:
     };
 
     MainFormStartWizardHost(MainFormShell& window, FileCommands commands);
+
+    // The start screen over the window, kept centred in it as it is resized
+    // (the screen shows with the window).
+    void makeStartScreen();
+    // The start screen, or null when none was made.
+    StartWizard* startWizard() const;
 
     QWidget* hostWindow() override;
     bool showOnStartup() const override { return m_showOnStartup; }
@@ -34,4 +44,5 @@ private:
     MainFormShell& m_window;
     FileCommands m_commands;
     bool m_showOnStartup = true;
+    QPointer<StartWizard> m_startWizard;
 };

@@ -1,5 +1,6 @@
 // Which board view the window's commands act on as document tabs change.
 #include "FilesFixture.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 
 #include "board/Board.h"
 #include "editor/BoardEditor.h"
@@ -96,10 +97,10 @@ TEST_F(MainFormTest, ActiveViewFollowsTheCurrentTab)
 TEST_F(MainFormTest, StartScreenPageChangesNothing)
 {
     MainForm& form = build(true);
-    ASSERT_NE(form.startWizard(), nullptr);
+    ASSERT_NE(form.startWizardHost().startWizard(), nullptr);
     QSignalSpy changes(&form, &MainForm::winChanged);
     form.tools().setTool(MainForm::CircleTool);
-    form.windowActivated(form.startWizard());
+    form.windowActivated(form.startWizardHost().startWizard());
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(form.tools().currentTool(), MainForm::CircleTool);
 }

@@ -3,6 +3,7 @@
 // The view's operations are seen through an editor that records its calls;
 // dialogs through stand-ins and the scripted prompts.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 #include "mainwindow/StatusController.h"
 #include "mainwindow/MainFormEditorHost.h"
 #include "mainwindow/LaserPageController.h"
@@ -761,7 +762,7 @@ TEST_F(CarvingCommands, AFullAreaWidgetTakesTheTabsPlaceUntilShowWindow)
 TEST_F(CarvingCommands, TheStartScreenStaysCentredOnResize)
 {
     RecordingForm& form = make(true);
-    StartWizard* start = form.startWizard();
+    StartWizard* start = form.startWizardHost().startWizard();
     ASSERT_NE(start, nullptr);
     const QSize picture = start->pictureSize();
     form.resize(1200, 900);

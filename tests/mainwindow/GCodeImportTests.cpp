@@ -3,6 +3,7 @@
 // failures and the new tab; the action and its Importing page button follow
 // the provider.
 #include "MainFormFixture.h"
+#include "mainwindow/MainFormStartWizardHost.h"
 #include "ScriptedPrompts.h"
 
 #include "board/Board.h"
@@ -201,7 +202,7 @@ TEST_F(GCodeImportTest, TheStartScreenMakesWayForTheImportedBoard)
     ScriptedPrompts prompts;
     MainForm& form = build(true);
     form.show();
-    StartWizard* start = form.startWizard();
+    StartWizard* start = form.startWizardHost().startWizard();
     ASSERT_NE(start, nullptr);
     start->show();
     ASSERT_TRUE(start->isVisible());

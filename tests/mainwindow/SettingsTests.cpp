@@ -121,9 +121,9 @@ TEST_F(MainFormTest, StartWizardOnlyWithoutFilesAndWhenWanted)
         if (row.startup.isValid())
             setSetting("/startwizard/startup", row.startup);
         MainForm& form = build(row.withoutFiles);
-        EXPECT_EQ(form.startWizard() != nullptr, row.wizard);
-        if (form.startWizard()) {
-            EXPECT_EQ(form.startWizard()->objectName(), QStringLiteral("startWizard"));
+        EXPECT_EQ(form.startWizardHost().startWizard() != nullptr, row.wizard);
+        if (form.startWizardHost().startWizard()) {
+            EXPECT_EQ(form.startWizardHost().startWizard()->objectName(), QStringLiteral("startWizard"));
         }
         m_form.reset();
     }
@@ -170,7 +170,7 @@ TEST_F(MainFormTest, RecordedSettingsReadBackTheSame)
     // The render quality is a board view's: without one it is not recorded.
     EXPECT_EQ(second.viewSettings().controls().renderQuality->defaultAction(), second.commands().action(QStringLiteral("Render Best")));
     EXPECT_FALSE(second.startWizardHost().showOnStartup());
-    EXPECT_EQ(second.startWizard(), nullptr);
+    EXPECT_EQ(second.startWizardHost().startWizard(), nullptr);
     EXPECT_EQ(GLWin::_ambientLight, 3);
     EXPECT_EQ(GLWin::_lightPos, 3);
     EXPECT_EQ(GLWin::_perspectiveLevel, 1);
