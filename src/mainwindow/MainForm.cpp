@@ -121,7 +121,22 @@ MainForm::MainForm(bool startedWithoutFiles)
                                         [this] { m_files->fileSave(); },
                                         [this] { m_files->fileClose(); },
                                         [this](const OfflineTask* task) { m_status->untrackTask(task); }}))
-    , m_viewSettings(std::make_unique<ViewSettingsController>(*m_shell, *m_commands, makeViewSettingsPeers()))
+    , m_viewSettings(std::make_unique<ViewSettingsController>(
+          *m_shell, *m_commands,
+          ViewSettingsController::Peers{
+              [this](BoardWin* view) { return m_documentTabs->companionOf(view); },
+              [this](const Board* board) { m_carvingProps->setUnitLabels(board); },
+              [this] {
+                  const MainFormBuilder::Form& f = m_builder->form();
+                  return ViewSettingsController::ThemedParts{{f.standardToolbar, f.drawingToolbar, f.carvingToolbar,
+                                                              f.viewToolbar, f.layoutToolbar, f.toolsToolbar,
+                                                              f.utilityToolbar, f.threeDToolbar},
+                                                             f.inputToolbar,
+                                                             f.centralWidget,
+                                                             f.dockTabWidget};
+              },
+              [this] { return m_sideDock->carvingListTabIcon(); },
+              [this](Board* board) { return m_compiling->confirmFullResPreview(board); }}))
     , m_laserPage(std::make_unique<LaserPageController>(
           *m_shell, *m_commands,
           LaserPageController::Peers{[this](Board* board) { m_documentTabs->createWin(board, nullptr, true); },
@@ -409,25 +424,6 @@ MainForm::~MainForm()
         if (view->undoHistory)
             QObject::disconnect(view->undoHistory, nullptr, this, nullptr);
     }
-}
-
-ViewSettingsController::Peers MainForm::makeViewSettingsPeers()
-{
-    ViewSettingsController::Peers peers;
-    peers.companion = [this](BoardWin* view) { return m_documentTabs->companionOf(view); };
-    peers.setUnitLabels = [this](const Board* board) { m_carvingProps->setUnitLabels(board); };
-    peers.themedParts = [this] {
-        const MainFormBuilder::Form& f = m_builder->form();
-        return ViewSettingsController::ThemedParts{{f.standardToolbar, f.drawingToolbar, f.carvingToolbar,
-                                                    f.viewToolbar, f.layoutToolbar, f.toolsToolbar,
-                                                    f.utilityToolbar, f.threeDToolbar},
-                                                   f.inputToolbar,
-                                                   f.centralWidget,
-                                                   f.dockTabWidget};
-    };
-    peers.carvingListTabIcon = [this] { return m_sideDock->carvingListTabIcon(); };
-    peers.confirmFullResPreview = [this](Board* board) { return m_compiling->confirmFullResPreview(board); };
-    return peers;
 }
 
 bool MainForm::fileOpen(const QString& path, bool rememberFolder, bool asTemplate, double width, double height)

@@ -242,8 +242,6 @@ private:
     ComboToolButton* m_rearButton = nullptr;
     // What the carving properties ask of the window.
     CarvingPropertiesController::Peers makeCarvingPropertiesPeers();
-    // What the view settings ask of the window.
-    ViewSettingsController::Peers makeViewSettingsPeers();
 
     // ---- Sculpting program hand-off ----
 protected:
