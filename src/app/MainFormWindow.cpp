@@ -5,6 +5,7 @@
 #include "mainwindow/DocumentFilesController.h"
 #include "mainwindow/HelpController.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/SculptingController.h"
 
 MainFormWindow::MainFormWindow(bool startedWithoutFiles)
     : m_form(new MainForm(startedWithoutFiles))
@@ -29,7 +30,9 @@ QWidget* MainFormWindow::widget()
 
 void MainFormWindow::cleanup()
 {
-    m_form->cleanup();
+    // The sculpting program's jobs still running end; their results are
+    // kept for the next run.
+    m_form->sculpting().endFennimoldJobs();
     qDebug("mainwindow: cleanup");
 }
 

@@ -455,3 +455,5 @@ bool MainForm::toolBarToolTip(QToolBar* bar, QEvent* event)
     QToolTip::showText(help->globalPos(), tip, bar);
     return true;
 }
+
+void MainForm::contextMenuEvent(QContextMenuEvent*) {}

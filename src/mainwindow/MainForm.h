@@ -167,10 +167,6 @@ public:
     // The start screen's host (its show-on-startup flag among it).
     MainFormStartWizardHost& startWizardHost() const { return *m_startHost; }
 
-    // ---- The window's life ----
-    // Called once after the event loop returned: ends what the window started.
-    void cleanup();
-
 
 public slots:
 

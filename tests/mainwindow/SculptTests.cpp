@@ -186,7 +186,7 @@ protected:
     void TearDown() override
     {
         if (m_form)
-            m_form->cleanup();
+            m_form->sculpting().endFennimoldJobs();
         MainFormTest::TearDown();
         const QStringList left = leftoverPrograms(installed);
         EXPECT_TRUE(left.isEmpty()) << "still there: " << left.join(QStringLiteral(", ")).toStdString();
@@ -597,7 +597,7 @@ TEST_F(SculptTest, ShutdownEndsTheJobsAndKeepsTheirResultsForTheNextRun)
     const qint64 pid = form.sculpting().fennimoldJobs().value(QStringLiteral("Keep"))->processId();
 
     LogLines log;
-    form.cleanup();
+    form.sculpting().endFennimoldJobs();
     EXPECT_TRUE(form.sculpting().fennimoldJobs().isEmpty());
     EXPECT_NE(::kill(pid_t(pid), 0), 0);
     EXPECT_TRUE(log.has(QStringLiteral("Fennimold pattern \"Keep\" came back but was not imported; keeping %1").arg(result(1))));
