@@ -157,6 +157,15 @@ endfunction()
 # (brute-force references) run slower: every sixth test, 272 -> 280 CPU-s.
 set(HB_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of the test programs' own sources in optimised builds")
 set(HB_TEST_OPT $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:${HB_TEST_OPTIMIZE}>)
+# Nor do they carry line tables in the ordinary build, as the libraries do:
+# writing them was a tenth of a test batch's compile time (the editor's tests
+# 27.5 -> 25.0 CPU-s). A test's failure names its file and line without them,
+# a crash's backtrace its functions, and the code under test keeps its lines.
+# For a debugger in a test, HB_FULL_DEBUG_INFO=ON (or a Debug build) gives
+# every file full debug info; sanitizer and fuzz builds keep theirs.
+if(NOT HB_FULL_DEBUG_INFO AND NOT HB_FUZZ AND NOT HB_SANITIZE)
+  list(APPEND HB_TEST_OPT $<$<CONFIG:RelWithDebInfo>:-g0>)
+endif()
 
 # hb_test_reference_sources(FILE...): test sources whose own brute-force
 # references are most of their tests' time compile as the libraries do. At
