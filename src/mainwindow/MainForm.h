@@ -41,11 +41,8 @@
 #include <memory>
 
 class BoardWin;
-class Carving;
-class CarvingNode;
 struct CarvingInfo;
 class ComboToolButton;
-class MachineTargets;
 class MainFormActiveView;
 class MainFormBuilder;
 class MainFormBoardHost;
@@ -74,7 +71,6 @@ class MainFormStartWizardHost;
 class QContextMenuEvent;
 class QToolBar;
 class RibbonPage;
-class StartWizard;
 
 class MainForm : public RibbonMainWindow {
     Q_OBJECT
