@@ -42,7 +42,6 @@
 
 class BoardWin;
 struct CarvingInfo;
-class ComboToolButton;
 class MainFormActiveView;
 class MainFormBuilder;
 class MainFormBoardHost;
@@ -101,10 +100,6 @@ public:
     MainFormBuilder& builder() const { return *m_builder; }
     // What the host objects ask of the window.
     MainFormShell& shell() const { return *m_shell; }
-    // The tool bars' buttons and fields.
-    ComboToolButton* textureButton() const { return m_textureButton; }
-    ComboToolButton* frontButton() const { return m_frontButton; }
-    ComboToolButton* rearButton() const { return m_rearButton; }
 
     // ---- State ----
 
@@ -228,10 +223,6 @@ private:
 
 
 
-    // Tool bar and ribbon controls.
-    ComboToolButton* m_textureButton = nullptr;
-    ComboToolButton* m_frontButton = nullptr;
-    ComboToolButton* m_rearButton = nullptr;
     // What the carving properties ask of the window.
     CarvingPropertiesController::Peers makeCarvingPropertiesPeers();
 

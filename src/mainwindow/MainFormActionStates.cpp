@@ -30,12 +30,6 @@ namespace {
 // must not start another round.
 bool settingCheckMarks = false;
 
-void enable(QWidget* widget, bool on)
-{
-    if (widget)
-        widget->setEnabled(on);
-}
-
 } // namespace
 
 void MainForm::updateActions()
@@ -46,26 +40,13 @@ void MainForm::updateActions()
 void MainForm::updateActions(BoardWin* view)
 {
     Board* board = view ? view->board() : nullptr;
-    auto named = [this](const char* name) { return m_commands->action(QString::fromUtf8(name)); };
 
     if (view && !settingCheckMarks) {
         // 1. The check marks follow the view's options, Undo and Redo the
         // view's history when it is the active one's: their rules.
         settingCheckMarks = true;
         m_commands->refresh(CommandRegistry::Shown, m_commands->context(view));
-        if (m_textureButton) {
-            if (QAction* shown = m_commands->group(CommandRegistry::Group::Texture)->checkedAction())
-                m_textureButton->helper(shown);
-        }
-        if (QToolButton* qualityButton = m_viewSettings->controls().renderQuality) {
-            const int quality = view->getOptions().renderQuality;
-            const char* name = quality == 1   ? "Render Best"
-                               : quality == 2 ? "Render High"
-                               : quality == 3 ? "Render Low"
-                                              : "Render Medium";
-            if (QAction* act = named(name))
-                qualityButton->setDefaultAction(act);
-        }
+        m_viewSettings->showViewChoices(view);
         settingCheckMarks = false;
 
         // 2. The ribbon shows the view's selection.
@@ -84,11 +65,7 @@ void MainForm::updateActions(BoardWin* view)
     const bool drawing = view && !(board && (board->envelopeBoard || board->trajectoryBoard));
     m_commands->refresh(CommandRegistry::Kinds, kind);
     m_tools->enableButtons(plain, drawing);
-    for (QWidget* button : {static_cast<QWidget*>(m_rearButton), static_cast<QWidget*>(m_textureButton)})
-        enable(button, plain);
+    m_viewSettings->enableViewButtons(plain, notSubEditor);
 
     m_editCommands->updatePasteAction();
-
-    enable(m_frontButton, notSubEditor);
-    enable(m_viewSettings->controls().renderQuality, notSubEditor);
 }

@@ -31,36 +31,11 @@ void MainForm::populateLayoutToolbar()
     // The layout commands' buttons are the carving properties'; the faces
     // are the view settings'.
     m_carvingProps->addLayoutButtons(bar);
-    auto grouped = [this](std::initializer_list<const char*> names, bool exclusive,
-                          void (ViewSettingsController::*slot)(QAction*)) {
-        auto* group = new QActionGroup(this);
-        group->setExclusive(exclusive);
-        for (QAction* member : m_commands->actions(names))
-            group->addAction(member);
-        connect(group, &QActionGroup::triggered, m_viewSettings.get(), slot);
-        m_commands->grouped(group);
-        return new ComboToolButton(group, nullptr);
-    };
-
     auto* position = new QToolButton;
     position->setDefaultAction(m_commands->action(QStringLiteral("Position Group")));
     bar->addWidget(position);
 
-    QActionGroup* textureGroup = m_commands->group(CommandRegistry::Group::Texture);
-    m_textureButton = new ComboToolButton(textureGroup, nullptr);
-    m_textureButton->disableDefaultActions(QIcon());
-    connect(textureGroup, &QActionGroup::triggered, this, [this] { m_viewSettings->updateBoardOptions(nullptr); });
-    m_commands->grouped(textureGroup);
-    bar->addWidget(m_textureButton);
-
-    m_frontButton = grouped({"Front Face", "Front Face CW", "Front Face CCW"}, true,
-                            &ViewSettingsController::frontFaceSelected);
-    m_frontButton->enableDefaultActions();
-    bar->addWidget(m_frontButton);
-    m_rearButton = grouped({"Rear Face", "Rear Face CW", "Rear Face CCW", "Rear Face 180"}, true,
-                           &ViewSettingsController::rearFaceSelected);
-    m_rearButton->enableDefaultActions();
-    bar->addWidget(m_rearButton);
+    m_viewSettings->addFaceButtons(bar);
 
     QAction* spin = m_commands->action(QStringLiteral("Work Rotated 90°"));
     connect(spin, &QAction::triggered, m_boardSetup.get(), &BoardSetupController::boardViewSpinToggled);

@@ -782,3 +782,60 @@ void ViewSettingsController::applyTheme()
             tabs->setTabIcon(index, m_peers.carvingListTabIcon());
     }
 }
+
+// ---- The layout bar's view buttons ----
+
+void ViewSettingsController::addFaceButtons(QToolBar* bar)
+{
+    QActionGroup* textureGroup = m_commands.group(CommandRegistry::Group::Texture);
+    m_controls.texture = new ComboToolButton(textureGroup, nullptr);
+    m_controls.texture->disableDefaultActions(QIcon());
+    connect(textureGroup, &QActionGroup::triggered, this, [this] { updateBoardOptions(nullptr); });
+    m_commands.grouped(textureGroup);
+    bar->addWidget(m_controls.texture);
+
+    auto faces = [this](std::initializer_list<const char*> names, void (ViewSettingsController::*slot)(QAction*)) {
+        auto* group = new QActionGroup(this);
+        group->setExclusive(true);
+        for (QAction* member : m_commands.actions(names))
+            group->addAction(member);
+        connect(group, &QActionGroup::triggered, this, slot);
+        m_commands.grouped(group);
+        auto* button = new ComboToolButton(group, nullptr);
+        button->enableDefaultActions();
+        return button;
+    };
+    m_controls.front =
+        faces({"Front Face", "Front Face CW", "Front Face CCW"}, &ViewSettingsController::frontFaceSelected);
+    bar->addWidget(m_controls.front);
+    m_controls.rear = faces({"Rear Face", "Rear Face CW", "Rear Face CCW", "Rear Face 180"},
+                            &ViewSettingsController::rearFaceSelected);
+    bar->addWidget(m_controls.rear);
+}
+
+void ViewSettingsController::showViewChoices(const BoardWin* view)
+{
+    if (m_controls.texture) {
+        if (QAction* shown = m_commands.group(CommandRegistry::Group::Texture)->checkedAction())
+            m_controls.texture->helper(shown);
+    }
+    if (m_controls.renderQuality && view) {
+        const int quality = view->getOptions().renderQuality;
+        const char* name = quality == 1   ? "Render Best"
+                           : quality == 2 ? "Render High"
+                           : quality == 3 ? "Render Low"
+                                          : "Render Medium";
+        if (QAction* act = m_commands.action(QString::fromUtf8(name)))
+            m_controls.renderQuality->setDefaultAction(act);
+    }
+}
+
+void ViewSettingsController::enableViewButtons(bool plain, bool notSubEditor)
+{
+    for (QWidget* button : {static_cast<QWidget*>(m_controls.rear), static_cast<QWidget*>(m_controls.texture)})
+        if (button)
+            button->setEnabled(plain);
+    for (QWidget* button : {static_cast<QWidget*>(m_controls.front), static_cast<QWidget*>(m_controls.renderQuality)})
+        if (button)
+            button->setEnabled(notSubEditor);
+}

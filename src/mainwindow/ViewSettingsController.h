@@ -20,6 +20,7 @@
 #include <functional>
 
 class Board;
+class ComboToolButton;
 class MainFormShell;
 class QAction;
 class QCheckBox;
@@ -63,8 +64,13 @@ public:
         std::function<bool(Board* board)> confirmFullResPreview;
     };
 
-    // The Board Setup page's view groups; null until addViewGroups made them.
+    // The layout bar's texture and face buttons (null until addFaceButtons
+    // made them) and the Board Setup page's view groups (null until
+    // addViewGroups made them).
     struct Controls {
+        ComboToolButton* texture = nullptr;
+        ComboToolButton* front = nullptr;
+        ComboToolButton* rear = nullptr;
         QSlider* ambient = nullptr;
         QLineEdit* snapInterval = nullptr;
         QCheckBox* centerGrid = nullptr;
@@ -82,6 +88,14 @@ public:
     // groups to the page, in that order.
     void addViewGroups(RibbonPage* page);
     const Controls& controls() const { return m_controls; }
+    // Adds the texture, front face and rear face buttons to the bar.
+    void addFaceButtons(QToolBar* bar);
+    // The texture button shows the checked texture and the render quality
+    // button the view's quality.
+    void showViewChoices(const BoardWin* view);
+    // The texture and rear face buttons serve plain boards; the front face
+    // and render quality buttons any view but a shape editor's.
+    void enableViewButtons(bool plain, bool notSubEditor);
 
     // ---- Saved settings ----
     // The light, ambient and perspective levels with their controls, the

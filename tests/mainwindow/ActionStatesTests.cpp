@@ -158,9 +158,9 @@ TEST_F(ActionStates, EnabledByTheKindOfBoard)
         const bool plain = rows[0].expected[k] == '1';
         EXPECT_EQ(form().tools().buttons().utility.at(4)->isEnabled(), plain) << k;
         EXPECT_EQ(form().tools().buttons().rectangle->isEnabled(), plain) << k;
-        EXPECT_EQ(form().textureButton()->isEnabled(), plain) << k;
-        EXPECT_EQ(form().rearButton()->isEnabled(), plain) << k;
-        EXPECT_EQ(form().frontButton()->isEnabled(), rows[3].expected[k] == '1') << k;
+        EXPECT_EQ(form().viewSettings().controls().texture->isEnabled(), plain) << k;
+        EXPECT_EQ(form().viewSettings().controls().rear->isEnabled(), plain) << k;
+        EXPECT_EQ(form().viewSettings().controls().front->isEnabled(), rows[3].expected[k] == '1') << k;
         EXPECT_EQ(form().tools().buttons().line->isEnabled(), rows[6].expected[k] == '1') << k;
         EXPECT_EQ(form().tools().buttons().circle->isEnabled(), rows[6].expected[k] == '1') << k;
     }

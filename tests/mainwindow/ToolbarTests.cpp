@@ -180,7 +180,7 @@ TEST_F(MainFormTest, DrawingAndLayoutButtons)
     EXPECT_EQ(form.carvingProperties().controls().align->icon().cacheKey(), alignIcon);
 
     QAction* none = form.commands().action(QStringLiteral("No Texture"));
-    form.textureButton()->helper(none);
-    EXPECT_EQ(form.textureButton()->toolTip(), QStringLiteral("No Texture"));
-    EXPECT_EQ(form.textureButton()->icon().cacheKey(), none->icon().cacheKey());
+    form.viewSettings().controls().texture->helper(none);
+    EXPECT_EQ(form.viewSettings().controls().texture->toolTip(), QStringLiteral("No Texture"));
+    EXPECT_EQ(form.viewSettings().controls().texture->icon().cacheKey(), none->icon().cacheKey());
 }
