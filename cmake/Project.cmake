@@ -81,29 +81,35 @@ function(_hb_qt_level TGT OUT)
   set(${OUT} ${_level} PARENT_SCOPE)
 endfunction()
 
-# Once every target is defined (and linked), each library, program and test
-# program takes the precompiled header of its level.
-function(hb_pick_pchs)
-  get_property(_users GLOBAL PROPERTY HB_PCH_USERS)
+# _hb_reuse_pchs(PROPERTY WIDGETS GUI CORE NONE): each target the global
+# PROPERTY lists takes the carrier named for its Qt level (NONE for a target
+# without Qt); "-" names no carrier.
+function(_hb_reuse_pchs PROPERTY WIDGETS GUI CORE NONE)
+  get_property(_users GLOBAL PROPERTY ${PROPERTY})
   foreach(_tgt IN LISTS _users)
     _hb_qt_level(${_tgt} _level)
     if(_level STREQUAL "Widgets")
-      target_precompile_headers(${_tgt} REUSE_FROM hb_pch_widgets)
+      set(_carrier ${WIDGETS})
     elseif(_level STREQUAL "Gui")
-      target_precompile_headers(${_tgt} REUSE_FROM hb_pch_gui)
+      set(_carrier ${GUI})
+    elseif(_level STREQUAL "Core")
+      set(_carrier ${CORE})
     else()
-      target_precompile_headers(${_tgt} REUSE_FROM hb_pch)
+      set(_carrier ${NONE})
+    endif()
+    if(NOT _carrier STREQUAL "-")
+      target_precompile_headers(${_tgt} REUSE_FROM ${_carrier})
     endif()
   endforeach()
-  get_property(_users GLOBAL PROPERTY HB_TEST_PCH_USERS)
-  foreach(_tgt IN LISTS _users)
-    _hb_qt_level(${_tgt} _level)
-    if(_level STREQUAL "Widgets")
-      target_precompile_headers(${_tgt} REUSE_FROM hb_test_pch_widgets)
-    elseif(_level)
-      target_precompile_headers(${_tgt} REUSE_FROM hb_test_pch)
-    endif() # a test program without Qt takes none
-  endforeach()
+endfunction()
+
+# Once every target is defined (and linked), each library, program and test
+# program takes the precompiled header of its level. A test program at the Gui
+# level takes the Core one (no carrier brings GoogleTest with Gui alone), and
+# one without Qt takes none.
+function(hb_pick_pchs)
+  _hb_reuse_pchs(HB_PCH_USERS hb_pch_widgets hb_pch_gui hb_pch hb_pch)
+  _hb_reuse_pchs(HB_TEST_PCH_USERS hb_test_pch_widgets hb_test_pch hb_test_pch -)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL hb_pick_pchs)
 
