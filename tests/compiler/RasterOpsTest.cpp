@@ -6,7 +6,6 @@
 #include "LogCapture.h"
 
 #include "compiler/OperationGenerator.h"
-#include "core/TykSettings.h"
 
 #include "carving/Carving.h"
 #include "carving/Cut.h"
@@ -527,11 +526,7 @@ TEST_F(RasterOps, RastersWorkedOutAheadWriteWhatRastersMadeInTurnWrite)
         Piece::planRastersAhead = ahead;
         Piece::rasterPlansTaken = 0;
         script.reset();
-        // A compile empties the G-code folder and logs each file it removes:
-        // both start from an empty one, whatever earlier tests left there.
-        Script4::clearGCodeFolder(TykSettings::libraryDir());
-        compileLog().clear();
-        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        const QtMessageHandler before = keepCompileLog();
         start();
         const struct {
             double base;

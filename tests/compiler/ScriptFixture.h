@@ -18,6 +18,8 @@
 #include "machine/stream/ProjectFile.h"
 #include "machine/stream/ProjectWriter.h"
 
+#include "core/TykSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -201,6 +203,18 @@ inline void keepMessage(QtMsgType, const QMessageLogContext&, const QString& tex
 {
     // A message of several lines counts as that many lines, as in the log.
     compileLog().append(text.split(QLatin1Char('\n')));
+}
+
+// Starts keeping the messages of the compile about to be made, in an empty
+// log; answers the handler it replaced. A compile empties the G-code folder
+// and logs each file it removes: the folder is emptied first, outside the
+// log, so that compiles compared start alike whatever earlier tests left
+// there.
+inline QtMessageHandler keepCompileLog()
+{
+    Script4::clearGCodeFolder(TykSettings::libraryDir());
+    compileLog().clear();
+    return qInstallMessageHandler(keepMessage);
 }
 
 // The program without what changes from one compile to the next: the

@@ -106,8 +106,7 @@ protected:
         Piece::sealedPlansTaken = 0;
         Piece::detachedPlansQueued = 0;
         script.reset(); // the last run's builder says goodbye outside the log
-        compileLog().clear();
-        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        const QtMessageHandler before = keepCompileLog();
         start();
         feed();
         AheadRun run;
@@ -854,8 +853,7 @@ TEST_F(VectorOps, CutsWorkedOutAheadWriteWhatCutsMadeInTurnWrite)
         Piece::planSealedVectors = mode == WhileCollected;
         Piece::sealedPlansTaken = 0;
         script.reset(); // the last run's builder says goodbye outside the log
-        compileLog().clear();
-        const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+        const QtMessageHandler before = keepCompileLog();
         start();
         for (int k = 0; k < 24; ++k) {
             Bit* b = k % 11 == 5 ? laser.get() : k % 3 ? second.get() : bit.get();
