@@ -2,6 +2,7 @@
 #include "core/CrashReporter.h"
 #include "core/IpcRequest.h"
 #include "core/IpcRequestQueue.h"
+#include "core/IpcServerPorts.h"
 #include "core/IpcServerThread.h"
 
 #include <QElapsedTimer>
@@ -61,10 +62,17 @@ TEST(HandOverWait, StopsWhenAnAttemptSucceedsOrTheOtherEnds)
 
 namespace {
 
-// A first instance's listener in this process.
+// A first instance's listener in this process, on all of the profile's
+// ports: a hand-over that reaches one takes it off this process's list (as a
+// second start, which then ends), and these tests play both sides, again at
+// each repeat.
 class Listener {
 public:
-    Listener() : server(&queue) { server.start(); }
+    Listener() : server(&queue)
+    {
+        IpcServerPorts::reset(IpcServerPorts::portsFor(IpcServerPorts::profileKey()));
+        server.start();
+    }
     ~Listener() { server.stopServer(); }
 
     bool waitListening()
